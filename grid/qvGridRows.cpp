@@ -165,8 +165,10 @@ TqvCustomGridRecord* TqvGridMasterDataRow::GetLastFocusableChildOf(bool ARecursi
   TqvCustomGridTableView* detail = ActiveDetailTableView();
   if (!detail) return inherited::GetLastFocusableChild();
   TqvCustomGridTableViewData* viewData = detail->GetViewData();
+  // From outside the rows a backward search starts at the last row; it never wraps before it
+  // has looked at every row.
   bool wrapped = false;
-  const Integer row = detail->GetController()->FindNextRecordIndex(viewData->GetRecordCount(), false, false, wrapped);
+  const Integer row = detail->GetController()->FindNextRecordIndex(-1, false, true, wrapped);
   TqvCustomGridRecord* record = row == -1 ? viewData->GetNewItemRecord() : viewData->GetRecord(row);
   if (!record) return inherited::GetLastFocusableChild();
   if (ARecursive)

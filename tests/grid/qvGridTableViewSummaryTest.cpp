@@ -1,11 +1,6 @@
 // Summary items of the table view: their classes, and the column kept by name in the stored
 // layout.
 #include "qvGridTableViewTestSupport.h"
-// The summary's kinds and the input seam of this program's other files both name an enumerator
-// skNone: the summary's is renamed while its header is read.
-#define skNone skNoneSummaryKind
-#include "grid/qvGridTableSummary.h"
-#undef skNone
 
 namespace {
 
