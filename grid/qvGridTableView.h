@@ -585,7 +585,10 @@ class TqvGridTablePainter : public TqvCustomGridTablePainter {
 
 class TqvGridRowsViewInfo;
 
-// What every row's layout has: level indents, the bottom part (separator, last grid line).
+// What every row's layout has: level indents, the group footers it closes, the bottom part
+// (footers, separator, last grid line), sizing by the mouse. The footer view infos and the
+// indicator item come with the footer and indicator parts; a row here knows the levels whose
+// footers it carries.
 class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   QJ_CLASS(TqvCustomGridRowViewInfo, TqvCustomGridRecordViewInfo)
  public:
@@ -597,34 +600,110 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   Integer GetBorderWidth(TqvBorder) override;
 
   // In slot order.
+  virtual bool CanSize() { return false; }
+  // AHeight less the non-data part, through the option's check, with the non-data part again.
+  virtual void CheckHeight(Integer& AHeight) = 0;
+  virtual Integer GetCellsHeight() { return GetContentHeight(); }
+  // Footers, separator and the last horizontal grid line.
   virtual Integer GetBottomPartHeight();
   virtual Integer GetContentLeft();
   virtual Integer GetContentHeight() { return GetHeight() - GetBottomPartHeight(); }
-  virtual Integer GetContentWidth();
+  virtual Integer GetCellsAreaLeft() { return GetContentLeft(); }
+  virtual Integer GetCellsAreaWidth() { return GetContentWidth(); }
+  // The bottom strip of the row, one grid line high.
+  virtual TRect GetLastHorzGridLineBounds();
   virtual Integer GetCountingHeight() { return GetHeight(); }
+  virtual Integer GetNonDataHeight() { return GetHeight() - GetCellsHeight(); }
+  virtual Integer GetSizingHeight() { return GetHeight(); }
+  // The bottom strip, from the content left moved left over the indent of every group the row
+  // closes.
+  virtual TRect GetSeparatorBounds();
+  virtual TColor GetSeparatorColor();
   virtual bool HasSeparator() { return true; }
+  // The row carries the footer of group level ALevel.
+  virtual bool HasFooter(Integer ALevel);
   virtual bool HasLastHorzGridLine();
+  // Stores AHeight less the non-data part as the option's row height when it differs.
+  virtual void SetHeight(Integer AHeight) = 0;
 
+  // The footer level indexes (0: the innermost group the row closes) whose footers the row
+  // carries, in rising order.
+  const std::vector<Integer>& GetFooterLevels();
+  Integer GetFootersHeight();
+  Integer GetContentWidth();
   Integer GetSeparatorWidth();
+  Integer GetLevel();
+  // From the cells area left to the right; one pixel less at the right and bottom for the grid
+  // lines drawn there.
+  TRect GetFocusRectBounds();
+  // The row closes its group at AOffset: its record is the last, or the next record's level is
+  // below its level minus AOffset.
+  bool ClosesGroupAt(Integer AOffset);
   TqvGridRowsViewInfo* GetRowsViewInfo() const;
   TqvGridTableViewInfo* GetTableViewInfo() const;
   TqvGridTableView* GetTableView() const;
+
+ private:
+  std::vector<Integer> FFooterLevels;
+  bool FFooterLevelsMade = false;
 };
 
+// A data row: its cells area and the preview line.
 class TqvGridDataRowViewInfo : public TqvCustomGridRowViewInfo {
   QJ_CLASS(TqvGridDataRowViewInfo, TqvCustomGridRowViewInfo)
  public:
   using TqvCustomGridRowViewInfo::TqvCustomGridRowViewInfo;
-  // The rows' data row height and the bottom part.
+  // The data height, the preview and the bottom part.
   Integer CalculateHeight() override;
+  bool CanSize() override;
+  void CheckHeight(Integer& AHeight) override;
+  Integer GetCellsHeight() override { return GetContentHeight() - GetPreviewHeight(); }
+  void SetHeight(Integer AHeight) override;
+
+  // In slot order.
+  // The rows' data row height (cells are as high as that line).
+  virtual Integer GetDataHeight();
+  // From the cells area left, content high, less the preview above or below.
+  virtual TRect GetCellsAreaBounds();
+  virtual bool HasPreview();
+  // Border set of the cell of a column.
+  virtual TqvBorders GetCellBorders(bool AIsRight, bool AIsBottom);
+
+  // The preview line's height, measured once per layout; 0 without a preview.
+  Integer GetPreviewHeight();
+  // Where the preview line goes: the cells area's width, above or below the cells.
+  TRect GetPreviewBounds();
+
+ private:
+  Integer CalculatePreviewHeight();
+
+  Integer FPreviewHeight = -1;
 };
 
+// The row in which a new record is entered: its info text shows until it is focused.
 class TqvGridNewItemRowViewInfo : public TqvGridDataRowViewInfo {
   QJ_CLASS(TqvGridNewItemRowViewInfo, TqvGridDataRowViewInfo)
  public:
   using TqvGridDataRowViewInfo::TqvGridDataRowViewInfo;
-  // Its separator is the new item row separator.
+  // Measured once.
+  Integer CalculateHeight() override;
+  // The common part and the new item row separator.
   Integer GetBottomPartHeight() override;
+  bool HasPreview() override { return false; }
+  bool HasSeparator() override { return false; }
+  bool HasLastHorzGridLine() override { return false; }
+  TRect GetSeparatorBounds() override;
+  TColor GetSeparatorColor() override;
+
+  // In slot order.
+  // While the row is not drawn focused.
+  virtual bool ShowInfoText();
+
+  // The info text while it shows, else empty.
+  String GetText();
+
+ private:
+  Integer FHeight = -1;
 };
 
 class TqvGridGroupRowViewInfo : public TqvCustomGridRowViewInfo {
@@ -632,6 +711,9 @@ class TqvGridGroupRowViewInfo : public TqvCustomGridRowViewInfo {
  public:
   using TqvCustomGridRowViewInfo::TqvCustomGridRowViewInfo;
   Integer CalculateHeight() override;
+  bool CanSize() override;
+  void CheckHeight(Integer& AHeight) override;
+  void SetHeight(Integer AHeight) override;
 };
 
 // The rows: the new item row above them, then the rows from the top record down.
@@ -662,6 +744,9 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
   virtual bool HasLastHorzGridLine(TqvCustomGridRowViewInfo* ARow);
   // "Qq" in the font or the expand button, whichever is higher, with a margin and the line.
   virtual Integer CalculateRowLineHeight(const TqvViewParams& AParams);
+
+  // Space above and below a line of text in a row.
+  static constexpr Integer TextLineMargin = 4;
 
   // AHeight with the horizontal grid line.
   Integer AdjustRecordHeight(Integer AHeight);
@@ -709,6 +794,13 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   // The header's width, or the client width with ColumnAutoWidth when the header has none.
   virtual Integer GetDataWidth();
 
+  // The height of a group footer; 0 until the footer part lays group footers out.
+  virtual Integer GetGroupFooterHeight() { return 0; }
+
+  // GridLines draws horizontal lines (glBoth or glHorizontal).
+  bool HasHorzGridLines();
+  // The height of a line of text ("Qq") in AFont, or in the canvas's font.
+  Integer GetTextLineHeight(TFont* AFont);
   TqvGridRowsViewInfo* GetRowsViewInfo() const { return static_cast<TqvGridRowsViewInfo*>(GetRecordsViewInfo()); }
   TqvGridTableView* GetTableView() const;
 };

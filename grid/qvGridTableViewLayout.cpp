@@ -1,81 +1,16 @@
-// Layout objects of the table view: the rows with their heights, the new item row above them,
-// and the row layouts' common measures.
+// Layout objects of the table view: the rows with their heights and the new item row above
+// them, the table layout object's measures.
 #include "grid/qvGridTableView.h"
 
-QJ_IMPLEMENT_CLASS(TqvCustomGridRowViewInfo)
-QJ_IMPLEMENT_CLASS(TqvGridDataRowViewInfo)
-QJ_IMPLEMENT_CLASS(TqvGridNewItemRowViewInfo)
-QJ_IMPLEMENT_CLASS(TqvGridGroupRowViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridRowsViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridTableViewInfo)
 
 namespace {
-// Text measured for a row line without cells: high and low letters.
-const char* const RowLineSampleText = "Qq";
-// Space above and below the sample text of a row line.
-constexpr Integer RowLineTextMargin = 4;
+// Text measured for a line without cells: high and low letters.
+const char* const TextLineSample = "Qq";
 // Space beside the expand button in each level indent.
 constexpr Integer LevelIndentMargin = 6;
-
-bool HasHorzGridLines(TqvGridLines ALines) { return ALines == glBoth || ALines == glHorizontal; }
-
-Integer MeasureRowLineText(TqvCanvas* ACanvas, TFont* AFont) {
-  return AFont ? ACanvas->FontHeight(AFont) : ACanvas->TextHeight(RowLineSampleText);
-}
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Row layouts
-
-TqvGridRowsViewInfo* TqvCustomGridRowViewInfo::GetRowsViewInfo() const {
-  return static_cast<TqvGridRowsViewInfo*>(GetRecordsViewInfo());
-}
-
-TqvGridTableViewInfo* TqvCustomGridRowViewInfo::GetTableViewInfo() const {
-  return static_cast<TqvGridTableViewInfo*>(GetRecordsViewInfo()->GetViewInfo());
-}
-
-TqvGridTableView* TqvCustomGridRowViewInfo::GetTableView() const { return GetTableViewInfo()->GetTableView(); }
-
-Integer TqvCustomGridRowViewInfo::CalculateWidth() { return GetRowsViewInfo()->GetDataWidth(); }
-
-TColor TqvCustomGridRowViewInfo::GetBorderColor(TqvBorder) { return GetTableViewInfo()->GetGridLineColor(); }
-
-// The rows draw no borders of their own: grid lines belong to the cells.
-Integer TqvCustomGridRowViewInfo::GetBorderWidth(TqvBorder) { return 0; }
-
-Integer TqvCustomGridRowViewInfo::GetSeparatorWidth() {
-  return HasSeparator() ? GetTableView()->GetOptionsView()->GetRowSeparatorWidth() : 0;
-}
-
-Integer TqvCustomGridRowViewInfo::GetBottomPartHeight() {
-  return GetSeparatorWidth() + (HasLastHorzGridLine() ? GetTableViewInfo()->GetGridLineWidth() : 0);
-}
-
-Integer TqvCustomGridRowViewInfo::GetContentLeft() {
-  TqvCustomGridRecord* record = GetGridRecord();
-  const Integer level = record ? record->GetLevel() : 0;
-  return GetBounds().Left + level * GetTableViewInfo()->GetLevelIndent();
-}
-
-Integer TqvCustomGridRowViewInfo::GetContentWidth() { return GetBounds().Right - GetContentLeft(); }
-
-bool TqvCustomGridRowViewInfo::HasLastHorzGridLine() {
-  TqvCustomGridRecord* record = GetGridRecord();
-  return record && record->IsLast() && GetRowsViewInfo()->HasLastHorzGridLine(this);
-}
-
-Integer TqvGridDataRowViewInfo::CalculateHeight() {
-  return GetRowsViewInfo()->GetDataRowHeight() + GetBottomPartHeight();
-}
-
-Integer TqvGridNewItemRowViewInfo::GetBottomPartHeight() {
-  return GetTableView()->GetOptionsView()->GetNewItemRowSeparatorWidth();
-}
-
-Integer TqvGridGroupRowViewInfo::CalculateHeight() {
-  return GetRowsViewInfo()->GetGroupRowHeight() + GetBottomPartHeight();
-}
 
 // ---------------------------------------------------------------------------------------------
 // Rows
@@ -85,8 +20,8 @@ TqvGridTableView* TqvGridRowsViewInfo::GetTableView() const {
 }
 
 Integer TqvGridRowsViewInfo::AdjustRecordHeight(Integer AHeight) {
-  const bool lines = HasHorzGridLines(GetTableView()->GetOptionsView()->GetGridLines());
-  return lines ? AHeight + static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetGridLineWidth() : AHeight;
+  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
+  return viewInfo->HasHorzGridLines() ? AHeight + viewInfo->GetGridLineWidth() : AHeight;
 }
 
 void TqvGridRowsViewInfo::CalculateConsts() {
@@ -108,7 +43,7 @@ Integer TqvGridRowsViewInfo::CalculateDataRowHeight() {
   if (view->GetVisibleColumnCount() == 0) {
     TqvViewParams params;
     view->GetStyles()->GetContentParams(nullptr, nullptr, params);
-    height = MeasureRowLineText(canvas, params.Font) + RowLineTextMargin;
+    height = static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetTextLineHeight(params.Font) + TextLineMargin;
   }
   return AdjustRecordHeight(std::max<Integer>(1, height));
 }
@@ -122,9 +57,9 @@ Integer TqvGridRowsViewInfo::CalculateGroupRowHeight() {
 }
 
 Integer TqvGridRowsViewInfo::CalculateRowLineHeight(const TqvViewParams& AParams) {
-  const Integer text = MeasureRowLineText(GetViewInfo()->GetCanvas(), AParams.Font);
+  const Integer text = static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetTextLineHeight(AParams.Font);
   const Integer button = GetViewInfo()->GetLookAndFeelPainter()->GetExpandButtonExtent();
-  return AdjustRecordHeight(std::max(text, button) + RowLineTextMargin);
+  return AdjustRecordHeight(std::max(text, button) + TextLineMargin);
 }
 
 Integer TqvGridRowsViewInfo::GetRowHeight() { return GetSeparatorWidth() + FDataRowHeight; }
@@ -205,6 +140,16 @@ void TqvGridRowsViewInfo::OffsetRecord(Integer AIndex, Integer ADistance) {
 TqvGridTableView* TqvGridTableViewInfo::GetTableView() const { return static_cast<TqvGridTableView*>(GetGridView()); }
 
 TColor TqvGridTableViewInfo::GetGridLineColor() { return GetTableView()->GetOptionsView()->GetGridLineColor(); }
+
+bool TqvGridTableViewInfo::HasHorzGridLines() {
+  const TqvGridLines lines = GetTableView()->GetOptionsView()->GetGridLines();
+  return lines == glBoth || lines == glHorizontal;
+}
+
+Integer TqvGridTableViewInfo::GetTextLineHeight(TFont* AFont) {
+  TqvCanvas* canvas = GetCanvas();
+  return AFont ? canvas->FontHeight(AFont) : canvas->TextHeight(TextLineSample);
+}
 
 TqvBorders TqvGridTableViewInfo::GetCellBorders(bool AIsRight, bool /*AIsBottom*/) {
   switch (GetTableView()->GetOptionsView()->GetGridLines()) {

@@ -1,0 +1,225 @@
+// Row layouts of the table view: level indents, group footers a row closes, separators and the
+// last grid line, data rows with their cells area and preview line, the new item row and group
+// rows, sizing by the mouse.
+#include "grid/qvGridTableView.h"
+
+QJ_IMPLEMENT_CLASS(TqvCustomGridRowViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridDataRowViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridNewItemRowViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridGroupRowViewInfo)
+
+// ---------------------------------------------------------------------------------------------
+// Every row
+
+TqvGridRowsViewInfo* TqvCustomGridRowViewInfo::GetRowsViewInfo() const {
+  return static_cast<TqvGridRowsViewInfo*>(GetRecordsViewInfo());
+}
+
+TqvGridTableViewInfo* TqvCustomGridRowViewInfo::GetTableViewInfo() const {
+  return static_cast<TqvGridTableViewInfo*>(GetRecordsViewInfo()->GetViewInfo());
+}
+
+TqvGridTableView* TqvCustomGridRowViewInfo::GetTableView() const { return GetTableViewInfo()->GetTableView(); }
+
+Integer TqvCustomGridRowViewInfo::CalculateWidth() { return GetRowsViewInfo()->GetDataWidth(); }
+
+TColor TqvCustomGridRowViewInfo::GetBorderColor(TqvBorder) { return GetTableViewInfo()->GetGridLineColor(); }
+
+// The rows draw no borders of their own: grid lines belong to the cells.
+Integer TqvCustomGridRowViewInfo::GetBorderWidth(TqvBorder) { return 0; }
+
+Integer TqvCustomGridRowViewInfo::GetLevel() {
+  TqvCustomGridRecord* record = GetGridRecord();
+  return record ? record->GetLevel() : 0;
+}
+
+bool TqvCustomGridRowViewInfo::ClosesGroupAt(Integer AOffset) {
+  TqvCustomGridRecord* record = GetGridRecord();
+  return record && record->IsLastChild(AOffset);
+}
+
+bool TqvCustomGridRowViewInfo::HasFooter(Integer ALevel) {
+  const TqvGridGroupFootersMode mode = GetTableView()->GetOptionsView()->GetGroupFooters();
+  if (mode == gfInvisible) return false;
+  const Integer offset = mode == gfAlwaysVisible ? ALevel - 1 : ALevel;
+  return offset >= 0 && offset < GetLevel() && ClosesGroupAt(offset);
+}
+
+const std::vector<Integer>& TqvCustomGridRowViewInfo::GetFooterLevels() {
+  if (!FFooterLevelsMade) {
+    FFooterLevelsMade = true;
+    for (Integer level = 0; level <= GetLevel(); ++level)
+      if (HasFooter(level)) FFooterLevels.push_back(level);
+  }
+  return FFooterLevels;
+}
+
+Integer TqvCustomGridRowViewInfo::GetFootersHeight() {
+  return static_cast<Integer>(GetFooterLevels().size()) * GetTableViewInfo()->GetGroupFooterHeight();
+}
+
+Integer TqvCustomGridRowViewInfo::GetSeparatorWidth() {
+  return HasSeparator() ? GetTableView()->GetOptionsView()->GetRowSeparatorWidth() : 0;
+}
+
+TColor TqvCustomGridRowViewInfo::GetSeparatorColor() { return GetTableView()->GetOptionsView()->GetRowSeparatorColor(); }
+
+bool TqvCustomGridRowViewInfo::HasLastHorzGridLine() {
+  TqvCustomGridRecord* record = GetGridRecord();
+  return record && record->IsLast() && GetRowsViewInfo()->HasLastHorzGridLine(this);
+}
+
+Integer TqvCustomGridRowViewInfo::GetBottomPartHeight() {
+  return GetFootersHeight() + GetSeparatorWidth() +
+         (HasLastHorzGridLine() ? GetTableViewInfo()->GetGridLineWidth() : 0);
+}
+
+Integer TqvCustomGridRowViewInfo::GetContentLeft() {
+  return GetBounds().Left + GetLevel() * GetTableViewInfo()->GetLevelIndent();
+}
+
+Integer TqvCustomGridRowViewInfo::GetContentWidth() { return GetWidth() - GetLevel() * GetTableViewInfo()->GetLevelIndent(); }
+
+TRect TqvCustomGridRowViewInfo::GetLastHorzGridLineBounds() {
+  TRect r = GetBounds();
+  r.Top = r.Bottom - GetTableViewInfo()->GetGridLineWidth();
+  return r;
+}
+
+TRect TqvCustomGridRowViewInfo::GetSeparatorBounds() {
+  const Integer indent = GetTableViewInfo()->GetLevelIndent();
+  TRect r(GetContentLeft(), 0, GetContentLeft() + GetContentWidth(), GetBounds().Bottom);
+  for (Integer offset = 0; offset < GetLevel() && ClosesGroupAt(offset); ++offset) r.Left -= indent;
+  r.Top = r.Bottom - GetSeparatorWidth();
+  return r;
+}
+
+TRect TqvCustomGridRowViewInfo::GetFocusRectBounds() {
+  const TqvGridLines lines = GetTableView()->GetOptionsView()->GetGridLines();
+  TRect r(GetCellsAreaLeft(), GetBounds().Top, GetBounds().Right, GetBounds().Top + GetContentHeight());
+  if (lines != glNone) --r.Right;
+  if (lines == glBoth || lines == glHorizontal) --r.Bottom;
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data rows
+
+Integer TqvGridDataRowViewInfo::GetDataHeight() { return GetRowsViewInfo()->GetDataRowHeight(); }
+
+Integer TqvGridDataRowViewInfo::CalculateHeight() {
+  return GetDataHeight() + GetPreviewHeight() + GetBottomPartHeight();
+}
+
+bool TqvGridDataRowViewInfo::CanSize() { return GetTableView()->GetOptionsCustomize()->DataRowSizing; }
+
+void TqvGridDataRowViewInfo::CheckHeight(Integer& AHeight) {
+  const Integer nonData = GetNonDataHeight();
+  AHeight = GetTableView()->GetOptionsView()->CheckDataRowHeight(AHeight - nonData) + nonData;
+}
+
+void TqvGridDataRowViewInfo::SetHeight(Integer AHeight) {
+  if (AHeight == GetSizingHeight()) return;
+  GetTableView()->GetOptionsView()->SetDataRowHeight(AHeight - GetNonDataHeight());
+}
+
+bool TqvGridDataRowViewInfo::HasPreview() { return GetTableView()->GetPreview()->IsActive(); }
+
+TqvBorders TqvGridDataRowViewInfo::GetCellBorders(bool AIsRight, bool AIsBottom) {
+  return GetTableViewInfo()->GetCellBorders(AIsRight, AIsBottom);
+}
+
+TRect TqvGridDataRowViewInfo::GetCellsAreaBounds() {
+  TRect r(GetCellsAreaLeft(), GetBounds().Top, GetCellsAreaLeft() + GetCellsAreaWidth(),
+          GetBounds().Top + GetContentHeight());
+  if (GetTableView()->GetPreview()->GetPlace() == ppTop)
+    r.Top += GetPreviewHeight();
+  else
+    r.Bottom -= GetPreviewHeight();
+  return r;
+}
+
+TRect TqvGridDataRowViewInfo::GetPreviewBounds() {
+  const TRect cells = GetCellsAreaBounds();
+  const Integer top = GetTableView()->GetPreview()->GetPlace() == ppTop ? GetBounds().Top : cells.Bottom;
+  return TRect(cells.Left, top, cells.Left + GetCellsAreaWidth(), top + GetPreviewHeight());
+}
+
+Integer TqvGridDataRowViewInfo::GetPreviewHeight() {
+  if (FPreviewHeight == -1) FPreviewHeight = HasPreview() ? CalculatePreviewHeight() : 0;
+  return FPreviewHeight;
+}
+
+// With AutoHeight the text of the record's preview column wrapped in the line's width, at most
+// MaxLineCount lines; without it MaxLineCount lines. The grid line comes on top of a height.
+Integer TqvGridDataRowViewInfo::CalculatePreviewHeight() {
+  TqvGridTableView* view = GetTableView();
+  TqvGridPreview* preview = view->GetPreview();
+  TqvGridTableViewInfo* viewInfo = GetTableViewInfo();
+  TqvCustomGridRecord* record = GetGridRecord();
+  TqvViewParams params;
+  view->GetStyles()->GetPreviewParams(record, preview->GetColumn(), params);
+  const Integer lineHeight = viewInfo->GetTextLineHeight(params.Font);
+  Integer height = lineHeight * preview->GetMaxLineCount();
+  if (preview->GetAutoHeight()) {
+    const String text = record ? record->GetDisplayText(preview->GetColumn()->GetIndex()) : String();
+    TRect r(0, 0, std::max<Integer>(1, GetCellsAreaWidth() - preview->GetLeftIndent() - preview->GetRightIndent()), 0);
+    TqvCanvas* canvas = viewInfo->GetCanvas();
+    if (params.Font) canvas->SetFont(params.Font);
+    if (!text.empty()) canvas->CalcTextRect(text, r, tfWordBreak);
+    height = preview->GetMaxLineCount() > 0 ? std::min(r.Height(), height) : r.Height();
+  }
+  if (height == 0) return 0;
+  return GetRowsViewInfo()->AdjustRecordHeight(height + TqvGridRowsViewInfo::TextLineMargin);
+}
+
+// ---------------------------------------------------------------------------------------------
+// New item row
+
+Integer TqvGridNewItemRowViewInfo::CalculateHeight() {
+  if (FHeight == -1) FHeight = GetDataHeight() + GetBottomPartHeight();
+  return FHeight;
+}
+
+Integer TqvGridNewItemRowViewInfo::GetBottomPartHeight() {
+  return inherited::GetBottomPartHeight() + GetTableView()->GetOptionsView()->GetNewItemRowSeparatorWidth();
+}
+
+TRect TqvGridNewItemRowViewInfo::GetSeparatorBounds() {
+  TRect r = GetBounds();
+  r.Top = r.Bottom - GetTableView()->GetOptionsView()->GetNewItemRowSeparatorWidth();
+  return r;
+}
+
+TColor TqvGridNewItemRowViewInfo::GetSeparatorColor() {
+  return GetTableView()->GetOptionsView()->GetNewItemRowSeparatorColor();
+}
+
+// The new item row is focused in the data controller, not through a row index of the view.
+bool TqvGridNewItemRowViewInfo::ShowInfoText() {
+  TqvGridTableView* view = GetTableView();
+  return !(view->GetDataController()->IsNewItemRowFocused() && view->IsFocused());
+}
+
+String TqvGridNewItemRowViewInfo::GetText() {
+  return ShowInfoText() ? GetTableView()->GetOptionsView()->GetNewItemRowInfoText() : String();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Group rows
+
+Integer TqvGridGroupRowViewInfo::CalculateHeight() {
+  return GetRowsViewInfo()->GetGroupRowHeight() + GetBottomPartHeight();
+}
+
+bool TqvGridGroupRowViewInfo::CanSize() { return GetTableView()->GetOptionsCustomize()->GroupRowSizing; }
+
+void TqvGridGroupRowViewInfo::CheckHeight(Integer& AHeight) {
+  const Integer nonData = GetNonDataHeight();
+  AHeight = GetTableView()->GetOptionsView()->CheckGroupRowHeight(AHeight - nonData) + nonData;
+}
+
+void TqvGridGroupRowViewInfo::SetHeight(Integer AHeight) {
+  if (AHeight == GetSizingHeight()) return;
+  GetTableView()->GetOptionsView()->SetGroupRowHeight(AHeight - GetNonDataHeight());
+}
