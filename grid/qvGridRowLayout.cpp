@@ -88,7 +88,7 @@ TRect TqvCustomGridRowViewInfo::GetLastHorzGridLineBounds() {
 
 TRect TqvCustomGridRowViewInfo::GetSeparatorBounds() {
   const Integer indent = GetTableViewInfo()->GetLevelIndent();
-  TRect r(GetContentLeft(), 0, GetContentLeft() + GetContentWidth(), GetBounds().Bottom);
+  TRect r{GetContentLeft(), 0, GetContentLeft() + GetContentWidth(), GetBounds().Bottom};
   for (Integer offset = 0; offset < GetLevel() && ClosesGroupAt(offset); ++offset) r.Left -= indent;
   r.Top = r.Bottom - GetSeparatorWidth();
   return r;
@@ -96,7 +96,7 @@ TRect TqvCustomGridRowViewInfo::GetSeparatorBounds() {
 
 TRect TqvCustomGridRowViewInfo::GetFocusRectBounds() {
   const TqvGridLines lines = GetTableView()->GetOptionsView()->GetGridLines();
-  TRect r(GetCellsAreaLeft(), GetBounds().Top, GetBounds().Right, GetBounds().Top + GetContentHeight());
+  TRect r{GetCellsAreaLeft(), GetBounds().Top, GetBounds().Right, GetBounds().Top + GetContentHeight()};
   if (lines != glNone) --r.Right;
   if (lines == glBoth || lines == glHorizontal) --r.Bottom;
   return r;
@@ -130,8 +130,8 @@ TqvBorders TqvGridDataRowViewInfo::GetCellBorders(bool AIsRight, bool AIsBottom)
 }
 
 TRect TqvGridDataRowViewInfo::GetCellsAreaBounds() {
-  TRect r(GetCellsAreaLeft(), GetBounds().Top, GetCellsAreaLeft() + GetCellsAreaWidth(),
-          GetBounds().Top + GetContentHeight());
+  TRect r{GetCellsAreaLeft(), GetBounds().Top, GetCellsAreaLeft() + GetCellsAreaWidth(),
+          GetBounds().Top + GetContentHeight()};
   if (GetTableView()->GetPreview()->GetPlace() == ppTop)
     r.Top += GetPreviewHeight();
   else
@@ -142,7 +142,7 @@ TRect TqvGridDataRowViewInfo::GetCellsAreaBounds() {
 TRect TqvGridDataRowViewInfo::GetPreviewBounds() {
   const TRect cells = GetCellsAreaBounds();
   const Integer top = GetTableView()->GetPreview()->GetPlace() == ppTop ? GetBounds().Top : cells.Bottom;
-  return TRect(cells.Left, top, cells.Left + GetCellsAreaWidth(), top + GetPreviewHeight());
+  return TRect{cells.Left, top, cells.Left + GetCellsAreaWidth(), top + GetPreviewHeight()};
 }
 
 Integer TqvGridDataRowViewInfo::GetPreviewHeight() {
@@ -163,7 +163,7 @@ Integer TqvGridDataRowViewInfo::CalculatePreviewHeight() {
   Integer height = lineHeight * preview->GetMaxLineCount();
   if (preview->GetAutoHeight()) {
     const String text = record ? record->GetDisplayText(preview->GetColumn()->GetIndex()) : String();
-    TRect r(0, 0, std::max<Integer>(1, GetCellsAreaWidth() - preview->GetLeftIndent() - preview->GetRightIndent()), 0);
+    TRect r{0, 0, std::max<Integer>(1, GetCellsAreaWidth() - preview->GetLeftIndent() - preview->GetRightIndent()), 0};
     TqvCanvas* canvas = viewInfo->GetCanvas();
     if (params.Font) canvas->SetFont(params.Font);
     if (!text.empty()) canvas->CalcTextRect(text, r, tfWordBreak);

@@ -607,7 +607,8 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   // Footers, separator and the last horizontal grid line.
   virtual Integer GetBottomPartHeight();
   virtual Integer GetContentLeft();
-  virtual Integer GetContentHeight() { return GetHeight() - GetBottomPartHeight(); }
+  // Above the bottom part.
+  Integer GetContentHeight() override { return GetHeight() - GetBottomPartHeight(); }
   virtual Integer GetCellsAreaLeft() { return GetContentLeft(); }
   virtual Integer GetCellsAreaWidth() { return GetContentWidth(); }
   // The bottom strip of the row, one grid line high.
@@ -630,7 +631,8 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   // carries, in rising order.
   const std::vector<Integer>& GetFooterLevels();
   Integer GetFootersHeight();
-  Integer GetContentWidth();
+  // The row's width less the level indents.
+  Integer GetContentWidth() override;
   Integer GetSeparatorWidth();
   Integer GetLevel();
   // From the cells area left to the right; one pixel less at the right and bottom for the grid
@@ -700,7 +702,7 @@ class TqvGridNewItemRowViewInfo : public TqvGridDataRowViewInfo {
   virtual bool ShowInfoText();
 
   // The info text while it shows, else empty.
-  String GetText();
+  String GetText() override;
 
  private:
   Integer FHeight = -1;
@@ -722,6 +724,8 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
  public:
   using TqvCustomGridRecordsViewInfo::TqvCustomGridRecordsViewInfo;
   void Calculate() override;
+  // The client bounds, as wide as the data.
+  TRect GetBounds() override;
   Integer CalculateVisibleCount() override;
   Integer GetRecordLeft(Integer) override { return FRowsAreaBounds.Left; }
   Integer GetRecordTop(Integer AIndex) override;
@@ -765,6 +769,47 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
   TOwned<TqvGridNewItemRowViewInfo> FNewItemRow;
 };
 
+enum TqvGridPartAlignment { gpaTop, gpaBottom };
+
+// A part laid out above or below the rows (group-by box, header, filter box, footer). The layout
+// object makes the parts from its class getters, in that order, and stacks them.
+class TqvGridPartViewInfo : public TObject {
+ public:
+  using MetaType = TMetaClassFor<TqvGridPartViewInfo, TqvGridTableViewInfo*>;
+  QJ_CLASS(TqvGridPartViewInfo, TObject)
+
+ public:
+  explicit TqvGridPartViewInfo(TqvGridTableViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
+
+  // In slot order.
+  virtual TqvGridPartAlignment GetAlignment() { return gpaTop; }
+  virtual bool GetVisible() { return true; }
+  virtual Integer CalculateHeight() = 0;
+  // The width of a part that is not full-width.
+  virtual Integer CalculateWidth() { return 0; }
+  // Spans the view from left to right (group-by box, filter box).
+  virtual bool IsFullWidth() { return false; }
+  // Moves with the horizontal scroll position (header, footer).
+  virtual bool IsScrollable() { return false; }
+
+  // The height of a visible part (0 for a hidden one), taken before the bounds.
+  void CalculateHeightOnce() { FHeight = GetVisible() ? CalculateHeight() : 0; }
+  void SetBounds(const TRect& ABounds) { FBounds = ABounds; }
+  Integer GetHeight() const { return FHeight; }
+  const TRect& GetBounds() const { return FBounds; }
+  TqvGridTableViewInfo* GetViewInfo() const { return FViewInfo; }
+
+ private:
+  TqvGridTableViewInfo* FViewInfo;
+  Integer FHeight = 0;
+  TRect FBounds;
+};
+
+using TqvGridPartViewInfoClass = const TqvGridPartViewInfo::MetaType*;
+
+// Stacks, from top to bottom: group-by box, header, the rows, footer, filter box; the indicator
+// column on the left of the rows. Answers the measures the rows, the cells and the controller
+// use.
 class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   QJ_CLASS(TqvGridTableViewInfo, TqvCustomGridTableViewInfo)
  public:
@@ -774,9 +819,27 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   TqvCustomGridRecordsViewInfoClass GetRecordsViewInfoClass() const override {
     return &TqvGridRowsViewInfo::StaticClass();
   }
+  // The parts (group-by box, header, filter box, footer), then the records.
+  void CreateViewInfos() override;
+  void DestroyViewInfos(bool AIsRecreating) override;
+  // The parts' heights, their bounds, then the records; a new data row height updates the
+  // grid-mode buffer later.
+  void Calculate() override;
+  // Less the indicator on the left and the parts above and below.
+  TRect GetDefaultClientBounds() override;
+  // (view height - non-records height) div the step between rows; -1 for unequal rows.
   Integer CalculateVisibleEqualHeightRecordCount() override;
+  // The screen's height in data rows and two; 0 before the data row height is known (the
+  // controller asks again later).
+  Integer GetDefaultGridModeBufferCount() override;
 
   // In slot order.
+  virtual TqvGridPartViewInfoClass GetGroupByBoxViewInfoClass() const { return nullptr; }
+  virtual TqvGridPartViewInfoClass GetHeaderViewInfoClass() const { return nullptr; }
+  virtual TqvGridPartViewInfoClass GetFilterViewInfoClass() const { return nullptr; }
+  virtual TqvGridPartViewInfoClass GetFooterViewInfoClass() const { return nullptr; }
+  // Where APart goes: top parts stack down to the rows, bottom parts down from them.
+  virtual TRect CalculatePartBounds(TqvGridPartViewInfo* APart);
   virtual Integer GetGridLineWidth() { return GridLineWidth; }
   virtual TColor GetGridLineColor();
   // Borders of a cell by the grid lines.
@@ -793,16 +856,42 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   virtual Integer GetLevelIndent();
   // The header's width, or the client width with ColumnAutoWidth when the header has none.
   virtual Integer GetDataWidth();
-
   // The height of a group footer; 0 until the footer part lays group footers out.
   virtual Integer GetGroupFooterHeight() { return 0; }
+  // The parts above and below the rows and the new item row.
+  virtual Integer GetNonRecordsAreaHeight();
+  // The moved pixels and the strip to repaint when the rows scroll by ADelta records.
+  virtual void GetVScrollRects(Integer ADelta, TRect& AScrollRect, TRect& AUncoveredRect);
+  // The same for a horizontal move by AShiftX pixels.
+  virtual void GetHScrollRects(Integer AShiftX, TRect& AScrollRect, TRect& AUncoveredRect);
 
+  // Whole rows in AHeight (at least one, at most the rows, one more with AOneMore): the height
+  // they take with the parts.
+  Integer FitHeightToWholeRecords(Integer AHeight, bool AOneMore);
+  Integer GetHeightForRecordCount(Integer ACount);
+  // The client area extended left over the indicator, from the rows area top.
+  TRect GetVScrollAreaBounds();
+  // The client area extended up over the header and down over the footer.
+  TRect GetHScrollAreaBounds();
+  Integer GetIndicatorWidth();
+  Integer GetTopPartsHeight() { return GetPartsHeight(gpaTop); }
+  Integer GetBottomPartsHeight() { return GetPartsHeight(gpaBottom); }
+  Integer GetPartCount() const { return static_cast<Integer>(FParts.size()); }
+  TqvGridPartViewInfo* GetPart(Integer AIndex) const { return FParts.at(static_cast<size_t>(AIndex)).get(); }
   // GridLines draws horizontal lines (glBoth or glHorizontal).
   bool HasHorzGridLines();
   // The height of a line of text ("Qq") in AFont, or in the canvas's font.
   Integer GetTextLineHeight(TFont* AFont);
   TqvGridRowsViewInfo* GetRowsViewInfo() const { return static_cast<TqvGridRowsViewInfo*>(GetRecordsViewInfo()); }
   TqvGridTableView* GetTableView() const;
+
+ private:
+  void AddPart(TqvGridPartViewInfoClass AClass);
+  Integer GetPartsHeight(TqvGridPartAlignment AAlignment);
+  // The height of the header or the footer part (the first scrollable part at that side).
+  Integer GetScrollablePartHeight(TqvGridPartAlignment AAlignment);
+
+  std::vector<TOwned<TqvGridPartViewInfo>> FParts;
 };
 
 // ---------------------------------------------------------------------------------------------

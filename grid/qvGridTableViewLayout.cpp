@@ -1,8 +1,10 @@
 // Layout objects of the table view: the rows with their heights and the new item row above
 // them, the table layout object's measures.
 #include "grid/qvGridTableView.h"
+#include "platform/forms/Forms.h"
 
 QJ_IMPLEMENT_CLASS(TqvGridRowsViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridPartViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridTableViewInfo)
 
 namespace {
@@ -88,6 +90,12 @@ void TqvGridRowsViewInfo::CalculateNewItemRow() {
       TqvGridNewItemRowViewInfo::StaticClass().Create(this, GetTableView()->GetViewData()->GetNewItemRecord())));
   FNewItemRow->CalculateAt(FRowsAreaBounds.Left, FRowsAreaBounds.Top);
   FRowsAreaBounds.Top = FNewItemRow->GetBounds().Bottom;
+}
+
+TRect TqvGridRowsViewInfo::GetBounds() {
+  TRect r = inherited::GetBounds();
+  r.Right = r.Left + GetDataWidth();
+  return r;
 }
 
 void TqvGridRowsViewInfo::Calculate() {
@@ -180,10 +188,164 @@ Integer TqvGridTableViewInfo::GetDataWidth() {
   return width == 0 ? GetClientWidth() : width;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Parts and client bounds
+
+void TqvGridTableViewInfo::AddPart(TqvGridPartViewInfoClass AClass) {
+  if (AClass) FParts.emplace_back(AClass->Create(this));
+}
+
+void TqvGridTableViewInfo::CreateViewInfos() {
+  AddPart(GetGroupByBoxViewInfoClass());
+  AddPart(GetHeaderViewInfoClass());
+  AddPart(GetFilterViewInfoClass());
+  AddPart(GetFooterViewInfoClass());
+  inherited::CreateViewInfos();
+}
+
+void TqvGridTableViewInfo::DestroyViewInfos(bool AIsRecreating) {
+  inherited::DestroyViewInfos(AIsRecreating);
+  while (!FParts.empty()) FParts.pop_back();
+}
+
+// Every part's height is known before any part is placed: each part's place depends on the
+// parts after it.
+void TqvGridTableViewInfo::Calculate() {
+  const Integer dataRowHeight = GetRowsViewInfo()->GetDataRowHeight();
+  for (auto& part : FParts) part->CalculateHeightOnce();
+  for (auto& part : FParts) part->SetBounds(CalculatePartBounds(part.get()));
+  inherited::Calculate();
+  if (!IsInternalUse() && GetRowsViewInfo()->GetDataRowHeight() != dataRowHeight)
+    GetController()->PostGridModeBufferCountUpdate();
+}
+
+Integer TqvGridTableViewInfo::GetPartsHeight(TqvGridPartAlignment AAlignment) {
+  Integer height = 0;
+  for (auto& part : FParts)
+    if (part->GetAlignment() == AAlignment) height += part->GetHeight();
+  return height;
+}
+
+Integer TqvGridTableViewInfo::GetScrollablePartHeight(TqvGridPartAlignment AAlignment) {
+  for (auto& part : FParts)
+    if (part->GetAlignment() == AAlignment && part->IsScrollable()) return part->GetHeight();
+  return 0;
+}
+
+Integer TqvGridTableViewInfo::GetIndicatorWidth() {
+  TqvGridTableOptionsView* options = GetTableView()->GetOptionsView();
+  return options->GetIndicator() ? options->GetIndicatorWidth() : 0;
+}
+
+TRect TqvGridTableViewInfo::GetDefaultClientBounds() {
+  TRect r = inherited::GetDefaultClientBounds();
+  r.Left += GetIndicatorWidth();
+  r.Top += GetTopPartsHeight();
+  r.Bottom -= GetBottomPartsHeight();
+  return r;
+}
+
+TRect TqvGridTableViewInfo::CalculatePartBounds(TqvGridPartViewInfo* APart) {
+  TRect r = GetClientBounds();
+  if (APart->IsFullWidth()) {
+    r.Left = GetBounds().Left;
+    r.Right = GetBounds().Right;
+  } else if (!APart->IsScrollable()) {
+    r.Right = r.Left + APart->CalculateWidth();
+  }
+  for (auto it = FParts.rbegin(); it != FParts.rend(); ++it) {
+    if ((*it)->GetAlignment() == gpaTop)
+      r.Top -= (*it)->GetHeight();
+    else
+      r.Bottom += (*it)->GetHeight();
+    if (it->get() == APart) break;
+  }
+  if (APart->GetAlignment() == gpaTop)
+    r.Bottom = r.Top + APart->GetHeight();
+  else
+    r.Top = r.Bottom - APart->GetHeight();
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Measures
+
+Integer TqvGridTableViewInfo::GetNonRecordsAreaHeight() {
+  TqvGridNewItemRowViewInfo* newItemRow = GetRowsViewInfo()->GetNewItemRowViewInfo();
+  return GetTopPartsHeight() + GetBottomPartsHeight() + (newItemRow ? newItemRow->GetHeight() : 0);
+}
+
 Integer TqvGridTableViewInfo::CalculateVisibleEqualHeightRecordCount() {
   if (!GetTableView()->IsEqualHeightRecords()) return -1;
-  TqvGridRowsViewInfo* rows = GetRowsViewInfo();
-  TqvGridNewItemRowViewInfo* newItemRow = rows->GetNewItemRowViewInfo();
-  const Integer height = GetClientHeight() - (newItemRow ? newItemRow->GetHeight() : 0);
-  return std::max<Integer>(0, height) / std::max<Integer>(1, rows->GetRowHeight());
+  const Integer height = GetBounds().Height() - GetNonRecordsAreaHeight();
+  return std::max<Integer>(0, height) / std::max<Integer>(1, GetRowsViewInfo()->GetRowHeight());
+}
+
+Integer TqvGridTableViewInfo::FitHeightToWholeRecords(Integer AHeight, bool AOneMore) {
+  const Integer rowHeight = std::max<Integer>(1, GetRowsViewInfo()->GetDataRowHeight());
+  const Integer rowCount = GetTableView()->GetViewData()->GetRowCount() + (AOneMore ? 1 : 0);
+  const Integer count = std::max<Integer>(1, std::min(rowCount, (AHeight - GetNonRecordsAreaHeight()) / rowHeight));
+  return GetNonRecordsAreaHeight() + count * rowHeight;
+}
+
+Integer TqvGridTableViewInfo::GetHeightForRecordCount(Integer ACount) {
+  return GetNonRecordsAreaHeight() + ACount * GetRowsViewInfo()->GetDataRowHeight();
+}
+
+Integer TqvGridTableViewInfo::GetDefaultGridModeBufferCount() {
+  const Integer rowHeight = GetRowsViewInfo()->GetDataRowHeight();
+  if (rowHeight == 0) {
+    GetController()->PostGridModeBufferCountUpdate();
+    return 0;
+  }
+  return Screen->GetHeight() / rowHeight + 2;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scrolling by moving pixels
+
+TRect TqvGridTableViewInfo::GetVScrollAreaBounds() {
+  TRect r = GetClientBounds();
+  r.Left -= GetIndicatorWidth();
+  r.Top = GetRowsViewInfo()->GetRowsAreaBounds().Top;
+  return r;
+}
+
+TRect TqvGridTableViewInfo::GetHScrollAreaBounds() {
+  TRect r = GetClientBounds();
+  r.Top -= GetScrollablePartHeight(gpaTop);
+  r.Bottom += GetScrollablePartHeight(gpaBottom);
+  return r;
+}
+
+// Forward the rows leaving at the top free the bottom; backward the rows entering at the top
+// push the rest down. The moved rectangle is the one whose pixels stay visible.
+void TqvGridTableViewInfo::GetVScrollRects(Integer ADelta, TRect& AScrollRect, TRect& AUncoveredRect) {
+  const TRect area = GetVScrollAreaBounds();
+  const Integer distance = std::min(area.Height(), std::abs(GetRowsViewInfo()->GetPixelScrollSize(ADelta)));
+  AScrollRect = area;
+  AUncoveredRect = area;
+  if (ADelta > 0) {
+    AScrollRect.Top += distance;
+    AUncoveredRect.Top = area.Bottom - distance;
+  } else {
+    AScrollRect.Bottom -= distance;
+    AUncoveredRect.Bottom = area.Top + distance;
+  }
+}
+
+// A positive shift moves the picture right: the strip leaving at the right is not moved, the
+// strip at the left is repainted.
+void TqvGridTableViewInfo::GetHScrollRects(Integer AShiftX, TRect& AScrollRect, TRect& AUncoveredRect) {
+  const TRect area = GetHScrollAreaBounds();
+  const Integer shift = std::min(area.Width(), std::abs(AShiftX));
+  AScrollRect = area;
+  AUncoveredRect = area;
+  if (AShiftX > 0) {
+    AScrollRect.Right -= shift;
+    AUncoveredRect.Right = area.Left + shift;
+  } else {
+    AScrollRect.Left += shift;
+    AUncoveredRect.Left = area.Right - shift;
+  }
 }

@@ -91,8 +91,8 @@ TEST_F(GridTableLayout, TheSeparatorAddsToEachRow) {
   EXPECT_EQ(row->GetHeight(), data + 3);
   EXPECT_EQ(Rows(view)->GetRowHeight(), data + 3);
   EXPECT_EQ(row->GetContentHeight(), data);
-  EXPECT_EQ(row->GetSeparatorBounds(), TRect(row->GetBounds().Left, row->GetBounds().Bottom - 3,
-                                             row->GetBounds().Right, row->GetBounds().Bottom));
+  EXPECT_EQ(row->GetSeparatorBounds(), (TRect{row->GetBounds().Left, row->GetBounds().Bottom - 3,
+                                              row->GetBounds().Right, row->GetBounds().Bottom}));
   EXPECT_EQ(Row(view, 1)->GetBounds().Top, Row(view, 0)->GetBounds().Bottom) << "rows follow each other";
 }
 
@@ -105,7 +105,7 @@ TEST_F(GridTableLayout, OnlyTheLastRowDrawsItsOwnBottomLineWithVerticalLines) {
   ASSERT_TRUE(Row(view, 2)->HasLastHorzGridLine());
   EXPECT_EQ(Row(view, 2)->GetHeight(), data + 1);
   const TRect bounds = Row(view, 2)->GetBounds();
-  EXPECT_EQ(Row(view, 2)->GetLastHorzGridLineBounds(), TRect(bounds.Left, bounds.Bottom - 1, bounds.Right, bounds.Bottom));
+  EXPECT_EQ(Row(view, 2)->GetLastHorzGridLineBounds(), (TRect{bounds.Left, bounds.Bottom - 1, bounds.Right, bounds.Bottom}));
   view->GetOptionsView()->SetRowSeparatorWidth(1);
   Relayout(view);
   EXPECT_FALSE(Row(view, 2)->HasLastHorzGridLine()) << "the separator closes the rows";
@@ -126,8 +126,8 @@ TEST_P(GridTableFocusRect, LeavesTheGridLinesOut) {
   Relayout(view);
   TqvCustomGridRowViewInfo* row = Row(view, 0);
   const TRect bounds = row->GetBounds();
-  EXPECT_EQ(row->GetFocusRectBounds(), TRect(bounds.Left, bounds.Top, bounds.Right - GetParam().RightLess,
-                                             bounds.Top + row->GetContentHeight() - GetParam().BottomLess));
+  EXPECT_EQ(row->GetFocusRectBounds(), (TRect{bounds.Left, bounds.Top, bounds.Right - GetParam().RightLess,
+                                              bounds.Top + row->GetContentHeight() - GetParam().BottomLess}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, GridTableFocusRect,
