@@ -22,9 +22,10 @@
 //
 // Where the parts live: qvGridDataController.cpp (binding, changes, hit tests),
 // qvGridViewData.cpp (records), qvGridTableItem.cpp (items), qvGridTableOptions.cpp (options,
-// styles), qvGridTableController.cpp (controller, table layout object), qvGridTableCells.cpp
-// (record and data cells, the data cell painter), qvGridRecordsViewInfo.cpp (record layouts,
-// the records layout, their painters, the table painter), qvGridCustomTableView.cpp (the view).
+// styles), qvGridTableController.cpp (controller), qvGridTableViewInfo.cpp (table layout
+// object), qvGridTableCells.cpp (record and data cells, the data cell painter),
+// qvGridRecordsViewInfo.cpp (record layouts, the records layout, their painters, the table
+// painter), qvGridCustomTableView.cpp (the view).
 //
 // Records are made when asked for and freed at every refresh of the rows: nobody keeps a
 // record object across a change. Changes, hit tests and the controller keep row indexes and

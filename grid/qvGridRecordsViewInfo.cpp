@@ -1,6 +1,5 @@
 // Record layouts and the records layout of table views: layouts made for the rows shown,
-// scrolling by reusing the layouts that stay, painting and hit tests; the table layout
-// object's part that holds them.
+// scrolling by reusing the layouts that stay, painting and hit tests; the table painter.
 #include "grid/qvGridCustomTableView.h"
 #include "core/qvDataSearch.h"
 
@@ -390,51 +389,7 @@ void TqvCustomGridRecordsPainter::Paint() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The table layout object's records
-
-void TqvCustomGridTableViewInfo::CreateViewInfos() {
-  inherited::CreateViewInfos();
-  FRecordsViewInfo.reset(GetRecordsViewInfoClass()->Create(this));
-}
-
-void TqvCustomGridTableViewInfo::DestroyViewInfos(bool AIsRecreating) {
-  FRecordsViewInfo.reset();
-  inherited::DestroyViewInfos(AIsRecreating);
-}
-
-void TqvCustomGridTableViewInfo::Calculate() {
-  FRecordsViewInfo->MainCalculate();
-  inherited::Calculate();
-}
-
-Integer TqvCustomGridTableViewInfo::GetVisibleRecordCount() { return FRecordsViewInfo->GetVisibleCount(); }
-
-bool TqvCustomGridTableViewInfo::CanOffset(Integer ADelta) { return FRecordsViewInfo->CanOffset(ADelta); }
-
-TOwned<TqvCustomGridHitTest> TqvCustomGridTableViewInfo::GetHitTest(TPoint P) {
-  if (GetClientBounds().Contains(P))
-    if (TOwned<TqvCustomGridHitTest> hitTest = FRecordsViewInfo->GetHitTest(P)) return hitTest;
-  return inherited::GetHitTest(P);
-}
-
-void TqvCustomGridTableViewInfo::DoOffset(Integer ADelta, Integer AOffsetX, Integer AOffsetY) {
-  if (!CanOffsetView(ADelta, AOffsetX, AOffsetY)) {
-    Recalculate();
-    return;
-  }
-  TqvCustomGridTableController* controller = GetController();
-  controller->BeforeOffset();
-  FRecordsViewInfo->BeforeOffset();
-  if (ADelta != 0) FRecordsViewInfo->OffsetRecords(ADelta);
-  controller->AfterOffset();
-}
-
-// ---------------------------------------------------------------------------------------------
 // Table painter
-
-Integer TqvCustomGridTableViewInfo::GetExpandButtonSize() const {
-  return GetLookAndFeelPainter()->GetExpandButtonExtent();
-}
 
 TqvCustomGridTableViewInfo* TqvCustomGridTablePainter::GetViewInfo() const {
   return static_cast<TqvCustomGridTableViewInfo*>(inherited::GetViewInfo());
