@@ -49,6 +49,7 @@ class TqvCustomGridTableItem;
 class TqvCustomGridTableView;
 class TqvCustomGridTableViewData;
 class TqvCustomGridTableViewInfo;
+class TqvCustomGridTableViewInfoCacheItem;
 class TqvGridDefaultValuesProvider;
 class TqvGridItemDataBinding;
 class TqvGridTableDataCellViewInfo;
@@ -1455,6 +1456,8 @@ class TqvCustomGridRecordViewInfo : public TqvCustomGridViewCellViewInfo {
   const TRect& GetExpandButtonBounds() const { return FExpandButtonBounds; }
   TqvCustomGridTableView* GetTableView() const;
   TqvCustomGridTableViewInfo* GetTableViewInfo() const;
+  // The view info cache entry of its row; nullptr for a record outside the rows.
+  TqvCustomGridTableViewInfoCacheItem* GetCacheItem() const;
   // nullptr once the record was freed (also for a detached layout).
   TqvCustomGridRecord* GetGridRecord() const { return FRecordAlive ? FRecord : nullptr; }
   bool IsDetached() const { return FDetached; }
@@ -1620,10 +1623,15 @@ class TqvCustomGridTableViewInfo : public TqvCustomGridViewInfo {
   // The records layout of GetRecordsViewInfoClass.
   void CreateViewInfos() override;
   void DestroyViewInfos(bool AIsRecreating) override;
+  // Then the expand button metrics.
+  void BeforeCalculating() override;
   // The records layout first.
   void Calculate() override;
   // A real layout re-applies the controller's top record index.
   void AfterCalculating() override;
+  // To the records layout (for visibility before the base step).
+  void ControlFocusChanged() override;
+  void VisibilityChanged(bool AVisible) override;
   bool IsInternalUse() const override { return FForcedFirstRecordIndex != -1; }
   // The records layout's hit test, else the base's.
   TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
@@ -1643,16 +1651,28 @@ class TqvCustomGridTableViewInfo : public TqvCustomGridViewInfo {
   virtual bool CanOffset(Integer ADelta);
   // True here; a descendant may refuse, and the view is then laid out again.
   virtual bool CanOffsetView(Integer /*ADelta*/, Integer /*AOffsetX*/, Integer /*AOffsetY*/) { return true; }
-  // Moves the records by ADelta (or, for 0, the horizontal position: nothing here).
+  // Moves the records by ADelta (or, for 0, the horizontal position: nothing here); the view
+  // is laid out again when CanOffsetView refuses.
   virtual void DoOffset(Integer ADelta, Integer AOffsetX, Integer AOffsetY);
+  // The records layout drops its cached search cell.
+  virtual void BeforeOffset();
+  virtual void OffsetRecords(Integer ADelta);
   // The client bounds here.
   virtual TRect GetScrollableAreaBounds() { return GetClientBounds(); }
-  // Where editors may show: the scrollable area here.
+  // Where editors may show, and the areas that scroll: the scrollable area here.
   virtual TRect GetEditingAreaBounds() { return GetScrollableAreaBounds(); }
+  virtual TRect GetHScrollAreaBounds() { return GetScrollableAreaBounds(); }
+  virtual TRect GetVScrollAreaBounds() { return GetScrollableAreaBounds(); }
+  // Indent 3; level indent = the expand button size + 2 x 3.
+  virtual void CalculateExpandButtonParams();
+  // Unchanged and 0 here; the table view's layout object answers.
+  virtual Integer FitHeightToWholeRecords(Integer AHeight) { return AHeight; }
+  virtual Integer GetHeightForRecordCount(Integer /*ACount*/) { return 0; }
 
   // The look-and-feel painter's expand button size.
   Integer GetExpandButtonSize() const;
   Integer GetExpandButtonIndent() const { return FExpandButtonIndent; }
+  Integer GetLevelIndent() const { return FLevelIndent; }
 
   // The forced first record or the controller's top record index.
   Integer GetFirstRecordIndex() const;
@@ -1674,6 +1694,38 @@ class TqvCustomGridTableViewInfo : public TqvCustomGridViewInfo {
   bool FCalculateDownward = true;
   bool FAllowCheckCoordinates = true;
   Integer FExpandButtonIndent = 3;
+  Integer FLevelIndent = 0;
+};
+
+// The measurements of a row kept between layouts: its record's height.
+class TqvCustomGridTableViewInfoCacheItem : public TqvCustomGridViewInfoCacheItem {
+  QJ_CLASS(TqvCustomGridTableViewInfoCacheItem, TqvCustomGridViewInfoCacheItem)
+ public:
+  using TqvCustomGridViewInfoCacheItem::TqvCustomGridViewInfoCacheItem;
+  // The height is measured again at the next layout.
+  void ResetValues(bool /*AKeepMaster*/) override { FRecordHeightAssigned = false; }
+  Integer GetRecordHeight() const { return FRecordHeight; }
+  bool IsRecordHeightAssigned() const { return FRecordHeightAssigned; }
+  void SetRecordHeight(Integer AValue) {
+    FRecordHeight = AValue;
+    FRecordHeightAssigned = true;
+  }
+  // The view data's record at the entry's row.
+  TqvCustomGridRecord* GetGridRecord() const;
+
+ private:
+  Integer FRecordHeight = 0;
+  bool FRecordHeightAssigned = false;
+};
+
+// Per-row entries of table views.
+class TqvCustomGridTableViewInfoCache : public TqvCustomGridViewInfoCache {
+  QJ_CLASS(TqvCustomGridTableViewInfoCache, TqvCustomGridViewInfoCache)
+ public:
+  using TqvCustomGridViewInfoCache::TqvCustomGridViewInfoCache;
+  TqvCustomGridViewInfoCacheItemClass GetItemClass() const override {
+    return &TqvCustomGridTableViewInfoCacheItem::StaticClass();
+  }
 };
 
 // Paints the content of a table view: its records.
@@ -1833,6 +1885,8 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   TqvCustomGridOptionsClass GetOptionsSelectionClass() const override;
   TqvCustomGridOptionsClass GetOptionsViewClass() const override;
   TqvCustomStylesClass GetStylesClass() const override;
+  // Entries that keep record heights.
+  TqvGridViewHandlerClass GetViewInfoCacheClass() const override;
 
   virtual void DataChanged();
   virtual void DataLayoutChanged();

@@ -39,10 +39,24 @@ TqvCustomGridTableViewInfo* TqvCustomGridRecordViewInfo::GetTableViewInfo() cons
   return FRecordsViewInfo->GetViewInfo();
 }
 
+TqvCustomGridTableViewInfoCacheItem* TqvCustomGridRecordViewInfo::GetCacheItem() const {
+  TqvCustomGridRecord* record = GetGridRecord();
+  TqvCustomGridViewInfoCache* cache = GetGridView()->GetViewInfoCache();
+  if (!record || record->GetIndex() < 0 || record->GetIndex() >= cache->GetCount()) return nullptr;
+  return dynamic_cast<TqvCustomGridTableViewInfoCacheItem*>(cache->GetItem(record->GetIndex()));
+}
+
 void TqvCustomGridRecordViewInfo::CalculateAt(Integer ALeft, Integer ATop) {
   FExpandedCalculated = false;
   FSelectedCalculated = false;
-  Calculate(ALeft, ATop);
+  Integer height;
+  if (TqvCustomGridTableViewInfoCacheItem* cacheItem = GetCacheItem()) {
+    if (!cacheItem->IsRecordHeightAssigned()) cacheItem->SetRecordHeight(CalculateHeight());
+    height = cacheItem->GetRecordHeight();
+  } else {
+    height = CalculateHeight();
+  }
+  Calculate(ALeft, ATop, -1, height);
   FExpandButtonBounds = TRect();
   if (TqvCustomGridRecord* record = GetGridRecord(); record && record->GetExpandable()) {
     FExpandButtonBounds = GetExpandButtonAreaBounds();

@@ -3,6 +3,8 @@
 #include "grid/qvGridCustomTableView.h"
 
 QJ_IMPLEMENT_CLASS(TqvCustomGridTableViewInfo)
+QJ_IMPLEMENT_CLASS(TqvCustomGridTableViewInfoCacheItem)
+QJ_IMPLEMENT_CLASS(TqvCustomGridTableViewInfoCache)
 
 TqvCustomGridTableView* TqvCustomGridTableViewInfo::GetGridView() const {
   return static_cast<TqvCustomGridTableView*>(inherited::GetGridView());
@@ -24,6 +26,30 @@ void TqvCustomGridTableViewInfo::AfterCalculating() {
   inherited::AfterCalculating();
   if (CanCheckCoordinates()) GetController()->CheckCoordinates();
 }
+
+void TqvCustomGridTableViewInfo::BeforeCalculating() {
+  inherited::BeforeCalculating();
+  CalculateExpandButtonParams();
+}
+
+void TqvCustomGridTableViewInfo::CalculateExpandButtonParams() {
+  FExpandButtonIndent = 3;
+  FLevelIndent = GetExpandButtonSize() + 2 * FExpandButtonIndent;
+}
+
+void TqvCustomGridTableViewInfo::ControlFocusChanged() {
+  inherited::ControlFocusChanged();
+  if (FRecordsViewInfo) FRecordsViewInfo->ControlFocusChanged();
+}
+
+void TqvCustomGridTableViewInfo::VisibilityChanged(bool AVisible) {
+  if (FRecordsViewInfo) FRecordsViewInfo->VisibilityChanged(AVisible);
+  inherited::VisibilityChanged(AVisible);
+}
+
+void TqvCustomGridTableViewInfo::BeforeOffset() { FRecordsViewInfo->BeforeOffset(); }
+
+void TqvCustomGridTableViewInfo::OffsetRecords(Integer ADelta) { FRecordsViewInfo->OffsetRecords(ADelta); }
 
 Integer TqvCustomGridTableViewInfo::GetExpandButtonSize() const {
   return GetLookAndFeelPainter()->GetExpandButtonExtent();
@@ -61,7 +87,19 @@ void TqvCustomGridTableViewInfo::DoOffset(Integer ADelta, Integer AOffsetX, Inte
   }
   TqvCustomGridTableController* controller = GetController();
   controller->BeforeOffset();
-  FRecordsViewInfo->BeforeOffset();
-  if (ADelta != 0) FRecordsViewInfo->OffsetRecords(ADelta);
+  BeforeOffset();
+  if (ADelta != 0) OffsetRecords(ADelta);
   controller->AfterOffset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row height cache
+
+TqvCustomGridRecord* TqvCustomGridTableViewInfoCacheItem::GetGridRecord() const {
+  auto* view = static_cast<TqvCustomGridTableView*>(GetOwner()->GetGridView());
+  return view->GetViewData()->GetRecordByIndex(GetIndex());
+}
+
+TqvGridViewHandlerClass TqvCustomGridTableView::GetViewInfoCacheClass() const {
+  return &TqvCustomGridTableViewInfoCache::StaticClass();
 }

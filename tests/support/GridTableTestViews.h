@@ -106,7 +106,9 @@ class TTestTableViewInfo : public TqvCustomGridTableViewInfo {
   TqvCustomGridRecordsViewInfoClass GetRecordsViewInfoClass() const override {
     return &TTestRecordsViewInfo::StaticClass();
   }
+  bool CanOffsetView(Integer, Integer, Integer) override { return !RefuseOffset; }
   Integer CalculationCount = 0;
+  bool RefuseOffset = false;
 };
 
 class TTestTableView : public TqvCustomGridTableView {
@@ -153,6 +155,8 @@ class TTestRecordViewInfo : public TqvCustomGridRecordViewInfo {
   using TqvCustomGridRecordViewInfo::TqvCustomGridRecordViewInfo;
   Integer CalculateHeight() override;
   Integer CalculateWidth() override { return GetGridViewInfo()->GetClientWidth(); }
+  // How often a height was measured, over all record layouts.
+  static inline Integer HeightMeasurements = 0;
   // A paint hook for tests that change the data while a record paints.
   bool HasCustomDraw() override { return static_cast<bool>(OnPaint); }
   bool CustomDraw(TqvCanvas*) override {
@@ -286,6 +290,7 @@ inline TqvCustomGridRecordViewInfoClass TTestRecordsViewInfo::GetRecordViewInfoC
 }
 
 inline Integer TTestRecordViewInfo::CalculateHeight() {
+  ++HeightMeasurements;
   TqvCustomGridRecord* record = GetGridRecord();
   return record ? static_cast<TTestTableView*>(GetGridView())->GetRowHeight(record->GetIndex())
                 : TTestTableViewInfo::RowHeight;
