@@ -268,7 +268,7 @@ bool TqvCustomGridRecordsViewInfo::GetAutoDataCellHeight() {
 }
 
 TBitmap* TqvCustomGridRecordsViewInfo::GetBackgroundBitmap() {
-  return FViewInfo->GetGridView()->GetBackgroundBitmaps()->GetContent();
+  return FViewInfo->GetGridView()->GetBackgroundBitmaps()->GetBitmap(TqvCustomGridTableBackgroundBitmaps::bbContent);
 }
 
 void TqvCustomGridRecordsViewInfo::ControlFocusChanged() {

@@ -304,3 +304,22 @@ TEST_F(GridTableCells, ScrollingMovesTheCellsWithTheirEditors) {
 
 }  // namespace
 
+
+namespace {
+
+// The content bitmap shows through the editors only when one is assigned.
+TEST_F(GridTableCells, OnlyAnAssignedContentBitmapMakesTheEditorsTransparent) {
+  TTestTableView* view = CellView();
+  TqvGridTableDataCellViewInfo* cell = Cell(view, 1, 0);
+  EXPECT_FALSE(cell->HasBackgroundBitmap());
+  EXPECT_FALSE(cell->GetEditViewInfo()->Transparent);
+  auto bitmap = MakeOwned<TBitmap>();
+  bitmap->SetSize(8, 8);
+  view->GetBackgroundBitmaps()->SetContent(bitmap.get());
+  view->GetViewInfo()->Recalculate();
+  cell = Cell(view, 1, 0);
+  EXPECT_TRUE(cell->HasBackgroundBitmap());
+  EXPECT_TRUE(cell->GetEditViewInfo()->Transparent);
+}
+
+}  // namespace

@@ -70,6 +70,18 @@ class TTestTableController : public TqvCustomGridTableController {
 
 class TTestTableView;
 
+// Notes the focus rectangles the cells and records ask for.
+class TTestTablePainter : public TqvCustomGridTablePainter {
+  QJ_INLINE_CLASS(TTestTablePainter, TqvCustomGridTablePainter)
+ public:
+  using TqvCustomGridTablePainter::TqvCustomGridTablePainter;
+  void DrawFocusRect(const TRect& R, bool AHideFocusRect) override {
+    FocusRects.push_back(R);
+    TqvCustomGridTablePainter::DrawFocusRect(R, AHideFocusRect);
+  }
+  static inline std::vector<TRect> FocusRects;
+};
+
 // Records stacked from the first one, each as high as the view says for its row; a record counts
 // as shown when it starts inside the area and either fits or is the first.
 class TTestRecordsViewInfo : public TqvCustomGridRecordsViewInfo {
@@ -138,7 +150,7 @@ class TTestTableView : public TqvCustomGridTableView {
  protected:
   TqvCustomGridTableItemClass GetItemClass() const override { return &TTestTableItem::StaticClass(); }
   TqvGridViewHandlerClass GetControllerClass() const override { return &TTestTableController::StaticClass(); }
-  TqvGridViewHandlerClass GetPainterClass() const override { return &TqvCustomGridTablePainter::StaticClass(); }
+  TqvGridViewHandlerClass GetPainterClass() const override { return &TTestTablePainter::StaticClass(); }
   TqvGridViewHandlerClass GetViewDataClass() const override { return &TTestTableViewData::StaticClass(); }
   TqvGridViewHandlerClass GetViewInfoClass() const override { return &TTestTableViewInfo::StaticClass(); }
 };
@@ -218,6 +230,14 @@ class TTestCellRecordViewInfo : public TTestRecordViewInfo {
  public:
   using TTestRecordViewInfo::TTestRecordViewInfo;
   bool GetAutoHeight() override { return GetRecordsViewInfo()->GetAutoRecordHeight(); }
+  // As wide as its cells: the view's background shows beside them.
+  Integer CalculateWidth() override {
+    MakeCells();
+    TqvCustomGridRecord* record = GetGridRecord();
+    Integer width = record && record->GetExpandable() ? GetExpandButtonAreaBounds().Width() : 0;
+    for (auto& cell : FCells) width += cell->GetItem() ? cell->GetItem()->GetWidth() : 0;
+    return width;
+  }
   Integer CalculateHeight() override {
     if (!GetAutoHeight()) return TTestRecordViewInfo::CalculateHeight();
     MakeCells();
