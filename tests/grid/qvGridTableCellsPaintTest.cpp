@@ -63,7 +63,7 @@ TEST_P(GridTableCellsPaintKinds, TheCellIsFilledAndItsValueDrawn) {
   EXPECT_EQ(0, sentinel) << "every pixel of the cell painted";
   EXPECT_EQ(GetParam().DrawsValue, drawn > 0) << "the value drawn on the content colour";
   // Beside the records the view's background shows.
-  const TRect beside(Cell(view, 1, 1)->GetBounds().Right, cell.Top, view->GetSite()->GetClientWidth(), cell.Bottom);
+  const TRect beside{cell.Right, cell.Top, view->GetSite()->GetClientWidth(), cell.Bottom};
   EXPECT_EQ(0, Probe(bitmap.get(), beside, clWhite).first);
 }
 

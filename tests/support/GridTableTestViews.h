@@ -288,11 +288,20 @@ class TTestCellRecordViewInfo : public TTestRecordViewInfo {
   std::vector<TOwned<TqvGridTableDataCellViewInfo>> FCells;
 };
 
-// The record's expand button and focus rectangle, and its cells between them.
+// The record's expand button (on the strip in the view's background colour) and focus
+// rectangle, and its cells between them.
 class TTestCellRecordPainter : public TqvCustomGridRecordPainter {
   QJ_INLINE_CLASS(TTestCellRecordPainter, TqvCustomGridRecordPainter)
  public:
   using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
+  void BeforePaint() override {
+    TqvCustomGridRecordViewInfo* record = GetViewInfo();
+    if (TqvCustomGridRecord* gridRecord = record->GetGridRecord(); gridRecord && gridRecord->GetExpandable()) {
+      GetCanvas()->GetBrush()->SetColor(record->GetGridViewInfo()->GetBackgroundColor());
+      GetCanvas()->FillRect(record->GetExpandButtonAreaBounds());
+    }
+    TqvCustomGridRecordPainter::BeforePaint();
+  }
   void DrawContent() override {
     auto* record = static_cast<TTestCellRecordViewInfo*>(GetViewInfo());
     for (Integer i = 0; i < record->GetCellCount(); ++i) record->GetCell(i)->Paint(GetCanvas());
