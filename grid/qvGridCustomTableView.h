@@ -1303,7 +1303,7 @@ class TqvGridTableDataCellViewInfo : public TqvGridTableCellViewInfo {
   // The editor's bounds less a pixel on each side, cut to the editing area for scrolling items.
   virtual TRect GetEditBounds();
   virtual TRect GetEditViewInfoBounds() { return GetContentBounds(); }
-  virtual TRect GetContentOffsets() { return TRect(1, 1, 1, 1); }
+  virtual TRect GetContentOffsets() { return TRect{1, 1, 1, 1}; }
   virtual Integer GetMaxLineCount();
   virtual Variant GetValue();
   // The highlight of the typed prefix in the searching cell, none elsewhere.
@@ -1363,6 +1363,9 @@ class TqvGridTableDataCellViewInfo : public TqvGridTableCellViewInfo {
   // The editor view info for AMousePos compared with the shown one; a difference repaints.
   void CheckEditHotTrack(TPoint AMousePos);
   TOwned<TqvCustomEditViewInfo> CreateEditViewInfo();
+  // The editor style filled for the cell, and the item's shared view data for it, or a view
+  // data of the cell's own kept in AOwn.
+  TqvCustomEditViewData* StyledViewData(TOwned<TqvCustomEditViewData>& AOwn);
   TqvCustomGridTableViewInfo* GetTableViewInfo() const;
 
   TqvCustomGridTableItem* FItem;

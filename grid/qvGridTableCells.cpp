@@ -146,17 +146,20 @@ TOwned<TqvCustomEditViewInfo> TqvGridTableDataCellViewInfo::CreateEditViewInfo()
   return TOwned<TqvCustomEditViewInfo>(static_cast<TqvCustomEditViewInfo*>(FProperties->GetViewInfoClass()->Create()));
 }
 
+TqvCustomEditViewData* TqvGridTableDataCellViewInfo::StyledViewData(TOwned<TqvCustomEditViewData>& AOwn) {
+  InitStyle();
+  if (TqvCustomEditViewData* shared = FItem->GetCachedCellViewData(FProperties)) {
+    shared->InitCacheData();
+    return shared;
+  }
+  AOwn = FProperties->CreateViewData(FEditStyle, true);
+  return AOwn.get();
+}
+
 void TqvGridTableDataCellViewInfo::CalculateEditViewInfo(TqvCustomEditViewInfo* AEditViewInfo, TPoint AMousePos) {
   if (!FItem || !FProperties || !GetGridRecord()) return;
-  InitStyle();
   TOwned<TqvCustomEditViewData> own;
-  TqvCustomEditViewData* viewData = FItem->GetCachedCellViewData(FProperties);
-  if (viewData) {
-    viewData->InitCacheData();
-  } else {
-    own = FProperties->CreateViewData(FEditStyle, true);
-    viewData = own.get();
-  }
+  TqvCustomEditViewData* viewData = StyledViewData(own);
   viewData->ContentOffset = GetContentOffsets();
   viewData->PaintOptions = 0;
   viewData->MaxLineCount = 0;
@@ -198,15 +201,8 @@ Integer TqvGridTableDataCellViewInfo::CalculateHeight() {
   if (!FItem || !FProperties) return 0;
   const TqvViewParams& params = GetCalculatedParams();
   if (!FItem->CanAutoHeight()) return FItem->CalculateDefaultCellHeight(GetCanvas(), params.Font);
-  InitStyle();
   TOwned<TqvCustomEditViewData> own;
-  TqvCustomEditViewData* viewData = FItem->GetCachedCellViewData(FProperties);
-  if (viewData) {
-    viewData->InitCacheData();
-  } else {
-    own = FProperties->CreateViewData(FEditStyle, true);
-    viewData = own.get();
-  }
+  TqvCustomEditViewData* viewData = StyledViewData(own);
   viewData->ContentOffset = TRect();
   viewData->PaintOptions = epoMeasuringHeight | epoMultiLine;
   TqvEditSizeProperties size;
@@ -348,7 +344,7 @@ bool TqvGridTableDataCellViewInfo::NeedsHint(TPoint AMousePoint, String& AText, 
   const TRect area = qvIntersectRect(GetEditBounds(), GetTableViewInfo()->GetEditingAreaBounds());
   // The editor measures from its own origin, as a control would.
   const TPoint origin = FEditViewInfo->Bounds.TopLeft();
-  const TPoint P(AMousePoint.X - origin.X, AMousePoint.Y - origin.Y);
+  const TPoint P{AMousePoint.X - origin.X, AMousePoint.Y - origin.Y};
   if (!FEditViewInfo->NeedShowHintInBounds(GetCanvas(), P, area, AMultiLine, AText, ATextRect)) return false;
   ATextRect = qvOffsetRect(ATextRect, origin.X, origin.Y);
   return true;
