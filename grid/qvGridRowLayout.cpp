@@ -94,6 +94,10 @@ TRect TqvCustomGridRowViewInfo::GetSeparatorBounds() {
   return r;
 }
 
+TRect TqvCustomGridRowViewInfo::GetRecordContentBounds() {
+  return TRect{GetContentLeft(), GetBounds().Top, GetBounds().Right, GetBounds().Top + GetContentHeight()};
+}
+
 TRect TqvCustomGridRowViewInfo::GetFocusRectBounds() {
   const TqvGridLines lines = GetTableView()->GetOptionsView()->GetGridLines();
   TRect r{GetCellsAreaLeft(), GetBounds().Top, GetBounds().Right, GetBounds().Top + GetContentHeight()};

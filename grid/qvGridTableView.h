@@ -637,7 +637,11 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   Integer GetLevel();
   // From the cells area left to the right; one pixel less at the right and bottom for the grid
   // lines drawn there.
-  TRect GetFocusRectBounds();
+  TRect GetFocusRectBounds() override;
+  // From the content left, content high.
+  TRect GetRecordContentBounds() override;
+  // None: a data row does not expand (master and group rows have their buttons).
+  TRect GetExpandButtonAreaBounds() override { return TRect(); }
   // The row closes its group at AOffset: its record is the last, or the next record's level is
   // below its level minus AOffset.
   bool ClosesGroupAt(Integer AOffset);
@@ -753,7 +757,7 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
   static constexpr Integer TextLineMargin = 4;
 
   // AHeight with the horizontal grid line.
-  Integer AdjustRecordHeight(Integer AHeight);
+  Integer AdjustRecordHeight(Integer AHeight) override;
   Integer GetGroupRowHeight() const { return FGroupRowHeight; }
   Integer GetFullyVisibleCount() const { return FFullyVisibleCount; }
   TqvGridNewItemRowViewInfo* GetNewItemRowViewInfo() const { return FNewItemRow.get(); }
@@ -852,8 +856,6 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   virtual Integer GetGroupFootersBestFitWidth(TqvGridColumn*) { return 0; }
   // The width the header gives a visible column; its own width until the header part exists.
   virtual Integer GetHeaderColumnWidth(TqvGridColumn* AColumn);
-  // The indent of each group level: the expand button and a margin.
-  virtual Integer GetLevelIndent();
   // The header's width, or the client width with ColumnAutoWidth when the header has none.
   virtual Integer GetDataWidth();
   // The height of a group footer; 0 until the footer part lays group footers out.
@@ -865,14 +867,17 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   // The same for a horizontal move by AShiftX pixels.
   virtual void GetHScrollRects(Integer AShiftX, TRect& AScrollRect, TRect& AUncoveredRect);
 
+  Integer FitHeightToWholeRecords(Integer AHeight) override { return FitHeightToWholeRecords(AHeight, false); }
+  // The parts and ACount data rows.
+  Integer GetHeightForRecordCount(Integer ACount) override;
+  // The client area extended left over the indicator, from the rows area top.
+  TRect GetVScrollAreaBounds() override;
+  // The client area extended up over the header and down over the footer.
+  TRect GetHScrollAreaBounds() override;
+
   // Whole rows in AHeight (at least one, at most the rows, one more with AOneMore): the height
   // they take with the parts.
   Integer FitHeightToWholeRecords(Integer AHeight, bool AOneMore);
-  Integer GetHeightForRecordCount(Integer ACount);
-  // The client area extended left over the indicator, from the rows area top.
-  TRect GetVScrollAreaBounds();
-  // The client area extended up over the header and down over the footer.
-  TRect GetHScrollAreaBounds();
   Integer GetIndicatorWidth();
   Integer GetTopPartsHeight() { return GetPartsHeight(gpaTop); }
   Integer GetBottomPartsHeight() { return GetPartsHeight(gpaBottom); }

@@ -10,8 +10,6 @@ QJ_IMPLEMENT_CLASS(TqvGridTableViewInfo)
 namespace {
 // Text measured for a line without cells: high and low letters.
 const char* const TextLineSample = "Qq";
-// Space beside the expand button in each level indent.
-constexpr Integer LevelIndentMargin = 6;
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -175,9 +173,6 @@ TqvBorders TqvGridTableViewInfo::GetCellBorders(bool AIsRight, bool /*AIsBottom*
 
 Integer TqvGridTableViewInfo::GetHeaderColumnWidth(TqvGridColumn* AColumn) { return AColumn->GetWidth(); }
 
-Integer TqvGridTableViewInfo::GetLevelIndent() {
-  return GetLookAndFeelPainter()->GetExpandButtonExtent() + LevelIndentMargin;
-}
 
 // Without the header part the header is as wide as the indents and the visible columns.
 Integer TqvGridTableViewInfo::GetDataWidth() {
