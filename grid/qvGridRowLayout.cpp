@@ -4,7 +4,9 @@
 #include "grid/qvGridTableView.h"
 
 QJ_IMPLEMENT_CLASS(TqvCustomGridRowViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridDataCellViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridDataRowViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridDataRowPainter)
 QJ_IMPLEMENT_CLASS(TqvGridNewItemRowViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridGroupRowViewInfo)
 
@@ -107,7 +109,87 @@ TRect TqvCustomGridRowViewInfo::GetFocusRectBounds() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Data cells
+
+TqvBorders TqvGridDataCellViewInfo::GetBorders() {
+  auto* row = static_cast<TqvGridDataRowViewInfo*>(GetRecordViewInfo());
+  auto* column = static_cast<TqvGridColumn*>(GetItem());
+  if (!column) return 0;
+  return row->GetCellBorders(column->IsMostRight(), column->IsMostBottom());
+}
+
+TColor TqvGridDataCellViewInfo::GetBorderColor(TqvBorder) {
+  return static_cast<TqvGridDataRowViewInfo*>(GetRecordViewInfo())->GetTableViewInfo()->GetGridLineColor();
+}
+
+Integer TqvGridDataCellViewInfo::GetBorderWidth(TqvBorder) {
+  return static_cast<TqvGridDataRowViewInfo*>(GetRecordViewInfo())->GetTableViewInfo()->GetGridLineWidth();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Data rows
+
+TqvGridDataRowViewInfo::~TqvGridDataRowViewInfo() = default;
+
+TqvGridDataCellViewInfo* TqvGridDataRowViewInfo::GetCellViewInfo(Integer AIndex) {
+  if (AIndex >= GetCellCount()) FCells.resize(static_cast<size_t>(AIndex) + 1);
+  TOwned<TqvGridDataCellViewInfo>& cell = FCells[static_cast<size_t>(AIndex)];
+  if (!cell)
+    cell.reset(static_cast<TqvGridDataCellViewInfo*>(
+        TqvGridDataCellViewInfo::StaticClass().Create(this, GetTableView()->GetVisibleColumn(AIndex))));
+  return cell.get();
+}
+
+// Columns stand side by side from the cells area left, each as wide as the header gives it.
+void TqvGridDataRowViewInfo::CalculateCells() {
+  TqvGridTableView* view = GetTableView();
+  TqvCustomGridRecord* record = GetGridRecord();
+  if (!record || !record->HasCells()) return;
+  const TRect area = GetCellsAreaBounds();
+  Integer x = area.Left;
+  for (Integer i = 0; i < view->GetVisibleColumnCount(); ++i) {
+    const Integer width = GetTableViewInfo()->GetHeaderColumnWidth(view->GetVisibleColumn(i));
+    GetCellViewInfo(i)->Calculate(x, area.Top, width, GetDataHeight());
+    x += width;
+  }
+}
+
+void TqvGridDataRowViewInfo::CalculateAt(Integer ALeft, Integer ATop) {
+  inherited::CalculateAt(ALeft, ATop);
+  CalculateCells();
+}
+
+void TqvGridDataRowViewInfo::Offset(Integer ADeltaX, Integer ADeltaY) {
+  inherited::Offset(ADeltaX, ADeltaY);
+  for (auto& cell : FCells)
+    if (cell) cell->DoOffset(ADeltaX, ADeltaY);
+}
+
+TOwned<TqvCustomGridHitTest> TqvGridDataRowViewInfo::GetHitTest(TPoint P) {
+  for (auto& cell : FCells)
+    if (cell)
+      if (TOwned<TqvCustomGridHitTest> hitTest = cell->GetHitTest(P)) return hitTest;
+  return inherited::GetHitTest(P);
+}
+
+TqvGridTableDataCellViewInfo* TqvGridDataRowViewInfo::GetCellViewInfoByItem(TqvCustomGridTableItem* AItem) {
+  for (auto& cell : FCells)
+    if (cell && cell->GetItem() == AItem) return cell.get();
+  return nullptr;
+}
+
+TRect TqvGridDataRowViewInfo::GetCellBoundsForItem(TqvCustomGridTableItem* AItem) {
+  if (AItem && AItem == GetTableView()->GetPreview()->GetColumn()) return GetPreviewBounds();
+  TqvGridTableDataCellViewInfo* cell = GetCellViewInfoByItem(AItem);
+  return cell ? cell->GetBounds() : TRect();
+}
+
+TqvGridCellPainterClass TqvGridDataRowViewInfo::GetPainterClass() { return &TqvGridDataRowPainter::StaticClass(); }
+
+void TqvGridDataRowPainter::DrawContent() {
+  auto* row = static_cast<TqvGridDataRowViewInfo*>(GetViewInfo());
+  for (Integer i = 0; i < row->GetCellCount(); ++i) row->GetCellViewInfo(i)->Paint(GetCanvas());
+}
 
 Integer TqvGridDataRowViewInfo::GetDataHeight() { return GetRowsViewInfo()->GetDataRowHeight(); }
 

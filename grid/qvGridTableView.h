@@ -654,11 +654,30 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   bool FFooterLevelsMade = false;
 };
 
-// A data row: its cells area and the preview line.
+// The cell of a column in a data row: the grid lines the row gives it are its borders.
+class TqvGridDataCellViewInfo : public TqvGridTableDataCellViewInfo {
+  QJ_CLASS(TqvGridDataCellViewInfo, TqvGridTableDataCellViewInfo)
+ public:
+  using TqvGridTableDataCellViewInfo::TqvGridTableDataCellViewInfo;
+  TqvBorders GetBorders() override;
+  TColor GetBorderColor(TqvBorder) override;
+  Integer GetBorderWidth(TqvBorder) override;
+};
+
+// A data row: a cell per visible column side by side in the cells area, the preview line.
 class TqvGridDataRowViewInfo : public TqvCustomGridRowViewInfo {
   QJ_CLASS(TqvGridDataRowViewInfo, TqvCustomGridRowViewInfo)
  public:
   using TqvCustomGridRowViewInfo::TqvCustomGridRowViewInfo;
+  ~TqvGridDataRowViewInfo() override;
+  // The row, then each cell at its column's place.
+  void CalculateAt(Integer ALeft, Integer ATop) override;
+  void Offset(Integer ADeltaX, Integer ADeltaY) override;
+  // The cells first.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
+  TqvGridTableDataCellViewInfo* GetCellViewInfoByItem(TqvCustomGridTableItem* AItem) override;
+  TRect GetCellBoundsForItem(TqvCustomGridTableItem* AItem) override;
+  TqvGridCellPainterClass GetPainterClass() override;
   // The data height, the preview and the bottom part.
   Integer CalculateHeight() override;
   bool CanSize() override;
@@ -679,11 +698,24 @@ class TqvGridDataRowViewInfo : public TqvCustomGridRowViewInfo {
   Integer GetPreviewHeight();
   // Where the preview line goes: the cells area's width, above or below the cells.
   TRect GetPreviewBounds();
+  // The cell of the visible column at AIndex, made on first use.
+  TqvGridDataCellViewInfo* GetCellViewInfo(Integer AIndex);
+  Integer GetCellCount() const { return static_cast<Integer>(FCells.size()); }
 
  private:
   Integer CalculatePreviewHeight();
+  void CalculateCells();
 
   Integer FPreviewHeight = -1;
+  std::vector<TOwned<TqvGridDataCellViewInfo>> FCells;
+};
+
+// Paints a data row's cells, then what every record paints (expand button, focus rectangle).
+class TqvGridDataRowPainter : public TqvCustomGridRecordPainter {
+  QJ_CLASS(TqvGridDataRowPainter, TqvCustomGridRecordPainter)
+ public:
+  using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
+  void DrawContent() override;
 };
 
 // The row in which a new record is entered: its info text shows until it is focused.

@@ -313,3 +313,54 @@ TEST_F(GridTableLayout, SizingAGroupRowSetsTheGroupRowHeight) {
 }
 
 }  // namespace
+
+namespace {
+
+class GridTableDataCells : public GridTableLayout {};
+
+TEST_F(GridTableDataCells, StandSideBySideAsWideAsTheirColumns) {
+  TqvGridTableView* view = AddLaidOutView(3, 3);
+  view->GetColumn(0)->SetWidth(40);
+  view->GetColumn(1)->SetWidth(60);
+  view->GetColumn(2)->SetWidth(50);
+  view->GetColumn(1)->SetVisible(false);
+  Relayout(view);
+  auto* row = static_cast<TqvGridDataRowViewInfo*>(Row(view, 1));
+  ASSERT_EQ(row->GetCellCount(), 2);
+  const TRect area = row->GetCellsAreaBounds();
+  EXPECT_EQ(row->GetCellViewInfo(0)->GetBounds(), (TRect{area.Left, area.Top, area.Left + 40, area.Top + row->GetDataHeight()}));
+  EXPECT_EQ(row->GetCellViewInfo(1)->GetBounds().Left, area.Left + 40);
+  EXPECT_EQ(row->GetCellViewInfo(1)->GetItem(), view->GetColumn(2));
+  EXPECT_EQ(row->GetCellBoundsForItem(view->GetColumn(2)), row->GetCellViewInfo(1)->GetBounds());
+  EXPECT_EQ(row->GetCellViewInfoByItem(view->GetColumn(1)), nullptr);
+}
+
+struct TCellBorderCase {
+  const char* Name;
+  TqvGridLines Lines;
+  TqvBorders Inner;
+  TqvBorders Rightmost;
+};
+
+class GridTableCellBorders : public GridTableLayout, public ::testing::WithParamInterface<TCellBorderCase> {};
+
+TEST_P(GridTableCellBorders, FollowTheGridLines) {
+  TqvGridTableView* view = AddLaidOutView(2, 2);
+  view->GetOptionsView()->SetGridLines(GetParam().Lines);
+  Relayout(view);
+  auto* row = static_cast<TqvGridDataRowViewInfo*>(Row(view, 0));
+  EXPECT_EQ(row->GetCellViewInfo(0)->GetBorders(), GetParam().Inner);
+  EXPECT_EQ(row->GetCellViewInfo(1)->GetBorders(), GetParam().Rightmost);
+  EXPECT_EQ(row->GetCellViewInfo(0)->GetBorderColor(bRight), view->GetOptionsView()->GetGridLineColor());
+}
+
+constexpr TqvBorders kRight = qvBorder(bRight), kBottom = qvBorder(bBottom);
+
+INSTANTIATE_TEST_SUITE_P(Rows, GridTableCellBorders,
+                         ::testing::Values(TCellBorderCase{"Both", glBoth, kRight | kBottom, kRight | kBottom},
+                                           TCellBorderCase{"Vertical", glVertical, kRight, kRight},
+                                           TCellBorderCase{"Horizontal", glHorizontal, kBottom, kRight | kBottom},
+                                           TCellBorderCase{"None", glNone, 0, 0}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+}  // namespace
