@@ -8,6 +8,7 @@ QJ_IMPLEMENT_CLASS(TqvGridDataCellViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridDataRowViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridDataRowPainter)
 QJ_IMPLEMENT_CLASS(TqvGridNewItemRowViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridNewItemRowPainter)
 QJ_IMPLEMENT_CLASS(TqvGridGroupRowViewInfo)
 
 // ---------------------------------------------------------------------------------------------
@@ -287,8 +288,59 @@ bool TqvGridNewItemRowViewInfo::ShowInfoText() {
   return !(view->GetDataController()->IsNewItemRowFocused() && view->IsFocused());
 }
 
+TRect TqvGridNewItemRowViewInfo::GetInfoTextBounds() {
+  const TRect area = GetTableViewInfo()->GetHScrollAreaBounds();
+  TRect r = GetRecordContentBounds();
+  r.Left = area.Left;
+  r.Right = std::min(r.Right, area.Right);
+  return r;
+}
+
 String TqvGridNewItemRowViewInfo::GetText() {
   return ShowInfoText() ? GetTableView()->GetOptionsView()->GetNewItemRowInfoText() : String();
+}
+
+void TqvGridNewItemRowViewInfo::GetViewParams(TqvViewParams& AParams) {
+  GetTableView()->GetStyles()->GetViewParams(TqvGridTableViewStyles::vsNewItemRowInfoText, GetGridRecord(), nullptr,
+                                             AParams);
+}
+
+TqvGridCellPainterClass TqvGridNewItemRowViewInfo::GetPainterClass() {
+  return &TqvGridNewItemRowPainter::StaticClass();
+}
+
+void TqvGridNewItemRowPainter::DrawContent() {
+  auto* row = static_cast<TqvGridNewItemRowViewInfo*>(GetViewInfo());
+  const String text = row->GetText();
+  if (text.empty()) {
+    inherited::DrawContent();
+    return;
+  }
+  TqvViewParams params;
+  row->GetViewParams(params);
+  TqvCanvas* canvas = GetCanvas();
+  const TRect content = row->GetRecordContentBounds();
+  if (!row->GetBackgroundBitmap()) {
+    canvas->GetBrush()->SetColor(params.Color);
+    canvas->FillRect(content);
+  }
+  if (params.Font) canvas->SetFont(params.Font);
+  canvas->GetFont()->SetColor(params.TextColor);
+  canvas->GetBrush()->SetColor(params.Color);
+  canvas->DrawText(text, row->GetInfoTextBounds(), tfHCenter | tfVCenter | tfSingleLine);
+}
+
+void TqvGridNewItemRowPainter::AfterPaint() {
+  inherited::AfterPaint();
+  DrawSeparator();
+}
+
+void TqvGridNewItemRowPainter::DrawSeparator() {
+  auto* row = static_cast<TqvGridNewItemRowViewInfo*>(GetViewInfo());
+  const TRect r = row->GetSeparatorBounds();
+  TqvLookAndFeelPainterClass painter = row->GetLookAndFeelPainter();
+  painter->DrawHeader(GetCanvas(), r, r, 0, qvAllBorders, qvbsNormal, taLeftJustify, vaCenter, false, false, String(),
+                      nullptr, painter->DefaultHeaderTextColor(), row->GetSeparatorColor());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,14 +9,17 @@
 //   TqvGridColumnOptions, TqvGridColumnStyles, TqvGridColumn       columns
 //   TqvCustomGridRow and its kinds, TqvGridViewData                rows
 //   TqvGridTableController, TqvGridTablePainter                    handlers
-//   TqvGridRowsViewInfo, TqvCustomGridRowViewInfo and its kinds,
-//   TqvGridTableViewInfo                                           layout
+//   TqvCustomGridRowViewInfo, TqvGridDataCellViewInfo, the data,
+//   new item and group row layouts and their painters              row layouts
+//   TqvGridRowsPainter, TqvGridRowsViewInfo                        the rows
+//   TqvGridPartViewInfo, TqvGridTableViewInfo                      the layout object and its parts
 //   TqvGridTableView                                               the view
 //
 // Where the parts live: qvGridTableView.cpp (the view, its registration), qvGridTableOptionsView.cpp
 // (options, preview, styles, bitmaps), qvGridTableColumns.cpp (columns, and the summary items of
-// grid/qvGridTableSummary.h),
-// qvGridRows.cpp (rows, view data), qvGridTableViewLayout.cpp (layout objects).
+// grid/qvGridTableSummary.h), qvGridRows.cpp (rows, view data), qvGridRowLayout.cpp (row
+// layouts, data cells, row painters), qvGridTableViewLayout.cpp (the rows, the parts and the
+// layout object).
 #pragma once
 
 #include "core/qvDataPipeline.h"
@@ -725,6 +728,8 @@ class TqvGridNewItemRowViewInfo : public TqvGridDataRowViewInfo {
   using TqvGridDataRowViewInfo::TqvGridDataRowViewInfo;
   // Measured once.
   Integer CalculateHeight() override;
+  // Shown whenever laid out: it is not one of the counted rows.
+  bool GetVisible() override { return IsCalculated(); }
   // The common part and the new item row separator.
   Integer GetBottomPartHeight() override;
   bool HasPreview() override { return false; }
@@ -739,9 +744,27 @@ class TqvGridNewItemRowViewInfo : public TqvGridDataRowViewInfo {
 
   // The info text while it shows, else empty.
   String GetText() override;
+  // From the left of the horizontally scrolled area to the row's content right or that area's
+  // right, whichever comes first.
+  TRect GetInfoTextBounds();
+  // The info text's colours: the NewItemRowInfoText style for the row's record.
+  void GetViewParams(TqvViewParams& AParams) override;
+  TqvGridCellPainterClass GetPainterClass() override;
 
  private:
   Integer FHeight = -1;
+};
+
+// Paints the info text (centred, in the row's colours) or the cells, then the separator as an
+// empty header cell.
+class TqvGridNewItemRowPainter : public TqvGridDataRowPainter {
+  QJ_CLASS(TqvGridNewItemRowPainter, TqvGridDataRowPainter)
+ public:
+  using TqvGridDataRowPainter::TqvGridDataRowPainter;
+  void DrawContent() override;
+  void AfterPaint() override;
+  // In slot order.
+  virtual void DrawSeparator();
 };
 
 class TqvGridGroupRowViewInfo : public TqvCustomGridRowViewInfo {
@@ -752,6 +775,14 @@ class TqvGridGroupRowViewInfo : public TqvCustomGridRowViewInfo {
   bool CanSize() override;
   void CheckHeight(Integer& AHeight) override;
   void SetHeight(Integer AHeight) override;
+};
+
+// Paints the new item row, then the rows.
+class TqvGridRowsPainter : public TqvCustomGridRecordsPainter {
+  QJ_CLASS(TqvGridRowsPainter, TqvCustomGridRecordsPainter)
+ public:
+  using TqvCustomGridRecordsPainter::TqvCustomGridRecordsPainter;
+  void Paint() override;
 };
 
 // The rows: the new item row above them, then the rows from the top record down.
@@ -768,6 +799,7 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
   Integer GetPixelScrollSize(Integer ADelta) override;
   void OffsetRecord(Integer AIndex, Integer ADistance) override;
   TqvCustomGridRecordViewInfoClass GetRecordViewInfoClass(TqvCustomGridRecord* ARecord) override;
+  TqvCustomGridRecordsPainterClass GetPainterClass() override;
 
   // In slot order.
   virtual void CalculateConsts();

@@ -3,6 +3,7 @@
 #include "grid/qvGridTableView.h"
 #include "platform/forms/Forms.h"
 
+QJ_IMPLEMENT_CLASS(TqvGridRowsPainter)
 QJ_IMPLEMENT_CLASS(TqvGridRowsViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridPartViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridTableViewInfo)
@@ -79,6 +80,18 @@ bool TqvGridRowsViewInfo::HasLastHorzGridLine(TqvCustomGridRowViewInfo* ARow) {
 TqvCustomGridRecordViewInfoClass TqvGridRowsViewInfo::GetRecordViewInfoClass(TqvCustomGridRecord* ARecord) {
   if (dynamic_cast<TqvGridGroupRow*>(ARecord)) return &TqvGridGroupRowViewInfo::StaticClass();
   return &TqvGridDataRowViewInfo::StaticClass();
+}
+
+TqvCustomGridRecordsPainterClass TqvGridRowsViewInfo::GetPainterClass() { return &TqvGridRowsPainter::StaticClass(); }
+
+void TqvGridRowsPainter::Paint() {
+  auto* rows = static_cast<TqvGridRowsViewInfo*>(GetViewInfo());
+  if (TqvGridNewItemRowViewInfo* newItemRow = rows->GetNewItemRowViewInfo()) {
+    TAliveToken alive = newItemRow->AliveToken();
+    newItemRow->Paint(GetCanvas());
+    if (!alive) return;
+  }
+  inherited::Paint();
 }
 
 void TqvGridRowsViewInfo::CalculateNewItemRow() {

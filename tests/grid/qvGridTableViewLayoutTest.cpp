@@ -275,6 +275,13 @@ TEST_F(GridTableLayout, TheNewItemRowSitsAboveTheRows) {
   EXPECT_EQ(Rows(view)->GetRowsAreaBounds().Top, newItem->GetBounds().Bottom);
   EXPECT_EQ(Row(view, 0)->GetBounds().Top, newItem->GetBounds().Bottom);
   EXPECT_EQ(newItem->GetText(), "Click here to add a new row");
+  EXPECT_TRUE(newItem->GetVisible()) << "shown though not a counted row";
+  view->GetColumn(0)->SetWidth(2000);
+  Relayout(view);
+  newItem = Rows(view)->GetNewItemRowViewInfo();
+  ASSERT_GT(newItem->GetRecordContentBounds().Right, view->GetViewInfo()->GetClientBounds().Right);
+  EXPECT_EQ(newItem->GetInfoTextBounds().Right, view->GetViewInfo()->GetHScrollAreaBounds().Right)
+      << "the text centres in the visible part of a wide row";
   view->GetDataController()->SetNewItemRowFocused(true);
   view->SetFocused(true);
   ASSERT_TRUE(view->IsFocused());
