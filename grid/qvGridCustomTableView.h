@@ -1586,6 +1586,8 @@ class TqvCustomGridRecordsViewInfo : public TObject {
 
  private:
   TqvCustomGridRecordViewInfo* MakeItem(Integer AIndex);
+  // The items lend their editor view data to all their cells while records are laid out.
+  void SetCellViewDataCaching(bool AValue);
 
   TqvCustomGridTableViewInfo* FViewInfo;
   TRect FBounds;
