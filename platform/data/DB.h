@@ -218,6 +218,9 @@ class TField : public TComponent {
 
  private:
   friend class TDataSet;
+  // The active record's value without a copy: a reference into the record, or ALookup filled
+  // with a lookup field's value.
+  const Variant& CurrentValue(Variant& ALookup) const;
   String FormatText(bool ADisplayText) const;
   String TypedText(const Variant& AValue, bool ADisplayText) const;
   Variant LookupValue() const;
