@@ -154,7 +154,7 @@ Variant TField::GetValue() const {
 const Variant& TField::CurrentValue(Variant& ALookup) const {
   static const Variant null = Variant::Null();
   if (!FDataSet) DatabaseErrorFmt(&SDataSetClosed, {}, const_cast<TField*>(this));
-  FDataSet->CheckActive();
+  if (!FDataSet->GetActive()) FDataSet->CheckActive();
   if (FFieldKind == fkLookup) {
     ALookup = LookupValue();
     return ALookup;
