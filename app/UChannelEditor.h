@@ -183,6 +183,8 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
 
   // Commands (UChannelEditorCommands.cpp)
   void SetCommandsEnabled(bool Opened);
+  // LoadImage's work while the window takes no input; false for an image that is no database.
+  bool LoadIntoViews(const String& Name);
   // False when the user cancelled; true when the image may be dropped (saved, refused, or
   // unchanged).
   bool QuerySaveChanges();

@@ -20,9 +20,12 @@ TfrmChannelEdit::TBusyScope::TBusyScope(TfrmChannelEdit& AForm) : FForm(AForm), 
   Screen->SetCursor(crHourGlass);
 }
 
+// Disabling the window took the keyboard focus from it: its active control gets it back.
 TfrmChannelEdit::TBusyScope::~TBusyScope() {
   Screen->SetCursor(FCursor);
-  if (--FForm.FBusyCount == 0 && FForm.HandleAllocated()) EnableWindow(FForm.GetHandle(), TRUE);
+  if (--FForm.FBusyCount > 0 || !FForm.HandleAllocated()) return;
+  EnableWindow(FForm.GetHandle(), TRUE);
+  if (TWinControl* control = FForm.GetActiveControl(); control && control->CanFocus()) control->SetFocus();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -57,14 +60,23 @@ void TfrmChannelEdit::CloseImage() {
   SetOpenState(false);
 }
 
+// The views are filled with the window taking no input; the satellite grid gets the keyboard
+// focus once it takes input again.
 void TfrmChannelEdit::LoadImage(const String& Name) {
-  TBusyScope busy(*this);
+  {
+    TBusyScope busy(*this);
+    if (!LoadIntoViews(Name)) return;
+  }
+  if (FSatGrid->CanFocus()) FSatGrid->SetFocus();
+}
+
+bool TfrmChannelEdit::LoadIntoViews(const String& Name) {
   TCounterScope own(FOwnChangeCount);
   Application->ProcessMessages();
   if (!FDBImage.HasMagic()) {
     ReportError(NotDBFile);
     CloseImage();
-    return;
+    return false;
   }
   FPageControl->SetActivePage(FSheets[0]);
   try {
@@ -73,20 +85,20 @@ void TfrmChannelEdit::LoadImage(const String& Name) {
     Application->ProcessMessages();
     LoadTransponderView();
     LoadChannelView();
-    pnTVClick(this);
+    SwitchMode(true);
     Application->ProcessMessages();
     SetCaption(LoadedCaption + Name);
     Repaint();
     FStatusBar->GetPanels()->GetItem(1)->SetText(Name);
     FStatusBar->Repaint();
     FSourceName = Name;
-    if (FSatGrid->CanFocus()) FSatGrid->SetFocus();
     FViewData.tvSATTable->ChangeFocusedRowIndex(0);
   } catch (...) {
     CloseImage();
     throw;
   }
   FModified = false;
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -187,9 +187,13 @@ void TfrmChannelEdit::EmptyViews() {
 // ---------------------------------------------------------------------------------------------
 // Modes
 
-void TfrmChannelEdit::pnTVClick(TObject*) { SwitchMode(true); }
+void TfrmChannelEdit::pnTVClick(TObject*) {
+  if (!GetBusy()) SwitchMode(true);
+}
 
-void TfrmChannelEdit::pnRadioClick(TObject*) { SwitchMode(false); }
+void TfrmChannelEdit::pnRadioClick(TObject*) {
+  if (!GetBusy()) SwitchMode(false);
+}
 
 void TfrmChannelEdit::ApplyModeFilter(bool TV) {
   TqvCustomDataController* channels = FViewData.tvChanTable;
@@ -201,6 +205,7 @@ void TfrmChannelEdit::ApplyModeFilter(bool TV) {
 
 void TfrmChannelEdit::SwitchMode(bool TV) {
   TBusyScope busy(*this);
+  TCounterScope own(FOwnChangeCount);
   ApplyModeFilter(TV);
   SetTVMode(TV);
   ICBFavoritePropertiesChange(FFavoriteCombo);
