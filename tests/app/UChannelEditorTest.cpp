@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 
 #include "app/SampleImage.h"
@@ -32,7 +33,9 @@
 
 namespace {
 
+// The bytes of a regular file; empty for anything else.
 std::string EditorFileBytes(const String& name) {
+  if (!std::filesystem::is_regular_file(name.c_str())) return {};
   std::ifstream in(name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -538,23 +541,73 @@ TEST_F(ChannelEditorWindow, SaveWritesTheEditsUnderTheOpenedName) {
   EXPECT_EQ(saved.Channel(slot).Name, "Edited");
 }
 
-TEST_F(ChannelEditorWindow, FailedSaveNeverShowsAsSuccess) {
-  const String file = WriteSample("sample.img");
-  Open(file);
-  EditChannelName("Edited");
-  const std::string before = EditorFileBytes(file);
-  ASSERT_EQ(::chmod(Folder.Path().c_str(), 0500), 0);
-  ASSERT_EQ(::chmod(file.c_str(), 0400), 0);
-  if (::access(file.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights over every file";
+// Ways a save's target refuses the write. Break answers false where it cannot break the target
+// (a read-only folder does not stop a user with rights over every file).
+struct TSaveFailureCase {
+  const char* Name;
+  bool (*Break)(const String& folder, const String& file);
+  void (*Mend)(const String& folder, const String& file);
+};
+
+bool MakeReadOnly(const String& folder, const String& file) {
+  ::chmod(file.c_str(), 0400);
+  ::chmod(folder.c_str(), 0500);
+  return ::access(file.c_str(), W_OK) != 0;
+}
+void MakeWritable(const String& folder, const String& file) {
+  ::chmod(folder.c_str(), 0700);
+  ::chmod(file.c_str(), 0600);
+}
+bool ReplaceByFolder(const String&, const String& file) {
+  std::filesystem::remove(file.c_str());
+  return std::filesystem::create_directory(file.c_str());
+}
+void KeepFolder(const String&, const String&) {}
+
+class FailedSave : public ChannelEditorWindow, public ::testing::WithParamInterface<TSaveFailureCase> {
+ protected:
+  // Opens a sample, edits it and breaks its file; false when the target cannot be broken here.
+  bool OpenEditAndBreak() {
+    File = WriteSample("sample.img");
+    Open(File);
+    EditChannelName("Edited");
+    const bool broken = GetParam().Break(Folder.Path(), File);
+    Before = EditorFileBytes(File);
+    return broken;
+  }
+  void TearDown() override {
+    GetParam().Mend(Folder.Path(), File);
+    ChannelEditorWindow::TearDown();
+  }
+  String File;
+  std::string Before;
+};
+
+TEST_P(FailedSave, NeverShowsAsSuccess) {
+  if (!OpenEditAndBreak()) GTEST_SKIP() << "the target cannot be broken this way here";
   Form->mnSaveClick(nullptr);
   Form->mnSaveCloseClick(nullptr);
-  ::chmod(Folder.Path().c_str(), 0700);
   EXPECT_EQ(Boxes, (std::vector<String>{"failed file save.", "failed file save."}));
-  EXPECT_EQ(Form->GetCaption(), "QJ Editor v2.3 : " + file) << "the caption still names the load";
+  EXPECT_EQ(Form->GetCaption(), "QJ Editor v2.3 : " + File) << "the caption still names the load";
+  EXPECT_EQ(Form->GetStatusText(), File);
   EXPECT_TRUE(Form->GetOpened()) << "Save && Close closes only after a save";
   EXPECT_TRUE(Form->GetModified());
-  EXPECT_EQ(EditorFileBytes(file), before);
+  EXPECT_EQ(EditorFileBytes(File), Before);
 }
+
+TEST_P(FailedSave, YesToTheQuestionKeepsTheImageWhenTheSaveFails) {
+  if (!OpenEditAndBreak()) GTEST_SKIP() << "the target cannot be broken this way here";
+  BoxAnswers.push_back(IDYES);
+  Form->mnCloseClick(nullptr);
+  EXPECT_EQ(Boxes, (std::vector<String>{"The image has changed. Save it?", "failed file save."}));
+  EXPECT_TRUE(Form->GetOpened());
+  EXPECT_EQ(VarToStr(Views().tvChanTable->GetValue(0, ChanColumn::CH_NAME)), "Edited");
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FailedSave,
+                         ::testing::Values(TSaveFailureCase{"ReadOnly", &MakeReadOnly, &MakeWritable},
+                                           TSaveFailureCase{"FolderInTheWay", &ReplaceByFolder, &KeepFolder}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ChannelEditorWindow, SaveAsKeepsTheSourceNameAndCancelDoesNothing) {
   const String file = WriteSample("sample.img", 9, TSampleSize::Full);
@@ -641,21 +694,6 @@ TEST_F(ChannelEditorWindow, UnchangedImageClosesWithoutAQuestion) {
   Form->mnCloseClick(nullptr);
   EXPECT_TRUE(Boxes.empty());
   EXPECT_FALSE(Form->GetOpened());
-}
-
-TEST_F(ChannelEditorWindow, YesWithAFailingSaveKeepsTheImage) {
-  const String file = WriteSample("sample.img");
-  Open(file);
-  EditChannelName("Kept");
-  ASSERT_EQ(::chmod(Folder.Path().c_str(), 0500), 0);
-  ASSERT_EQ(::chmod(file.c_str(), 0400), 0);
-  if (::access(file.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights over every file";
-  BoxAnswers.push_back(IDYES);
-  Form->mnCloseClick(nullptr);
-  ::chmod(Folder.Path().c_str(), 0700);
-  EXPECT_EQ(Boxes, (std::vector<String>{"The image has changed. Save it?", "failed file save."}));
-  EXPECT_TRUE(Form->GetOpened());
-  EXPECT_EQ(VarToStr(Views().tvChanTable->GetValue(0, ChanColumn::CH_NAME)), "Kept");
 }
 
 // ------------------------------------------------------------------ images from the receiver
