@@ -185,6 +185,7 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   void SetCommandsEnabled(bool Opened);
   // LoadImage's work while the window takes no input; false for an image that is no database.
   bool LoadIntoViews(const String& Name);
+  void FocusSatelliteGrid();
   // False when the user cancelled; true when the image may be dropped (saved, refused, or
   // unchanged).
   bool QuerySaveChanges();

@@ -63,10 +63,15 @@ void TfrmChannelEdit::CloseImage() {
 // The views are filled with the window taking no input; the satellite grid gets the keyboard
 // focus once it takes input again.
 void TfrmChannelEdit::LoadImage(const String& Name) {
+  bool loaded = false;
   {
     TBusyScope busy(*this);
-    if (!LoadIntoViews(Name)) return;
+    loaded = LoadIntoViews(Name);
   }
+  if (loaded) FocusSatelliteGrid();
+}
+
+void TfrmChannelEdit::FocusSatelliteGrid() {
   if (FSatGrid->CanFocus()) FSatGrid->SetFocus();
 }
 
@@ -108,17 +113,24 @@ void TfrmChannelEdit::ReportError(const String& AText) {
   Application->MessageBox(AText, Application->GetTitle(), MB_OK);
 }
 
+// From the open state entered before the file is read to the loaded views, the window takes no
+// input: nothing may close or reload the image half way.
 void TfrmChannelEdit::mnOpenClick(TObject*) {
   if (GetBusy() || !QuerySaveChanges() || !FOpenDlg->Execute()) return;
   const String fileName = FOpenDlg->GetFileName();
-  SetOpenState(true);
-  Application->ProcessMessages();
-  if (ReadImageFile(fileName, FDBImage)) {
-    LoadImage(fileName);
-    return;
+  bool loaded = false;
+  {
+    TBusyScope busy(*this);
+    SetOpenState(true);
+    Application->ProcessMessages();
+    if (ReadImageFile(fileName, FDBImage)) {
+      loaded = LoadIntoViews(fileName);
+    } else {
+      ReportError(CannotRead);
+      CloseImage();
+    }
   }
-  ReportError(CannotRead);
-  CloseImage();
+  if (loaded) FocusSatelliteGrid();
 }
 
 void TfrmChannelEdit::mnCloseClick(TObject*) {

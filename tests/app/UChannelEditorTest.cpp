@@ -514,6 +514,26 @@ INSTANTIATE_TEST_SUITE_P(Files, FailedOpen,
                                            TFailedOpenCase{"WrongMagic", &WriteWrongMagic, "This is not DB file"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Keys that arrive while File Open reads and loads find a window that takes no input.
+TEST_F(ChannelEditorWindow, InputDuringAnOpenIsIgnored) {
+  Form->Show();
+  const String file = WriteSample("sample.img");
+  FileAnswers.push_back(file);
+  static_cast<TqvGrid*>(Form->FindComponent("tvSAT"))->SetFocus();
+  // File Close, File Save && Close and Exit, waiting in the queue when the open begins.
+  for (char key : {'D', 'F', 'Z'}) Headless::PressKey(BYTE(key), skCtrl);
+  Form->mnOpenClick(nullptr);
+  EXPECT_TRUE(Form->GetOpened());
+  EXPECT_EQ(Form->GetCaption(), "QJ Editor v2.3 : " + file);
+  EXPECT_TRUE(Boxes.empty());
+  EXPECT_FALSE(Form->GetBusy());
+  EXPECT_TRUE(IsWindowEnabled(Form->GetHandle()));
+  EXPECT_EQ(Screen->GetCursor(), crDefault);
+  // Afterwards the window takes its keys again.
+  Press('D', skCtrl);
+  EXPECT_FALSE(Form->GetOpened());
+}
+
 TEST_F(ChannelEditorWindow, CancelledOpenDialogChangesNothing) {
   FileAnswers.push_back("");
   Form->mnOpenClick(nullptr);
