@@ -58,6 +58,8 @@ TfrmChannelEdit::TfrmChannelEdit(TComponent* AOwner, const String& ASettingsFile
   BuildPages();
   BuildDialogs();
   CreateViewData();
+  // The menu's shortcuts need a control with the keyboard focus from the start.
+  SetActiveControl(FSatGrid);
   EndLoading();
   OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
   OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
@@ -201,7 +203,7 @@ void TfrmChannelEdit::BuildChannelSheet() {
   FTVPanel->OnClick = [this](TObject* S) { pnTVClick(S); };
   FRadioPanel = AddPanel(modes, "pnRadio", "Radio", alLeft);
   FRadioPanel->SetWidth(kModePanelWidth);
-  FRadioPanel->SetLeft(kModePanelWidth);
+  FRadioPanel->SetLeft(FTVPanel->GetLeft() + kModePanelWidth + 1);
   FRadioPanel->OnClick = [this](TObject* S) { pnRadioClick(S); };
   StyleModePanel(FTVPanel, true);
   StyleModePanel(FRadioPanel, false);

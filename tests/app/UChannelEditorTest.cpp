@@ -534,6 +534,16 @@ TEST_F(ChannelEditorWindow, InputDuringAnOpenIsIgnored) {
   EXPECT_FALSE(Form->GetOpened());
 }
 
+TEST_F(ChannelEditorWindow, ShortcutsWorkFromTheStart) {
+  Form->Show();
+  const String file = WriteSample("sample.img");
+  FileAnswers.push_back(file);
+  Press('O', skCtrl);
+  EXPECT_EQ(Form->GetCaption(), "QJ Editor v2.3 : " + file);
+  Press('D', skCtrl);
+  EXPECT_FALSE(Form->GetOpened());
+}
+
 TEST_F(ChannelEditorWindow, CancelledOpenDialogChangesNothing) {
   FileAnswers.push_back("");
   Form->mnOpenClick(nullptr);
