@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <thread>
 
 #include "app/SampleImage.h"
@@ -19,10 +20,12 @@
 #include "pagecontrol/qvPC.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/net/LoopbackServer.h"
 #include "platform/os/WinMenus.h"
 #include "platform/rtl/FileTestSupport.h"
 #include "statusbar/zmStatusBar.h"
 #include "support/ImageViewsFixture.h"
+#include "support/IdleScript.h"
 #include "support/XDisplay.h"
 
 namespace {
@@ -61,6 +64,8 @@ bool WaitFor(const std::function<bool()>& done) {
 // (the placement and the metrics are the program's own, whatever the backend).
 struct TEditorLayout {
   TPoint ChannelTab, TVPanel, RadioPanel, TransportMenu, CloseButtonOffset;
+  // The Transport menu's items: SETTOP IP Config, (a line), Transfer To PC, Transfer To SETTOP.
+  TPoint TransportItems[4];
   TRect Window, StatusText;
 };
 
@@ -85,6 +90,19 @@ TEditorLayout MeasureLayout(const String& folder) {
   RECT menu{};
   GetMenuItemRect(form->GetHandle(), form->GetMainMenu()->GetHandle(), 1, &menu);
   layout.TransportMenu = {(menu.Left + menu.Right) / 2, (menu.Top + menu.Bottom) / 2};
+  // The menu's items where its open menu shows them.
+  HMENU transport = form->GetMainMenu()->GetItems()->GetItem(1)->GetHandle();
+  RunWhenIdle({[&] {
+    for (UINT pos = 0; pos < 4; ++pos) {
+      RECT item{};
+      GetMenuItemRect(nullptr, transport, pos, &item);
+      layout.TransportItems[pos] = {(item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2};
+    }
+    Headless::PressKey(VK_ESCAPE);
+  }, [] { Headless::PressKey(VK_ESCAPE); }});
+  Headless::Click(layout.TransportMenu.X, layout.TransportMenu.Y);
+  Application->ProcessMessages();
+  Headless::SetIdleHandler(nullptr);
   TzmStatusBar* bar = form->GetStatusBar();
   const TPoint barOrigin = bar->ClientToScreen({0, 0});
   layout.StatusText = TRect(barOrigin.X + 220, barOrigin.Y + 5, barOrigin.X + 400, barOrigin.Y + bar->GetHeight() - 5);
@@ -218,7 +236,8 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
 
   // The settings dialog from the Transport menu, closed by its button.
   ASSERT_TRUE(XClick(layout.TransportMenu));
-  ASSERT_TRUE(XClick({layout.TransportMenu.X, layout.TransportMenu.Y + 20}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(XClick(layout.TransportItems[0]));
   std::string dialog;
   ASSERT_TRUE(WaitFor([&] { return !(dialog = XDoOutput("search --onlyvisible --name '^SETTOP Config Setting$'")).empty(); }));
   dialog = dialog.substr(0, dialog.find('\n'));
@@ -241,6 +260,108 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
   EXPECT_EQ(editor.WaitExit(), 0);
   std::ifstream boxes(folder.File("boxes.log"));
   EXPECT_FALSE(boxes.good()) << "no message box was shown";
+}
+
+// A receiver on loopback for one download and one upload, one connection each: it sends the image
+// and keeps what the editor uploads.
+class TEditorFakeReceiver {
+ public:
+  explicit TEditorFakeReceiver(const TDBImage& AImage) : FListener(loopback::OpenListener(2)) {
+    const std::string image(reinterpret_cast<const char*>(AImage.Data()), TDBImage::Size);
+    FThread = std::thread([this, image] {
+      Serve(8, Header(0x0101, 690524) + Status(0x10) + image, DownloadRequest);
+      Serve(8 + TDBImage::Size, Header(0x0102, 4) + Status(0x10), Uploaded);
+    });
+  }
+  ~TEditorFakeReceiver() {
+    ::shutdown(FListener, SHUT_RDWR);
+    FThread.join();
+    ::close(FListener);
+  }
+  int Port() const { return loopback::PortOf(FListener); }
+  static std::string Header(uint16_t command, uint32_t length) {
+    return {char(command >> 8), char(command), char(length >> 24), char(length >> 16), char(length >> 8),
+            char(length), 0, 0};
+  }
+  static std::string Status(uint32_t status) {
+    return {char(status >> 24), char(status >> 16), char(status >> 8), char(status)};
+  }
+
+  std::string DownloadRequest, Uploaded;
+  std::atomic<int> Requests{0};
+  std::atomic<int> Done{0};
+
+ private:
+  void Serve(size_t requestSize, const std::string& reply, std::string& request) {
+    if (!loopback::WaitReadable(FListener)) return;
+    const int connection = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) return;
+    request = loopback::ReadExactly(connection, requestSize);
+    // A receiver that takes its time: the dialog shows meanwhile.
+    ++Requests;
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    loopback::WriteAll(connection, reply);
+    loopback::ReadExactly(connection, 1);  // until the editor closes
+    ::close(connection);
+    ++Done;
+  }
+  int FListener;
+  std::thread FThread;
+};
+
+TEST(QJEditProgram, DownloadsFromTheReceiverAndUploadsTheImageBack) {
+  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  TTempFolder folder;
+  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
+  TDBImage sample;
+  BuildSampleImage(sample, 13, TSampleSize::Small);
+  TEditorFakeReceiver receiver(sample);
+  std::ofstream(folder.File("config.ini")) << "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=" << receiver.Port() << "\n";
+  const TEditorLayout layout = MeasureLayout(folder.Path());
+
+  TXvfbServer server;
+  ASSERT_TRUE(server.Start(181, "1280x800x24")) << "Xvfb did not start";
+  TXScreenReader screen(server.Display());
+  ASSERT_TRUE(screen.Ok());
+  TEditorProcess editor(folder.Path(), server.Display());
+  std::string window;
+  ASSERT_TRUE(WaitFor([&] { return !(window = XDoOutput("search --name '^QJ Editor v2.3$'")).empty(); }));
+  window = window.substr(0, window.find('\n'));
+  ASSERT_TRUE(WaitFor([&] { return !HasText(screen, layout.StatusText); }));
+
+  // Transfer To PC: the dialog shows while the image comes, then the image is open.
+  ASSERT_TRUE(XClick(layout.TransportMenu));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(XClick(layout.TransportItems[2]));
+  // The dialog's window keeps the title it was made with.
+  const std::string dialogs = "search --onlyvisible --name '^(frmTransport|Transfer to PC|Transfer to SETTOP)$'";
+  ASSERT_TRUE(WaitFor([&] { return receiver.Requests == 1; })) << "the download was asked for";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(XDoOutput(dialogs).empty()) << "the dialog shows while the receiver answers";
+  SaveShot(screen, layout.Window, "editor-transfer-to-pc");
+  ASSERT_TRUE(WaitFor([&] { return receiver.Done == 1; })) << "the download ended";
+  ASSERT_TRUE(WaitFor([&] { return XDoOutput(dialogs).empty(); }));
+  EXPECT_EQ(receiver.DownloadRequest, TEditorFakeReceiver::Header(0x0101, 0));
+  EXPECT_TRUE(WaitFor([&] { return HasText(screen, layout.StatusText); })) << "the panel names the receiver";
+  SaveShot(screen, layout.Window, "editor-downloaded");
+
+  // Transfer To SETTOP sends the image rebuilt from the views.
+  ASSERT_TRUE(XClick(layout.TransportMenu));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(XClick(layout.TransportItems[3]));
+  ASSERT_TRUE(WaitFor([&] { return receiver.Done == 2; })) << "the upload ended";
+  ASSERT_EQ(receiver.Uploaded.size(), 8 + TDBImage::Size);
+  EXPECT_EQ(receiver.Uploaded.substr(0, 8), TEditorFakeReceiver::Header(0x0102, 690520));
+  TDBImage expected = sample;
+  TImageViewsFixture views;
+  views.Load(sample);
+  RebuildImage(expected, views.Views());
+  EXPECT_EQ(std::memcmp(receiver.Uploaded.data() + 8, expected.Data(), TDBImage::Size), 0);
+  ASSERT_TRUE(WaitFor([&] { return XDoOutput(dialogs).empty(); }));
+
+  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(XDoRun("key ctrl+z"));
+  EXPECT_EQ(editor.WaitExit(), 0);
 }
 
 }  // namespace
