@@ -164,6 +164,8 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   void SwitchMode(bool TV);
   void LoadFavoriteView(Integer AGroup);
   void LoadGenreView(Integer AGenre);
+  // The current favourites view shows the slots' channels, numbered from 1.
+  void ShowFavoriteRows(const std::vector<uint16_t>& ASlots);
   TqvCustomDataController* CurrentFavoriteView() const;
   void EmptyViews();
 

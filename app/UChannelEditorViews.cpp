@@ -267,24 +267,22 @@ void TfrmChannelEdit::ICBFavoritePropertiesChange(TObject*) {
     LoadGenreView(index - kGroupItems);
 }
 
-void TfrmChannelEdit::LoadFavoriteView(Integer AGroup) {
-  TCounterScope own(FOwnChangeCount);
-  TqvCustomDataController* view = CurrentFavoriteView();
-  TUpdateScope bracket(view);
-  view->SetRecordCount(0);
-  Integer no = 0;
-  for (uint16_t slot : FDBImage.FavoriteList(AGroup, FTVMode)) AppendFavoriteRow(*view, FDBImage, ++no, slot);
-}
+void TfrmChannelEdit::LoadFavoriteView(Integer AGroup) { ShowFavoriteRows(FDBImage.FavoriteList(AGroup, FTVMode)); }
 
 // Freed slots still named by the order lists until the next save are no channels of a genre.
 void TfrmChannelEdit::LoadGenreView(Integer AGenre) {
+  std::vector<uint16_t> slots;
+  for (uint16_t slot : FDBImage.OrderList(FTVMode))
+    if (FDBImage.SlotNumber(slot) != ImageLayout::EndMark && FDBImage.Channel(slot).Genre == AGenre)
+      slots.push_back(slot);
+  ShowFavoriteRows(slots);
+}
+
+void TfrmChannelEdit::ShowFavoriteRows(const std::vector<uint16_t>& ASlots) {
   TCounterScope own(FOwnChangeCount);
   TqvCustomDataController* view = CurrentFavoriteView();
   TUpdateScope bracket(view);
   view->SetRecordCount(0);
   Integer no = 0;
-  for (uint16_t slot : FDBImage.OrderList(FTVMode)) {
-    if (FDBImage.SlotNumber(slot) == ImageLayout::EndMark) continue;
-    if (FDBImage.Channel(slot).Genre == AGenre) AppendFavoriteRow(*view, FDBImage, ++no, slot);
-  }
+  for (uint16_t slot : ASlots) AppendFavoriteRow(*view, FDBImage, ++no, slot);
 }

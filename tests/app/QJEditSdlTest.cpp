@@ -153,6 +153,13 @@ class TEditorProcess {
   pid_t FPid = -1;
 };
 
+// The editor's main window on the display, as xdotool names it; empty when it did not show.
+std::string WaitForMainWindow() {
+  std::string window;
+  WaitFor([&] { return !(window = XDoOutput("search --name '^QJ Editor v2.3$'")).empty(); });
+  return window.substr(0, window.find('\n'));
+}
+
 void SaveShot(TXScreenReader& screen, const TRect& r, const char* name) {
   const char* dir = std::getenv("QJ_E2E_SHOT_DIR");
   if (!dir) return;
@@ -184,10 +191,8 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
   TXScreenReader screen(server.Display());
   ASSERT_TRUE(screen.Ok());
   TEditorProcess editor(folder.Path(), server.Display());
-  std::string window;
-  ASSERT_TRUE(WaitFor([&] { return !(window = XDoOutput("search --name '^QJ Editor v2.3$'")).empty(); }))
-      << "the main window did not show";
-  window = window.substr(0, window.find('\n'));
+  const std::string window = WaitForMainWindow();
+  ASSERT_FALSE(window.empty()) << "the main window did not show";
   // The program draws its own caption bar: the text after "QJ Editor v2.3" shows a load or a save.
   const TRect captionTail(layout.Window.Left + 110, layout.Window.Top + 4, layout.Window.Left + 500,
                           layout.Window.Top + 18);
@@ -324,9 +329,8 @@ TEST(QJEditProgram, DownloadsFromTheReceiverAndUploadsTheImageBack) {
   TXScreenReader screen(server.Display());
   ASSERT_TRUE(screen.Ok());
   TEditorProcess editor(folder.Path(), server.Display());
-  std::string window;
-  ASSERT_TRUE(WaitFor([&] { return !(window = XDoOutput("search --name '^QJ Editor v2.3$'")).empty(); }));
-  window = window.substr(0, window.find('\n'));
+  const std::string window = WaitForMainWindow();
+  ASSERT_FALSE(window.empty()) << "the main window did not show";
   ASSERT_TRUE(WaitFor([&] { return !HasText(screen, layout.StatusText); }));
 
   // Transfer To PC: the dialog shows while the image comes, then the image is open.
