@@ -105,7 +105,7 @@ TEditorLayout MeasureLayout(const String& folder) {
   Headless::SetIdleHandler(nullptr);
   TzmStatusBar* bar = form->GetStatusBar();
   const TPoint barOrigin = bar->ClientToScreen({0, 0});
-  layout.StatusText = TRect(barOrigin.X + 220, barOrigin.Y + 5, barOrigin.X + 400, barOrigin.Y + bar->GetHeight() - 5);
+  layout.StatusText = TRect{barOrigin.X + 220, barOrigin.Y + 5, barOrigin.X + 400, barOrigin.Y + bar->GetHeight() - 5};
   TSTBAddr settings = DefaultSTBAddr();
   auto* dialog = New<TfrmConfig>(nullptr, settings);
   dialog->Show();
@@ -194,8 +194,8 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
   const std::string window = WaitForMainWindow();
   ASSERT_FALSE(window.empty()) << "the main window did not show";
   // The program draws its own caption bar: the text after "QJ Editor v2.3" shows a load or a save.
-  const TRect captionTail(layout.Window.Left + 110, layout.Window.Top + 4, layout.Window.Left + 500,
-                          layout.Window.Top + 18);
+  const TRect captionTail{layout.Window.Left + 110, layout.Window.Top + 4, layout.Window.Left + 500,
+                          layout.Window.Top + 18};
   auto captionPixels = [&] {
     return screen.Pixels(captionTail.Left, captionTail.Top, captionTail.Width(), captionTail.Height());
   };
