@@ -13,14 +13,17 @@
 //   TqvCustomGridRecord, TqvCustomGridTableViewData             records made on demand
 //   TqvCustomGridTableItem, its options and styles              items (columns' base)
 //   TqvCustomGridTable... options, styles, background bitmaps   the view's options
-//   TqvCustomGridTableController                                focus, navigation, scrolling
+//   TqvCustomGridTableController                                focus, navigation, scrolling,
+//                                                               keys, mouse, selection, search
 //   TqvCustomGridRecordViewInfo, TqvCustomGridRecordsViewInfo   record layouts
 //   TqvCustomGridTableViewInfo, TqvCustomGridTablePainter       layout object and painter
 //   TqvCustomGridTableView                                      the view
 //
 // Where the parts live: qvGridDataController.cpp (binding, changes, hit tests),
 // qvGridViewData.cpp (records), qvGridTableItem.cpp (items), qvGridTableOptions.cpp (options,
-// styles), qvGridTableController.cpp (controller, table layout object), qvGridRecordsViewInfo.cpp
+// styles), qvGridTableController.cpp (controller, table layout object),
+// qvGridTableControllerInput.cpp (the controller's keys, mouse, selection, incremental search,
+// record commands and standard drags), qvGridRecordsViewInfo.cpp
 // (record layouts, the records layout, the table painter), qvGridCustomTableView.cpp (the view).
 //
 // Records are made when asked for and freed at every refresh of the rows: nobody keeps a
@@ -1123,8 +1126,8 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   virtual Integer GetPageRecordCount(Integer AFromIndex, bool AForward);
   virtual void SetFocusedRecord(TqvCustomGridRecord* ARecord);
   virtual void SetScrollBarPos(Integer AValue);
-  // MultiSelect is on.
-  virtual bool IsMultiSelectActive();
+  // MultiSelect is on and, with AFocusedViewOnly, the view is the grid's focused view.
+  virtual bool IsMultiSelectActive(bool AFocusedViewOnly);
   virtual void InvalidateFocusedRecord();
   virtual void FocusNextPage(bool ASelect);
   virtual void FocusPrevPage(bool ASelect);
@@ -1136,8 +1139,9 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   virtual Integer FindNextItem(Integer AItemIndex, bool AForward, bool ACycle, bool& AWrapped);
   // The top record index applied again through the checked setter.
   virtual void CheckCoordinates();
-  // A new record is appended (AAppend) or inserted; nothing without the right.
-  virtual void CreateNewRecord(bool AAppend);
+  // Appended at the end (AAtEnd) when the view may append, else inserted when it may insert;
+  // a new record then focuses its first cell with FocusFirstCellOnNewRecord.
+  virtual void CreateNewRecord(bool AAtEnd);
   virtual void MakeItemVisible(TqvCustomGridTableItem* AItem) = 0;
   virtual void MakeRecordVisible(Integer ARowIndex);
 
@@ -1175,8 +1179,6 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   void MakeFocusedItemVisible();
   TqvCustomGridTableItem* GetForcingWidthItem() const { return FForcingWidthItem; }
   void SetForcingWidthItem(TqvCustomGridTableItem* AValue) { FForcingWidthItem = AValue; }
-  // The item an incremental search runs on; nullptr here (no search runs).
-  TqvCustomGridTableItem* GetIncSearchingItem() const { return nullptr; }
 
   // -- Top record index
   Integer GetTopRecordIndex() const { return FTopRecordIndex; }
@@ -1194,10 +1196,101 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   TqvCustomGridTableViewData* GetViewData() const;
   TqvCustomGridTableViewInfo* GetViewInfo() const;
 
-  // Record the focus goes to when a standard drag highlights one; nullptr here.
-  TqvCustomGridRecord* GetDragHighlightedRecord() const { return nullptr; }
+  // -- Keys, mouse, selection, incremental search, record commands and standard drags
+  // (qvGridTableControllerInput.cpp). Every handler stops, with the key cleared, when an event
+  // it fires frees the view.
+  // A running search sees the key first; then the record and the controller's keys, then the
+  // multi-selection follows the key; the site repaints at once when the key scrolled.
+  void KeyDown(Word& AKey, TShiftState AShift) override;
+  // The focused record's keys (not for the cell editor's Enter), then pages, Tab and Enter
+  // between cells, Esc, Insert, Delete and Ctrl+A.
+  void DoKeyDown(Word& AKey, TShiftState AShift) override;
+  // Swallowed after Ctrl+Space; typed text searches the search item; else the record's.
+  void KeyPress(char& AKey) override;
+  // The editor's pending start goes, the cell under the mouse focuses its record, then the
+  // multi-selection and pull focusing start.
+  void MouseDown(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
+  // While pulling: the record under the mouse gets the focus, or beyond the records the focus
+  // walks every 10 ms.
+  void MouseMove(TShiftState AShift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
+  // Pulling and a postponed selection end.
+  void DoCancelMode() override;
+  // An edited record is posted when modified, else cancelled.
+  void BeforeStartDrag() override;
+  // Only from a record.
+  bool CanStartAutoDrag(Integer X, Integer Y) override;
+  // The drag cursor for one record or for many.
+  void StartDrag(TDragObject*& ADragObject) override;
+  // Scrolling, opening, highlighting and focusing under the drag, by OptionsBehavior.
+  void DragOver(TObject* ASource, Integer X, Integer Y, TDragState AState, bool& AAccept) override;
+  void DragDrop(TObject* ASource, Integer X, Integer Y) override;
+  void EndDrag(TObject* ATarget, Integer X, Integer Y) override;
+
+  // In slot order.
+  // Keys an open cell editor passes on to the controller.
+  virtual bool IsKeyForController(Word AKey, TShiftState AShift);
+  virtual bool CanMultiSelectByKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged);
+  // A click on the focused record, on a part that acts on the record.
+  virtual bool CanMultiSelectByMouse(TqvCustomGridHitTest* AHitTest);
+  // Space and the page keys, or any key that moved the focus.
+  virtual bool IsMultiSelectKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged);
+  // AKey is 0 when an earlier handler used the key.
+  virtual void MultiSelectByKey(Word AKey, TShiftState AShift);
+  virtual void MultiSelectMouseDown(TqvGridRecordHitTest* AHitTest, TShiftState AShift);
+  virtual void MultiSelectMouseUp(TqvGridRecordHitTest* AHitTest, TShiftState AShift);
+  // Every selected record repaints, then the focused one.
+  virtual void InvalidateSelection();
+  // The focused item with CellSelect, else OptionsBehavior.IncSearchItem, else the first
+  // visible item; nullptr without visible items.
+  virtual TqvCustomGridTableItem* GetIncSearchingItem();
+  // Backspace shortens the text, Esc ends the search, Ctrl+Up and Ctrl+Down find the previous
+  // and next match; those keys are cleared.
+  virtual void ProcessIncSearchKey(Word& AKey, TShiftState AShift);
+  // The selection (or the focused record) is deleted after OptionsData.DeletingConfirmation
+  // asked.
+  virtual void DeleteSelection();
+  // False inside the records area; else whether the point lies after it.
+  virtual bool GetSelectionScrollDirection(Integer X, Integer Y, bool& AForward);
+  // Up (left) over the top record, down (right) over the last fully visible one.
+  virtual TqvScrollDirection GetDragScrollDirection(Integer X, Integer Y);
+  // An expand button opens its record; nullptr for anything else.
+  virtual TOwned<TqvCustomGridDragOpenInfo> GetDragOpenInfo(TqvCustomGridHitTest* AHitTest);
+
+  // The postponed selection change of a click on a selected record is dropped.
+  void ResetPostponedSelection() { FPostponedSelection = false; }
+  bool IsSelectionPostponed() const { return FPostponedSelection; }
+  // The item a running search works on; nullptr while none runs.
+  TqvCustomGridTableItem* IncSearchingItem() const;
+  String GetIncSearchingText() const;
+  // Nothing when unchanged or no item can be searched; empty ends the search; else the text is
+  // looked for from the focused record on.
+  void SetIncSearchingText(const String& AValue);
+  bool IsIncSearching() const;
+  void CancelIncSearching();
+  // The selection follows only the focused record (the anchor moves there).
+  void SelectFocusedRecordOnly();
+  bool IsPulling() const { return FPulling; }
+  bool IsSelectionScrolling() const;
+  bool IsDragScrolling() const;
+  // The record under a standard drag with DragHighlighting; nullptr when none.
+  TqvCustomGridRecord* GetDragHighlightedRecord() const;
+  // Set while the cell editor passes its Enter on: the record does not see the key.
+  void SetEnterFromEditor(bool AValue) { FEnterFromEditor = AValue; }
 
  private:
+  void SelectionScrollTimerHandler();
+  void DragScrollTimerHandler();
+  void StartSelectionScroll(bool AForward);
+  void StopSelectionScroll();
+  void StartDragScroll(TqvScrollDirection ADirection);
+  void StopDragScroll();
+  void SetDragHighlightedRow(Integer ARowIndex, bool ANewItemRecord);
+  // The record (or another view part) under the point takes the focus.
+  void DragFocus(Integer X, Integer Y);
+  void ToggleFocusedRecordSelection();
+  void DeleteWithConfirmation(bool ASelection);
+
   using TIndexTest = std::function<bool(Integer)>;
   static Integer FindNextIndex(Integer AStart, Integer ACount, bool& AWrapped, const TIndexTest& ATest, bool ACycle,
                                bool AForward);
@@ -1213,6 +1306,17 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   bool FMakeVisibleOnFocus = true;
   bool FCheckingTopRecordIndex = false;
   TOwned<TTimer> FGridModeBufferCountUpdateTimer;
+  bool FCtrlSpaceHandled = false;
+  bool FEnterFromEditor = false;
+  bool FPulling = false;
+  bool FPostponedSelection = false;
+  Integer FPostponedRowIndex = -1;
+  bool FSelectionScrollForward = true;
+  TOwned<TTimer> FSelectionScrollTimer;
+  TqvScrollDirection FDragScrollDirection = sdNone;
+  TOwned<TTimer> FDragScrollTimer;
+  Integer FDragHighlightedRowIndex = -1;
+  bool FDragHighlightedNewItemRecord = false;
 };
 
 // ---------------------------------------------------------------------------------------------

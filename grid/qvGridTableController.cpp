@@ -72,10 +72,6 @@ bool TqvCustomGridTableController::IsDataFullyVisible() {
   return GetViewInfo()->GetVisibleRecordCount() >= GetViewData()->GetRecordCount();
 }
 
-bool TqvCustomGridTableController::IsMultiSelectActive() {
-  return GetGridView()->GetOptionsSelection()->GetMultiSelect();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Focused record
 
@@ -103,11 +99,9 @@ bool TqvCustomGridTableController::SetFocusedRowIndex(Integer ARowIndex) {
 }
 
 void TqvCustomGridTableController::SelectFocusedOnly() {
-  TqvGridDataController* dataController = GetDataController();
-  if (!IsMultiSelectActive() || GetFocusedRowIndex() == -1) return;
-  dataController->ClearSelection();
-  dataController->SetSelectionAnchor(GetFocusedRowIndex());
-  dataController->ChangeRowSelection(GetFocusedRowIndex(), true);
+  if (!IsMultiSelectActive(false) || GetFocusedRowIndex() == -1) return;
+  GetDataController()->SetSelectionAnchor(GetFocusedRowIndex());
+  SelectFocusedRecordOnly();
 }
 
 bool TqvCustomGridTableController::FocusRecord(Integer ARowIndex, bool ASelect) {
@@ -315,14 +309,6 @@ void TqvCustomGridTableController::InvalidateFocusedRecord() {
   if (TqvCustomGridRecord* record = GetFocusedRecord()) record->Invalidate();
 }
 
-void TqvCustomGridTableController::CreateNewRecord(bool AAppend) {
-  if (AAppend ? !CanAppend() : !CanInsert(true)) return;
-  if (AAppend)
-    GetDataController()->Append();
-  else
-    GetDataController()->Insert();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Items
 
@@ -354,6 +340,7 @@ void TqvCustomGridTableController::FocusedItemChanged(TqvCustomGridTableItem* AP
   TqvCustomGridTableView* view = GetGridView();
   if (view->IsLoading() || view->IsDestroying()) return;
   TAliveToken alive = view->AliveToken();
+  CancelIncSearching();
   MakeFocusedItemVisible();
   if (!alive) return;
   if (TqvCustomGridRecord* record = GetFocusedRecord()) {
@@ -637,11 +624,7 @@ void TqvCustomGridTableController::FocusLost() {
 
 void TqvCustomGridTableController::ControlFocusChanged() {
   inherited::ControlFocusChanged();
-  TqvGridDataController* dataController = GetDataController();
-  for (Integer i = 0; i < dataController->GetSelectedCount(); ++i)
-    if (TqvCustomGridRecord* record = GetViewData()->GetMadeRecord(dataController->GetSelectedRowIndex(i)))
-      record->Invalidate();
-  InvalidateFocusedRecord();
+  InvalidateSelection();
 }
 
 void TqvCustomGridTableController::DoExit() {

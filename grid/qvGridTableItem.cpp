@@ -91,7 +91,12 @@ void TqvCustomGridTableItemOptions::SetFocusing(bool AValue) {
 }
 
 // No incremental search runs at this level; the flag alone changes.
-void TqvCustomGridTableItemOptions::SetIncSearch(bool AValue) { SetFlag(FIncSearch, AValue); }
+void TqvCustomGridTableItemOptions::SetIncSearch(bool AValue) {
+  TqvCustomGridTableView* view = GetGridView();
+  TqvCustomGridTableController* controller = view ? view->GetController() : nullptr;
+  if (!AValue && controller && controller->IncSearchingItem() == GetItem()) controller->CancelIncSearching();
+  SetFlag(FIncSearch, AValue);
+}
 
 void TqvCustomGridTableItemOptions::SetShowEditButtons(TqvGridItemShowEditButtons AValue) {
   if (FShowEditButtons == AValue) return;

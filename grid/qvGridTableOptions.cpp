@@ -107,7 +107,12 @@ void TqvCustomGridTableOptionsBehavior::SetFocusCellOnTab(bool AValue) {
 }
 
 // No incremental search runs at this level: the flag alone changes.
-void TqvCustomGridTableOptionsBehavior::SetIncSearch(bool AValue) { FIncSearch = AValue; }
+void TqvCustomGridTableOptionsBehavior::SetIncSearch(bool AValue) {
+  if (FIncSearch == AValue) return;
+  if (!AValue)
+    if (TqvCustomGridTableController* controller = TableViewOf(this)->GetController()) controller->CancelIncSearching();
+  FIncSearch = AValue;
+}
 
 void TqvCustomGridTableOptionsCustomize::Assign(TPersistent* Source) {
   if (auto* source = dynamic_cast<TqvCustomGridTableOptionsCustomize*>(Source)) {

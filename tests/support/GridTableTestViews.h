@@ -58,13 +58,32 @@ class TTestTableViewData : public TqvCustomGridTableViewData {
   bool NewItemRow = false;
 };
 
-// Records scroll vertically; making an item visible is noted.
+// Records scroll vertically; making an item visible is noted. Up, Down, Home and End move the
+// focus (with multi-selection following them) and a line scroll moves the top record, as a
+// row-based view's controller does.
 class TTestTableController : public TqvCustomGridTableController {
   QJ_INLINE_CLASS(TTestTableController, TqvCustomGridTableController)
  public:
   using TqvCustomGridTableController::TqvCustomGridTableController;
   bool IsRecordsScrollHorizontal() override { return false; }
   void MakeItemVisible(TqvCustomGridTableItem* AItem) override { LastItemMadeVisible = AItem; }
+  void DoKeyDown(Word& AKey, TShiftState AShift) override {
+    TqvCustomGridTableController::DoKeyDown(AKey, AShift);
+    switch (AKey) {
+      case VK_UP: GoToPrev(false, false); break;
+      case VK_DOWN: GoToNext(false, false); break;
+      case VK_HOME: FocusRecord(0, false); break;
+      case VK_END: FocusRecord(GetViewData()->GetRecordCount() - 1, false); break;
+      default: break;
+    }
+  }
+  bool IsMultiSelectKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged) override {
+    return AKey == VK_UP || AKey == VK_DOWN || AKey == VK_HOME || AKey == VK_END ||
+           TqvCustomGridTableController::IsMultiSelectKey(AKey, AShift, AFocusedRecordChanged);
+  }
+  void Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer&) override {
+    if (AKind == sbVertical && (ACode == scLineUp || ACode == scLineDown)) ScrollRecords(ACode == scLineDown, 1);
+  }
   TqvCustomGridTableItem* LastItemMadeVisible = nullptr;
 };
 
@@ -158,6 +177,8 @@ class TTestRecordViewInfo : public TqvCustomGridRecordViewInfo {
     return true;
   }
   static inline std::function<void(TTestRecordViewInfo*)> OnPaint;
+  // Any button but the middle one focuses the record; the answer is whether the view survived.
+  bool MouseDown(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   TColor GetBorderColor(TqvBorder) override { return clBlack; }
   Integer GetBorderWidth(TqvBorder) override { return 0; }
 };
@@ -206,4 +227,14 @@ inline Integer TTestRecordViewInfo::CalculateHeight() {
   TqvCustomGridRecord* record = GetGridRecord();
   return record ? static_cast<TTestTableView*>(GetGridView())->GetRowHeight(record->GetIndex())
                 : TTestTableViewInfo::RowHeight;
+}
+
+inline bool TTestRecordViewInfo::MouseDown(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+  TqvCustomGridRecordViewInfo::MouseDown(AHitTest, AButton, AShift);
+  TqvCustomGridRecord* record = GetGridRecord();
+  if (AButton == mbMiddle || !record) return false;
+  TqvCustomGridTableView* view = record->GetGridView();
+  TAliveToken alive = view->AliveToken();
+  view->GetController()->SetFocusedRowIndex(record->GetIndex());
+  return static_cast<bool>(alive);
 }
