@@ -330,9 +330,13 @@ bool TqvCustomGridTableController::SetFocusedItem(TqvCustomGridTableItem* AItem)
     MakeFocusedItemVisible();
     return true;
   }
+  TAliveToken alive = GetGridView()->AliveToken();
+  if (FFocusedItem && !FEditingController->IsSettingItem()) FEditingController->HideEdit(true);
+  if (!alive) return true;
   TqvCustomGridTableItem* previous = FFocusedItem;
   FFocusedItem = AItem;
   FocusedItemChanged(previous);
+  if (alive) CheckEdit();
   return true;
 }
 
@@ -605,9 +609,13 @@ void TqvCustomGridTableController::DetailFocused(TqvCustomGridView* ADetailView)
 }
 
 void TqvCustomGridTableController::FocusGained() {
+  TqvCustomEdit* edit = FEditingController->GetEdit();
+  if (edit && edit->Focused()) return;
   TAliveToken alive = GetGridView()->AliveToken();
   inherited::FocusGained();
-  if (alive) InvalidateFocusedRecord();
+  if (!alive) return;
+  InvalidateFocusedRecord();
+  if (FAllowCheckEdit) FCheckEditAfterPaint = true;
 }
 
 void TqvCustomGridTableController::FocusLost() {
@@ -637,12 +645,19 @@ void TqvCustomGridTableController::DoExit() {
 }
 
 void TqvCustomGridTableController::EndEditing() {
-  if (GetGridView()->IsDestroying()) return;
+  TqvCustomGridTableView* view = GetGridView();
+  TAliveToken alive = view->AliveToken();
+  FEditingController->HideEdit(!view->IsDestroying());
+  if (!alive || view->IsDestroying()) return;
   TqvGridDataController* dataController = GetDataController();
   if (dataController->IsEditing()) dataController->Post();
 }
 
-void TqvCustomGridTableController::AfterOffset() { UpdateScrollBars(); }
+void TqvCustomGridTableController::AfterOffset() {
+  FEditingController->PlaceEdit();
+  FEditingController->AfterLayoutOrScroll();
+  UpdateScrollBars();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Table layout object
@@ -666,5 +681,10 @@ bool TqvCustomGridTableViewInfo::CanCheckCoordinates() {
 
 void TqvCustomGridTableViewInfo::AfterCalculating() {
   inherited::AfterCalculating();
+  if (IsInternal() || IsMeasuring()) return;
+  TqvGridEditingController* editing = GetController()->GetEditingController();
+  editing->BeforeLayoutOrScroll();
+  editing->PlaceEdit();
+  editing->AfterLayoutOrScroll();
   if (CanCheckCoordinates()) GetController()->CheckCoordinates();
 }

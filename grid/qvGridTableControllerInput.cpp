@@ -293,6 +293,7 @@ void TqvCustomGridTableController::InvalidateSelection() {
 // Mouse and pull focusing
 
 void TqvCustomGridTableController::MouseDown(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) {
+  FEditingController->StopEditTimer();
   TOwned<TqvCustomGridHitTest> hitTest = GetViewInfo()->GetHitTestAt(X, Y);
   TAliveToken alive = GetGridView()->AliveToken();
   inherited::MouseDown(AButton, AShift, X, Y);

@@ -72,9 +72,11 @@ void TqvCustomGridTableItemOptions::SetFlag(bool& AField, bool AValue) {
   Changed();
 }
 
-// No editor is open while the editing controller is not part of the view: switching editing
-// off only changes what CanEdit answers.
-void TqvCustomGridTableItemOptions::SetEditing(bool AValue) { SetFlag(FEditing, AValue); }
+// Off: an open editor of the item closes unaccepted.
+void TqvCustomGridTableItemOptions::SetEditing(bool AValue) {
+  if (!AValue) GetItem()->SetEditing(false);
+  SetFlag(FEditing, AValue);
+}
 
 void TqvCustomGridTableItemOptions::SetFiltering(bool AValue) {
   if (FFiltering == AValue) return;
@@ -147,7 +149,7 @@ void TqvCustomGridTableItemStyles::GetContentParams(TqvCustomGridRecord* ARecord
 
 TqvCustomGridTableItem::TqvCustomGridTableItem(TComponent* AOwner) : TComponent(AOwner) {}
 
-TqvCustomGridTableItem::~TqvCustomGridTableItem() = default;
+TqvCustomGridTableItem::~TqvCustomGridTableItem() { Free(FEditData); }
 
 void TqvCustomGridTableItem::AfterConstruction() {
   inherited::AfterConstruction();
@@ -155,6 +157,7 @@ void TqvCustomGridTableItem::AfterConstruction() {
 }
 
 void TqvCustomGridTableItem::BeforeDestruction() {
+  SetEditing(false);
   SetRepositoryItem(nullptr);
   if (FGridView) FGridView->RemoveItem(this);
   ReleaseDefaultRepositoryItem();

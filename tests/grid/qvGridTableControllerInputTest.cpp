@@ -86,6 +86,8 @@ class GridTableKeys : public GridTableInput, public ::testing::WithParamInterfac
 TEST_P(GridTableKeys, ActOnTheFocusedRecordAndCell) {
   const TKeyCase& c = GetParam();
   TTestTableView* view = FocusedView(3);
+  // No cell editor opens: Enter and the other keys reach the controller's rules.
+  view->GetOptionsData()->SetEditing(false);
   view->GetOptionsBehavior()->SetFocusCellOnTab(c.FocusCellOnTab);
   view->GetOptionsBehavior()->GoToNextCellOnEnter = c.GoToNextCellOnEnter;
   view->Controller()->SetFocusedItemIndex(c.StartItem);

@@ -12,10 +12,15 @@
 #include "core/qvDataPipeline.h"
 #include "grid/qvGridCustomTableView.h"
 
+// Its cell in the focused record is that record's layout (the test records lay out no cells), so
+// that the cell editor has a place while the record is laid out.
 class TTestTableItem : public TqvCustomGridTableItem {
   QJ_INLINE_CLASS(TTestTableItem, TqvCustomGridTableItem)
  public:
   using TqvCustomGridTableItem::TqvCustomGridTableItem;
+  TqvCustomGridCellViewInfo* GetFocusedCellViewInfo() override;
+  bool IsFocusedCellPartlyHidden() override { return PartlyHidden; }
+  bool PartlyHidden = false;
 };
 
 // A row with cells. A group row of the data controller expands through it (and is made again
@@ -237,4 +242,13 @@ inline bool TTestRecordViewInfo::MouseDown(TqvCustomGridHitTest* AHitTest, TMous
   TAliveToken alive = view->AliveToken();
   view->GetController()->SetFocusedRowIndex(record->GetIndex());
   return static_cast<bool>(alive);
+}
+
+inline TqvCustomGridCellViewInfo* TTestTableItem::GetFocusedCellViewInfo() {
+  TqvCustomGridTableController* controller = GetController();
+  TqvCustomGridRecord* record = controller ? controller->GetFocusedRecord() : nullptr;
+  if (!record) return nullptr;
+  TqvCustomGridRecordsViewInfo* records = GetGridView()->GetViewInfo()->GetRecordsViewInfo();
+  TqvCustomGridRecordViewInfo* layout = records ? records->GetRecordViewInfo(record->GetIndex()) : nullptr;
+  return layout && layout->GetVisible() ? layout : nullptr;
 }
