@@ -610,7 +610,7 @@ void TqvCustomGridTableController::DetailFocused(TqvCustomGridView* ADetailView)
 
 void TqvCustomGridTableController::FocusGained() {
   TqvCustomEdit* edit = FEditingController->GetEdit();
-  if (edit && edit->Focused()) return;
+  if (edit && edit->IsEditFocused()) return;
   TAliveToken alive = GetGridView()->AliveToken();
   inherited::FocusGained();
   if (!alive) return;

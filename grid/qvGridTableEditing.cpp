@@ -65,7 +65,7 @@ bool TqvGridEditingController::PrepareEdit(TqvCustomGridTableItem* AItem, bool A
   if (FPreparing || FHiding || !AItem) return false;
   TqvGridSite* site = FController->GetSite();
   if (AItem == FEditingItem && !FSettingItem)
-    return FEdit && (AIsMouseEvent || (site->Focused() && !FEdit->Focused()));
+    return FEdit && (AIsMouseEvent || (site->Focused() && !FEdit->IsEditFocused()));
   TValueScope preparing(FPreparing, true);
   if (!site->Focused()) return false;
   TAliveToken alive = GetGridView()->AliveToken();
@@ -93,6 +93,8 @@ void TqvGridEditingController::InitEdit() {
   properties->OnEditValueChanged = nullptr;
   FEditRecordIndex = FController->GetDataController()->GetFocusedRecordIndex();
   FEdit->SetParent(FController->GetSite());
+  // Made now, so that activating it can give it the input focus.
+  FEdit->HandleNeeded();
   PlaceEdit();
   UpdateEditValue();
   InstallHandlers();
@@ -169,15 +171,15 @@ void TqvGridEditingController::HideEdit(bool AAccept) {
     if (view->IsFocused()) FController->GetSite()->SetTabStop(true);
     if (TqvCustomEdit* edit = FEdit) {
       UninstallHandlers();
-      if (edit->Focused() && view->IsFocused()) {
+      FEdit = nullptr;
+      FEditProperties = nullptr;
+      if (edit->IsEditFocused() && view->IsFocused()) {
         edit->SetEditModified(false);
         HandFocusBack();
         if (!alive) return;
       } else {
         FController->InvalidateFocusedRecord();
       }
-      FEdit = nullptr;
-      FEditProperties = nullptr;
       edit->SetParent(nullptr);
     }
   }
@@ -298,7 +300,7 @@ bool TqvGridEditingController::IsEditTimerRunning() const { return FEditStartTim
 
 bool TqvGridEditingController::CanRemoveEditFocus() {
   if (!IsEditing()) return true;
-  return !(FEdit && FEdit->Focused() && !FHiding);
+  return !(FEdit && FEdit->IsEditFocused() && !FHiding);
 }
 
 bool TqvGridEditingController::CanHideEditOnExit() {
@@ -344,11 +346,18 @@ void TqvGridEditingController::EditKeyDown(TObject*, Word& AKey, TShiftState ASh
       break;
     }
     case VK_ESCAPE: {
+      // A modified editor only restores its cell; an unmodified one lets the same Esc reach the
+      // controller, which cancels the record's edit.
       const bool modified = FEdit && FEdit->GetEditModified();
       HideEdit(false);
       if (!alive) return;
       FController->CheckEdit();
-      if (modified) AKey = 0;
+      if (!alive || modified) {
+        AKey = 0;
+        return;
+      }
+      FController->KeyDown(AKey, AShift);
+      AKey = 0;
       break;
     }
     case VK_DELETE:
@@ -431,7 +440,7 @@ bool TqvCustomGridTableController::MayFocus() {
 
 bool TqvCustomGridTableController::HasFocusedControls() {
   TqvCustomEdit* edit = FEditingController ? FEditingController->GetEdit() : nullptr;
-  return inherited::HasFocusedControls() || (edit && edit->Focused());
+  return inherited::HasFocusedControls() || (edit && edit->IsEditFocused());
 }
 
 void TqvCustomGridTableController::BeforePaint() {
