@@ -1451,6 +1451,10 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   static Integer FindNextIndex(Integer AStart, Integer ACount, bool& AWrapped, const TIndexTest& ATest, bool ACycle,
                                bool AForward);
   void InternalSetTopRecordIndex(Integer AValue);
+  // Runs AAction; a commit the open cell editor refuses (a value its validation or the value
+  // type does not take) is shown to the user instead of leaving the operation: False then, and
+  // the editor stays open with the user's text.
+  bool CommitsEditor(const std::function<void()>& AAction);
   bool LeaveEditedRecord(Integer& ARowIndex, bool AForward, bool& AMovedByCancel);
   TqvFocusRecordResult FocusTargetRecord(Integer ARowIndex, bool AForward, bool AGoIntoDetail, bool ACycle);
   void SelectFocusedOnly();

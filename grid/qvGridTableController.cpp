@@ -91,7 +91,9 @@ bool TqvCustomGridTableController::SetFocusedRowIndex(Integer ARowIndex) {
   TqvCustomGridTableView* view = GetGridView();
   const bool wasFocused = ARowIndex == GetFocusedRowIndex();
   TAliveToken alive = view->AliveToken();
-  if (!GetDataController()->ChangeFocusedRowIndex(ARowIndex) || !alive) return false;
+  bool changed = false;
+  if (!CommitsEditor([&] { changed = GetDataController()->ChangeFocusedRowIndex(ARowIndex); })) return false;
+  if (!changed || !alive) return false;
   if (!FMakeVisibleOnFocus) return true;
   if (wasFocused) MakeFocusedRecordVisible();
   if (alive && GetFocusedRowIndex() != -1) view->SetFocused(true);
@@ -180,8 +182,7 @@ bool TqvCustomGridTableController::LeaveEditedRecord(Integer& ARowIndex, bool AF
   AMovedByCancel = false;
   if (!dataController->IsEditing()) return true;
   TAliveToken alive = GetGridView()->AliveToken();
-  dataController->UpdateData();
-  if (!alive) return false;
+  if (!CommitsEditor([dataController] { dataController->UpdateData(); }) || !alive) return false;
   const TqvDataControllerEditState state = dataController->GetEditState();
   if (state == dceInsert) {
     if (dataController->IsEOF() != AForward) {
@@ -192,8 +193,7 @@ bool TqvCustomGridTableController::LeaveEditedRecord(Integer& ARowIndex, bool AF
     return true;
   }
   if (state & dceModified) {
-    dataController->Post();
-    if (!alive) return false;
+    if (!CommitsEditor([dataController] { dataController->Post(); }) || !alive) return false;
     ARowIndex = GetFocusedRowIndex();
   }
   return true;
@@ -331,7 +331,8 @@ bool TqvCustomGridTableController::SetFocusedItem(TqvCustomGridTableItem* AItem)
     return true;
   }
   TAliveToken alive = GetGridView()->AliveToken();
-  if (FFocusedItem && !FEditingController->IsSettingItem()) FEditingController->HideEdit(true);
+  if (FFocusedItem && !FEditingController->IsSettingItem() && !CommitsEditor([this] { FEditingController->HideEdit(true); }))
+    return false;
   if (!alive) return true;
   TqvCustomGridTableItem* previous = FFocusedItem;
   FFocusedItem = AItem;
@@ -647,10 +648,15 @@ void TqvCustomGridTableController::DoExit() {
 void TqvCustomGridTableController::EndEditing() {
   TqvCustomGridTableView* view = GetGridView();
   TAliveToken alive = view->AliveToken();
-  FEditingController->HideEdit(!view->IsDestroying());
-  if (!alive || view->IsDestroying()) return;
-  TqvGridDataController* dataController = GetDataController();
-  if (dataController->IsEditing()) dataController->Post();
+  if (view->IsDestroying()) {
+    FEditingController->HideEdit(false);
+    return;
+  }
+  CommitsEditor([this, alive] {
+    FEditingController->HideEdit(true);
+    TqvGridDataController* dataController = GetDataController();
+    if (alive && dataController->IsEditing()) dataController->Post();
+  });
 }
 
 void TqvCustomGridTableController::AfterOffset() {

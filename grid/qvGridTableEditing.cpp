@@ -425,6 +425,19 @@ void TqvCustomGridTableController::AfterConstruction() {
   FEditingController.reset(GetEditingControllerClass()->Create(this));
 }
 
+bool TqvCustomGridTableController::CommitsEditor(const std::function<void()>& AAction) {
+  TqvCustomGridTableView* view = GetGridView();
+  TAliveToken alive = view->AliveToken();
+  try {
+    AAction();
+    return true;
+  } catch (Exception&) {
+    if (!alive || !IsEditing()) throw;
+    Application->HandleException(view);
+    return false;
+  }
+}
+
 void TqvCustomGridTableController::CheckEdit() {
   FCheckEditAfterPaint = false;
   if (FAllowCheckEdit && GetGridView()->GetOptionsBehavior()->AlwaysShowEditor) FEditingController->ShowEdit();

@@ -181,6 +181,41 @@ TEST_F(GridTableEditing, ARefusedValueKeepsTheEditorWithTheUsersTextAndWritesNot
   EXPECT_EQ("good", Value(view, 1));
 }
 
+struct TRefusedCommitCase {
+  const char* Name;
+  // The operation that tries to commit; what it answers.
+  std::function<bool(TTestTableView*)> Commit;
+};
+
+class GridTableRefusedCommit : public GridTableEditing, public ::testing::WithParamInterface<TRefusedCommitCase> {};
+
+TEST_P(GridTableRefusedCommit, ShowsTheMessageAndTheCallerGoesOn) {
+  TTestTableView* view = EditView();
+  RefuseBadTexts(view);
+  CollectMessages();
+  Press(VK_F2);
+  Type("badname");
+  bool answer = true;
+  EXPECT_NO_THROW(answer = GetParam().Commit(view));
+  EXPECT_FALSE(answer);
+  EXPECT_EQ(std::vector<String>{"No bad names."}, Messages);
+  EXPECT_TRUE(view->Controller()->IsEditing());
+  EXPECT_EQ("badname", EditText(view));
+  EXPECT_EQ(1, view->Controller()->GetFocusedRowIndex());
+  EXPECT_EQ(0, view->Controller()->GetFocusedItemIndex());
+  EXPECT_EQ("r1c0", Value(view, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridTableRefusedCommit,
+    ::testing::Values(
+        TRefusedCommitCase{"focusing another record", [](TTestTableView* V) { return V->Controller()->FocusRecord(3, false); }},
+        TRefusedCommitCase{"the next record",
+                           [](TTestTableView* V) { return V->Controller()->GoToNext(false, false) == frrMoved; }},
+        TRefusedCommitCase{"focusing another item",
+                           [](TTestTableView* V) { return V->Controller()->SetFocusedItem(V->GetItem(1)); }}),
+    TCaseNameFromDescription());
+
 TEST_F(GridTableEditing, AValueOfTheWrongTypeKeepsTheEditorAndTheRecordsValue) {
   TTestTableView* view = EditView(1);
   TqvGridDataController* data = view->GetDataController();
