@@ -68,7 +68,7 @@ class GridTableInput : public TGridTableTest {
 // ---------------------------------------------------------------------------------------------
 // Keys
 
-struct TKeyCase {
+struct TControllerKeyCase {
   const char* Name;
   BYTE Key;
   unsigned Shift;
@@ -81,10 +81,10 @@ struct TKeyCase {
   Integer MessageBoxes;
 };
 
-class GridTableKeys : public GridTableInput, public ::testing::WithParamInterface<TKeyCase> {};
+class GridTableKeys : public GridTableInput, public ::testing::WithParamInterface<TControllerKeyCase> {};
 
 TEST_P(GridTableKeys, ActOnTheFocusedRecordAndCell) {
-  const TKeyCase& c = GetParam();
+  const TControllerKeyCase& c = GetParam();
   TTestTableView* view = FocusedView(3);
   // No cell editor opens: Enter and the other keys reach the controller's rules.
   view->GetOptionsData()->SetEditing(false);
@@ -104,21 +104,21 @@ TEST_P(GridTableKeys, ActOnTheFocusedRecordAndCell) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridTableKeys,
-    ::testing::Values(TKeyCase{"delete asks and deletes", VK_DELETE, skNone, false, false, 0, 19, 2, 0, false, 1},
-                      TKeyCase{"ctrl delete deletes too", VK_DELETE, skCtrl, false, false, 0, 19, 2, 0, false, 1},
-                      TKeyCase{"shift delete does nothing", VK_DELETE, skShift, false, false, 0, 20, 2, 0, false, 0},
-                      TKeyCase{"alt delete does nothing", VK_DELETE, skAlt, false, false, 0, 20, 2, 0, false, 0},
-                      TKeyCase{"insert inserts", VK_INSERT, skNone, false, false, 0, 21, 2, 0, true, 0},
-                      TKeyCase{"shift insert does nothing", VK_INSERT, skShift, false, false, 0, 20, 2, 0, false, 0},
-                      TKeyCase{"ctrl insert does nothing", VK_INSERT, skCtrl, false, false, 0, 20, 2, 0, false, 0},
-                      TKeyCase{"tab moves to the next cell", VK_TAB, skNone, true, false, 0, 20, 2, 1, false, 0},
-                      TKeyCase{"shift tab moves back", VK_TAB, skShift, true, false, 1, 20, 2, 0, false, 0},
-                      TKeyCase{"ctrl tab is left alone", VK_TAB, skCtrl, true, false, 1, 20, 2, 1, false, 0},
-                      TKeyCase{"tab without focus cell on tab", VK_TAB, skNone, false, false, 0, 20, 2, 0, false, 0},
-                      TKeyCase{"enter moves with go to next cell", VK_RETURN, skNone, false, true, 1, 20, 2, 2, false, 0},
-                      TKeyCase{"enter stays otherwise", VK_RETURN, skNone, false, false, 1, 20, 2, 1, false, 0},
-                      TKeyCase{"page down to the last visible", VK_NEXT, skNone, false, false, 0, 20, 4, 0, false, 0},
-                      TKeyCase{"page up to the top", VK_PRIOR, skNone, false, false, 0, 20, 0, 0, false, 0}),
+    ::testing::Values(TControllerKeyCase{"delete asks and deletes", VK_DELETE, skNone, false, false, 0, 19, 2, 0, false, 1},
+                      TControllerKeyCase{"ctrl delete deletes too", VK_DELETE, skCtrl, false, false, 0, 19, 2, 0, false, 1},
+                      TControllerKeyCase{"shift delete does nothing", VK_DELETE, skShift, false, false, 0, 20, 2, 0, false, 0},
+                      TControllerKeyCase{"alt delete does nothing", VK_DELETE, skAlt, false, false, 0, 20, 2, 0, false, 0},
+                      TControllerKeyCase{"insert inserts", VK_INSERT, skNone, false, false, 0, 21, 2, 0, true, 0},
+                      TControllerKeyCase{"shift insert does nothing", VK_INSERT, skShift, false, false, 0, 20, 2, 0, false, 0},
+                      TControllerKeyCase{"ctrl insert does nothing", VK_INSERT, skCtrl, false, false, 0, 20, 2, 0, false, 0},
+                      TControllerKeyCase{"tab moves to the next cell", VK_TAB, skNone, true, false, 0, 20, 2, 1, false, 0},
+                      TControllerKeyCase{"shift tab moves back", VK_TAB, skShift, true, false, 1, 20, 2, 0, false, 0},
+                      TControllerKeyCase{"ctrl tab is left alone", VK_TAB, skCtrl, true, false, 1, 20, 2, 1, false, 0},
+                      TControllerKeyCase{"tab without focus cell on tab", VK_TAB, skNone, false, false, 0, 20, 2, 0, false, 0},
+                      TControllerKeyCase{"enter moves with go to next cell", VK_RETURN, skNone, false, true, 1, 20, 2, 2, false, 0},
+                      TControllerKeyCase{"enter stays otherwise", VK_RETURN, skNone, false, false, 1, 20, 2, 1, false, 0},
+                      TControllerKeyCase{"page down to the last visible", VK_NEXT, skNone, false, false, 0, 20, 4, 0, false, 0},
+                      TControllerKeyCase{"page up to the top", VK_PRIOR, skNone, false, false, 0, 20, 0, 0, false, 0}),
     TCaseNameFromDescription());
 
 TEST_F(GridTableInput, PageDownTwiceScrollsAPageAndTheSiteRepaintsAtOnce) {
