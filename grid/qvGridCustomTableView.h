@@ -801,6 +801,8 @@ class TqvCustomGridTableItem : public TComponent,
   void UpdateActualProperties();
   void ReleaseDefaultRepositoryItem();
   void RecreateOwnProperties();
+  // The pooled cell editor of AProperties goes before they do.
+  void ReleaseEditorOf(TqvCustomEditProperties* AProperties);
   Integer MeasureRecordWidth(TqvCustomEditViewData* AViewData, TqvCustomGridRecord* ARecord, TqvCanvas* ACanvas);
 
   TqvCustomGridTableView* FGridView = nullptr;

@@ -379,14 +379,17 @@ void TqvCustomGridTableController::CreateNewRecord(bool AAtEnd) {
   TqvCustomGridTableView* view = GetGridView();
   TqvGridDataController* dataController = GetDataController();
   TAliveToken alive = view->AliveToken();
+  const bool wasEditing = IsEditing();
   if (AAtEnd && CanAppend())
     dataController->Append();
   else if (CanInsert(false))
     dataController->Insert();
   else
     return;
-  if (alive && (dataController->GetEditState() & dceInsert) && view->GetOptionsBehavior()->FocusFirstCellOnNewRecord)
-    FocusFirstItem();
+  if (!alive || !(dataController->GetEditState() & dceInsert) || !view->GetOptionsBehavior()->FocusFirstCellOnNewRecord)
+    return;
+  FocusFirstItem();
+  if (alive && wasEditing) FEditingController->ShowEdit();
 }
 
 void TqvCustomGridTableController::DeleteSelection() {

@@ -498,6 +498,11 @@ void TqvCustomGridTableItem::SetEditing(bool AValue) {
     editing->SetEditingItem(nullptr);
 }
 
+void TqvCustomGridTableItem::ReleaseEditorOf(TqvCustomEditProperties* AProperties) {
+  TqvCustomGridTableController* controller = AProperties ? GetController() : nullptr;
+  if (controller) controller->GetEditingController()->RemoveEdit(AProperties);
+}
+
 void TqvCustomGridTableView::UpdateEditorsData() {
   if (TqvCustomGridTableController* controller = GetController()) controller->GetEditingController()->UpdateValue();
 }

@@ -158,6 +158,7 @@ void TqvCustomGridTableItem::AfterConstruction() {
 
 void TqvCustomGridTableItem::BeforeDestruction() {
   SetEditing(false);
+  ReleaseEditorOf(FProperties.get());
   SetRepositoryItem(nullptr);
   if (FGridView) FGridView->RemoveItem(this);
   ReleaseDefaultRepositoryItem();
@@ -311,6 +312,7 @@ TqvCustomEditProperties* TqvCustomGridTableItem::GetPropertiesForRecord(TqvCusto
 }
 
 void TqvCustomGridTableItem::RecreateOwnProperties() {
+  ReleaseEditorOf(FProperties.get());
   FActualProperties = FActualProperties == FProperties.get() ? nullptr : FActualProperties;
   FProperties.reset();
   if (!FPropertiesClass) return;
@@ -362,6 +364,7 @@ void TqvCustomGridTableItem::SetRepositoryItem(TqvEditRepositoryItem* AValue) {
 }
 
 void TqvCustomGridTableItem::ItemRemoved(TqvEditRepositoryItem* Sender) {
+  ReleaseEditorOf(Sender->GetProperties());
   if (Sender == FDefaultRepositoryItem) {
     UpdateActualProperties();
     PropertiesChanged();

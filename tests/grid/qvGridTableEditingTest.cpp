@@ -334,7 +334,9 @@ INSTANTIATE_TEST_SUITE_P(
         TClosingCase{"another item is focused", [](TTestTableView* V) { V->Controller()->SetFocusedItemIndex(1); }},
         TClosingCase{"another record is focused", [](TTestTableView* V) { V->Controller()->FocusRecord(3, false); }},
         TClosingCase{"the item goes", [](TTestTableView* V) { Free(V->GetItem(0)); }},
-        TClosingCase{"the item stops editing", [](TTestTableView* V) { V->GetItem(0)->SetEditing(false); }}),
+        TClosingCase{"the item stops editing", [](TTestTableView* V) { V->GetItem(0)->SetEditing(false); }},
+        TClosingCase{"the item's own properties go",
+                     [](TTestTableView* V) { V->GetItem(0)->SetPropertiesClass(nullptr); }}),
     TCaseNameFromDescription());
 
 TEST_F(GridTableEditing, TheEventsFireWithThePropertiesOwnHandlersFirst) {
@@ -366,6 +368,20 @@ TEST_F(GridTableEditing, TheEventsFireWithThePropertiesOwnHandlersFirst) {
   log.clear();
   properties->OnChange(nullptr);
   EXPECT_EQ(std::vector<std::string>{"own change"}, log);
+}
+
+TEST_F(GridTableEditing, InsertFromTheEditorReopensItOnTheNewRecordsFirstCell) {
+  TTestTableView* view = EditView(3);
+  view->GetOptionsBehavior()->FocusFirstCellOnNewRecord = true;
+  view->Controller()->SetFocusedItemIndex(1);
+  Press(VK_F2);
+  ASSERT_TRUE(view->Controller()->IsEditing());
+  Press(VK_INSERT);
+  EXPECT_TRUE(view->GetDataController()->GetEditState() & dceInsert);
+  EXPECT_EQ(0, view->Controller()->GetFocusedItemIndex());
+  ASSERT_TRUE(view->Controller()->IsEditing());
+  EXPECT_EQ(view->GetItem(0), Editing(view)->GetEditingItem());
+  EXPECT_EQ("", EditText(view));
 }
 
 TEST_F(GridTableEditing, CtrlDeleteInTheEditorDeletesTheRecord) {
