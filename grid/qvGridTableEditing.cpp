@@ -41,7 +41,7 @@ void TqvGridEditingController::SetEditingItem(TqvCustomGridTableItem* AValue) {
   if (FSettingItem || AValue == FEditingItem) return;
   TqvCustomGridTableView* view = GetGridView();
   TAliveToken alive = view->AliveToken();
-  TValueScope setting(FSettingItem, true);
+  TValueScope setting(FSettingItem, true, alive);
   if (AValue) {
     if (!AValue->CanEdit() || !view->DoEditing(AValue)) return;
     if (!alive) return;
@@ -66,9 +66,9 @@ bool TqvGridEditingController::PrepareEdit(TqvCustomGridTableItem* AItem, bool A
   TqvGridSite* site = FController->GetSite();
   if (AItem == FEditingItem && !FSettingItem)
     return FEdit && (AIsMouseEvent || (site->Focused() && !FEdit->IsEditFocused()));
-  TValueScope preparing(FPreparing, true);
-  if (!site->Focused()) return false;
   TAliveToken alive = GetGridView()->AliveToken();
+  TValueScope preparing(FPreparing, true, alive);
+  if (!site->Focused()) return false;
   AItem->SetEditing(true);
   if (!alive || FEditingItem != AItem) return false;
   try {
@@ -376,7 +376,7 @@ void TqvGridEditingController::EditAfterKeyDown(TObject*, Word& AKey, TShiftStat
 
 void TqvGridEditingController::EditEditing(TObject*, bool& AAllow) {
   if (!FEditingItem) return;
-  TValueScope initiating(FInitiating, true);
+  TValueScope initiating(FInitiating, true, GetGridView()->AliveToken());
   AAllow = FEditingItem->CanInitEditing();
 }
 

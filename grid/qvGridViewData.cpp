@@ -73,7 +73,12 @@ void TqvCustomGridRecord::KeyDown(Word& AKey, TShiftState AShift) {
     if (!HasCells() || !item || !(shift == 0 || (shift == ssShift && AKey == VK_RETURN))) return;
     // The IME's key stays for the editor it opened.
     const bool keepKey = AKey == VK_PROCESSKEY;
+    TAliveToken alive = GetGridView()->AliveToken();
     item->SetEditing(true);
+    if (!alive) {
+      AKey = 0;
+      return;
+    }
     if (!keepKey && item->GetEditing()) AKey = 0;
     return;
   }

@@ -40,7 +40,7 @@ class GridTableInput : public TGridTableTest {
   // The screen point in the middle of ARow's record (laid out from the top record).
   static TPoint RowPoint(TTestTableView* AView, Integer ARow) {
     const Integer top = (ARow - AView->Controller()->GetTopRecordIndex()) * TTestTableViewInfo::RowHeight;
-    return AView->GetSite()->ClientToScreen(TPoint(30, top + TTestTableViewInfo::RowHeight / 2));
+    return AView->GetSite()->ClientToScreen(TPoint{30, top + TTestTableViewInfo::RowHeight / 2});
   }
   // A click on ARow with the shift keys held.
   static void ClickRow(TTestTableView* AView, Integer ARow, unsigned AShift = skNone) {
@@ -553,7 +553,7 @@ TEST_F(GridTableInput, PullingFocusesTheRecordsUnderTheMouseAndWalksBeyondThem) 
   Pump();
   EXPECT_EQ(3, Focused(view));
   // Below the records the focus walks one record every 10 ms.
-  const TPoint below = view->GetSite()->ClientToScreen(TPoint(30, view->GetSite()->GetHeight() + 20));
+  const TPoint below = view->GetSite()->ClientToScreen(TPoint{30, view->GetSite()->GetHeight() + 20});
   Headless::MoveMouse(below.X, below.Y);
   Pump();
   EXPECT_TRUE(controller->IsSelectionScrolling());
@@ -783,7 +783,7 @@ INSTANTIATE_TEST_SUITE_P(
                        Headless::MouseDown();
                        Pump();
                        GridTableFreedView::FreeOnFocusChange(V);
-                       const TPoint below = V->GetSite()->ClientToScreen(TPoint(30, V->GetSite()->GetHeight() + 20));
+                       const TPoint below = V->GetSite()->ClientToScreen(TPoint{30, V->GetSite()->GetHeight() + 20});
                        Headless::MoveMouse(below.X, below.Y);
                        Pump();
                        Headless::AdvanceClock(10);

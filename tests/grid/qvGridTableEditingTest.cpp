@@ -269,7 +269,7 @@ TEST_F(GridTableEditing, TheDelayedStartOpensAfterTheDoubleClickTimeUnlessTheMou
   Press(VK_ESCAPE);
   // A second click of a double click stops the pending start.
   editing->StartEditAfterDelay(view->GetItem(0));
-  const TPoint p = view->GetSite()->ClientToScreen(TPoint(30, TTestTableViewInfo::RowHeight + 5));
+  const TPoint p = view->GetSite()->ClientToScreen(TPoint{30, TTestTableViewInfo::RowHeight + 5});
   Headless::MoveMouse(p.X, p.Y);
   Headless::MouseDown();
   Pump();
