@@ -1,6 +1,5 @@
 // The table controller's input: the keys of table-like views, multi-selection by keys and by the
 // mouse, incremental search, deleting with confirmation, pull focusing and the standard drag.
-#include "platform/os/WinDialogs.h"
 #include "qvGridTableTestSupport.h"
 #include "support/CaseNames.h"
 
@@ -8,10 +7,6 @@ namespace {
 
 class GridTableInput : public TGridTableTest {
  public:
-  void TearDown() override {
-    SetMessageBoxHandler(nullptr);
-    TGridTableTest::TearDown();
-  }
   // 20 records in a view showing five of them, its site focused, row 0 focused.
   TTestTableView* FocusedView(Integer AItemCount = 2, Integer ARecordCount = 20) {
     TTestTableView* view = AddTableView(AItemCount, ARecordCount);
@@ -20,14 +15,6 @@ class GridTableInput : public TGridTableTest {
     view->Controller()->GoToFirst();
     Pump();
     return view;
-  }
-  // Every message box answered with AAnswer; the texts asked are kept.
-  void AnswerMessageBoxes(int AAnswer) {
-    SetMessageBoxHandler([this, AAnswer](HWND, const String& AText, const String& ACaption, UINT AType) {
-      Asked.push_back(ACaption + ": " + AText);
-      AskedTypes.push_back(AType);
-      return AAnswer;
-    });
   }
   static std::vector<Integer> Selection(TTestTableView* AView) {
     std::vector<Integer> rows;
@@ -61,8 +48,6 @@ class GridTableInput : public TGridTableTest {
     Pump();
   }
 
-  std::vector<String> Asked;
-  std::vector<UINT> AskedTypes;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -195,8 +180,8 @@ TEST_P(GridTableDelete, AsksForTheSelectionOrTheFocusedRecord) {
     EXPECT_TRUE(Asked.empty());
   } else {
     ASSERT_EQ(1u, Asked.size());
-    EXPECT_EQ(c.Asked, Asked[0]);
-    EXPECT_EQ(UINT(MB_OKCANCEL | MB_ICONQUESTION), AskedTypes[0]);
+    EXPECT_EQ(c.Asked, Asked[0].Caption + ": " + Asked[0].Text);
+    EXPECT_EQ(UINT(MB_OKCANCEL | MB_ICONQUESTION), Asked[0].Type);
   }
   std::vector<String> left;
   for (Integer r = 0; r < data->GetRecordCount(); ++r) left.push_back(VarToStr(data->GetValue(r, 0)));

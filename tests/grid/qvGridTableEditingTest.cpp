@@ -3,7 +3,6 @@
 // delayed start, the events and a handler that frees the view.
 #include "editors/qvEdit.h"
 #include "editors/qvTextEdit.h"
-#include "platform/os/WinDialogs.h"
 #include "platform/rtl/Variants.h"
 #include "qvGridTableTestSupport.h"
 #include "support/CaseNames.h"
@@ -12,10 +11,6 @@ namespace {
 
 class GridTableEditing : public TGridTableTest {
  public:
-  void TearDown() override {
-    SetMessageBoxHandler(nullptr);
-    TGridTableTest::TearDown();
-  }
   // 20 records of two string items in a view showing five, its site focused, row 1 and the
   // first item focused.
   TTestTableView* EditView(Integer AItemCount = 2, Integer ARecordCount = 20) {
@@ -43,13 +38,6 @@ class GridTableEditing : public TGridTableTest {
   static String Value(TTestTableView* AView, Integer ARecord, Integer AItem = 0) {
     return VarToStr(AView->GetDataController()->GetValue(ARecord, AItem));
   }
-  // Every message box answered with OK; the texts shown are kept.
-  void CollectMessages() {
-    SetMessageBoxHandler([this](HWND, const String& AText, const String&, UINT) {
-      Messages.push_back(AText);
-      return IDOK;
-    });
-  }
   // The item's editor properties refuse any text that starts with "bad".
   static void RefuseBadTexts(TTestTableView* AView, Integer AItem = 0) {
     AView->GetItem(AItem)->GetProperties()->OnValidate = [](TObject*, Variant& AValue, TCaption& AErrorText,
@@ -60,8 +48,6 @@ class GridTableEditing : public TGridTableTest {
       }
     };
   }
-
-  std::vector<String> Messages;
 };
 
 TEST_F(GridTableEditing, F2OpensTheEditorOverTheCellWithItsValue) {
@@ -160,13 +146,13 @@ TEST_F(GridTableEditing, EnterWithGoToNextCellMovesAndOpensTheNextEditor) {
 TEST_F(GridTableEditing, ARefusedValueKeepsTheEditorWithTheUsersTextAndWritesNothing) {
   TTestTableView* view = EditView();
   RefuseBadTexts(view);
-  CollectMessages();
+  AnswerMessageBoxes(IDOK);
   Press(VK_F2);
   Type("badname");
   Press(VK_RETURN);
   ASSERT_TRUE(view->Controller()->IsEditing());
   EXPECT_EQ("badname", EditText(view));
-  EXPECT_EQ(std::vector<String>{"No bad names."}, Messages);
+  EXPECT_EQ(std::vector<String>{"No bad names."}, AskedTexts());
   // Leaving the record is refused too: the focus stays, nothing is posted.
   Press(VK_DOWN);
   EXPECT_EQ(1, view->Controller()->GetFocusedRowIndex());
@@ -192,13 +178,13 @@ class GridTableRefusedCommit : public GridTableEditing, public ::testing::WithPa
 TEST_P(GridTableRefusedCommit, ShowsTheMessageAndTheCallerGoesOn) {
   TTestTableView* view = EditView();
   RefuseBadTexts(view);
-  CollectMessages();
+  AnswerMessageBoxes(IDOK);
   Press(VK_F2);
   Type("badname");
   bool answer = true;
   EXPECT_NO_THROW(answer = GetParam().Commit(view));
   EXPECT_FALSE(answer);
-  EXPECT_EQ(std::vector<String>{"No bad names."}, Messages);
+  EXPECT_EQ(std::vector<String>{"No bad names."}, AskedTexts());
   EXPECT_TRUE(view->Controller()->IsEditing());
   EXPECT_EQ("badname", EditText(view));
   EXPECT_EQ(1, view->Controller()->GetFocusedRowIndex());
@@ -221,12 +207,12 @@ TEST_F(GridTableEditing, AValueOfTheWrongTypeKeepsTheEditorAndTheRecordsValue) {
   TqvGridDataController* data = view->GetDataController();
   data->ChangeValueTypeClass(0, TqvIntegerValueType::Class());
   data->SetValue(1, 0, 42);
-  CollectMessages();
+  AnswerMessageBoxes(IDOK);
   Press(VK_F2);
   Type("abc");
   Press(VK_RETURN);
   EXPECT_TRUE(view->Controller()->IsEditing());
-  EXPECT_EQ(1u, Messages.size());
+  EXPECT_EQ(1u, Asked.size());
   EXPECT_EQ("42", Value(view, 1));
 }
 
@@ -386,7 +372,7 @@ TEST_F(GridTableEditing, InsertFromTheEditorReopensItOnTheNewRecordsFirstCell) {
 
 TEST_F(GridTableEditing, CtrlDeleteInTheEditorDeletesTheRecord) {
   TTestTableView* view = EditView(1, 4);
-  SetMessageBoxHandler([](HWND, const String&, const String&, UINT) { return IDOK; });
+  AnswerMessageBoxes(IDOK);
   Press(VK_F2);
   Press(VK_DELETE, skCtrl);
   EXPECT_FALSE(view->Controller()->IsEditing());
