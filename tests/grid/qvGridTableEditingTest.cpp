@@ -370,6 +370,53 @@ TEST_F(GridTableEditing, InsertFromTheEditorReopensItOnTheNewRecordsFirstCell) {
   EXPECT_EQ("", EditText(view));
 }
 
+TEST_F(GridTableEditing, WithAlwaysShowEditorTheEditorFollowsTheFocus) {
+  TTestTableView* view = EditView();
+  view->GetOptionsBehavior()->AlwaysShowEditor = true;
+  view->Controller()->CheckEdit();
+  ASSERT_TRUE(view->Controller()->IsEditing());
+  TqvCustomEdit* edit = Edit(view);
+  // Plain text items keep their editor from record to record, loaded with the new value.
+  Press(VK_DOWN);
+  EXPECT_EQ(2, view->Controller()->GetFocusedRowIndex());
+  ASSERT_TRUE(view->Controller()->IsEditing());
+  EXPECT_EQ(edit, Edit(view));
+  EXPECT_EQ("r2c0", EditText(view));
+  // Esc closes it; the check after the site got the focus back opens it again.
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(view->Controller()->IsEditing());
+}
+
+TEST_F(GridTableEditing, LeavingTheGridCommitsTheEditor) {
+  TTestTableView* view = EditView();
+  Press(VK_F2);
+  Type("left");
+  auto* other = New<TEdit>(FForm);
+  other->SetParent(FForm);
+  other->SetBounds(350, 10, 100, 20);
+  other->SetFocus();
+  Pump();
+  EXPECT_FALSE(view->Controller()->IsEditing());
+  EXPECT_EQ("left", VarToStr(view->GetDataController()->GetEditValue(0, evsText)));
+}
+
+TEST_F(GridTableEditing, LeavingTheGridWithARefusedValueKeepsTheFocusInTheEditor) {
+  TTestTableView* view = EditView();
+  RefuseBadTexts(view);
+  AnswerMessageBoxes(IDOK);
+  Press(VK_F2);
+  Type("badname");
+  auto* other = New<TEdit>(FForm);
+  other->SetParent(FForm);
+  other->SetBounds(350, 10, 100, 20);
+  other->SetFocus();
+  Pump();
+  EXPECT_TRUE(view->Controller()->IsEditing());
+  EXPECT_TRUE(Edit(view)->IsEditFocused());
+  EXPECT_EQ("badname", EditText(view));
+  EXPECT_EQ(std::vector<String>{"No bad names."}, AskedTexts());
+}
+
 TEST_F(GridTableEditing, CtrlDeleteInTheEditorDeletesTheRecord) {
   TTestTableView* view = EditView(1, 4);
   AnswerMessageBoxes(IDOK);
