@@ -216,6 +216,38 @@ void BM_GridTableMakeRecordVisible(benchmark::State& state) {
 }
 BENCHMARK(BM_GridTableMakeRecordVisible)->Unit(benchmark::kMicrosecond);
 
+// The 25 shown records laid out with a data cell per item (text editors) and painted.
+void BM_GridTableDataCellsLaidOutAndPainted(benchmark::State& state) {
+  TTableBenchGrid bench;
+  bench.View->WithDataCells = true;
+  bench.View->AddTestItem("Value");
+  for (Integer i = 0; i < bench.View->GetItemCount(); ++i) bench.View->GetItem(i)->SetWidth(150);
+  TqvCustomGridViewInfo* viewInfo = bench.View->GetViewInfo();
+  auto bitmap = MakeOwned<TBitmap>();
+  bitmap->SetSize(380, 25 * TTestTableViewInfo::RowHeight + 2);
+  for (auto _ : state) {
+    viewInfo->Recalculate();
+    bench.View->GetSite()->Perform(WM_PAINT, reinterpret_cast<WPARAM>(bitmap->GetCanvas()->GetHandle()), 0);
+  }
+  bench.SetCounters(state, 25 * bench.View->GetItemCount());
+}
+BENCHMARK(BM_GridTableDataCellsLaidOutAndPainted)->Unit(benchmark::kMicrosecond);
+
+// One record down and back up with data cells: each move keeps 24 layouts and lays out one.
+void BM_GridTableDataCellsScrolledByOne(benchmark::State& state) {
+  TTableBenchGrid bench;
+  bench.View->WithDataCells = true;
+  bench.View->AddTestItem("Value");
+  for (Integer i = 0; i < bench.View->GetItemCount(); ++i) bench.View->GetItem(i)->SetWidth(150);
+  bench.View->GetViewInfo()->Recalculate();
+  TqvCustomGridTableController* controller = bench.View->GetController();
+  for (auto _ : state) {
+    controller->SetTopRecordIndex(1);
+    controller->SetTopRecordIndex(0);
+  }
+  bench.SetCounters(state, 2);
+}
+BENCHMARK(BM_GridTableDataCellsScrolledByOne)->Unit(benchmark::kMicrosecond);
 // Shift+End with multi-selection: every row from the anchor (the first) to the last selected.
 void BM_GridTableShiftEndSelectsFromTheAnchor(benchmark::State& state) {
   TTableBenchGrid bench(static_cast<Integer>(state.range(0)));

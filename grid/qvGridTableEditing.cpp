@@ -254,7 +254,8 @@ void TqvGridEditingController::UpdateEditPosition() {
   if (!FEdit || !FEditingItem) return;
   TqvCustomGridCellViewInfo* cell = FEditingItem->GetFocusedCellViewInfo();
   if (!cell || cell->GetBounds().IsEmpty()) return;
-  FEdit->SetBoundsRect(cell->GetBounds());
+  auto* dataCell = As<TqvGridTableDataCellViewInfo>(cell);
+  FEdit->SetBoundsRect(dataCell ? dataCell->GetEditBounds() : cell->GetBounds());
   TqvViewParams params;
   GetGridView()->GetStyles()->GetDataCellParams(FController->GetFocusedRecord(), FEditingItem, cell, false, params);
   TqvCustomEditStyle* style = FEdit->GetStyle();
