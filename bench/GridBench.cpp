@@ -151,11 +151,11 @@ void BM_GridLevelTabSwitched(benchmark::State& state) {
 }
 BENCHMARK(BM_GridLevelTabSwitched)->Unit(benchmark::kMicrosecond);
 
-// A shown form with a grid whose one tab shows a table view of a million records, 25 of them
-// visible.
+// A shown form with a grid whose one tab shows a table view of a million records (or
+// ARecordCount), 25 of them visible.
 struct TTableBenchGrid {
   static constexpr Integer RecordCount = 1000000;
-  TTableBenchGrid() {
+  explicit TTableBenchGrid(Integer ARecordCount = RecordCount) {
     EnsureBenchUnits();
     Form = New<TForm>(nullptr);
     Form->SetBounds(0, 0, 400, 600);
@@ -167,7 +167,7 @@ struct TTableBenchGrid {
     View = New<TTestTableView>(Form);
     level->SetGridView(View);
     View->AddTestItem("Name");
-    View->GetDataController()->SetRecordCount(RecordCount);
+    View->GetDataController()->SetRecordCount(ARecordCount);
     Form->Show();
     Application->ProcessMessages();
   }
@@ -315,6 +315,52 @@ void BM_GridTableDataCellsScrolledByOne(benchmark::State& state) {
   bench.SetCounters(state, 2);
 }
 BENCHMARK(BM_GridTableDataCellsScrolledByOne)->Unit(benchmark::kMicrosecond);
+// Shift+End with multi-selection: every row from the anchor (the first) to the last selected.
+void BM_GridTableShiftEndSelectsFromTheAnchor(benchmark::State& state) {
+  TTableBenchGrid bench(static_cast<Integer>(state.range(0)));
+  TTestTableController* controller = bench.View->Controller();
+  bench.View->GetOptionsSelection()->SetMultiSelect(true);
+  bench.View->SetFocused(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    controller->FocusRecord(0, true);
+    state.ResumeTiming();
+    Word key = VK_END;
+    controller->KeyDown(key, ssShift);
+  }
+  state.counters["selected"] = bench.View->GetDataController()->GetSelectedCount();
+  bench.SetCounters(state, 1);
+}
+BENCHMARK(BM_GridTableShiftEndSelectsFromTheAnchor)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Three letters typed into an incremental search whose only match is the last of the records:
+// each letter searches from the focused record on.
+void BM_GridTableIncSearchThreeLetters(benchmark::State& state) {
+  const auto count = static_cast<Integer>(state.range(0));
+  TTableBenchGrid bench(count);
+  TTestTableController* controller = bench.View->Controller();
+  TqvGridDataController* data = bench.View->GetDataController();
+  data->ChangeValueTypeClass(0, TqvStringValueType::Class());
+  {
+    TUpdateScope update(data);
+    for (Integer r = 0; r < count; ++r) data->SetValue(r, 0, r == count - 1 ? String("zyx") : "a" + IntToStr(r));
+  }
+  bench.View->GetOptionsBehavior()->SetIncSearch(true);
+  bench.View->SetFocused(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    controller->CancelIncSearching();
+    controller->FocusRecord(0, false);
+    state.ResumeTiming();
+    for (char letter : {'z', 'y', 'x'}) {
+      char key = letter;
+      controller->KeyPress(key);
+    }
+  }
+  if (controller->GetFocusedRowIndex() != count - 1) state.SkipWithError("the search missed its record");
+  bench.SetCounters(state, 3);
+}
+BENCHMARK(BM_GridTableIncSearchThreeLetters)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
