@@ -134,7 +134,7 @@ void TqvCustomNavigatorButtons::Assign(TPersistent* Source) {
   }
   for (Integer i = 0; i < ButtonCount; ++i) GetButton(i)->Assign(source->GetButton(i));
   FConfirmDelete = source->FConfirmDelete;
-  SetImages(source->FImages);
+  SetImages(source->GetImages());
 }
 
 TPersistent* TqvCustomNavigatorButtons::GetOwner() { return FNavigator ? FNavigator->NavigatorOwnerComponent() : nullptr; }
@@ -158,21 +158,20 @@ String TqvCustomNavigatorButtons::GetButtonHint(Integer AButtonIndex) {
 }
 
 void TqvCustomNavigatorButtons::SetImages(TCustomImageList* AValue) {
-  if (FImages == AValue) return;
+  if (GetImages() == AValue) return;
   SetImagesLink(AValue);
   if (FNavigator) FNavigator->NavigatorContentChanged();
 }
 
 void TqvCustomNavigatorButtons::SetImagesLink(TCustomImageList* AValue) {
   TComponent* owner = FNavigator ? FNavigator->NavigatorOwnerComponent() : nullptr;
-  if (FImages && owner) FImages->RemoveFreeNotification(owner);
-  FImages = AValue;
+  if (TCustomImageList* old = GetImages(); old && owner) old->RemoveFreeNotification(owner);
   FImageChangeLink->SetSender(AValue);
-  if (FImages && owner) FImages->FreeNotification(owner);
+  if (AValue && owner) AValue->FreeNotification(owner);
 }
 
 void TqvCustomNavigatorButtons::ComponentRemoved(TComponent* AComponent) {
-  if (AComponent && AComponent == FImages) SetImages(nullptr);
+  if (AComponent && AComponent == GetImages()) SetImages(nullptr);
 }
 
 void TqvCustomNavigatorButtons::ImagesChanged(TObject*) {

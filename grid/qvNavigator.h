@@ -153,8 +153,9 @@ class TqvCustomNavigatorButtons : public TPersistent {
   IqvNavigatorOwner* GetNavigator() const { return FNavigator; }
   bool GetConfirmDelete() const { return FConfirmDelete; }
   void SetConfirmDelete(bool AValue) { FConfirmDelete = AValue; }
-  TCustomImageList* GetImages() const { return FImages; }
-  // Follows the new list's changes and is told when it is freed.
+  // nullptr once the list was freed.
+  TCustomImageList* GetImages() const { return FImageChangeLink->GetSender(); }
+  // Follows the new list's changes; the host's owner is told when it is freed.
   void SetImages(TCustomImageList* AValue);
   // The host's owner component was told that AComponent goes.
   void ComponentRemoved(TComponent* AComponent);
@@ -168,7 +169,6 @@ class TqvCustomNavigatorButtons : public TPersistent {
   IqvNavigatorOwner* FNavigator;
   std::array<TOwned<TqvNavigatorButton>, ButtonCount> FButtons;
   TOwned<TChangeLink> FImageChangeLink;
-  TCustomImageList* FImages = nullptr;
   bool FConfirmDelete = true;
 };
 
