@@ -208,3 +208,102 @@ class TqvNavigatorControlButtons : public TqvCustomNavigatorButtons {
   IqvNavigator* GetDataSource() const { return OnGetDataSource ? OnGetDataSource() : nullptr; }
   TqvNavigatorGetDataSourceFunc OnGetDataSource;
 };
+
+// ---------------------------------------------------------------------------------------------
+// The row of buttons: layout, painting, mouse, auto-repeat and hints
+
+class TCustomImageList;
+class THintWindow;
+class TTimer;
+class TqvCanvas;
+class TqvCustomLookAndFeelPainter;
+
+// One shown button of a row.
+class TqvNavigatorButtonViewInfo : public TObject {
+  QJ_CLASS(TqvNavigatorButtonViewInfo, TObject)
+ public:
+  explicit TqvNavigatorButtonViewInfo(TqvNavigatorButton* AButton) : Button(AButton) {}
+  TqvNavigatorButton* Button;
+  TRect Bounds;
+  bool Enabled = true;
+  String Hint;
+};
+
+// The row of a host's visible buttons. The host keeps it for its life.
+class TqvNavigatorViewInfo : public TObject {
+  QJ_CLASS(TqvNavigatorViewInfo, TObject)
+ public:
+  static constexpr Cardinal FirstRepeatDelay = 400;
+  static constexpr Cardinal RepeatInterval = 100;
+  static constexpr Cardinal HintDelay = 500;
+
+  // AIsInplace: the row is drawn inside another control's client area.
+  TqvNavigatorViewInfo(IqvNavigatorOwner* ANavigator, bool AIsInplace);
+  ~TqvNavigatorViewInfo() override;
+
+  // Lays the visible buttons out in the host's area; AWidth and AHeight grow to what the
+  // buttons need, and a wider row spreads its spare width evenly over the buttons.
+  void Calculate(Integer& AWidth, Integer& AHeight);
+  // Calculates with the area's size and takes the buttons' enabled states and hints.
+  void Update();
+  void MakeDirty() { FIsDirty = true; }
+  bool IsDirty() const { return FIsDirty; }
+  // Updates first when dirty.
+  void Paint();
+  void MouseDown(Integer X, Integer Y);
+  void MouseMove(Integer X, Integer Y);
+  // The pressed button is clicked wherever the mouse was released.
+  void MouseUp();
+  // The buttons whose enabled state changed repaint.
+  void UpdateEnabledStates();
+  // nullptr when no shown button is there.
+  TqvNavigatorButtonViewInfo* GetButtonAt(TPoint P) const;
+
+  Integer GetButtonCount() const { return static_cast<Integer>(FButtons.size()); }
+  TqvNavigatorButtonViewInfo* GetButton(Integer AIndex) const { return FButtons.at(static_cast<size_t>(AIndex)).get(); }
+  TqvNavigatorButtonViewInfo* GetHotButton() const { return FHotButton; }
+  TqvNavigatorButtonViewInfo* GetPressedButton() const { return FPressedButton; }
+  // qvbsDisabled, qvbsPressed (pressed and hot), qvbsHot or qvbsNormal.
+  Integer GetButtonState(TqvNavigatorButtonViewInfo* AButton) const;
+  // A button is hot or pressed, or the host has the focus (the ultra-flat frame shows it).
+  bool IsSelected() const { return FIsSelected; }
+  bool IsInplace() const { return FIsInplace; }
+  // The hint text shown now; empty while no hint shows.
+  String GetShownHint() const { return FShownHint; }
+  THintWindow* GetHintWindow() const { return FHintWindow.get(); }
+  IqvNavigatorOwner* GetNavigator() const { return FNavigator; }
+
+  // The default glyphs, shared by the process and made on first use: 15 images of 12 x 11
+  // pixels from the bitmap resource "QVNAVIGATORBUTTONS".
+  static TCustomImageList* GetDefaultImages();
+
+ private:
+  const TqvCustomLookAndFeelPainter* Painter() const;
+  TSize GlyphSize(TqvNavigatorButton* AButton) const;
+  TRect ButtonMargins(bool AFirst, bool ALast) const;
+  TRect GlyphBounds(TqvNavigatorButtonViewInfo* AButton, Integer AState) const;
+  void PaintButton(TqvCanvas* ACanvas, TqvNavigatorButtonViewInfo* AButton, Integer AIndex);
+  void PaintGlyph(TqvCanvas* ACanvas, TqvNavigatorButtonViewInfo* AButton, const TRect& AGlyph, Integer AState);
+  void PaintFrame(TqvCanvas* ACanvas);
+  void InvalidateButton(TqvNavigatorButtonViewInfo* AButton);
+  void SetHotButton(TqvNavigatorButtonViewInfo* AButton);
+  void UpdateSelected();
+  void StartHintTimer();
+  void StopPressTimer();
+  void HideHint();
+  void ShowHint();
+  void PressTimerTick();
+
+  IqvNavigatorOwner* FNavigator;
+  bool FIsInplace;
+  bool FIsDirty = true;
+  bool FIsSelected = false;
+  std::vector<TOwned<TqvNavigatorButtonViewInfo>> FButtons;
+  TqvNavigatorButtonViewInfo* FHotButton = nullptr;
+  TqvNavigatorButtonViewInfo* FPressedButton = nullptr;
+  TqvNavigatorButtonViewInfo* FFocusedButton = nullptr;
+  TOwned<TTimer> FPressTimer;
+  TOwned<TTimer> FHintTimer;
+  TOwned<THintWindow> FHintWindow;
+  String FShownHint;
+};
