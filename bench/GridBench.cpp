@@ -216,6 +216,23 @@ void BM_GridTableMakeRecordVisible(benchmark::State& state) {
 }
 BENCHMARK(BM_GridTableMakeRecordVisible)->Unit(benchmark::kMicrosecond);
 
+// The 25 shown records laid out with a data cell per item (text editors) and painted.
+void BM_GridTableDataCellsLaidOutAndPainted(benchmark::State& state) {
+  TTableBenchGrid bench;
+  bench.View->WithDataCells = true;
+  bench.View->AddTestItem("Value");
+  for (Integer i = 0; i < bench.View->GetItemCount(); ++i) bench.View->GetItem(i)->SetWidth(150);
+  TqvCustomGridViewInfo* viewInfo = bench.View->GetViewInfo();
+  auto bitmap = MakeOwned<TBitmap>();
+  bitmap->SetSize(380, 25 * TTestTableViewInfo::RowHeight + 2);
+  for (auto _ : state) {
+    viewInfo->Recalculate();
+    bench.View->GetSite()->Perform(WM_PAINT, reinterpret_cast<WPARAM>(bitmap->GetCanvas()->GetHandle()), 0);
+  }
+  bench.SetCounters(state, 25 * bench.View->GetItemCount());
+}
+BENCHMARK(BM_GridTableDataCellsLaidOutAndPainted)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -239,6 +239,8 @@ class TqvCustomTrackBarViewInfo : public TqvCustomEditViewInfo {
   Integer TickSpace(bool ATopLeft, TqvCanvas* ACanvas) const;
   void DrawTickLine(TqvCanvas* ACanvas, const TqvTrackBarTick& ATick);
   void DrawTickNumber(TqvCanvas* ACanvas, const TqvTrackBarTick& ATick);
+  // Fills ABuffer (the content's size) and copies it to the content origin on ACanvas.
+  void PaintThroughBuffer(TqvCanvas* ACanvas, TqvCanvas* ABuffer);
 
   TOwned<TBitmap> FBitmap;
   TOwned<TqvCanvas> FBitmapCanvas;

@@ -8,6 +8,7 @@
 #include "editors/qvEditPaintUtils.h"
 #include "editors/qvTrackBar.h"
 #include "platform/os/Gdi.h"
+#include "platform/os/GdiScopes.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -177,16 +178,31 @@ bool TqvCustomTrackBarViewInfo::ValueAtPoint(const TPoint& P, bool ACentreOnThum
 void TqvCustomTrackBarViewInfo::Paint(TqvCanvas* ACanvas) {
   inherited::Paint(ACanvas);
   if (ContentRect.IsEmpty()) return;
-  FBitmap->SetSize(ContentRect.Width(), ContentRect.Height());
-  HDC dc = FBitmapCanvas->GetHandle();
+  HDC target = ACanvas->GetHandle();
+  if (GetDeviceScale(target) == 1) {
+    FBitmap->SetSize(ContentRect.Width(), ContentRect.Height());
+    PaintThroughBuffer(ACanvas, FBitmapCanvas.get());
+    return;
+  }
+  // A buffer of the target's resolution keeps the thumb and ticks sharp on a high-DPI surface.
+  TOwnedGdiObject bitmap(CreateCompatibleBitmap(target, ContentRect.Width(), ContentRect.Height()));
+  TMemoryDC buffer(target, static_cast<HBITMAP>(bitmap.Get()));
+  TCanvas canvas;
+  canvas.SetHandle(buffer.Handle());
+  TqvCanvas bufferCanvas(&canvas);
+  PaintThroughBuffer(ACanvas, &bufferCanvas);
+}
+
+void TqvCustomTrackBarViewInfo::PaintThroughBuffer(TqvCanvas* ACanvas, TqvCanvas* ABuffer) {
+  HDC dc = ABuffer->GetHandle();
   if (Transparent)
     BitBlt(dc, 0, 0, ContentRect.Width(), ContentRect.Height(), ACanvas->GetHandle(), ContentOrigin.X,
            ContentOrigin.Y, SRCCOPY);
   else {
-    FBitmapCanvas->SetBrushColor(BackgroundColor);
-    FBitmapCanvas->FillRect(ContentRect);
+    ABuffer->SetBrushColor(BackgroundColor);
+    ABuffer->FillRect(ContentRect);
   }
-  DrawTrackBar(FBitmapCanvas.get());
+  DrawTrackBar(ABuffer);
   BitBlt(ACanvas->GetHandle(), ContentOrigin.X, ContentOrigin.Y, ContentRect.Width(), ContentRect.Height(), dc, 0, 0,
          SRCCOPY);
 }

@@ -14,14 +14,18 @@
 //   TqvCustomGridTableItem, its options and styles              items (columns' base)
 //   TqvCustomGridTable... options, styles, background bitmaps   the view's options
 //   TqvCustomGridTableController                                focus, navigation, scrolling
-//   TqvCustomGridRecordViewInfo, TqvCustomGridRecordsViewInfo   record layouts
+//   TqvGridTableCellViewInfo, TqvGridTableDataCellViewInfo,
+//   TqvCustomGridRecordViewInfo, TqvCustomGridRecordsViewInfo,
+//   their painters                                              cells and record layouts
 //   TqvCustomGridTableViewInfo, TqvCustomGridTablePainter       layout object and painter
 //   TqvCustomGridTableView                                      the view
 //
 // Where the parts live: qvGridDataController.cpp (binding, changes, hit tests),
 // qvGridViewData.cpp (records), qvGridTableItem.cpp (items), qvGridTableOptions.cpp (options,
-// styles), qvGridTableController.cpp (controller, table layout object), qvGridRecordsViewInfo.cpp
-// (record layouts, the records layout, the table painter), qvGridCustomTableView.cpp (the view).
+// styles), qvGridTableController.cpp (controller), qvGridTableViewInfo.cpp (table layout
+// object), qvGridTableCells.cpp (record and data cells, the data cell painter),
+// qvGridRecordsViewInfo.cpp (record layouts, the records layout, their painters, the table
+// painter), qvGridCustomTableView.cpp (the view).
 //
 // Records are made when asked for and freed at every refresh of the rows: nobody keeps a
 // record object across a change. Changes, hit tests and the controller keep row indexes and
@@ -45,8 +49,10 @@ class TqvCustomGridTableItem;
 class TqvCustomGridTableView;
 class TqvCustomGridTableViewData;
 class TqvCustomGridTableViewInfo;
+class TqvCustomGridTableViewInfoCacheItem;
 class TqvGridDefaultValuesProvider;
 class TqvGridItemDataBinding;
+class TqvGridTableDataCellViewInfo;
 
 using TqvGridItemDataBindingClass = const TMetaClassFor<TqvGridItemDataBinding, TqvCustomGridTableItem*>*;
 using TqvGridDefaultValuesProviderClass = const TMetaClassFor<TqvGridDefaultValuesProvider, TPersistent*>*;
@@ -646,8 +652,8 @@ class TqvCustomGridTableItem : public TComponent,
   virtual void DoGetFilterDisplayText(const Variant& AValue, String& ADisplayText);
   // True while ForceWidth runs for this item.
   virtual bool HasFixedWidth();
-  // The focused record's cell of this item; nullptr here (the record layouts answer).
-  virtual TqvCustomGridCellViewInfo* GetFocusedCellViewInfo() { return nullptr; }
+  // The focused record's cell of this item when that record shows cells and is laid out.
+  virtual TqvCustomGridCellViewInfo* GetFocusedCellViewInfo();
   virtual bool GetVisible() { return FVisible; }
   // The binding's default values provider installed under the properties' changed-lock.
   virtual void InitProperties(TqvCustomEditProperties* AProperties);
@@ -751,6 +757,18 @@ class TqvCustomGridTableItem : public TComponent,
   // The shared style of the item's cells, made on first use.
   TqvCustomEditStyle* GetEditStyle();
 
+  // -- Data cells
+  // The live data cells of the item; they are told when the item goes.
+  void AddCell(TqvGridTableDataCellViewInfo* ACell) { FCells.push_back(ACell); }
+  void RemoveCell(TqvGridTableDataCellViewInfo* ACell);
+  Integer GetCellCount() const { return static_cast<Integer>(FCells.size()); }
+  // During a layout one editor view data serves every cell of the item.
+  void BeginCellViewDataCaching();
+  void EndCellViewDataCaching();
+  // The shared view data for AProperties while caching; nullptr otherwise and for per-record
+  // properties (OnGetProperties): the cell then makes its own.
+  TqvCustomEditViewData* GetCachedCellViewData(TqvCustomEditProperties* AProperties);
+
   // -- State through the controllers
   bool GetFocused();
   // True: the controller's focused item; False (only when focused): the next focusable item of
@@ -816,6 +834,9 @@ class TqvCustomGridTableItem : public TComponent,
   TqvEditRepositoryItem* FDefaultRepositoryItem = nullptr;
   TqvCustomEditProperties* FActualProperties = nullptr;
   TOwned<TqvCustomEditStyle> FEditStyle;
+  std::vector<TqvGridTableDataCellViewInfo*> FCells;
+  bool FCachingCellViewData = false;
+  TOwned<TqvCustomEditViewData> FCachedCellViewData;
 };
 
 using TqvCustomGridTableItemClass = const TComponent::MetaType*;
@@ -1218,9 +1239,162 @@ class TqvCustomGridTableController : public TqvCustomGridController {
 // ---------------------------------------------------------------------------------------------
 // Record layouts
 
+class TqvCustomGridRecordsViewInfo;
+
+// A cell of a record layout. Its selected state is taken once per layout.
+class TqvGridTableCellViewInfo : public TqvCustomGridViewCellViewInfo {
+ public:
+  using MetaType = TqvGridCellMetaClassFor<TqvGridTableCellViewInfo, TqvCustomGridRecordViewInfo*>;
+  QJ_CLASS(TqvGridTableCellViewInfo, TqvCustomGridViewCellViewInfo)
+ public:
+  explicit TqvGridTableCellViewInfo(TqvCustomGridRecordViewInfo* ARecordViewInfo);
+
+  // In slot order.
+  // The view's answer for the record without an item.
+  virtual bool CalculateSelected();
+  virtual bool GetAlwaysSelected() { return false; }
+  virtual bool CanDrawSelected() { return false; }
+
+  // The cached selected state is taken again.
+  void Calculate(Integer ALeft, Integer ATop, Integer AWidth = -1, Integer AHeight = -1) override;
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridRecordHitTest::StaticClass(); }
+  // The record goes into the hit test.
+  void InitHitTest(TqvCustomGridHitTest* AHitTest) override;
+  // The records layout's bitmap, when the record layout gives this cell one.
+  TBitmap* GetBackgroundBitmap() override;
+  // The record layout handles the press first; the cell's own press follows only when the
+  // record handled it and the cell still exists.
+  bool MouseDown(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  Integer GetBorderWidth(TqvBorder) override { return 0; }
+  TColor GetBorderColor(TqvBorder) override { return clWindowFrame; }
+
+  TqvCustomGridRecordViewInfo* GetRecordViewInfo() const { return FRecordViewInfo; }
+  // nullptr once the record was freed.
+  TqvCustomGridRecord* GetGridRecord() const;
+  TqvCustomGridTableView* GetTableView() const;
+  // Cached per layout.
+  bool GetSelected();
+
+ private:
+  TqvCustomGridRecordViewInfo* FRecordViewInfo;
+  bool FSelected = false;
+  bool FSelectedCalculated = false;
+};
+
+// The cell of an item's value in a record: drawn by the item's editor view info without a live
+// control. The item knows its live cells and lends them its editor view data during a layout.
+class TqvGridTableDataCellViewInfo : public TqvGridTableCellViewInfo {
+ public:
+  using MetaType =
+      TqvGridCellMetaClassFor<TqvGridTableDataCellViewInfo, TqvCustomGridRecordViewInfo*, TqvCustomGridTableItem*>;
+  QJ_CLASS(TqvGridTableDataCellViewInfo, TqvGridTableCellViewInfo)
+ public:
+  TqvGridTableDataCellViewInfo(TqvCustomGridRecordViewInfo* ARecordViewInfo, TqvCustomGridTableItem* AItem);
+  ~TqvGridTableDataCellViewInfo() override;
+
+  // In slot order.
+  // Fills AEditViewInfo for the value with the mouse at AMousePos.
+  virtual void CalculateEditViewInfo(TqvCustomEditViewInfo* AEditViewInfo, TPoint AMousePos);
+  virtual bool IsEditHotTrack() { return GetHotTrack(); }
+  // The record layout's auto height.
+  virtual bool GetAutoHeight();
+  // The record's display text for editors that show text, else its value.
+  virtual Variant GetDisplayValue();
+  // The editor's bounds less a pixel on each side, cut to the editing area for scrolling items.
+  virtual TRect GetEditBounds();
+  virtual TRect GetEditViewInfoBounds() { return GetContentBounds(); }
+  virtual TRect GetContentOffsets() { return TRect{1, 1, 1, 1}; }
+  virtual Integer GetMaxLineCount();
+  virtual Variant GetValue();
+  // The highlight of the typed prefix in the searching cell, none elsewhere.
+  virtual void InitIncSearchParams(TqvCustomEditViewData* AViewData);
+  virtual bool IsSearchingCell();
+  // The item fills the editor style from the cell's params.
+  virtual void InitStyle();
+  // Laid out again in place (ARecalculate) and repainted.
+  virtual void Refresh(bool ARecalculate);
+
+  void Calculate(Integer ALeft, Integer ATop, Integer AWidth = -1, Integer AHeight = -1) override;
+  Integer CalculateHeight() override;
+  Integer CalculateWidth() override;
+  bool CalculateSelected() override;
+  void GetViewParams(TqvViewParams& AParams) override;
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridRecordCellHitTest::StaticClass(); }
+  void InitHitTest(TqvCustomGridHitTest* AHitTest) override;
+  TqvGridCellPainterClass GetPainterClass() override;
+  bool GetShowEndEllipsis() override;
+  bool GetMultiLine() override;
+  // The text the editor view info shows (text editors), kept for hints and best fit.
+  String GetText() override { return FText; }
+  // The cell shows editor buttons, or the editor tracks the mouse and the cell may start it.
+  bool GetHotTrack() override;
+  // The item's handler first, then the view's.
+  bool CustomDraw(TqvCanvas* ACanvas) override;
+  bool HasCustomDraw() override;
+  // The editor view info's colours (and font of text editors) onto the canvas and back.
+  void BeforeCustomDraw(TqvCanvas* ACanvas) override;
+  void AfterCustomDraw(TqvCanvas* ACanvas) override;
+  bool MouseDown(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  // Over a hot-tracking cell the editor parts under the mouse are checked.
+  bool MouseMove(TqvCustomGridHitTest* AHitTest, TShiftState AShift) override;
+  void StateChanged() override;
+  // The editor view info moves too.
+  void Offset(Integer ADeltaX, Integer ADeltaY) override;
+  bool HasHint() override;
+  TRect GetHintBounds() override;
+  // Only while the parent form is active: the editor decides whether its text is cut.
+  bool NeedsHint(TPoint AMousePoint, String& AText, TRect& ATextRect, bool& AMultiLine) override;
+
+  TqvCustomGridTableItem* GetItem() const { return FItem; }
+  // The item is going away: the cell stops asking it.
+  void ItemRemoved() { FItem = nullptr; }
+  TqvCustomEditProperties* GetProperties() const { return FProperties; }
+  TqvCustomEditViewInfo* GetEditViewInfo() const { return FEditViewInfo.get(); }
+  // The item is focused, the record drawn focused and the item's focused cell is this one.
+  bool GetFocused();
+  // An editor is open in this cell; none before the editing controller exists.
+  bool IsEditing() { return false; }
+  bool ShowButtons();
+  // The point the editor parts were last calculated for.
+  TPoint GetMousePos() const { return FMousePos; }
+  bool WasFocusedBeforeClick() const { return FWasFocusedBeforeClick; }
+
+ private:
+  // The editor view info for AMousePos compared with the shown one; a difference repaints.
+  void CheckEditHotTrack(TPoint AMousePos);
+  TOwned<TqvCustomEditViewInfo> CreateEditViewInfo();
+  // The editor style filled for the cell, and the item's shared view data for it, or a view
+  // data of the cell's own kept in AOwn.
+  TqvCustomEditViewData* StyledViewData(TOwned<TqvCustomEditViewData>& AOwn);
+  TqvCustomGridTableViewInfo* GetTableViewInfo() const;
+
+  TqvCustomGridTableItem* FItem;
+  TqvCustomEditProperties* FProperties = nullptr;
+  TOwned<TqvCustomEditViewInfo> FEditViewInfo;
+  TqvCustomEditStyle* FEditStyle = nullptr;
+  String FText;
+  TPoint FMousePos;
+  bool FKeepMousePos = false;
+  bool FWasFocusedBeforeClick = false;
+};
+
+// Paints a data cell: the background bitmap, the editor view info, the focus rectangle.
+class TqvGridTableDataCellPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridTableDataCellPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  TqvGridTableDataCellViewInfo* GetViewInfo() const {
+    return static_cast<TqvGridTableDataCellViewInfo*>(inherited::GetViewInfo());
+  }
+  void DrawContent() override;
+  // The focus rectangle after the cell.
+  void AfterPaint() override;
+  // Around the content of a focused cell when records are not inverted and no editor is open.
+  virtual void DrawFocusRect();
+};
+
 // The layout of one shown record. The record and its layout forget each other when either goes
 // first; a layout whose record was freed by a refresh answers nullptr and is skipped.
-class TqvCustomGridRecordsViewInfo;
 
 class TqvCustomGridRecordViewInfo : public TqvCustomGridViewCellViewInfo {
  public:
@@ -1232,23 +1406,63 @@ class TqvCustomGridRecordViewInfo : public TqvCustomGridViewCellViewInfo {
   ~TqvCustomGridRecordViewInfo() override;
 
   // In slot order.
+  // The look-and-feel painter's square, indented, centred vertically in R; empty for empty R.
+  virtual void CalculateExpandButtonBounds(TRect& R);
+  // The view's answer, cached per layout.
+  virtual bool GetSelected();
+  virtual void ControlFocusChanged();
+  virtual bool GetAutoHeight() { return false; }
+  virtual TRect GetBackgroundBitmapBounds() { return GetBounds(); }
+  virtual bool CellHasBackgroundBitmap(TqvGridTableCellViewInfo* /*ACell*/) { return HasBackgroundBitmap(); }
+  virtual TRect GetRecordContentBounds() { return GetBounds(); }
+  // Where a click toggles an expandable record (master and group rows say).
+  virtual TRect GetExpandButtonAreaBounds() = 0;
+  virtual TRect GetFocusRectBounds() { return GetBounds(); }
+  virtual bool GetHideFocusRect();
+  virtual bool GetInvertSelect();
+  // A click on AHitTest acts on the record (focuses it).
+  virtual bool CanClickAt(TqvCustomGridHitTest* AHitTest);
+  virtual bool IsDetailVisible() { return false; }
+  virtual void VisibilityChanged(bool /*AVisible*/) {}
+  // Focuses the record through the controller; False when the view went away meanwhile.
+  virtual bool MouseDownOnRecord(TMouseButton AButton, TShiftState AShift);
   // The item's cell bounds, or the record's without an item.
   virtual TRect GetBoundsForInvalidate(TqvCustomGridTableItem* AItem);
   // Empty here.
   virtual TRect GetCellBoundsForItem(TqvCustomGridTableItem* /*AItem*/) { return TRect(); }
-  // Laid out at the point with its own width and height.
+  virtual TqvGridTableDataCellViewInfo* GetCellViewInfoByItem(TqvCustomGridTableItem* /*AItem*/) { return nullptr; }
+  // Laid out at the point with its own width and the height of its row's cache entry (asked
+  // and stored there when not assigned); an expandable record gets its expand button.
   virtual void CalculateAt(Integer ALeft, Integer ATop);
   // Whether the record's layout shows ADetailView (master rows answer); False here.
   virtual bool ShowsDetail(TqvCustomGridView* /*ADetailView*/) { return false; }
 
   // Its position in the records layout is below the number of visible records.
   bool GetVisible() override;
-  // A record hit test naming the record.
+  // A record hit test naming the record; the expand button's inside its area.
   TqvGridHitTestClass GetHitTestClass() override { return &TqvGridRecordHitTest::StaticClass(); }
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
   void InitHitTest(TqvCustomGridHitTest* AHitTest) override;
+  TBitmap* GetBackgroundBitmap() override;
+  TqvGridCellPainterClass GetPainterClass() override;
+  // A left click on the expand button toggles the record; otherwise the record is focused.
+  bool MouseDown(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  // The expand button moves too.
+  void Offset(Integer ADeltaX, Integer ADeltaY) override;
+  // The records layout forgets its mouse point and search cell.
+  void BeforeRecalculation() override;
 
   // BeforeRecalculation, CalculateAt at its own top-left, AfterRecalculation.
   void RecalculateRecord();
+  // The view's answer.
+  bool GetFocused();
+  // Cached per layout.
+  bool GetExpanded();
+  const TRect& GetExpandButtonBounds() const { return FExpandButtonBounds; }
+  TqvCustomGridTableView* GetTableView() const;
+  TqvCustomGridTableViewInfo* GetTableViewInfo() const;
+  // The view info cache entry of its row; nullptr for a record outside the rows.
+  TqvCustomGridTableViewInfoCacheItem* GetCacheItem() const;
   // nullptr once the record was freed (also for a detached layout).
   TqvCustomGridRecord* GetGridRecord() const { return FRecordAlive ? FRecord : nullptr; }
   bool IsDetached() const { return FDetached; }
@@ -1264,6 +1478,31 @@ class TqvCustomGridRecordViewInfo : public TqvCustomGridViewCellViewInfo {
   TqvCustomGridRecord* FRecord;
   TAliveToken FRecordAlive;
   bool FDetached;
+  TRect FExpandButtonBounds;
+  bool FExpanded = false;
+  bool FExpandedCalculated = false;
+  bool FSelected = false;
+  bool FSelectedCalculated = false;
+};
+
+// Paints a record layout: its expand button and background bitmap, then (for an inverted
+// selection) its focus rectangle. Rows paint their cells.
+class TqvCustomGridRecordPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvCustomGridRecordPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  TqvCustomGridRecordViewInfo* GetViewInfo() const {
+    return static_cast<TqvCustomGridRecordViewInfo*>(inherited::GetViewInfo());
+  }
+  void BeforePaint() override;
+  void AfterPaint() override;
+  // Nothing: the cells are drawn by the rows.
+  void DrawContent() override {}
+  void DrawBorders() override {}
+
+  // In slot order.
+  virtual void DrawExpandButton();
+  virtual void DrawFocusRect();
 };
 
 using TqvCustomGridRecordViewInfoClass = const TqvCustomGridRecordViewInfo::MetaType*;
@@ -1271,6 +1510,9 @@ using TqvCustomGridRecordViewInfoClass = const TqvCustomGridRecordViewInfo::Meta
 // The layouts of the shown records: position i shows row first + i (downward) or first - i
 // (upward). Scrolling by fewer records than are shown keeps the layouts that stay and lays out
 // only the new ones.
+class TqvCustomGridRecordsPainter;
+using TqvCustomGridRecordsPainterClass = const TMetaClassFor<TqvCustomGridRecordsPainter, TqvCanvas*, TqvCustomGridRecordsViewInfo*>*;
+
 class TqvCustomGridRecordsViewInfo : public TObject {
  public:
   using MetaType = TMetaClassFor<TqvCustomGridRecordsViewInfo, TqvCustomGridTableViewInfo*>;
@@ -1281,13 +1523,24 @@ class TqvCustomGridRecordsViewInfo : public TObject {
   ~TqvCustomGridRecordsViewInfo() override;
 
   // In slot order.
-  virtual void AfterCalculating() {}
-  virtual void BeforeCalculating() {}
+  // The items drop their cached editor view data.
+  virtual void AfterCalculating();
+  // The background bitmap is taken; the items cache their editor view data.
+  virtual void BeforeCalculating();
+  virtual void ResetMouseAndSearchCell();
+  // The search cell is looked up again after an offset.
+  virtual void BeforeOffset();
   // The bounds; descendants lay their records out.
   virtual void Calculate();
   virtual TRect GetBounds();
+  // The focused cell of the searched item while a search runs; cached.
+  virtual TqvGridTableDataCellViewInfo* GetIncSearchingCellViewInfo();
   // How many records show; 0 here.
   virtual Integer CalculateVisibleCount() { return 0; }
+  virtual bool GetAutoRecordHeight() { return GetAutoDataCellHeight(); }
+  virtual bool GetAutoDataCellHeight();
+  // The view's content bitmap.
+  virtual TBitmap* GetBackgroundBitmap();
   virtual Integer GetRecordLeft(Integer AIndex) = 0;
   // The pixels that ADelta records scroll.
   virtual Integer GetPixelScrollSize(Integer ADelta) = 0;
@@ -1295,8 +1548,13 @@ class TqvCustomGridRecordsViewInfo : public TObject {
   virtual void OffsetRecord(Integer AIndex, Integer ADistance) = 0;
   // The layout class of a record.
   virtual TqvCustomGridRecordViewInfoClass GetRecordViewInfoClass(TqvCustomGridRecord* ARecord) = 0;
+  // To every layout whose record exists.
+  virtual void ControlFocusChanged();
+  virtual void VisibilityChanged(bool AVisible);
+  virtual TqvCustomGridRecordsPainterClass GetPainterClass();
   // Records are laid out and |ADelta| is below their count.
   virtual bool CanOffset(Integer ADelta);
+  virtual Integer AdjustRecordHeight(Integer AHeight) { return AHeight; }
   virtual TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P);
   virtual void OffsetRecords(Integer ADelta);
 
@@ -1315,8 +1573,10 @@ class TqvCustomGridRecordsViewInfo : public TObject {
   TqvCustomGridRecordViewInfo* GetRecordViewInfo(Integer ARowIndex);
   Integer GetVisibleCount() const { return FVisibleCount; }
   Integer GetLastScrollDistance() const { return FLastScrollDistance; }
-  // Every laid-out layout whose record exists paints itself.
+  // Through a painter of GetPainterClass.
   void Paint();
+  // The background bitmap taken at the start of the layout.
+  TBitmap* GetCalculatedBackgroundBitmap() const { return FBackgroundBitmap; }
   TqvCustomGridTableViewInfo* GetViewInfo() const { return FViewInfo; }
   Integer GetRowIndex(Integer AIndex) const;
 
@@ -1332,6 +1592,27 @@ class TqvCustomGridRecordsViewInfo : public TObject {
   std::vector<TOwned<TqvCustomGridRecordViewInfo>> FItems;
   Integer FLastScrollDistance = 0;
   Integer FVisibleCount = 0;
+  TBitmap* FBackgroundBitmap = nullptr;
+  TqvGridTableDataCellViewInfo* FIncSearchingCell = nullptr;
+  bool FIncSearchingCellCalculated = false;
+};
+
+// Paints the records of a records layout.
+class TqvCustomGridRecordsPainter : public TObject {
+ public:
+  using MetaType = TMetaClassFor<TqvCustomGridRecordsPainter, TqvCanvas*, TqvCustomGridRecordsViewInfo*>;
+  QJ_CLASS(TqvCustomGridRecordsPainter, TObject)
+ public:
+  TqvCustomGridRecordsPainter(TqvCanvas* ACanvas, TqvCustomGridRecordsViewInfo* AViewInfo)
+      : FCanvas(ACanvas), FViewInfo(AViewInfo) {}
+  // Every laid-out layout whose record exists paints itself and leaves the background.
+  virtual void Paint();
+  TqvCanvas* GetCanvas() const { return FCanvas; }
+  TqvCustomGridRecordsViewInfo* GetViewInfo() const { return FViewInfo; }
+
+ private:
+  TqvCanvas* FCanvas;
+  TqvCustomGridRecordsViewInfo* FViewInfo;
 };
 
 using TqvCustomGridRecordsViewInfoClass = const TqvCustomGridRecordsViewInfo::MetaType*;
@@ -1347,10 +1628,15 @@ class TqvCustomGridTableViewInfo : public TqvCustomGridViewInfo {
   // The records layout of GetRecordsViewInfoClass.
   void CreateViewInfos() override;
   void DestroyViewInfos(bool AIsRecreating) override;
+  // Then the expand button metrics.
+  void BeforeCalculating() override;
   // The records layout first.
   void Calculate() override;
   // A real layout re-applies the controller's top record index.
   void AfterCalculating() override;
+  // To the records layout (for visibility before the base step).
+  void ControlFocusChanged() override;
+  void VisibilityChanged(bool AVisible) override;
   bool IsInternalUse() const override { return FForcedFirstRecordIndex != -1; }
   // The records layout's hit test, else the base's.
   TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
@@ -1370,8 +1656,28 @@ class TqvCustomGridTableViewInfo : public TqvCustomGridViewInfo {
   virtual bool CanOffset(Integer ADelta);
   // True here; a descendant may refuse, and the view is then laid out again.
   virtual bool CanOffsetView(Integer /*ADelta*/, Integer /*AOffsetX*/, Integer /*AOffsetY*/) { return true; }
-  // Moves the records by ADelta (or, for 0, the horizontal position: nothing here).
+  // Moves the records by ADelta (or, for 0, the horizontal position: nothing here); the view
+  // is laid out again when CanOffsetView refuses.
   virtual void DoOffset(Integer ADelta, Integer AOffsetX, Integer AOffsetY);
+  // The records layout drops its cached search cell.
+  virtual void BeforeOffset();
+  virtual void OffsetRecords(Integer ADelta);
+  // The client bounds here.
+  virtual TRect GetScrollableAreaBounds() { return GetClientBounds(); }
+  // Where editors may show, and the areas that scroll: the scrollable area here.
+  virtual TRect GetEditingAreaBounds() { return GetScrollableAreaBounds(); }
+  virtual TRect GetHScrollAreaBounds() { return GetScrollableAreaBounds(); }
+  virtual TRect GetVScrollAreaBounds() { return GetScrollableAreaBounds(); }
+  // Indent 3; level indent = the expand button size + 2 x 3.
+  virtual void CalculateExpandButtonParams();
+  // Unchanged and 0 here; the table view's layout object answers.
+  virtual Integer FitHeightToWholeRecords(Integer AHeight) { return AHeight; }
+  virtual Integer GetHeightForRecordCount(Integer /*ACount*/) { return 0; }
+
+  // The look-and-feel painter's expand button size.
+  Integer GetExpandButtonSize() const;
+  Integer GetExpandButtonIndent() const { return FExpandButtonIndent; }
+  Integer GetLevelIndent() const { return FLevelIndent; }
 
   // The forced first record or the controller's top record index.
   Integer GetFirstRecordIndex() const;
@@ -1392,6 +1698,39 @@ class TqvCustomGridTableViewInfo : public TqvCustomGridViewInfo {
   Integer FForcedFirstRecordIndex = -1;
   bool FCalculateDownward = true;
   bool FAllowCheckCoordinates = true;
+  Integer FExpandButtonIndent = 3;
+  Integer FLevelIndent = 0;
+};
+
+// The measurements of a row kept between layouts: its record's height.
+class TqvCustomGridTableViewInfoCacheItem : public TqvCustomGridViewInfoCacheItem {
+  QJ_CLASS(TqvCustomGridTableViewInfoCacheItem, TqvCustomGridViewInfoCacheItem)
+ public:
+  using TqvCustomGridViewInfoCacheItem::TqvCustomGridViewInfoCacheItem;
+  // The height is measured again at the next layout.
+  void ResetValues(bool /*AKeepMaster*/) override { FRecordHeightAssigned = false; }
+  Integer GetRecordHeight() const { return FRecordHeight; }
+  bool IsRecordHeightAssigned() const { return FRecordHeightAssigned; }
+  void SetRecordHeight(Integer AValue) {
+    FRecordHeight = AValue;
+    FRecordHeightAssigned = true;
+  }
+  // The view data's record at the entry's row.
+  TqvCustomGridRecord* GetGridRecord() const;
+
+ private:
+  Integer FRecordHeight = 0;
+  bool FRecordHeightAssigned = false;
+};
+
+// Per-row entries of table views.
+class TqvCustomGridTableViewInfoCache : public TqvCustomGridViewInfoCache {
+  QJ_CLASS(TqvCustomGridTableViewInfoCache, TqvCustomGridViewInfoCache)
+ public:
+  using TqvCustomGridViewInfoCache::TqvCustomGridViewInfoCache;
+  TqvCustomGridViewInfoCacheItemClass GetItemClass() const override {
+    return &TqvCustomGridTableViewInfoCacheItem::StaticClass();
+  }
 };
 
 // Paints the content of a table view: its records.
@@ -1666,6 +2005,8 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   TqvCustomGridOptionsClass GetOptionsSelectionClass() const override;
   TqvCustomGridOptionsClass GetOptionsViewClass() const override;
   TqvCustomStylesClass GetStylesClass() const override;
+  // Entries that keep record heights.
+  TqvGridViewHandlerClass GetViewInfoCacheClass() const override;
 
   virtual void DataChanged();
   virtual void DataLayoutChanged();

@@ -1,10 +1,12 @@
 // Record layouts and the records layout of table views: layouts made for the rows shown,
-// scrolling by reusing the layouts that stay, painting and hit tests; the table layout
-// object's part that holds them.
+// scrolling by reusing the layouts that stay, painting and hit tests; the table painter.
 #include "grid/qvGridCustomTableView.h"
+#include "core/qvDataSearch.h"
 
 QJ_IMPLEMENT_CLASS(TqvCustomGridRecordViewInfo)
+QJ_IMPLEMENT_CLASS(TqvCustomGridRecordPainter)
 QJ_IMPLEMENT_CLASS(TqvCustomGridRecordsViewInfo)
+QJ_IMPLEMENT_CLASS(TqvCustomGridRecordsPainter)
 QJ_IMPLEMENT_CLASS(TqvCustomGridTablePainter)
 
 // ---------------------------------------------------------------------------------------------
@@ -29,7 +31,139 @@ TRect TqvCustomGridRecordViewInfo::GetBoundsForInvalidate(TqvCustomGridTableItem
   return AItem ? GetCellBoundsForItem(AItem) : GetBounds();
 }
 
-void TqvCustomGridRecordViewInfo::CalculateAt(Integer ALeft, Integer ATop) { Calculate(ALeft, ATop); }
+TqvCustomGridTableView* TqvCustomGridRecordViewInfo::GetTableView() const {
+  return static_cast<TqvCustomGridTableView*>(GetGridView());
+}
+
+TqvCustomGridTableViewInfo* TqvCustomGridRecordViewInfo::GetTableViewInfo() const {
+  return FRecordsViewInfo->GetViewInfo();
+}
+
+TqvCustomGridTableViewInfoCacheItem* TqvCustomGridRecordViewInfo::GetCacheItem() const {
+  TqvCustomGridRecord* record = GetGridRecord();
+  TqvCustomGridViewInfoCache* cache = GetGridView()->GetViewInfoCache();
+  if (!record || record->GetIndex() < 0 || record->GetIndex() >= cache->GetCount()) return nullptr;
+  return dynamic_cast<TqvCustomGridTableViewInfoCacheItem*>(cache->GetItem(record->GetIndex()));
+}
+
+void TqvCustomGridRecordViewInfo::CalculateAt(Integer ALeft, Integer ATop) {
+  FExpandedCalculated = false;
+  FSelectedCalculated = false;
+  Integer height;
+  if (TqvCustomGridTableViewInfoCacheItem* cacheItem = GetCacheItem()) {
+    if (!cacheItem->IsRecordHeightAssigned()) cacheItem->SetRecordHeight(CalculateHeight());
+    height = cacheItem->GetRecordHeight();
+  } else {
+    height = CalculateHeight();
+  }
+  Calculate(ALeft, ATop, -1, height);
+  FExpandButtonBounds = TRect();
+  if (TqvCustomGridRecord* record = GetGridRecord(); record && record->GetExpandable()) {
+    FExpandButtonBounds = GetExpandButtonAreaBounds();
+    CalculateExpandButtonBounds(FExpandButtonBounds);
+  }
+}
+
+void TqvCustomGridRecordViewInfo::CalculateExpandButtonBounds(TRect& R) {
+  if (R.IsEmpty()) {
+    R = TRect();
+    return;
+  }
+  const Integer size = GetTableViewInfo()->GetExpandButtonSize();
+  R.Left += GetTableViewInfo()->GetExpandButtonIndent();
+  R.Top = (R.Top + R.Bottom - size) / 2;
+  R.Right = R.Left + size;
+  R.Bottom = R.Top + size;
+}
+
+bool TqvCustomGridRecordViewInfo::GetSelected() {
+  if (!FSelectedCalculated) {
+    FSelected = GetTableView()->DrawRecordSelected(GetGridRecord());
+    FSelectedCalculated = true;
+  }
+  return FSelected;
+}
+
+bool TqvCustomGridRecordViewInfo::GetExpanded() {
+  if (!FExpandedCalculated) {
+    TqvCustomGridRecord* record = GetGridRecord();
+    FExpanded = record && record->GetExpanded();
+    FExpandedCalculated = true;
+  }
+  return FExpanded;
+}
+
+bool TqvCustomGridRecordViewInfo::GetFocused() { return GetTableView()->DrawRecordFocused(GetGridRecord()); }
+
+void TqvCustomGridRecordViewInfo::ControlFocusChanged() {
+  FSelectedCalculated = false;
+  Invalidate();
+}
+
+bool TqvCustomGridRecordViewInfo::GetHideFocusRect() {
+  return GetTableView()->GetOptionsSelection()->GetHideFocusRect();
+}
+
+bool TqvCustomGridRecordViewInfo::GetInvertSelect() {
+  return GetTableView()->GetOptionsSelection()->GetInvertSelect();
+}
+
+bool TqvCustomGridRecordViewInfo::CanClickAt(TqvCustomGridHitTest* AHitTest) {
+  auto* recordHitTest = As<TqvGridRecordHitTest>(AHitTest);
+  return recordHitTest && recordHitTest->CanClickRecord();
+}
+
+bool TqvCustomGridRecordViewInfo::MouseDownOnRecord(TMouseButton, TShiftState) {
+  TqvCustomGridTableView* view = GetTableView();
+  TqvCustomGridRecord* record = GetGridRecord();
+  if (!record) return true;
+  TAliveToken alive = view->AliveToken();
+  view->GetController()->FocusRecord(record->GetIndex(), true);
+  return static_cast<bool>(alive);
+}
+
+TOwned<TqvCustomGridHitTest> TqvCustomGridRecordViewInfo::GetHitTest(TPoint P) {
+  TqvCustomGridRecord* record = GetGridRecord();
+  if (record && record->GetExpandable() && GetExpandButtonAreaBounds().Contains(P)) {
+    TOwned<TqvCustomGridHitTest> hitTest = TqvCustomGridHitTest::Make(&TqvGridExpandButtonHitTest::StaticClass(), P);
+    InitHitTest(hitTest.get());
+    return hitTest;
+  }
+  return inherited::GetHitTest(P);
+}
+
+bool TqvCustomGridRecordViewInfo::MouseDown(TqvCustomGridHitTest* AHitTest, TMouseButton AButton,
+                                            TShiftState AShift) {
+  const bool handled = inherited::MouseDown(AHitTest, AButton, AShift);
+  TqvCustomGridRecord* record = GetGridRecord();
+  if (!record) return handled;
+  if (AButton == mbLeft && As<TqvGridExpandButtonHitTest>(AHitTest)) {
+    record->SetExpanded(!record->GetExpanded());
+    return true;
+  }
+  if (handled || AButton == mbMiddle || !CanClickAt(AHitTest)) return handled;
+  TqvGridSite* site = GetGridViewInfo()->GetSite();
+  if (!site || !site->IsFocused()) return false;
+  return MouseDownOnRecord(AButton, AShift);
+}
+
+void TqvCustomGridRecordViewInfo::Offset(Integer ADeltaX, Integer ADeltaY) {
+  inherited::Offset(ADeltaX, ADeltaY);
+  if (!FExpandButtonBounds.IsEmpty()) FExpandButtonBounds = qvOffsetRect(FExpandButtonBounds, ADeltaX, ADeltaY);
+}
+
+void TqvCustomGridRecordViewInfo::BeforeRecalculation() {
+  inherited::BeforeRecalculation();
+  FRecordsViewInfo->ResetMouseAndSearchCell();
+}
+
+TBitmap* TqvCustomGridRecordViewInfo::GetBackgroundBitmap() {
+  return FRecordsViewInfo->GetCalculatedBackgroundBitmap();
+}
+
+TqvGridCellPainterClass TqvCustomGridRecordViewInfo::GetPainterClass() {
+  return &TqvCustomGridRecordPainter::StaticClass();
+}
 
 void TqvCustomGridRecordViewInfo::Calculate(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   inherited::Calculate(ALeft, ATop, AWidth, AHeight);
@@ -58,6 +192,35 @@ void TqvCustomGridRecordViewInfo::InitHitTest(TqvCustomGridHitTest* AHitTest) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Record painter
+
+void TqvCustomGridRecordPainter::BeforePaint() {
+  TqvCustomGridRecordViewInfo* record = GetViewInfo();
+  TqvCustomGridRecord* gridRecord = record->GetGridRecord();
+  if (gridRecord && gridRecord->GetExpandable() && !record->GetExpandButtonBounds().IsEmpty())
+    DrawExpandButton();
+  if (record->HasBackgroundBitmap()) DrawBackgroundBitmapRect(GetCanvas(), record->GetBackgroundBitmapBounds());
+}
+
+void TqvCustomGridRecordPainter::AfterPaint() {
+  if (!IsViewInfoAlive()) return;
+  TqvCustomGridRecordViewInfo* record = GetViewInfo();
+  if (record->GetFocused() && record->GetInvertSelect()) DrawFocusRect();
+  record->GetGridView()->GetPainter()->ExcludeFromBackground(record->GetBounds());
+}
+
+void TqvCustomGridRecordPainter::DrawExpandButton() {
+  TqvCustomGridRecordViewInfo* record = GetViewInfo();
+  record->GetLookAndFeelPainter()->PaintExpandButton(GetCanvas(), record->GetExpandButtonBounds(),
+                                                     record->GetExpanded(), clDefault);
+}
+
+void TqvCustomGridRecordPainter::DrawFocusRect() {
+  TqvCustomGridRecordViewInfo* record = GetViewInfo();
+  record->GetGridView()->GetPainter()->DrawFocusRect(record->GetFocusRectBounds(), record->GetHideFocusRect());
+}
+
+// ---------------------------------------------------------------------------------------------
 // Records layout
 
 TqvCustomGridRecordsViewInfo::~TqvCustomGridRecordsViewInfo() = default;
@@ -66,7 +229,64 @@ TRect TqvCustomGridRecordsViewInfo::GetBounds() { return FViewInfo->GetClientBou
 
 void TqvCustomGridRecordsViewInfo::Calculate() { FBounds = GetBounds(); }
 
+void TqvCustomGridRecordsViewInfo::BeforeCalculating() {
+  FBackgroundBitmap = GetBackgroundBitmap();
+  TqvCustomGridTableView* view = FViewInfo->GetGridView();
+  for (Integer i = 0; i < view->GetItemCount(); ++i) view->GetItem(i)->BeginCellViewDataCaching();
+}
+
+void TqvCustomGridRecordsViewInfo::AfterCalculating() {
+  TqvCustomGridTableView* view = FViewInfo->GetGridView();
+  for (Integer i = 0; i < view->GetItemCount(); ++i) view->GetItem(i)->EndCellViewDataCaching();
+}
+
+void TqvCustomGridRecordsViewInfo::ResetMouseAndSearchCell() {
+  FIncSearchingCell = nullptr;
+  FIncSearchingCellCalculated = false;
+}
+
+void TqvCustomGridRecordsViewInfo::BeforeOffset() { ResetMouseAndSearchCell(); }
+
+// The searched item is the data controller's; its cell is the focused record's. While the
+// records are laid out that cell may not exist yet: the search runs again until found.
+TqvGridTableDataCellViewInfo* TqvCustomGridRecordsViewInfo::GetIncSearchingCellViewInfo() {
+  if (FIncSearchingCellCalculated) return FIncSearchingCell;
+  TqvCustomGridTableView* view = FViewInfo->GetGridView();
+  TqvDataControllerSearch* search = view->GetDataController()->GetSearch();
+  const Integer itemIndex = search->GetSearching() ? search->GetItemIndex() : -1;
+  if (itemIndex < 0 || itemIndex >= view->GetItemCount()) {
+    FIncSearchingCellCalculated = true;
+    return FIncSearchingCell = nullptr;
+  }
+  FIncSearchingCell = dynamic_cast<TqvGridTableDataCellViewInfo*>(view->GetItem(itemIndex)->GetFocusedCellViewInfo());
+  FIncSearchingCellCalculated = FIncSearchingCell != nullptr;
+  return FIncSearchingCell;
+}
+
+bool TqvCustomGridRecordsViewInfo::GetAutoDataCellHeight() {
+  return FViewInfo->GetGridView()->GetOptionsView()->GetCellAutoHeight();
+}
+
+TBitmap* TqvCustomGridRecordsViewInfo::GetBackgroundBitmap() {
+  return FViewInfo->GetGridView()->GetBackgroundBitmaps()->GetBitmap(TqvCustomGridTableBackgroundBitmaps::bbContent);
+}
+
+void TqvCustomGridRecordsViewInfo::ControlFocusChanged() {
+  for (Integer i = 0; i < GetCount(); ++i)
+    if (TqvCustomGridRecordViewInfo* item = GetMadeItem(i)) item->ControlFocusChanged();
+}
+
+void TqvCustomGridRecordsViewInfo::VisibilityChanged(bool AVisible) {
+  for (Integer i = 0; i < GetCount(); ++i)
+    if (TqvCustomGridRecordViewInfo* item = GetMadeItem(i)) item->VisibilityChanged(AVisible);
+}
+
+TqvCustomGridRecordsPainterClass TqvCustomGridRecordsViewInfo::GetPainterClass() {
+  return &TqvCustomGridRecordsPainter::StaticClass();
+}
+
 void TqvCustomGridRecordsViewInfo::MainCalculate() {
+  ResetMouseAndSearchCell();
   FItems.clear();
   FLastScrollDistance = 0;
   FVisibleCount = 0;
@@ -168,54 +388,18 @@ TOwned<TqvCustomGridHitTest> TqvCustomGridRecordsViewInfo::GetHitTest(TPoint P) 
 }
 
 void TqvCustomGridRecordsViewInfo::Paint() {
-  TqvCustomGridPainter* painter = FViewInfo->GetGridView()->GetPainter();
-  for (Integer i = 0; i < GetCount(); ++i) {
-    TqvCustomGridRecordViewInfo* item = GetMadeItem(i);
+  TOwned<TqvCustomGridRecordsPainter> painter(GetPainterClass()->Create(FViewInfo->GetCanvas(), this));
+  painter->Paint();
+}
+
+void TqvCustomGridRecordsPainter::Paint() {
+  for (Integer i = 0; i < FViewInfo->GetCount(); ++i) {
+    TqvCustomGridRecordViewInfo* item = FViewInfo->GetMadeItem(i);
     if (!item || !item->IsCalculated() || !item->GetVisible()) continue;
     TAliveToken alive = item->AliveToken();
-    item->Paint();
+    item->Paint(FCanvas);
     if (!alive) return;
-    painter->ExcludeFromBackground(item->GetBounds());
   }
-}
-
-// ---------------------------------------------------------------------------------------------
-// The table layout object's records
-
-void TqvCustomGridTableViewInfo::CreateViewInfos() {
-  inherited::CreateViewInfos();
-  FRecordsViewInfo.reset(GetRecordsViewInfoClass()->Create(this));
-}
-
-void TqvCustomGridTableViewInfo::DestroyViewInfos(bool AIsRecreating) {
-  FRecordsViewInfo.reset();
-  inherited::DestroyViewInfos(AIsRecreating);
-}
-
-void TqvCustomGridTableViewInfo::Calculate() {
-  FRecordsViewInfo->MainCalculate();
-  inherited::Calculate();
-}
-
-Integer TqvCustomGridTableViewInfo::GetVisibleRecordCount() { return FRecordsViewInfo->GetVisibleCount(); }
-
-bool TqvCustomGridTableViewInfo::CanOffset(Integer ADelta) { return FRecordsViewInfo->CanOffset(ADelta); }
-
-TOwned<TqvCustomGridHitTest> TqvCustomGridTableViewInfo::GetHitTest(TPoint P) {
-  if (GetClientBounds().Contains(P))
-    if (TOwned<TqvCustomGridHitTest> hitTest = FRecordsViewInfo->GetHitTest(P)) return hitTest;
-  return inherited::GetHitTest(P);
-}
-
-void TqvCustomGridTableViewInfo::DoOffset(Integer ADelta, Integer AOffsetX, Integer AOffsetY) {
-  if (!CanOffsetView(ADelta, AOffsetX, AOffsetY)) {
-    Recalculate();
-    return;
-  }
-  TqvCustomGridTableController* controller = GetController();
-  controller->BeforeOffset();
-  if (ADelta != 0) FRecordsViewInfo->OffsetRecords(ADelta);
-  controller->AfterOffset();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,7 +5,6 @@
 #include "platform/rtl/Scopes.h"
 
 QJ_IMPLEMENT_CLASS(TqvCustomGridTableController)
-QJ_IMPLEMENT_CLASS(TqvCustomGridTableViewInfo)
 
 namespace {
 constexpr Cardinal GridModeBufferCountUpdateInterval = 1;
@@ -660,28 +659,3 @@ void TqvCustomGridTableController::EndEditing() {
 }
 
 void TqvCustomGridTableController::AfterOffset() { UpdateScrollBars(); }
-
-// ---------------------------------------------------------------------------------------------
-// Table layout object
-
-TqvCustomGridTableView* TqvCustomGridTableViewInfo::GetGridView() const {
-  return static_cast<TqvCustomGridTableView*>(inherited::GetGridView());
-}
-
-TqvCustomGridTableController* TqvCustomGridTableViewInfo::GetController() const {
-  return GetGridView()->GetController();
-}
-
-Integer TqvCustomGridTableViewInfo::GetFirstRecordIndex() const {
-  return FForcedFirstRecordIndex != -1 ? FForcedFirstRecordIndex : GetController()->GetTopRecordIndex();
-}
-
-bool TqvCustomGridTableViewInfo::CanCheckCoordinates() {
-  return !IsInternal() && !IsMeasuring() && FAllowCheckCoordinates;
-}
-
-
-void TqvCustomGridTableViewInfo::AfterCalculating() {
-  inherited::AfterCalculating();
-  if (CanCheckCoordinates()) GetController()->CheckCoordinates();
-}

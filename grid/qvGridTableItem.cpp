@@ -147,8 +147,38 @@ void TqvCustomGridTableItem::BeforeDestruction() {
   if (FGridView) FGridView->RemoveItem(this);
   ReleaseDefaultRepositoryItem();
   DestroySubobjects();
+  FCachedCellViewData.reset();
   FEditStyle.reset();
+  for (TqvGridTableDataCellViewInfo* cell : std::exchange(FCells, {})) cell->ItemRemoved();
   inherited::BeforeDestruction();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Item: data cells
+
+void TqvCustomGridTableItem::RemoveCell(TqvGridTableDataCellViewInfo* ACell) {
+  std::erase(FCells, ACell);
+}
+
+void TqvCustomGridTableItem::BeginCellViewDataCaching() { FCachingCellViewData = true; }
+
+void TqvCustomGridTableItem::EndCellViewDataCaching() {
+  FCachingCellViewData = false;
+  FCachedCellViewData.reset();
+}
+
+TqvCustomEditViewData* TqvCustomGridTableItem::GetCachedCellViewData(TqvCustomEditProperties* AProperties) {
+  if (!FCachingCellViewData || OnGetProperties || !AProperties) return nullptr;
+  if (FCachedCellViewData && FCachedCellViewData->GetProperties() != AProperties) return nullptr;
+  if (!FCachedCellViewData) FCachedCellViewData = AProperties->CreateViewData(GetEditStyle(), true);
+  return FCachedCellViewData.get();
+}
+
+TqvCustomGridCellViewInfo* TqvCustomGridTableItem::GetFocusedCellViewInfo() {
+  TqvCustomGridTableController* controller = GetController();
+  TqvCustomGridRecord* record = controller ? controller->GetFocusedRecord() : nullptr;
+  if (!record || !record->HasCells() || !record->GetViewInfo()) return nullptr;
+  return record->GetViewInfo()->GetCellViewInfoByItem(this);
 }
 
 void TqvCustomGridTableItem::CreateSubobjects() {
@@ -250,6 +280,7 @@ void TqvCustomGridTableItem::ReleaseDefaultRepositoryItem() {
 }
 
 void TqvCustomGridTableItem::UpdateActualProperties() {
+  FCachedCellViewData.reset();
   ReleaseDefaultRepositoryItem();
   TqvCustomEditProperties* actual = nullptr;
   if (!FGridView)

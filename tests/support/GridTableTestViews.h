@@ -70,6 +70,18 @@ class TTestTableController : public TqvCustomGridTableController {
 
 class TTestTableView;
 
+// Notes the focus rectangles the cells and records ask for.
+class TTestTablePainter : public TqvCustomGridTablePainter {
+  QJ_INLINE_CLASS(TTestTablePainter, TqvCustomGridTablePainter)
+ public:
+  using TqvCustomGridTablePainter::TqvCustomGridTablePainter;
+  void DrawFocusRect(const TRect& R, bool AHideFocusRect) override {
+    FocusRects.push_back(R);
+    TqvCustomGridTablePainter::DrawFocusRect(R, AHideFocusRect);
+  }
+  static inline std::vector<TRect> FocusRects;
+};
+
 // Records stacked from the first one, each as high as the view says for its row; a record counts
 // as shown when it starts inside the area and either fits or is the first.
 class TTestRecordsViewInfo : public TqvCustomGridRecordsViewInfo {
@@ -106,7 +118,9 @@ class TTestTableViewInfo : public TqvCustomGridTableViewInfo {
   TqvCustomGridRecordsViewInfoClass GetRecordsViewInfoClass() const override {
     return &TTestRecordsViewInfo::StaticClass();
   }
+  bool CanOffsetView(Integer, Integer, Integer) override { return !RefuseOffset; }
   Integer CalculationCount = 0;
+  bool RefuseOffset = false;
 };
 
 class TTestTableView : public TqvCustomGridTableView {
@@ -130,11 +144,13 @@ class TTestTableView : public TqvCustomGridTableView {
 
   // Heights of single rows; any entry makes the records unequal.
   std::map<Integer, Integer> RowHeights;
+  // Records are laid out with a data cell per visible item (TTestCellRecordViewInfo).
+  bool WithDataCells = false;
 
  protected:
   TqvCustomGridTableItemClass GetItemClass() const override { return &TTestTableItem::StaticClass(); }
   TqvGridViewHandlerClass GetControllerClass() const override { return &TTestTableController::StaticClass(); }
-  TqvGridViewHandlerClass GetPainterClass() const override { return &TqvCustomGridTablePainter::StaticClass(); }
+  TqvGridViewHandlerClass GetPainterClass() const override { return &TTestTablePainter::StaticClass(); }
   TqvGridViewHandlerClass GetViewDataClass() const override { return &TTestTableViewData::StaticClass(); }
   TqvGridViewHandlerClass GetViewInfoClass() const override { return &TTestTableViewInfo::StaticClass(); }
 };
@@ -151,6 +167,8 @@ class TTestRecordViewInfo : public TqvCustomGridRecordViewInfo {
   using TqvCustomGridRecordViewInfo::TqvCustomGridRecordViewInfo;
   Integer CalculateHeight() override;
   Integer CalculateWidth() override { return GetGridViewInfo()->GetClientWidth(); }
+  // How often a height was measured, over all record layouts.
+  static inline Integer HeightMeasurements = 0;
   // A paint hook for tests that change the data while a record paints.
   bool HasCustomDraw() override { return static_cast<bool>(OnPaint); }
   bool CustomDraw(TqvCanvas*) override {
@@ -158,6 +176,12 @@ class TTestRecordViewInfo : public TqvCustomGridRecordViewInfo {
     return true;
   }
   static inline std::function<void(TTestRecordViewInfo*)> OnPaint;
+  // The strip of the expand button at the left.
+  TRect GetExpandButtonAreaBounds() override {
+    TRect R = GetBounds();
+    R.Right = R.Left + GetTableViewInfo()->GetExpandButtonSize() + 6;
+    return R;
+  }
   TColor GetBorderColor(TqvBorder) override { return clBlack; }
   Integer GetBorderWidth(TqvBorder) override { return 0; }
 };
@@ -198,11 +222,104 @@ inline Integer TTestRecordsViewInfo::GetPixelScrollSize(Integer ADelta) {
   return ADelta > 0 ? -distance : distance;
 }
 
+// A record layout with a data cell per visible item, side by side from the left (after the
+// expand button strip of an expandable record), each as wide as its item. With auto height the
+// record is as high as its highest cell.
+class TTestCellRecordViewInfo : public TTestRecordViewInfo {
+  QJ_INLINE_CLASS(TTestCellRecordViewInfo, TTestRecordViewInfo)
+ public:
+  using TTestRecordViewInfo::TTestRecordViewInfo;
+  bool GetAutoHeight() override { return GetRecordsViewInfo()->GetAutoRecordHeight(); }
+  // As wide as its cells: the view's background shows beside them.
+  Integer CalculateWidth() override {
+    MakeCells();
+    TqvCustomGridRecord* record = GetGridRecord();
+    Integer width = record && record->GetExpandable() ? GetExpandButtonAreaBounds().Width() : 0;
+    for (auto& cell : FCells) width += cell->GetItem() ? cell->GetItem()->GetWidth() : 0;
+    return width;
+  }
+  Integer CalculateHeight() override {
+    if (!GetAutoHeight()) return TTestRecordViewInfo::CalculateHeight();
+    MakeCells();
+    Integer height = 0;
+    for (auto& cell : FCells) height = std::max(height, cell->CalculateHeight());
+    return height;
+  }
+  void CalculateAt(Integer ALeft, Integer ATop) override {
+    TTestRecordViewInfo::CalculateAt(ALeft, ATop);
+    MakeCells();
+    TqvCustomGridRecord* record = GetGridRecord();
+    Integer x = GetBounds().Left + (record && record->GetExpandable() ? GetExpandButtonAreaBounds().Width() : 0);
+    for (auto& cell : FCells) {
+      const Integer width = cell->GetItem() ? cell->GetItem()->GetWidth() : 0;
+      cell->Calculate(x, GetBounds().Top, width, GetBounds().Height());
+      x += width;
+    }
+  }
+  void Offset(Integer ADeltaX, Integer ADeltaY) override {
+    TTestRecordViewInfo::Offset(ADeltaX, ADeltaY);
+    for (auto& cell : FCells) cell->DoOffset(ADeltaX, ADeltaY);
+  }
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override {
+    for (auto& cell : FCells)
+      if (TOwned<TqvCustomGridHitTest> hitTest = cell->GetHitTest(P)) return hitTest;
+    return TTestRecordViewInfo::GetHitTest(P);
+  }
+  TqvGridTableDataCellViewInfo* GetCellViewInfoByItem(TqvCustomGridTableItem* AItem) override {
+    for (auto& cell : FCells)
+      if (cell->GetItem() == AItem) return cell.get();
+    return nullptr;
+  }
+  TRect GetCellBoundsForItem(TqvCustomGridTableItem* AItem) override {
+    TqvGridTableDataCellViewInfo* cell = GetCellViewInfoByItem(AItem);
+    return cell ? cell->GetBounds() : TRect();
+  }
+  TqvGridCellPainterClass GetPainterClass() override;
+  Integer GetCellCount() const { return static_cast<Integer>(FCells.size()); }
+  TqvGridTableDataCellViewInfo* GetCell(Integer AIndex) const { return FCells.at(static_cast<size_t>(AIndex)).get(); }
+
+ private:
+  void MakeCells() {
+    if (!FCells.empty() || !GetGridRecord() || !GetGridRecord()->HasCells()) return;
+    TqvCustomGridTableView* view = GetTableView();
+    for (Integer i = 0; i < view->GetVisibleItemCount(); ++i)
+      FCells.emplace_back(TqvGridTableDataCellViewInfo::StaticClass().Create(this, view->GetVisibleItem(i)));
+  }
+  std::vector<TOwned<TqvGridTableDataCellViewInfo>> FCells;
+};
+
+// The record's expand button (on the strip in the view's background colour) and focus
+// rectangle, and its cells between them.
+class TTestCellRecordPainter : public TqvCustomGridRecordPainter {
+  QJ_INLINE_CLASS(TTestCellRecordPainter, TqvCustomGridRecordPainter)
+ public:
+  using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
+  void BeforePaint() override {
+    TqvCustomGridRecordViewInfo* record = GetViewInfo();
+    if (TqvCustomGridRecord* gridRecord = record->GetGridRecord(); gridRecord && gridRecord->GetExpandable()) {
+      GetCanvas()->GetBrush()->SetColor(record->GetGridViewInfo()->GetBackgroundColor());
+      GetCanvas()->FillRect(record->GetExpandButtonAreaBounds());
+    }
+    TqvCustomGridRecordPainter::BeforePaint();
+  }
+  void DrawContent() override {
+    auto* record = static_cast<TTestCellRecordViewInfo*>(GetViewInfo());
+    for (Integer i = 0; i < record->GetCellCount(); ++i) record->GetCell(i)->Paint(GetCanvas());
+  }
+};
+
+inline TqvGridCellPainterClass TTestCellRecordViewInfo::GetPainterClass() {
+  return &TTestCellRecordPainter::StaticClass();
+}
+
 inline TqvCustomGridRecordViewInfoClass TTestRecordsViewInfo::GetRecordViewInfoClass(TqvCustomGridRecord*) {
+  if (static_cast<TTestTableView*>(GetViewInfo()->GetGridView())->WithDataCells)
+    return &TTestCellRecordViewInfo::StaticClass();
   return &TTestRecordViewInfo::StaticClass();
 }
 
 inline Integer TTestRecordViewInfo::CalculateHeight() {
+  ++HeightMeasurements;
   TqvCustomGridRecord* record = GetGridRecord();
   return record ? static_cast<TTestTableView*>(GetGridView())->GetRowHeight(record->GetIndex())
                 : TTestTableViewInfo::RowHeight;

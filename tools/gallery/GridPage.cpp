@@ -3,14 +3,18 @@
 // (one cell hot, one pressed), rows of text cells with grid lines, a wrapped cell, a cell cut
 // with an ellipsis and the focus frame of an unfocused grid; and two grids of two levels each,
 // one with its level tabs on top (the mouse resting on the second tab, a frame round the view)
-// and one with them on the left.
+// and one with them on the left; a table-like view whose data cells are painted by their
+// columns' editors (text, spin, check box, button edit, progress bar), with an expand button, a
+// focused cell and a selected record.
 #include "GalleryPage.h"
 #include "grid/qvGrid.h"
 #include "grid/qvGridCustomViewCells.h"
 #include "grid/qvGridDetailsSite.h"
 #include "grid/qvGridLevel.h"
 #include "core/qvData.h"
+#include "editors/qvProgressBar.h"
 #include "platform/os/Backend.h"
+#include "support/GridTableTestViews.h"
 
 namespace {
 
@@ -189,6 +193,62 @@ void RestMouseOnSecondTab(TqvGrid* AGrid) {
   };
 }
 
+// Channels in a table-like view: each column's editor paints its cells.
+void AddDataCellsGrid(TWinControl* Parent, const TRect& R) {
+  auto* grid = New<TqvGrid>(Parent);
+  grid->SetBoundsRect(R);
+  grid->SetParent(Parent);
+  auto* level = New<TqvGridLevel>(Parent);
+  grid->GetRootLevel()->AddChild(level);
+  auto* view = New<TTestTableView>(Parent);
+  view->WithDataCells = true;
+  level->SetGridView(view);
+  struct TColumn {
+    const char* Caption;
+    const char* Properties;
+    TqvValueTypeClass ValueType;
+    Integer Width;
+  };
+  const TColumn columns[] = {{"Channel", "TqvTextEditProperties", TqvStringValueType::Class(), 110},
+                             {"SID", "TqvSpinEditProperties", TqvIntegerValueType::Class(), 60},
+                             {"Encrypted", "TqvCheckBoxProperties", TqvBooleanValueType::Class(), 40},
+                             {"Provider", "TqvButtonEditProperties", TqvStringValueType::Class(), 90},
+                             {"Signal", "TqvProgressBarProperties", TqvIntegerValueType::Class(), 80}};
+  TqvGridDataController* data = view->GetDataController();
+  for (const TColumn& column : columns) {
+    TTestTableItem* item = view->AddTestItem(column.Caption);
+    item->SetPropertiesClassName(column.Properties);
+    item->SetWidth(column.Width);
+    data->ChangeValueTypeClass(item->GetIndex(), column.ValueType);
+  }
+  const struct {
+    const char* Name;
+    Integer Sid;
+    bool Encrypted;
+    const char* Provider;
+    Integer Signal;
+  } rows[] = {{"Das Erste HD", 28106, false, "ARD", 80},   {"ZDF HD", 11110, false, "ZDFvision", 65},
+              {"Sky Cinema", 130, true, "Sky Deutschland", 40}, {"arte HD", 10302, false, "ARD", 90},
+              {"A channel whose name is far too long", 4711, true, "Unknown", 10}};
+  {
+    TUpdateScope update(data);
+    data->SetRecordCount(std::size(rows));
+    for (Integer r = 0; r < Integer(std::size(rows)); ++r) {
+      data->SetValue(r, 0, String(rows[r].Name));
+      data->SetValue(r, 1, rows[r].Sid);
+      data->SetValue(r, 2, rows[r].Encrypted);
+      data->SetValue(r, 3, String(rows[r].Provider));
+      data->SetValue(r, 4, rows[r].Signal);
+    }
+  }
+  view->GetOptionsView()->SetShowEditButtons(gsebForFocusedRecord);
+  view->GetOptionsView()->SetCellEndEllipsis(true);
+  view->Controller()->SetFocusedRowIndex(1);
+  view->Controller()->SetFocusedItem(view->GetItem(3));
+  static_cast<TTestTableRecord*>(view->Data()->GetRecord(2))->Expandable = true;
+  view->GetViewInfo()->Recalculate();
+}
+
 void BuildGridPage(TWinControl* Parent) {
   const TPoint first = Cell(0);
   AddLabel(Parent, first.X, first.Y, "Empty grid");
@@ -227,6 +287,10 @@ void BuildGridPage(TWinControl* Parent) {
   const Integer leftTabsTop = top + kLabelHeight + 170 + kCellGap;
   AddLabel(Parent, first.X, leftTabsTop, "Level tabs on the left", 2 * kCellWidth);
   AddTabsGrid(Parent, Rect(first.X, leftTabsTop + kLabelHeight, first.X + 470, leftTabsTop + kLabelHeight + 150), dtpLeft);
+
+  const Integer dataLeft = first.X + 470 + kCellGap;
+  AddLabel(Parent, dataLeft, leftTabsTop, "Data cells painted by their editors, an expand button", 2 * kCellWidth);
+  AddDataCellsGrid(Parent, Rect(dataLeft, leftTabsTop + kLabelHeight, dataLeft + 420, leftTabsTop + kLabelHeight + 150));
 }
 
 const TGalleryPageRegistration GridPageRegistration("Grid", 400, &BuildGridPage);

@@ -1,0 +1,105 @@
+// The layout object of table-like views: it owns the records layout, knows the expand button
+// metrics and the first record to lay out, and scrolls by records.
+#include "grid/qvGridCustomTableView.h"
+
+QJ_IMPLEMENT_CLASS(TqvCustomGridTableViewInfo)
+QJ_IMPLEMENT_CLASS(TqvCustomGridTableViewInfoCacheItem)
+QJ_IMPLEMENT_CLASS(TqvCustomGridTableViewInfoCache)
+
+TqvCustomGridTableView* TqvCustomGridTableViewInfo::GetGridView() const {
+  return static_cast<TqvCustomGridTableView*>(inherited::GetGridView());
+}
+
+TqvCustomGridTableController* TqvCustomGridTableViewInfo::GetController() const {
+  return GetGridView()->GetController();
+}
+
+Integer TqvCustomGridTableViewInfo::GetFirstRecordIndex() const {
+  return FForcedFirstRecordIndex != -1 ? FForcedFirstRecordIndex : GetController()->GetTopRecordIndex();
+}
+
+bool TqvCustomGridTableViewInfo::CanCheckCoordinates() {
+  return !IsInternal() && !IsMeasuring() && FAllowCheckCoordinates;
+}
+
+void TqvCustomGridTableViewInfo::AfterCalculating() {
+  inherited::AfterCalculating();
+  if (CanCheckCoordinates()) GetController()->CheckCoordinates();
+}
+
+void TqvCustomGridTableViewInfo::BeforeCalculating() {
+  inherited::BeforeCalculating();
+  CalculateExpandButtonParams();
+}
+
+void TqvCustomGridTableViewInfo::CalculateExpandButtonParams() {
+  FExpandButtonIndent = 3;
+  FLevelIndent = GetExpandButtonSize() + 2 * FExpandButtonIndent;
+}
+
+void TqvCustomGridTableViewInfo::ControlFocusChanged() {
+  inherited::ControlFocusChanged();
+  if (FRecordsViewInfo) FRecordsViewInfo->ControlFocusChanged();
+}
+
+void TqvCustomGridTableViewInfo::VisibilityChanged(bool AVisible) {
+  if (FRecordsViewInfo) FRecordsViewInfo->VisibilityChanged(AVisible);
+  inherited::VisibilityChanged(AVisible);
+}
+
+void TqvCustomGridTableViewInfo::BeforeOffset() { FRecordsViewInfo->BeforeOffset(); }
+
+void TqvCustomGridTableViewInfo::OffsetRecords(Integer ADelta) { FRecordsViewInfo->OffsetRecords(ADelta); }
+
+Integer TqvCustomGridTableViewInfo::GetExpandButtonSize() const {
+  return GetLookAndFeelPainter()->GetExpandButtonExtent();
+}
+
+void TqvCustomGridTableViewInfo::CreateViewInfos() {
+  inherited::CreateViewInfos();
+  FRecordsViewInfo.reset(GetRecordsViewInfoClass()->Create(this));
+}
+
+void TqvCustomGridTableViewInfo::DestroyViewInfos(bool AIsRecreating) {
+  FRecordsViewInfo.reset();
+  inherited::DestroyViewInfos(AIsRecreating);
+}
+
+void TqvCustomGridTableViewInfo::Calculate() {
+  FRecordsViewInfo->MainCalculate();
+  inherited::Calculate();
+}
+
+Integer TqvCustomGridTableViewInfo::GetVisibleRecordCount() { return FRecordsViewInfo->GetVisibleCount(); }
+
+bool TqvCustomGridTableViewInfo::CanOffset(Integer ADelta) { return FRecordsViewInfo->CanOffset(ADelta); }
+
+TOwned<TqvCustomGridHitTest> TqvCustomGridTableViewInfo::GetHitTest(TPoint P) {
+  if (GetClientBounds().Contains(P))
+    if (TOwned<TqvCustomGridHitTest> hitTest = FRecordsViewInfo->GetHitTest(P)) return hitTest;
+  return inherited::GetHitTest(P);
+}
+
+void TqvCustomGridTableViewInfo::DoOffset(Integer ADelta, Integer AOffsetX, Integer AOffsetY) {
+  if (!CanOffsetView(ADelta, AOffsetX, AOffsetY)) {
+    Recalculate();
+    return;
+  }
+  TqvCustomGridTableController* controller = GetController();
+  controller->BeforeOffset();
+  BeforeOffset();
+  if (ADelta != 0) OffsetRecords(ADelta);
+  controller->AfterOffset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row height cache
+
+TqvCustomGridRecord* TqvCustomGridTableViewInfoCacheItem::GetGridRecord() const {
+  auto* view = static_cast<TqvCustomGridTableView*>(GetOwner()->GetGridView());
+  return view->GetViewData()->GetRecordByIndex(GetIndex());
+}
+
+TqvGridViewHandlerClass TqvCustomGridTableView::GetViewInfoCacheClass() const {
+  return &TqvCustomGridTableViewInfoCache::StaticClass();
+}

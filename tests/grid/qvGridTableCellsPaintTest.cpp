@@ -1,0 +1,126 @@
+// Data cells painted on the site: every editor kind fills its cell and draws its value, the
+// focus rectangle goes around the focused cell or, with an inverted selection, the record, and
+// the expand button of an expandable record shows.
+#include "qvGridTableTestSupport.h"
+
+namespace {
+
+class GridTableCellsPaint : public TGridTableTest {
+ protected:
+  void TearDown() override {
+    TTestTablePainter::FocusRects.clear();
+    TGridTableTest::TearDown();
+  }
+  // Two items of width 90 over ten records, content painted white.
+  TTestTableView* PaintedView() {
+    TTestTableView* view = AddTableView(2, 10);
+    view->WithDataCells = true;
+    auto* content = New<TqvStyle>(FForm);
+    content->SetColor(clWhite);
+    content->SetTextColor(clBlack);
+    view->GetStyles()->SetContent(content);
+    for (Integer i = 0; i < 2; ++i) view->GetItem(i)->SetWidth(90);
+    view->GetViewInfo()->Recalculate();
+    return view;
+  }
+  static TqvGridTableDataCellViewInfo* Cell(TTestTableView* AView, Integer ARow, Integer AItem) {
+    auto* record =
+        static_cast<TTestCellRecordViewInfo*>(AView->Info()->GetRecordsViewInfo()->GetRecordViewInfo(ARow));
+    return record->GetCellViewInfoByItem(AView->GetItem(AItem));
+  }
+  // Pixels of R that are the sentinel, and pixels that are neither the sentinel nor AColor.
+  static std::pair<Integer, Integer> Probe(TBitmap* ABitmap, const TRect& R, TColor AColor) {
+    Integer sentinel = 0, drawn = 0;
+    for (Integer y = R.Top; y < R.Bottom; ++y)
+      for (Integer x = R.Left; x < R.Right; ++x) {
+        const COLORREF p = ABitmap->GetCanvas()->GetPixel(x, y);
+        if (p == ColorToRGB(kGridSentinel))
+          ++sentinel;
+        else if (p != ColorToRGB(AColor))
+          ++drawn;
+      }
+    return {sentinel, drawn};
+  }
+};
+
+// The string values of the records are no picture: an image cell shows its background only.
+struct EditorPaintCase {
+  const char* Name;
+  const char* PropertiesClassName;
+  bool DrawsValue = true;
+};
+
+class GridTableCellsPaintKinds : public GridTableCellsPaint, public ::testing::WithParamInterface<EditorPaintCase> {};
+
+TEST_P(GridTableCellsPaintKinds, TheCellIsFilledAndItsValueDrawn) {
+  TTestTableView* view = PaintedView();
+  view->GetItem(1)->SetPropertiesClassName(GetParam().PropertiesClassName);
+  view->GetOptionsView()->SetShowEditButtons(gsebAlways);
+  view->GetViewInfo()->Recalculate();
+  TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
+  const TRect cell = Cell(view, 1, 1)->GetBounds();
+  const auto [sentinel, drawn] = Probe(bitmap.get(), cell, clWhite);
+  EXPECT_EQ(0, sentinel) << "every pixel of the cell painted";
+  EXPECT_EQ(GetParam().DrawsValue, drawn > 0) << "the value drawn on the content colour";
+  // Beside the records the view's background shows.
+  const TRect beside{cell.Right, cell.Top, view->GetSite()->GetClientWidth(), cell.Bottom};
+  EXPECT_EQ(0, Probe(bitmap.get(), beside, clWhite).first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GridTableCellsPaintKinds,
+                         ::testing::Values(EditorPaintCase{"Text", "TqvTextEditProperties"},
+                                           EditorPaintCase{"ButtonEdit", "TqvButtonEditProperties"},
+                                           EditorPaintCase{"ComboBox", "TqvComboBoxProperties"},
+                                           EditorPaintCase{"CheckBox", "TqvCheckBoxProperties"},
+                                           EditorPaintCase{"SpinEdit", "TqvSpinEditProperties"},
+                                           EditorPaintCase{"Memo", "TqvMemoProperties"},
+                                           EditorPaintCase{"HyperLink", "TqvHyperLinkEditProperties"},
+                                           EditorPaintCase{"ProgressBar", "TqvProgressBarProperties"},
+                                           EditorPaintCase{"Label", "TqvLabelProperties"},
+                                           EditorPaintCase{"Image", "TqvImageProperties", false}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+// Where the focus rectangle goes.
+struct FocusRectCase {
+  const char* Name;
+  bool InvertSelect;
+  bool AroundRecord;
+};
+
+class GridTableCellsFocusRect : public GridTableCellsPaint, public ::testing::WithParamInterface<FocusRectCase> {};
+
+TEST_P(GridTableCellsFocusRect, AroundTheCellOrTheRecord) {
+  TTestTableView* view = PaintedView();
+  view->GetOptionsSelection()->SetInvertSelect(GetParam().InvertSelect);
+  view->GetSite()->SetFocus();
+  view->Controller()->SetFocusedRowIndex(2);
+  view->Controller()->SetFocusedItem(view->GetItem(1));
+  view->GetViewInfo()->Recalculate();
+  TTestTablePainter::FocusRects.clear();
+  PaintSiteOnSentinel(view->GetSite());
+  const TRect expected = GetParam().AroundRecord
+                             ? view->Info()->GetRecordsViewInfo()->GetRecordViewInfo(2)->GetBounds()
+                             : Cell(view, 2, 1)->GetContentBounds();
+  ASSERT_EQ(1u, TTestTablePainter::FocusRects.size());
+  EXPECT_EQ(expected, TTestTablePainter::FocusRects[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selection, GridTableCellsFocusRect,
+                         ::testing::Values(FocusRectCase{"Cell", false, false}, FocusRectCase{"Record", true, true}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(GridTableCellsPaint, AnExpandableRecordShowsItsExpandButton) {
+  TTestTableView* view = PaintedView();
+  static_cast<TTestTableRecord*>(view->Data()->GetRecord(1))->Expandable = true;
+  view->GetViewInfo()->Recalculate();
+  TqvCustomGridRecordViewInfo* record = view->Info()->GetRecordsViewInfo()->GetRecordViewInfo(1);
+  const TRect button = record->GetExpandButtonBounds();
+  ASSERT_FALSE(button.IsEmpty());
+  EXPECT_EQ(Cell(view, 1, 0)->GetBounds().Left, record->GetExpandButtonAreaBounds().Right);
+  TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
+  const auto [sentinel, drawn] = Probe(bitmap.get(), button, view->GetViewInfo()->GetBackgroundColor());
+  EXPECT_EQ(0, sentinel);
+  EXPECT_LT(0, drawn);
+}
+
+}  // namespace
