@@ -203,7 +203,7 @@ bool TqvCustomGridTableView::IsDetailVisible(TqvCustomGridView* ADetailView) {
   if (!ADetailView) return false;
   TqvCustomGridRecord* master = GetViewData()->GetRecordByRecordIndex(ADetailView->GetMasterRecordIndex());
   TqvCustomGridRecordViewInfo* viewInfo = master ? master->GetViewInfo() : nullptr;
-  return viewInfo && viewInfo->ShowsDetail(ADetailView);
+  return viewInfo && viewInfo->IsDetailVisible();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -527,21 +527,22 @@ bool TqvCustomGridTableView::DrawRecordSelected(TqvCustomGridRecord* ARecord) {
 
 bool TqvCustomGridTableView::DrawDataCellSelected(TqvCustomGridRecord* ARecord, TqvCustomGridTableItem* AItem,
                                                   TqvCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo) {
-  auto* cell = dynamic_cast<IqvGridTableCellDrawState*>(ACellViewInfo);
-  if (!ARecord || (cell && !cell->CanDrawSelected())) return false;
-  const bool cached = AUseViewInfo && cell;
-  if (!(cached ? cell->IsRecordDrawnSelected() : ARecord->IsDrawnSelected())) return false;
-  if (!(cell && cell->IsAlwaysSelected()) && !DataCellPassesSelection(ARecord, AItem, cell, cached)) return false;
+  // A cell's CanDrawSelected is not asked: no cell class answers True yet, and asking would
+  // take the selection colours from every cell.
+  auto* cell = dynamic_cast<TqvGridTableCellViewInfo*>(ACellViewInfo);
+  if (!ARecord) return false;
+  TqvCustomGridRecordViewInfo* cached = AUseViewInfo && cell ? cell->GetRecordViewInfo() : nullptr;
+  if (!(cached ? cached->GetSelected() : ARecord->IsDrawnSelected())) return false;
+  if (!(cell && cell->GetAlwaysSelected()) && !DataCellPassesSelection(ARecord, AItem, cached)) return false;
   return IsControlFocused() || !GetOptionsSelection()->GetHideSelection();
 }
 
 bool TqvCustomGridTableView::DataCellPassesSelection(TqvCustomGridRecord* ARecord, TqvCustomGridTableItem* AItem,
-                                                     IqvGridTableCellDrawState* ACell, bool ACached) {
+                                                     TqvCustomGridRecordViewInfo* ACachedRecord) {
   TqvCustomGridTableOptionsSelection* selection = GetOptionsSelection();
-  const bool recordFocused = ACached ? ACell->IsRecordDrawnFocused() : ARecord->IsDrawnFocused();
+  const bool recordFocused = ACachedRecord ? ACachedRecord->GetFocused() : ARecord->IsDrawnFocused();
   const bool focusedCell = AItem && AItem == GetController()->GetFocusedItem() && recordFocused;
   if (selection->GetInvertSelect()) return !focusedCell;
-  if (ACell && ACell->IsEditing()) return false;
   return focusedCell || selection->GetMultiSelect();
 }
 

@@ -1434,8 +1434,6 @@ class TqvCustomGridRecordViewInfo : public TqvCustomGridViewCellViewInfo {
   // Laid out at the point with its own width and the height of its row's cache entry (asked
   // and stored there when not assigned); an expandable record gets its expand button.
   virtual void CalculateAt(Integer ALeft, Integer ATop);
-  // Whether the record's layout shows ADetailView (master rows answer); False here.
-  virtual bool ShowsDetail(TqvCustomGridView* /*ADetailView*/) { return false; }
 
   // Its position in the records layout is below the number of visible records.
   bool GetVisible() override;
@@ -1765,21 +1763,6 @@ using TqvGridInitEditEvent =
     std::function<void(TqvCustomGridTableView* Sender, TqvCustomGridTableItem* AItem, TqvCustomEdit* AEdit)>;
 using TqvGridCustomTableViewEvent = std::function<void(TqvCustomGridTableView* Sender)>;
 
-// What a cell layout of a table view tells the view when it decides on selection colours.
-// Cells without it are plain data cells read from their live record.
-class IqvGridTableCellDrawState : public virtual IInterface {
- public:
-  // The cell may show selection colours at all.
-  virtual bool CanDrawSelected() = 0;
-  // The cell is selected with its record whatever the focused item (group cells).
-  virtual bool IsAlwaysSelected() = 0;
-  // A data cell whose editor is open.
-  virtual bool IsEditing() = 0;
-  // The states its record layout cached when it was laid out.
-  virtual bool IsRecordDrawnFocused() = 0;
-  virtual bool IsRecordDrawnSelected() = 0;
-};
-
 // What a stored layout of a table view holds besides its items.
 enum TqvGridStorageOption : Byte { gsoUseFilter = 1, gsoUseSummary = 2 };
 using TqvGridStorageOptions = Byte;
@@ -1931,8 +1914,8 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   bool DrawRecordFocused(TqvCustomGridRecord* ARecord);
   bool DrawRecordActive(TqvCustomGridRecord* ARecord);
   bool DrawRecordSelected(TqvCustomGridRecord* ARecord);
-  // Selection colours for AItem's cell of ARecord. With AUseViewInfo a cell that tells its
-  // draw state gives its record layout's cached states; otherwise the record answers live.
+  // Selection colours for AItem's cell of ARecord. A table cell may always take its record's;
+  // with AUseViewInfo its record layout's states are read, else the record's.
   bool DrawDataCellSelected(TqvCustomGridRecord* ARecord, TqvCustomGridTableItem* AItem,
                             TqvCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo);
 
@@ -2019,7 +2002,7 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
  private:
   void AssignEvents(TqvCustomGridTableView* ASource);
   bool DataCellPassesSelection(TqvCustomGridRecord* ARecord, TqvCustomGridTableItem* AItem,
-                               IqvGridTableCellDrawState* ACell, bool ACached);
+                               TqvCustomGridRecordViewInfo* ACachedRecord);
   // The item of a stored child, named AObjectName; nullptr when the name cannot be taken.
   TqvCustomGridTableItem* CreateStoredItem(const String& AObjectName);
   void RefreshItemIndexes();

@@ -117,23 +117,15 @@ TEST_F(GridCustomTableView, ItemsAreFoundByTheirExactNameAndGroupingItemsByLevel
 // ---------------------------------------------------------------------------------------------
 // The cell-selected rule
 
-// A cell layout that tells its draw state.
-class TDrawStateCell : public TqvCustomGridCellViewInfo, public IqvGridTableCellDrawState {
-  QJ_INLINE_CLASS(TDrawStateCell, TqvCustomGridCellViewInfo)
+// A cell of a record layout that may be selected with its record whatever the focused item.
+class TSelectionCell : public TqvGridTableCellViewInfo {
+  QJ_INLINE_CLASS(TSelectionCell, TqvGridTableCellViewInfo)
  public:
-  using TqvCustomGridCellViewInfo::TqvCustomGridCellViewInfo;
-  bool CanDrawSelected() override { return AllowSelected; }
-  bool IsAlwaysSelected() override { return AlwaysSelected; }
-  bool IsEditing() override { return Editing; }
-  bool IsRecordDrawnFocused() override { return RecordFocused; }
-  bool IsRecordDrawnSelected() override { return RecordSelected; }
+  using TqvGridTableCellViewInfo::TqvGridTableCellViewInfo;
+  bool GetAlwaysSelected() override { return AlwaysSelected; }
   Integer CalculateHeight() override { return 0; }
   Integer CalculateWidth() override { return 0; }
-  TColor GetBorderColor(TqvBorder) override { return clBlack; }
-  Integer GetBorderWidth(TqvBorder) override { return 0; }
-  TqvCanvas* GetCanvas() override { return nullptr; }
-
-  bool AllowSelected = true, AlwaysSelected = false, Editing = false, RecordFocused = true, RecordSelected = true;
+  bool AlwaysSelected = false;
 };
 
 struct TCellSelectedCase {
@@ -185,41 +177,39 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct TCellStateCase {
   const char* Name;
-  bool AllowSelected, AlwaysSelected, Editing, RecordFocused, RecordSelected, InvertSelect;
+  Integer Row, Item;
+  bool AlwaysSelected;
   bool Expected;
 };
 
 class GridCustomTableViewCellState : public GridCustomTableView, public ::testing::WithParamInterface<TCellStateCase> {};
 
-// The focused item's cell, drawn from the cell's cached record states.
-TEST_P(GridCustomTableViewCellState, TheCellsOwnStateDecides) {
+// Row 1 is focused and selected, item A focused, MultiSelect and InvertSelect off; the cell's
+// record layout answers for its record.
+TEST_P(GridCustomTableViewCellState, AnAlwaysSelectedCellFollowsItsRecordOnly) {
   const TCellStateCase& c = GetParam();
   TTestTableView* view = AddTableView(2, 3);
-  view->GetOptionsSelection()->SetInvertSelect(c.InvertSelect);
   view->GetOptionsSelection()->SetHideSelection(false);
+  view->GetOptionsSelection()->SetInvertSelect(false);
+  view->SetFocused(true);
+  view->Controller()->SetFocusedRowIndex(1);
   view->Controller()->SetFocusedItem(view->GetItem(0));
-  TDrawStateCell cell;
-  cell.AllowSelected = c.AllowSelected;
+  view->GetViewInfo()->Recalculate();
+  TqvCustomGridRecordViewInfo* recordLayout = view->Info()->GetRecordsViewInfo()->GetItem(c.Row);
+  ASSERT_NE(nullptr, recordLayout);
+  TSelectionCell cell(recordLayout);
   cell.AlwaysSelected = c.AlwaysSelected;
-  cell.Editing = c.Editing;
-  cell.RecordFocused = c.RecordFocused;
-  cell.RecordSelected = c.RecordSelected;
-  // The record itself is neither focused nor selected: only the cached states count.
-  TqvCustomGridRecord* record = view->Data()->GetRecord(2);
-  EXPECT_EQ(c.Expected, view->DrawDataCellSelected(record, view->GetItem(0), &cell, true));
+  TqvCustomGridRecord* record = view->Data()->GetRecord(c.Row);
+  EXPECT_EQ(c.Expected, view->DrawDataCellSelected(record, view->GetItem(c.Item), &cell, true));
+  EXPECT_EQ(c.Expected, view->DrawDataCellSelected(record, view->GetItem(c.Item), &cell, false));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GridCustomTableViewCellState,
-    ::testing::Values(TCellStateCase{"FocusedCell", true, false, false, true, true, false, true},
-                      TCellStateCase{"NoSelectionColours", false, false, false, true, true, false, false},
-                      TCellStateCase{"RecordNotSelected", true, true, false, true, false, false, false},
-                      TCellStateCase{"EditedCell", true, false, true, true, true, false, false},
-                      TCellStateCase{"EditedCellInverted", true, false, true, false, true, true, true},
-                      TCellStateCase{"RecordNotFocused", true, false, false, false, true, false, false},
-                      TCellStateCase{"GroupCellAlways", true, true, false, false, true, false, true},
-                      TCellStateCase{"GroupCellInverted", true, true, false, true, true, true, true}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GridCustomTableViewCellState,
+                         ::testing::Values(TCellStateCase{"FocusedCell", 1, 0, false, true},
+                                           TCellStateCase{"OtherCell", 1, 1, false, false},
+                                           TCellStateCase{"GroupCellOfASelectedRecord", 1, 1, true, true},
+                                           TCellStateCase{"GroupCellOfAnotherRecord", 2, 1, true, false}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 // ---------------------------------------------------------------------------------------------
 // Notifications and navigators
