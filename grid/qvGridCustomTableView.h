@@ -25,7 +25,8 @@
 // styles), qvGridTableController.cpp (controller), qvGridTableViewInfo.cpp (table layout
 // object), qvGridTableCells.cpp (record and data cells, the data cell painter),
 // qvGridRecordsViewInfo.cpp (record layouts, the records layout, their painters, the table
-// painter), qvGridCustomTableView.cpp (the view).
+// painter), qvGridCustomTableView.cpp (the view), qvGridCustomTableViewServices.cpp (the
+// navigator's data source, clipboard text, the stored layout).
 //
 // Records are made when asked for and freed at every refresh of the rows: nobody keeps a
 // record object across a change. Changes, hit tests and the controller keep row indexes and

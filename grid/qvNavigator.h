@@ -1,7 +1,11 @@
 // The connection between a record navigator and what it drives: the data source (IqvNavigator),
 // the host that shows a navigator's row of buttons (IqvNavigatorOwner), the notifier through
 // which a data source tells the hosts of its navigators to refresh their buttons, and the
-// buttons themselves (TqvNavigatorButton and the collections that own the fifteen of them).
+// buttons themselves (TqvNavigatorButton and the collections that own the fifteen of them), and
+// the row that shows them (TqvNavigatorViewInfo).
+//
+// Where the parts live: qvNavigator.cpp (notifier, buttons), qvNavigatorViewInfo.cpp (the row:
+// layout, painting, mouse, repeat, hints, default glyphs).
 #pragma once
 
 #include <array>
