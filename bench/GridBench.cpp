@@ -285,6 +285,22 @@ void BM_GridTableStoredLayoutRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_GridTableStoredLayoutRoundTrip)->Unit(benchmark::kMicrosecond);
 
+// One record down and back up with data cells: each move keeps 24 layouts and lays out one.
+void BM_GridTableDataCellsScrolledByOne(benchmark::State& state) {
+  TTableBenchGrid bench;
+  bench.View->WithDataCells = true;
+  bench.View->AddTestItem("Value");
+  for (Integer i = 0; i < bench.View->GetItemCount(); ++i) bench.View->GetItem(i)->SetWidth(150);
+  bench.View->GetViewInfo()->Recalculate();
+  TqvCustomGridTableController* controller = bench.View->GetController();
+  for (auto _ : state) {
+    controller->SetTopRecordIndex(1);
+    controller->SetTopRecordIndex(0);
+  }
+  bench.SetCounters(state, 2);
+}
+BENCHMARK(BM_GridTableDataCellsScrolledByOne)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

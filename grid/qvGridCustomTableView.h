@@ -1364,6 +1364,8 @@ class TqvGridTableDataCellViewInfo : public TqvGridTableCellViewInfo {
   // The editor view info for AMousePos compared with the shown one; a difference repaints.
   void CheckEditHotTrack(TPoint AMousePos);
   TOwned<TqvCustomEditViewInfo> CreateEditViewInfo();
+  // The item's properties for the record.
+  void UpdateProperties();
   // The editor style filled for the cell, and the item's shared view data for it, or a view
   // data of the cell's own kept in AOwn.
   TqvCustomEditViewData* StyledViewData(TOwned<TqvCustomEditViewData>& AOwn);
@@ -1585,6 +1587,8 @@ class TqvCustomGridRecordsViewInfo : public TObject {
 
  private:
   TqvCustomGridRecordViewInfo* MakeItem(Integer AIndex);
+  // The items lend their editor view data to all their cells while records are laid out.
+  void SetCellViewDataCaching(bool AValue);
 
   TqvCustomGridTableViewInfo* FViewInfo;
   TRect FBounds;

@@ -2,6 +2,7 @@
 // scrolling by reusing the layouts that stay, painting and hit tests; the table painter.
 #include "grid/qvGridCustomTableView.h"
 #include "core/qvDataSearch.h"
+#include "platform/rtl/Scopes.h"
 
 QJ_IMPLEMENT_CLASS(TqvCustomGridRecordViewInfo)
 QJ_IMPLEMENT_CLASS(TqvCustomGridRecordPainter)
@@ -229,16 +230,21 @@ TRect TqvCustomGridRecordsViewInfo::GetBounds() { return FViewInfo->GetClientBou
 
 void TqvCustomGridRecordsViewInfo::Calculate() { FBounds = GetBounds(); }
 
-void TqvCustomGridRecordsViewInfo::BeforeCalculating() {
-  FBackgroundBitmap = GetBackgroundBitmap();
+void TqvCustomGridRecordsViewInfo::SetCellViewDataCaching(bool AValue) {
   TqvCustomGridTableView* view = FViewInfo->GetGridView();
-  for (Integer i = 0; i < view->GetItemCount(); ++i) view->GetItem(i)->BeginCellViewDataCaching();
+  for (Integer i = 0; i < view->GetItemCount(); ++i)
+    if (AValue)
+      view->GetItem(i)->BeginCellViewDataCaching();
+    else
+      view->GetItem(i)->EndCellViewDataCaching();
 }
 
-void TqvCustomGridRecordsViewInfo::AfterCalculating() {
-  TqvCustomGridTableView* view = FViewInfo->GetGridView();
-  for (Integer i = 0; i < view->GetItemCount(); ++i) view->GetItem(i)->EndCellViewDataCaching();
+void TqvCustomGridRecordsViewInfo::BeforeCalculating() {
+  FBackgroundBitmap = GetBackgroundBitmap();
+  SetCellViewDataCaching(true);
 }
+
+void TqvCustomGridRecordsViewInfo::AfterCalculating() { SetCellViewDataCaching(false); }
 
 void TqvCustomGridRecordsViewInfo::ResetMouseAndSearchCell() {
   FIncSearchingCell = nullptr;
@@ -348,6 +354,8 @@ bool TqvCustomGridRecordsViewInfo::CanOffset(Integer ADelta) { return GetCount()
 void TqvCustomGridRecordsViewInfo::OffsetRecords(Integer ADelta) {
   FLastScrollDistance = 0;
   if (ADelta == 0) return;
+  SetCellViewDataCaching(true);
+  TFinally endCaching([&] { SetCellViewDataCaching(false); });
   const Integer shift = std::abs(ADelta);
   const Integer count = GetCount();
   if (ADelta > 0) FLastScrollDistance = GetPixelScrollSize(ADelta);

@@ -181,9 +181,13 @@ void TqvGridTableDataCellViewInfo::CalculateEditViewInfo(TqvCustomEditViewInfo* 
     textViewData->CalculateTextLayout(canvas, static_cast<TqvCustomTextEditViewInfo*>(AEditViewInfo));
 }
 
-void TqvGridTableDataCellViewInfo::Calculate(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+void TqvGridTableDataCellViewInfo::UpdateProperties() {
   TqvCustomGridRecord* record = GetGridRecord();
   FProperties = FItem && record ? FItem->GetPropertiesForRecord(record) : nullptr;
+}
+
+void TqvGridTableDataCellViewInfo::Calculate(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  UpdateProperties();
   if (!FKeepMousePos) FMousePos = GetGridViewInfo()->GetMousePos();
   inherited::Calculate(ALeft, ATop, AWidth, AHeight);
   FText.clear();
@@ -196,8 +200,10 @@ void TqvGridTableDataCellViewInfo::Calculate(Integer ALeft, Integer ATop, Intege
   if (auto* textViewInfo = dynamic_cast<TqvCustomTextEditViewInfo*>(FEditViewInfo.get())) FText = textViewInfo->Text;
 }
 
+// Records ask their cells' heights before laying them out: the width is then the item's.
 Integer TqvGridTableDataCellViewInfo::CalculateHeight() {
   EnsureParamsCalculated();
+  UpdateProperties();
   if (!FItem || !FProperties) return 0;
   const TqvViewParams& params = GetCalculatedParams();
   if (!FItem->CanAutoHeight()) return FItem->CalculateDefaultCellHeight(GetCanvas(), params.Font);
@@ -207,7 +213,8 @@ Integer TqvGridTableDataCellViewInfo::CalculateHeight() {
   viewData->PaintOptions = epoMeasuringHeight | epoMultiLine;
   TqvEditSizeProperties size;
   size.MaxLineCount = GetMaxLineCount();
-  size.Width = GetTextAreaBounds().Width() + 2;
+  const Integer textWidth = GetWidth() > 0 ? GetTextAreaBounds().Width() : CalculateWidth() - 4;
+  size.Width = textWidth + 2;
   const Integer height = viewData->GetEditSize(GetCanvas(), GetDisplayValue(), size).cy;
   return height != 0 ? height + 2 : 0;
 }

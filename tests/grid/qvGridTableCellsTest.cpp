@@ -323,3 +323,46 @@ TEST_F(GridTableCells, OnlyAnAssignedContentBitmapMakesTheEditorsTransparent) {
 }
 
 }  // namespace
+
+namespace {
+
+// With auto height a record is as high as its wrapped text, up to the line limit.
+struct AutoHeightCase {
+  const char* Name;
+  bool AutoHeight;
+  Integer MaxLineCount;
+  Integer MinLines, MaxLines;  // 0: the fixed row height
+};
+
+class GridTableCellAutoHeight : public GridTableCells, public ::testing::WithParamInterface<AutoHeightCase> {};
+
+TEST_P(GridTableCellAutoHeight, TheRecordFollowsItsWrappedText) {
+  TTestTableView* view = CellView(1);
+  view->GetDataController()->SetValue(1, 0, String("one two three four five six seven eight"));
+  view->GetOptionsView()->SetCellTextMaxLineCount(GetParam().MaxLineCount);
+  view->GetOptionsView()->SetCellAutoHeight(GetParam().AutoHeight);
+  Pump();
+  view->GetViewInfo()->Recalculate();
+  const Integer oneLine = RecordLayout(view, 0)->GetHeight();
+  const Integer height = RecordLayout(view, 1)->GetHeight();
+  if (GetParam().MaxLines == 0) {
+    EXPECT_EQ(TTestTableViewInfo::RowHeight, height);
+    return;
+  }
+  const Integer lineHeight = view->GetViewInfo()->GetFontHeight(view->GetStyles()->GetContent()
+                                                                    ? view->GetStyles()->GetContent()->GetFont()
+                                                                    : FGrid->GetFont());
+  const Integer lines = 1 + (height - oneLine) / lineHeight;
+  EXPECT_EQ(oneLine + (lines - 1) * lineHeight, height) << "whole lines";
+  EXPECT_GE(lines, GetParam().MinLines);
+  EXPECT_LE(lines, GetParam().MaxLines);
+  EXPECT_EQ(RecordLayout(view, 1)->GetBounds().Bottom, RecordLayout(view, 2)->GetBounds().Top);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, GridTableCellAutoHeight,
+                         ::testing::Values(AutoHeightCase{"Fixed", false, 0, 0, 0},
+                                           AutoHeightCase{"Wrapped", true, 0, 3, 8},
+                                           AutoHeightCase{"CutAtTwoLines", true, 2, 2, 2}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+}  // namespace
