@@ -1802,6 +1802,8 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   Integer GetItemLink(Integer AIndex) override { return GetFilterableItem(AIndex)->GetID(); }
   String GetFieldName(Integer) override { return String(); }
   TqvCustomEditProperties* GetProperties(Integer AIndex) override { return GetFilterableItem(AIndex)->GetProperties(); }
+  // The stored-layout properties keep their name beside the filter control's item properties.
+  using TqvCustomGridView::GetProperties;
   TqvValueTypeClass GetValueTypeClass(Integer AIndex) override;
 
   // Items leave first (each through RemoveItem).
