@@ -14,6 +14,7 @@
 #include "grid/qvGridLevel.h"
 #include "grid/qvGridTableView.h"
 #include "platform/forms/Forms.h"
+#include "platform/rtl/StringList.h"
 #include "support/BenchUnits.h"
 #include "support/GridTableTestViews.h"
 #include "support/GridTestViews.h"
@@ -236,6 +237,57 @@ void BM_GridTableDataCellsLaidOutAndPainted(benchmark::State& state) {
   bench.SetCounters(state, 25 * bench.View->GetItemCount());
 }
 BENCHMARK(BM_GridTableDataCellsLaidOutAndPainted)->Unit(benchmark::kMicrosecond);
+
+// A view of 13 string columns over 10,000 records, for the services that walk every row or item.
+void FillChannelLikeColumns(TTestTableView* AView, Integer ARecordCount) {
+  TqvGridDataController* data = AView->GetDataController();
+  TUpdateScope update(data);
+  while (AView->GetItemCount() < 13) AView->AddTestItem("Column " + std::to_string(AView->GetItemCount()));
+  for (Integer c = 0; c < AView->GetItemCount(); ++c) {
+    AView->GetItem(c)->SetName("tvColumn" + std::to_string(c));
+    data->ChangeValueTypeClass(c, TqvStringValueType::Class());
+  }
+  data->SetRecordCount(ARecordCount);
+  for (Integer r = 0; r < ARecordCount; ++r)
+    for (Integer c = 0; c < AView->GetItemCount(); ++c) data->SetValue(r, c, "r" + std::to_string(r) + "c" + std::to_string(c));
+}
+
+// The clipboard text of every row.
+void BM_GridTableClipboardText(benchmark::State& state) {
+  TTableBenchGrid bench;
+  FillChannelLikeColumns(bench.View, 10000);
+  size_t length = 0;
+  for (auto _ : state) length = bench.View->GetClipboardText(true).size();
+  state.counters["text_bytes"] = static_cast<double>(length);
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_GridTableClipboardText)->Unit(benchmark::kMillisecond);
+
+// Every stored property of the view and its 13 items read and written back.
+void BM_GridTableStoredLayoutRoundTrip(benchmark::State& state) {
+  TTableBenchGrid bench;
+  FillChannelLikeColumns(bench.View, 100);
+  bench.View->SetStorageOptions(gsoUseFilter | gsoUseSummary);
+  const auto roundTrip = [](IqvStoredLayoutObject* AObject) {
+    TStringList names;
+    AObject->GetProperties(&names);
+    for (Integer i = 0; i < names.GetCount(); ++i) {
+      Variant value;
+      AObject->GetPropertyValue(names.Get(i), value);
+      AObject->SetPropertyValue(names.Get(i), value);
+    }
+  };
+  for (auto _ : state) {
+    TUpdateScope update(bench.View);
+    roundTrip(bench.View);
+    TStringList children;
+    bench.View->GetStoredChildren(&children);
+    for (Integer i = 0; i < children.GetCount(); ++i)
+      if (auto* child = dynamic_cast<IqvStoredLayoutObject*>(children.GetObject(i))) roundTrip(child);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GridTableStoredLayoutRoundTrip)->Unit(benchmark::kMicrosecond);
 
 // A shown 1280x800 grid whose tab shows a table view of thirteen text columns (the channel
 // view's) over 10,000 records, with grid lines and the new item row.

@@ -29,7 +29,8 @@
 // qvGridTableEditing.cpp (the cell editing controller), qvGridTableViewInfo.cpp (table layout
 // object), qvGridTableCells.cpp (record and data cells, the data cell painter),
 // qvGridRecordsViewInfo.cpp (record layouts, the records layout, their painters, the table
-// painter), qvGridCustomTableView.cpp (the view).
+// painter), qvGridCustomTableView.cpp (the view), qvGridCustomTableViewServices.cpp (the
+// navigator's data source, clipboard text, the stored layout).
 //
 // Records are made when asked for and freed at every refresh of the rows: nobody keeps a
 // record object across a change. Changes, hit tests and the controller keep row indexes and
@@ -2025,20 +2026,42 @@ using TqvGridFocusedRecordChangedEvent =
 // Sender view, ACanvas, the data cell, var ADone.
 using TqvGridViewCustomDrawCellEvent = std::function<void(TqvCustomGridTableView* Sender, TqvCanvas* ACanvas,
                                                           TqvCustomGridCellViewInfo* AViewInfo, bool& ADone)>;
+// Sender view, the data cell, AButton, AShift, var AHandled.
+using TqvGridCellClickEvent = std::function<void(TqvCustomGridTableView* Sender, TqvCustomGridCellViewInfo* ACellViewInfo,
+                                                 TMouseButton AButton, TShiftState AShift, bool& AHandled)>;
 using TqvGridEditingEvent =
     std::function<void(TqvCustomGridTableView* Sender, TqvCustomGridTableItem* AItem, bool& AAllow)>;
 using TqvGridCustomTableItemEvent = std::function<void(TqvCustomGridTableView* Sender, TqvCustomGridTableItem* AItem)>;
 using TqvGridInitEditEvent =
     std::function<void(TqvCustomGridTableView* Sender, TqvCustomGridTableItem* AItem, TqvCustomEdit* AEdit)>;
+using TqvGridCustomTableViewEvent = std::function<void(TqvCustomGridTableView* Sender)>;
+
+// What a stored layout of a table view holds besides its items.
+enum TqvGridStorageOption : Byte { gsoUseFilter = 1, gsoUseSummary = 2 };
+using TqvGridStorageOptions = Byte;
 
 // The common base of the views that show records in cells of items. This base holds the item
 // lists, the option objects and content styles, the answers to the data controller, the
 // handling of its notifications that the records need and the drawing states. Descendants
 // choose the item, record, controller and layout classes.
-class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl {
+class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl, public IqvNavigator {
   QJ_CLASS(TqvCustomGridTableView, TqvCustomGridView)
  public:
   using TqvCustomGridView::TqvCustomGridView;
+
+  // IqvNavigator: the controller's and the data controller's answers; DoAction runs button
+  // AButtonIndex's action.
+  bool CanDelete() override;
+  bool CanEdit() override;
+  bool CanInsert() override;
+  bool IsBof() override;
+  bool IsBookmarkAvailable() override;
+  bool IsEditing() override;
+  bool IsEof() override;
+  void ClearBookmark() override;
+  void DoAction(Integer AButtonIndex) override;
+  TqvNavigatorControlNotifier* GetNotifier() override { return FNavigatorNotifier.get(); }
+  bool IsActionSupported(Integer) override { return true; }
 
   // IqvFilterControl over the filterable items.
   String GetCaption(Integer AIndex) override { return GetFilterableItem(AIndex)->GetFilterCaption(); }
@@ -2047,13 +2070,27 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   Integer GetItemLink(Integer AIndex) override { return GetFilterableItem(AIndex)->GetID(); }
   String GetFieldName(Integer) override { return String(); }
   TqvCustomEditProperties* GetProperties(Integer AIndex) override { return GetFilterableItem(AIndex)->GetProperties(); }
+  // The stored-layout properties keep their name beside the filter control's item properties.
+  using TqvCustomGridView::GetProperties;
   TqvValueTypeClass GetValueTypeClass(Integer AIndex) override;
 
   // Items leave first (each through RemoveItem).
   void BeforeDestruction() override;
-  // Data, layout, focused-record and updated-record notifications.
+  // Data, layout, focused-record, selection, search and updated-record notifications, then the
+  // navigators follow.
   void UpdateControl(TqvUpdateControlInfo* AInfo) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The items named after the old name (the owner's, compared without case) follow the new one;
+  // an item whose new name would clash keeps its old one.
+  void SetName(const String& NewName) override;
+  // A pattern hands it to its clones; another view reloads its data when details appear or go.
+  void VisibleDetailLevelsChanged(TqvGridLevel* ALevel, Integer AOldCount, Integer ANewCount) override;
+  // The detail's master record is laid out here and its layout shows the detail.
+  bool IsDetailVisible(TqvCustomGridView* ADetailView) override;
+  // Each item's defaults too.
+  void RestoreDefaults() override;
+  // After the inherited links, the owners of the items' styles.
+  void GetFakeComponentLinks(std::vector<TComponent*>& AList) override;
 
   // In slot order (after the inherited ones).
   // The view info may move its records by ARecordCountDelta; False while the grid is locked.
@@ -2090,11 +2127,34 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   virtual void ItemValueTypeClassChanged(Integer AItemIndex);
   // The records were rebuilt: the layout cache and the view data follow the rows.
   virtual void RecordCountChanged();
+  // Handled (True) stops the cell's own click handling.
+  virtual bool DoCellClick(TqvCustomGridCellViewInfo* ACellViewInfo, TMouseButton AButton, TShiftState AShift);
   // Whether AItem may start editing.
   virtual bool DoEditing(TqvCustomGridTableItem* AItem);
   virtual void DoEditChanged(TqvCustomGridTableItem* AItem);
   virtual void DoEditValueChanged(TqvCustomGridTableItem* AItem);
   virtual void DoInitEdit(TqvCustomGridTableItem* AItem, TqvCustomEdit* AEdit);
+  virtual TqvCustomNavigatorButtonsClass GetNavigatorButtonsClass() const;
+  // False here; row-based views answer True.
+  virtual bool IsRowBasedView() { return false; }
+
+  // -- Clipboard, stored layout
+  // The visible items' captions, then the rows (the selected ones unless ACopyAll) as text.
+  void CopyToClipboard(bool ACopyAll);
+  // The clipboard text of the rows, as CopyToClipboard writes it.
+  String GetClipboardText(bool ACopyAll);
+  TqvGridStorageOptions GetStorageOptions() const { return FStorageOptions; }
+  void SetStorageOptions(TqvGridStorageOptions AValue) { FStorageOptions = AValue; }
+  // Filter and summary properties as the options ask, then the inherited ones.
+  bool GetStoredProperties(TStrings* AProperties) override;
+  void GetStoredPropertyValue(const String& AName, Variant& AValue) override;
+  // A value that does not convert raises and the property keeps its value.
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
+  // An item for the item class's name; with the summary option, the summary object the name
+  // asks for; nullptr for a name that does not parse or names no summary group.
+  TObject* CreateStoredObject(const String& AObjectName, const String& AClassName) override;
+  // Every item; with the summary option the summary objects, named by their positions.
+  void GetStoredChildren(TStrings* AChildren) override;
 
   // -- Items
   TqvCustomGridTableItem* CreateItem();
@@ -2108,6 +2168,11 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
     return FFilterableItems.at(static_cast<size_t>(AIndex));
   }
   TqvCustomGridTableItem* FindItemByID(Integer AID) const;
+  // The first item whose name is exactly AName; nullptr when none.
+  TqvCustomGridTableItem* FindItemByName(const String& AName) const;
+  // The item the data controller groups by at grouping level AIndex.
+  Integer GetGroupingItemCount() const;
+  TqvCustomGridTableItem* GetGroupingItem(Integer AIndex) const;
   void RefreshFilterableItemsList();
   // Frees every item, the last first, and starts the IDs again at 0.
   void ClearItems();
@@ -2124,7 +2189,8 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   bool DrawRecordFocused(TqvCustomGridRecord* ARecord);
   bool DrawRecordActive(TqvCustomGridRecord* ARecord);
   bool DrawRecordSelected(TqvCustomGridRecord* ARecord);
-  // AUseViewInfo is for cached states of laid-out records; the records read them live here.
+  // Selection colours for AItem's cell of ARecord. A table cell may always take its record's;
+  // with AUseViewInfo its record layout's states are read, else the record's.
   bool DrawDataCellSelected(TqvCustomGridRecord* ARecord, TqvCustomGridTableItem* AItem,
                             TqvCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo);
 
@@ -2133,8 +2199,18 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   void DoTopRecordIndexChanged();
   bool HasCustomDrawCell() const { return static_cast<bool>(OnCustomDrawCell); }
   void DoCustomDrawCell(TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone);
-  // The view's navigators follow its state; nothing is attached at this level.
-  void RefreshNavigators() {}
+  // The built-in navigator, the navigators attached to the view and, for the focused view, the
+  // grid's navigators follow the view's state.
+  void RefreshNavigators();
+  TqvNavigatorControlButtons* GetNavigatorButtons() const { return FNavigatorButtons.get(); }
+  void SetNavigatorButtons(TqvNavigatorControlButtons* AValue) { FNavigatorButtons->Assign(AValue); }
+  TqvNavigatorControlNotifier* GetNavigatorNotifier() const { return FNavigatorNotifier.get(); }
+  // Set by a data cell while it handles a mouse press.
+  bool IsCellClickInProgress() const { return FCellClickInProgress; }
+  void SetCellClickInProgress(bool AValue) { FCellClickInProgress = AValue; }
+  // A detail view's master record is scrolled into its view, not while one of its cells is
+  // being clicked.
+  void MakeMasterRecordVisible();
 
   // -- Parts
   TqvGridDataController* GetDataController() const;
@@ -2153,6 +2229,7 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   TqvCustomGridRecord* GetMasterRecord() const;
 
   TqvGridCanSelectRecordEvent OnCanSelectRecord;
+  TqvGridCellClickEvent OnCellClick;
   TqvGridViewCustomDrawCellEvent OnCustomDrawCell;
   TqvGridEditingEvent OnEditing;
   TqvGridCustomTableItemEvent OnEditChanged;
@@ -2161,12 +2238,24 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   TqvGridFocusedItemChangedEvent OnFocusedItemChanged;
   TqvGridFocusedRecordChangedEvent OnFocusedRecordChanged;
   TqvGridInitEditEvent OnInitEdit;
+  TqvGridCustomTableViewEvent OnSelectionChanged;
   TNotifyEvent OnTopRecordIndexChanged;
 
  protected:
+  // The item lists and the notifier, then the handlers, then the navigator buttons shown by
+  // the layout object.
+  void CreateHandlers() override;
+  void DestroyHandlers() override;
   // MultiSelect starts off.
   void ConnectDataController() override;
   void CreateOptions() override;
+  // From another table view: its items (with their IDs), the next ID, the option objects, the
+  // navigator buttons and the events; then the inherited settings.
+  void AssignSettings(TqvCustomGridView* ASource) override;
+  // The first focusable item.
+  void FocusAfterLoading() override;
+  // The data reloaded inside an update.
+  void UpdateAfterLoading() override;
   void DestroyOptions() override;
   TqvCustomDataControllerClass GetDataControllerClass() const override;
   TqvGridViewHandlerClass GetViewDataClass() const override = 0;
@@ -2181,8 +2270,16 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   virtual void DataLayoutChanged();
   virtual void FocusedRecordChanged(Integer APrevRowIndex, Integer ARowIndex, bool ANewItemRecordFocusingChanged);
   virtual void RecordUpdated(Integer ARecordIndex);
+  // The listed rows repaint, or the whole layout when none is listed.
+  virtual void SelectionChanged(TqvSelectionChangedInfo* AInfo);
+  virtual void SearchChanged();
 
  private:
+  void AssignEvents(TqvCustomGridTableView* ASource);
+  bool DataCellPassesSelection(TqvCustomGridRecord* ARecord, TqvCustomGridTableItem* AItem,
+                               TqvCustomGridRecordViewInfo* ACachedRecord);
+  // The item of a stored child, named AObjectName; nullptr when the name cannot be taken.
+  TqvCustomGridTableItem* CreateStoredItem(const String& AObjectName);
   void RefreshItemIndexes();
   Integer GetNextItemID() { return FNextItemID++; }
   void ReleaseItemID(Integer AID);
@@ -2196,4 +2293,8 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   TOwned<TqvCustomGridTableOptionsBehavior> FOptionsBehavior;
   TOwned<TqvCustomGridTableOptionsCustomize> FOptionsCustomize;
   TOwned<TqvCustomGridTableOptionsData> FOptionsData;
+  TOwned<TqvNavigatorControlNotifier> FNavigatorNotifier;
+  TOwned<TqvNavigatorControlButtons> FNavigatorButtons;
+  bool FCellClickInProgress = false;
+  TqvGridStorageOptions FStorageOptions = 0;
 };

@@ -25,16 +25,9 @@ class THourglassScope {
 const char* const ItemStoredPropertyNames[] = {"Index", "Visible", "Caption", "SortOrder", "SortIndex"};
 
 [[noreturn]] void RaiseItemValueError(const String& AName, const Variant& AValue) {
-  throw EPropertyConvertError("The value \"" + VarToStr(AValue) + "\" cannot be given to the item's " + AName);
+  RaiseStoredValueError("item", AName, AValue);
 }
 
-Integer StoredInteger(const String& AName, const Variant& AValue) {
-  try {
-    return AValue.AsInteger();
-  } catch (const Exception&) {
-    RaiseItemValueError(AName, AValue);
-  }
-}
 
 }  // namespace
 
@@ -792,7 +785,7 @@ void TqvCustomGridTableItem::GetStoredPropertyValue(const String& AName, Variant
 // Every value is converted before anything changes, so a bad one leaves the item as it was.
 void TqvCustomGridTableItem::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
   if (AName == "Index") {
-    SetIndex(StoredInteger(AName, AValue));
+    SetIndex(StoredInteger("item", AName, AValue));
   } else if (AName == "Visible") {
     bool visible = false;
     try {
@@ -804,11 +797,11 @@ void TqvCustomGridTableItem::SetStoredPropertyValue(const String& AName, const V
   } else if (AName == "Caption") {
     SetCaption(VarToStr(AValue));
   } else if (AName == "SortOrder") {
-    const Integer order = StoredInteger(AName, AValue);
+    const Integer order = StoredInteger("item", AName, AValue);
     if (order < soNone || order > soDescending) RaiseItemValueError(AName, AValue);
     SetSortOrder(static_cast<TqvDataSortOrder>(order));
   } else if (AName == "SortIndex") {
-    SetSortIndex(StoredInteger(AName, AValue));
+    SetSortIndex(StoredInteger("item", AName, AValue));
   }
 }
 
