@@ -473,6 +473,9 @@ class TqvCustomGridTableViewData : public TqvCustomGridViewData {
   // Frees the records that are neither near the shown rows (a page and a margin each side) nor
   // focused nor edited. Put off while records are held; then runs when the last hold ends.
   void TrimRecords();
+  // A trim once the made records are twice what a trim keeps: walks over many rows call it
+  // between rows.
+  void TrimRecordsWhenMany();
   // While held, made records stay: painting, hit tests and operations that keep records open a
   // hold (TqvGridRecordsHold).
   void BeginRecordsHold() { ++FRecordsHoldCount; }

@@ -220,6 +220,7 @@ void TqvCustomGridTableViewData::Expand(bool ARecurse) {
   for (Integer i = 0; i < GetRecordCount(); ++i) {
     TqvCustomGridRecord* record = GetRecord(i);
     if (record->GetExpandable()) record->Expand(ARecurse);
+    TrimRecordsWhenMany();
   }
 }
 
@@ -228,6 +229,7 @@ void TqvCustomGridTableViewData::Collapse(bool ARecurse) {
     if (i >= GetRecordCount()) continue;  // collapsing removed rows below
     TqvCustomGridRecord* record = GetRecord(i);
     if (record->GetExpandable()) record->Collapse(ARecurse);
+    TrimRecordsWhenMany();
   }
 }
 
@@ -268,6 +270,12 @@ void TqvCustomGridTableViewData::TrimRecords() {
     freed.push_back(std::move(it->second));
     it = FRecords.erase(it);
   }
+}
+
+void TqvCustomGridTableViewData::TrimRecordsWhenMany() {
+  Integer first = 0, last = 0;
+  GetKeptRows(first, last);
+  if (GetMadeRecordCount() > 2 * (last - first + 1)) TrimRecords();
 }
 
 void TqvCustomGridTableViewData::EndRecordsHold() {

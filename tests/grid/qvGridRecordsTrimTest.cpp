@@ -212,6 +212,22 @@ TEST_F(GridRecordsTrim, ScrollingFarInsideAPaintHandlerFreesTheOldRowsAfterThePa
   EXPECT_EQ(8000, view->Info()->GetRecordsViewInfo()->GetItem(0)->GetGridRecord()->GetIndex());
 }
 
+TEST_F(GridRecordsTrim, ABestFitOverEveryRowFreesTheRecordsItMeasuredAsItGoes) {
+  TTestTableView* view = ShortView(20000);
+  TTestTableViewData* data = view->Data();
+  TqvCustomGridTableItem* item = view->GetItem(0);
+  view->GetOptionsBehavior()->SetBestFitMaxRecordCount(0);
+  const Integer narrow = item->GetBestFitWidth();
+  Integer most = 0;
+  item->OnGetDisplayText = [&](TqvCustomGridTableItem*, TqvCustomGridRecord*, String&) {
+    most = std::max(most, data->GetMadeRecordCount());
+  };
+  view->GetDataController()->SetValue(19990, 0, "a much longer text than the others");
+  EXPECT_GT(item->GetBestFitWidth(), narrow);
+  EXPECT_GT(most, 0);
+  EXPECT_LE(most, 2 * MostKept(view));
+}
+
 // The hold of a view freed inside it touches nothing at its end (a fault shows under ASan).
 TEST_F(GridRecordsTrim, AHoldOfAViewFreedInsideItEndsQuietly) {
   TTestTableView* view = ShortView(1000);
