@@ -322,7 +322,7 @@ class TqvValueDef : public TObject {
   virtual bool IsStored() const;
   virtual void SetClient(TObject* AClient) { FClient = AClient; }
   virtual void Assign(const TqvValueDef* ASource);
-  bool IsTextStored() const { return IsStored() && FTextStored; }
+  bool IsTextStored() const { return FTextStored && IsStored(); }
 
   void CalculateLayout(Integer& AOffset);
   void SetValueStored(bool AValue);

@@ -218,6 +218,9 @@ class TField : public TComponent {
 
  private:
   friend class TDataSet;
+  // The active record's value without a copy: a reference into the record, or ALookup filled
+  // with a lookup field's value.
+  const Variant& CurrentValue(Variant& ALookup) const;
   String FormatText(bool ADisplayText) const;
   String TypedText(const Variant& AValue, bool ADisplayText) const;
   Variant LookupValue() const;
@@ -431,6 +434,9 @@ class TDataSet : public TComponent {
   bool AheadHolds(Integer AFirst, Integer ACount);
   // Keeps the room of a record leaving the window for the next records read.
   void SpareRow(std::vector<Variant>&& AValues);
+  // Walking forward to ATarget, just past the identities read so far: reads the next records
+  // together with their identities, behind the window and the records read ahead of it.
+  void ReadOnWithIds(Integer ATarget);
   // Shows the record at APosition on window row ARow, or as near to it as the records allow.
   void PlaceWindow(Integer APosition, Integer ARow, bool AReread = false);
   // Reads the selection and the window's records again, staying on the active record while it

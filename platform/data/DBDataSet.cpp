@@ -267,6 +267,10 @@ void TDataSet::DataEvent(TDataEvent Event, NativeInt Info) {
     if (Event == deLayoutChange || (Event == deUpdateState && FState == dsInactive)) FEnableEvent = deLayoutChange;
     return;
   }
+  // Only links hear events; a walk nobody shows sends one per record.
+  if (std::none_of(FDataSources.begin(), FDataSources.end(),
+                   [](const TDataSource* ASource) { return !ASource->FDataLinks.empty(); }))
+    return;
   TAliveToken alive = AliveToken();
   std::vector<TDataSource*> sources = FDataSources;
   for (TDataSource* source : sources) {

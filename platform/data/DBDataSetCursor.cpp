@@ -154,9 +154,11 @@ void TDataSet::ReadBeside(Integer AFirst, Integer ACount, bool AForward) {
     AForward ? FAhead.pop_front() : FAhead.pop_back();
   }
   if (taken == ACount) return;
-  // Read the rest with the next records of the walk beyond them.
+  // Read the rest with the next records of the walk beyond them; forward no further than the
+  // identities read so far, beyond which ReadOnWithIds reads records and identities at once.
   Integer first = AForward ? AFirst + taken : std::max(0, AFirst - FAheadRows);
-  Integer end = AForward ? FIds.Clamp(AFirst + ACount + FAheadRows) : AFirst + ACount - taken;
+  Integer end = AForward ? FIds.Clamp(std::max(AFirst + ACount, std::min(AFirst + ACount + FAheadRows, FIds.HeadCount())))
+                         : AFirst + ACount - taken;
   std::vector<TRecordId> ids;
   ids.reserve(static_cast<size_t>(end - first));
   for (Integer position = first; position < end; ++position) ids.push_back(FIds.At(position));
@@ -176,6 +178,30 @@ void TDataSet::ReadBeside(Integer AFirst, Integer ACount, bool AForward) {
       FAhead.push_back(std::move(buffer));
   }
   values.clear();
+  FSpareRows.swap(values);
+}
+
+void TDataSet::ReadOnWithIds(Integer ATarget) {
+  Integer head = FIds.HeadCount();
+  Integer count = std::clamp(FAheadRows * 2, MinReadAhead, MaxReadAhead);
+  if (ATarget < head || ATarget >= head + count) return;
+  // Only right behind what the window and the records read ahead hold as the storage holds them now.
+  bool aheadGood = FAhead.empty() || (FAheadForward && FAheadWrites == FStorage->WriteCount());
+  if (!aheadGood || FWindowStart + static_cast<Integer>(FBuffers.size() + FAhead.size()) != head) return;
+  std::vector<std::vector<Variant>> values;
+  values.swap(FSpareRows);
+  if (FIds.ReadHeadRecords(count, values)) {
+    FAheadRows = count;
+    FAheadForward = true;
+    FAheadWrites = FStorage->WriteCount();
+    for (size_t i = 0; i < values.size(); ++i) {
+      TRecordBuffer buffer;
+      buffer.Id = FIds.At(head + static_cast<Integer>(i));
+      buffer.Values = std::move(values[i]);
+      FAhead.push_back(std::move(buffer));
+    }
+    values.clear();
+  }
   FSpareRows.swap(values);
 }
 
@@ -245,6 +271,7 @@ Integer TDataSet::MoveBy(Integer ADistance) {
   Integer target = 0;
   if (wanted > 0) {
     Integer asked = static_cast<Integer>(std::min<Int64>(wanted, std::numeric_limits<Integer>::max()));
+    if (ADistance > 0) ReadOnWithIds(asked);
     target = FIds.Exists(asked) ? asked : FIds.Count() - 1;
   }
   FBof = wanted < 0;

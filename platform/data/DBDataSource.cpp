@@ -81,6 +81,7 @@ void TDataSource::UpdateLinkStates() {
 }
 
 void TDataSource::DataEvent(TDataEvent Event, NativeInt Info) {
+  if (FDataLinks.empty()) return;
   TAliveToken alive = AliveToken();
   std::vector<TDataLink*> links = FDataLinks;
   for (TDataLink* link : links) {

@@ -147,11 +147,20 @@ bool TField::IsValidChar(char) const { return true; }
 // Values
 
 Variant TField::GetValue() const {
+  Variant lookup;
+  return CurrentValue(lookup);
+}
+
+const Variant& TField::CurrentValue(Variant& ALookup) const {
+  static const Variant null = Variant::Null();
   if (!FDataSet) DatabaseErrorFmt(&SDataSetClosed, {}, const_cast<TField*>(this));
-  FDataSet->CheckActive();
-  if (FFieldKind == fkLookup) return LookupValue();
+  if (!FDataSet->GetActive()) FDataSet->CheckActive();
+  if (FFieldKind == fkLookup) {
+    ALookup = LookupValue();
+    return ALookup;
+  }
   const TDataSet::TRecordBuffer* buffer = FDataSet->ActiveBufferOrNull();
-  if (!buffer || FColumn < 0) return Variant::Null();
+  if (!buffer || FColumn < 0) return null;
   return buffer->Values[static_cast<size_t>(FColumn)];
 }
 
@@ -168,12 +177,14 @@ void TField::SetValue(const Variant& Value) {
 }
 
 bool TField::IsNull() const {
-  Variant value = GetValue();
+  Variant lookup;
+  const Variant& value = CurrentValue(lookup);
   return VarIsNull(value) || VarIsEmpty(value);
 }
 
 String TField::GetAsString() const {
-  Variant value = GetValue();
+  Variant lookup;
+  const Variant& value = CurrentValue(lookup);
   if (VarIsNull(value) || VarIsEmpty(value)) return String();
   return IsBlob() ? VarToStr(value) : TypedText(value, false);
 }
@@ -195,32 +206,38 @@ void TField::SetAsString(const String& Value) {
 }
 
 Integer TField::GetAsInteger() const {
-  Variant value = GetValue();
+  Variant lookup;
+  const Variant& value = CurrentValue(lookup);
   return VarIsNull(value) ? 0 : value.AsInteger();
 }
 
 Int64 TField::GetAsLargeInt() const {
-  Variant value = GetValue();
+  Variant lookup;
+  const Variant& value = CurrentValue(lookup);
   return VarIsNull(value) ? 0 : value.AsInt64();
 }
 
 double TField::GetAsFloat() const {
-  Variant value = GetValue();
+  Variant lookup;
+  const Variant& value = CurrentValue(lookup);
   return VarIsNull(value) ? 0.0 : value.AsDouble();
 }
 
 bool TField::GetAsBoolean() const {
-  Variant value = GetValue();
+  Variant lookup;
+  const Variant& value = CurrentValue(lookup);
   return VarIsNull(value) ? false : value.AsBoolean();
 }
 
 TDateTime TField::GetAsDateTime() const {
-  Variant value = GetValue();
+  Variant lookup;
+  const Variant& value = CurrentValue(lookup);
   return VarIsNull(value) ? 0.0 : VarToDateTime(value);
 }
 
 Currency TField::GetAsCurrency() const {
-  Variant value = GetValue();
+  Variant lookup;
+  const Variant& value = CurrentValue(lookup);
   return VarIsNull(value) ? Currency() : value.AsCurrency();
 }
 
@@ -234,7 +251,8 @@ String TField::FormatText(bool ADisplayText) const {
     OnGetText(const_cast<TField*>(this), text, ADisplayText);
     return text;
   }
-  Variant value = GetValue();
+  Variant lookup;
+  const Variant& value = CurrentValue(lookup);
   if (VarIsNull(value) || VarIsEmpty(value)) return String();
   return TypedText(value, ADisplayText);
 }

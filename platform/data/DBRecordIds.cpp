@@ -149,6 +149,20 @@ void TRecordIds::ReadHead(Integer AUpTo) {
   }
 }
 
+bool TRecordIds::ReadHeadRecords(Integer ACount, std::vector<std::vector<Variant>>& ARows) {
+  if (FComplete || ACount <= 0) return false;
+  CheckWrites();
+  if (!FTail.empty()) return false;
+  std::vector<TRecordId> page;
+  FStorage->FetchRecordPage(FHead.empty() ? nullptr : &FHead.back(), ACount, page, ARows);
+  FHead.insert(FHead.end(), page.begin(), page.end());
+  if (static_cast<Integer>(page.size()) < ACount) {
+    FComplete = true;
+    FCount = static_cast<Integer>(FHead.size());
+  }
+  return true;
+}
+
 void TRecordIds::ReadTail(Integer AFrom) {
   Integer tailStart = FCount - static_cast<Integer>(FTail.size());
   Integer wanted = std::min(std::max(FPage, tailStart - AFrom), FCount - Known());
@@ -189,6 +203,14 @@ void TDataSetStorage::FetchIdPage(const TRecordId* AFrom, bool ADescending, Inte
   for (TRecordId id : all)
     if (static_cast<Integer>(page.size()) < ALimit && beyond(id)) page.push_back(id);
   AIds.swap(page);
+}
+
+void TDataSetStorage::FetchRecordPage(const TRecordId* AFrom, Integer ALimit, std::vector<TRecordId>& AIds,
+                                      std::vector<std::vector<Variant>>& AValues) {
+  std::vector<TRecordId> ids;
+  FetchIdPage(AFrom, false, ALimit, ids);
+  ReadRecords(ids, AValues);
+  AIds.swap(ids);
 }
 
 Integer TDataSetStorage::CountIds(const TRecordId* AAfter) {

@@ -15,6 +15,7 @@
 // A record's identity in its storage. Datasets keep their records in ascending identity order.
 using TRecordId = Int64;
 class TDataSetStorage;
+class Variant;
 
 class TRecordIds {
  public:
@@ -43,6 +44,12 @@ class TRecordIds {
   TRecordId Back() { return At(Count() - 1); }
   // -1 when the record is not in the selection.
   Integer PositionOf(TRecordId AId);
+  // How many identities are read from the first one on; reads nothing.
+  Integer HeadCount() const { return static_cast<Integer>(FHead.size()); }
+  // Reads up to ACount identities after those of HeadCount together with their records' values
+  // (ARows: one row per identity read; rows it holds on entry may be reused). False, reading
+  // nothing, when the list is complete or its last identities are read already.
+  bool ReadHeadRecords(Integer ACount, std::vector<std::vector<Variant>>& ARows);
 
   // On a complete list (LoadAll first).
   void Erase(Integer APosition);

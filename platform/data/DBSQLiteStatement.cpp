@@ -38,6 +38,7 @@ bool IsBlobType(TFieldType AType) {
 constexpr Int64 MaxCurrencyUnits = std::numeric_limits<Int64>::max() / 10000;
 
 Variant FromInteger(Int64 AValue, TFieldType AType) {
+  if (AType == ftInteger || AType == ftAutoInc) return NaturalInteger(AValue);  // the usual key and number columns
   if (AType == ftBoolean) return Variant(AValue != 0);
   if (IsIntegerType(AType)) return IntegerOfType(AValue, AType);
   if (IsFloatType(AType)) return Variant(static_cast<double>(AValue));

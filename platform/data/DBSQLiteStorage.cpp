@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <limits>
 
 #include "platform/data/DBConsts.h"
 #include "platform/data/DBSQLiteInternal.h"
@@ -86,6 +87,7 @@ class TSQLiteTableStorage : public TDataSetStorage {
 
   void SetFilter(const TFilterNode* AFilter, bool ACaseInsensitive) override {
     FFilter = AFilter ? CompileFilter(*AFilter, FColumns, ACaseInsensitive) : TSQLCondition();
+    FReadPage.reset();
   }
 
   void FetchIds(std::vector<TRecordId>& AIds) override {
@@ -154,15 +156,41 @@ class TSQLiteTableStorage : public TDataSetStorage {
         TRecordId id = FReadRange->ColumnInt64(0);
         while (next < AIds.size() && AIds[next] < id) ++next;
         if (next == AIds.size() || AIds[next] != id) continue;
-        std::vector<Variant>& row = values[next];
-        row.reserve(FColumns.size());
-        for (size_t i = 0; i < FColumns.size(); ++i)
-          row.push_back(FReadRange->ColumnValue(static_cast<int>(i + 1), FColumns[i].DataType));
+        ReadRow(*FReadRange, values[next]);
         found[next++] = true;
       }
     }
     for (size_t i = 0; i < AIds.size(); ++i)
       if (!found[i]) ReadRecord(AIds[i], values[i]);
+    AValues.swap(values);
+  }
+
+  // The rows after AFrom as the filter selects them, in one statement kept until the filter changes.
+  void FetchRecordPage(const TRecordId* AFrom, Integer ALimit, std::vector<TRecordId>& AIds,
+                       std::vector<std::vector<Variant>>& AValues) override {
+    std::vector<TRecordId> ids;
+    std::vector<std::vector<Variant>> values;
+    values.swap(AValues);
+    if (AFrom && *AFrom == std::numeric_limits<TRecordId>::max()) ALimit = 0;
+    if (!FReadPage && ALimit > 0) {
+      std::vector<String> conditions{FRowId + " >= ?"};
+      FReadPage = std::make_unique<TSQLiteStatement>(FDb, "SELECT " + FRowId + ", " + ColumnList() + " FROM " + Table() +
+                                                              Where(conditions) + " ORDER BY " + FRowId + " LIMIT ?");
+    }
+    if (ALimit > 0) {
+      ids.reserve(static_cast<size_t>(ALimit));
+      TSQLiteStatement::TUse use(*FReadPage);
+      TRecordId first = AFrom ? *AFrom + 1 : std::numeric_limits<TRecordId>::min();
+      int next = BindFilterAndStart(*FReadPage, &first);
+      FReadPage->Bind(next, Variant(static_cast<Int64>(ALimit)), ftLargeint);
+      while (FReadPage->Step()) {
+        if (values.size() <= ids.size()) values.emplace_back();
+        ids.push_back(FReadPage->ColumnInt64(0));
+        ReadRow(*FReadPage, values[ids.size() - 1]);
+      }
+    }
+    values.resize(ids.size());
+    AIds.swap(ids);
     AValues.swap(values);
   }
 
@@ -295,6 +323,14 @@ class TSQLiteTableStorage : public TDataSetStorage {
     return next;
   }
 
+  // The columns of a row that AStatement gives after its identity, into ARow (its room reused).
+  void ReadRow(const TSQLiteStatement& AStatement, std::vector<Variant>& ARow) const {
+    ARow.clear();
+    ARow.reserve(FColumns.size());
+    for (size_t i = 0; i < FColumns.size(); ++i)
+      ARow.push_back(AStatement.ColumnValue(static_cast<int>(i + 1), FColumns[i].DataType));
+  }
+
   String ColumnList() const {
     String columns;
     for (const TSQLColumn& column : FColumns) columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(column.Name);
@@ -382,6 +418,7 @@ class TSQLiteTableStorage : public TDataSetStorage {
   bool FWroteOthers = false;
   std::unique_ptr<TSQLiteStatement> FRead;
   std::unique_ptr<TSQLiteStatement> FReadRange;
+  std::unique_ptr<TSQLiteStatement> FReadPage;  // made for the filter of the time
   TSQLCondition FFilter;
 };
 

@@ -27,6 +27,11 @@ class TDataSetStorage {
   virtual void FetchIdPage(const TRecordId* AFrom, bool ADescending, Integer ALimit, std::vector<TRecordId>& AIds);
   // How many selected records come after AAfter (all of them when it is null).
   virtual Integer CountIds(const TRecordId* AAfter);
+  // FetchIdPage ascending, with the records of the page as ReadRecords gives them: a walk reads
+  // its next records and their identities in one go. The base reads the identities, then the
+  // records.
+  virtual void FetchRecordPage(const TRecordId* AFrom, Integer ALimit, std::vector<TRecordId>& AIds,
+                               std::vector<std::vector<Variant>>& AValues);
   // One value per column (Null for SQL NULL); raises EDatabaseError when the record is gone.
   virtual void ReadRecord(TRecordId AId, std::vector<Variant>& AValues) = 0;
   // A count that moves whenever this connection writes to the source (through any dataset):

@@ -264,11 +264,11 @@ Variant VarAsType(const Variant& v, TVarType type) {
 
 // Null and arrays refuse every conversion below with EVariantTypeCastError.
 
-Integer Variant::AsInteger() const {
+Integer Variant::ConvertToInteger() const {
   return static_cast<Integer>(VarToOrdinal(*this, varInteger));
 }
 
-Int64 Variant::AsInt64() const {
+Int64 Variant::ConvertToInt64() const {
   return VarToOrdinal(*this, varInt64);
 }
 

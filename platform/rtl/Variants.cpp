@@ -112,23 +112,11 @@ Variant::Variant(unsigned long v) noexcept : FType(varInt64), FInt(0) {
 
 Variant::Variant(unsigned long long v) noexcept : Variant(static_cast<unsigned long>(v)) {}
 
-Variant::Variant(const Variant& other) : FType(varEmpty), FInt(0) { CopyFrom(other); }
-
-Variant::Variant(Variant&& other) noexcept : FType(varEmpty), FInt(0) { MoveFrom(other); }
-
-Variant& Variant::operator=(const Variant& other) {
+Variant& Variant::AssignFrom(const Variant& other) {
   if (this != &other) {
     Variant copy(other);
     Clear();
     MoveFrom(copy);
-  }
-  return *this;
-}
-
-Variant& Variant::operator=(Variant&& other) noexcept {
-  if (this != &other) {
-    Clear();
-    MoveFrom(other);
   }
   return *this;
 }
@@ -315,10 +303,6 @@ Variant Null() { return Variant::Null(); }
 Variant Unassigned() { return Variant(); }
 
 TVarType VarType(const Variant& v) { return v.VarType(); }
-bool VarIsNull(const Variant& v) { return v.IsNull(); }
-bool VarIsEmpty(const Variant& v) { return v.IsEmpty(); }
-bool VarIsClear(const Variant& v) { return v.IsEmpty(); }
-bool VarIsArray(const Variant& v) { return v.IsArray(); }
 
 bool VarIsOrdinal(const Variant& v) {
   TVarClass c = VarClassOf(v);

@@ -85,10 +85,38 @@ class Variant {
   Variant(const WideString& v) : FType(varOleStr), FWStr(v) {}
   Variant(WideString&& v) noexcept : FType(varOleStr), FWStr(std::move(v)) {}
 
-  Variant(const Variant& other);
-  Variant(Variant&& other) noexcept;
-  Variant& operator=(const Variant& other);
-  Variant& operator=(Variant&& other) noexcept;
+  // Values without a payload (numbers, dates, Booleans, Empty, Null) copy and move inline: a
+  // dataset walk copies several per record.
+  Variant(const Variant& other) : FType(varEmpty), FInt(0) {
+    if (other.HoldsPayload())
+      CopyFrom(other);
+    else
+      TakeScalar(other);
+  }
+  Variant(Variant&& other) noexcept : FType(varEmpty), FInt(0) {
+    if (other.HoldsPayload()) {
+      MoveFrom(other);
+    } else {
+      TakeScalar(other);
+      other.SetEmpty();
+    }
+  }
+  Variant& operator=(const Variant& other) {
+    if (HoldsPayload() || other.HoldsPayload()) return AssignFrom(other);
+    TakeScalar(other);
+    return *this;
+  }
+  Variant& operator=(Variant&& other) noexcept {
+    if (this == &other) return *this;
+    if (HoldsPayload()) ReleasePayload();
+    if (other.HoldsPayload()) {
+      MoveFrom(other);
+    } else {
+      TakeScalar(other);
+      other.SetEmpty();
+    }
+    return *this;
+  }
   ~Variant() {
     if (HoldsPayload()) ReleasePayload();
   }
@@ -115,8 +143,8 @@ class Variant {
 
   // Conversions by the platform's rules; EVariantTypeCastError when the value cannot convert,
   // EVariantOverflowError when it does not fit.
-  Integer AsInteger() const;
-  Int64 AsInt64() const;
+  Integer AsInteger() const { return HoldsInteger() ? static_cast<Integer>(FInt) : ConvertToInteger(); }
+  Int64 AsInt64() const { return HoldsInteger() || FType == varLongWord || FType == varInt64 ? FInt : ConvertToInt64(); }
   double AsDouble() const;
   bool AsBoolean() const;
   Currency AsCurrency() const;
@@ -154,9 +182,26 @@ class Variant {
   friend struct TVarAccess;  // payload reads of the conversion and operator code
 
   bool HoldsPayload() const { return FType == varString || FType == varOleStr || FType == varArray; }
+  // The ordinal types whose stored value always fits an Integer.
+  bool HoldsInteger() const {
+    return FType == varInteger || FType == varSmallint || FType == varShortInt || FType == varByte || FType == varWord;
+  }
+  // Copies a value without payload over one without payload.
+  void TakeScalar(const Variant& other) noexcept {
+    FType = other.FType;
+    FInt = other.FInt;
+  }
+  void SetEmpty() noexcept {
+    FType = varEmpty;
+    FInt = 0;
+  }
   void ReleasePayload() noexcept;
+  // Build the payload in a Variant that holds none.
   void CopyFrom(const Variant& other);
   void MoveFrom(Variant& other) noexcept;
+  Variant& AssignFrom(const Variant& other);
+  Integer ConvertToInteger() const;
+  Int64 ConvertToInt64() const;
   TVarArrayData& MutableArray();
 
   // Ordinal types and Booleans (0/1) hold their value in FInt, Currency its raw amount;
@@ -175,10 +220,10 @@ Variant Null();
 Variant Unassigned();
 
 TVarType VarType(const Variant& v);
-bool VarIsNull(const Variant& v);
-bool VarIsEmpty(const Variant& v);
-bool VarIsClear(const Variant& v);
-bool VarIsArray(const Variant& v);
+inline bool VarIsNull(const Variant& v) { return v.IsNull(); }
+inline bool VarIsEmpty(const Variant& v) { return v.IsEmpty(); }
+inline bool VarIsClear(const Variant& v) { return v.IsEmpty(); }
+inline bool VarIsArray(const Variant& v) { return v.IsArray(); }
 bool VarIsNumeric(const Variant& v);  // ordinal (Boolean included) or float types
 bool VarIsOrdinal(const Variant& v);
 bool VarIsFloat(const Variant& v);    // Single, Double, Currency

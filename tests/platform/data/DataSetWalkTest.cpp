@@ -89,6 +89,47 @@ TEST_F(TWalkTest, AWriteOfThisConnectionShowsOnTheWalk) {
   EXPECT_EQ(Name(), "by a dataset");
 }
 
+// Past the identities read at the start the walk reads records and identities together: writes
+// of this connection beyond the records read so far show when the walk reaches them, and the
+// filter keeps selecting.
+struct TWriteAheadCase {
+  const char* Name;
+  const char* Filter;
+  Integer BufferCount;
+};
+
+void PrintTo(const TWriteAheadCase& c, std::ostream* os) { *os << c.Name; }
+
+class DataSetWalkOnWrites : public TWalkTest, public ::testing::WithParamInterface<TWriteAheadCase> {};
+
+TEST_P(DataSetWalkOnWrites, ShowsTheSelectionAsItIsWhenReached) {
+  const TWriteAheadCase& c = GetParam();
+  Table->SetFilter(c.Filter);
+  Table->SetFiltered(true);
+  OpenItems(kWalkRows, c.BufferCount);
+  std::vector<Integer> shown;
+  for (; !Table->GetEof() && Field("Id")->GetAsInteger() < 700; Table->Next()) shown.push_back(Field("Id")->GetAsInteger());
+  // Far beyond the records read ahead so far.
+  Db->ExecSQL("UPDATE Items SET Name = 'changed' WHERE Id = 2700");
+  Db->ExecSQL("DELETE FROM Items WHERE Id IN (2500, 2900)");
+  Db->ExecSQL("INSERT INTO Items (Id, Name) VALUES (3001, 'Item3001'), (3002, 'Item3002')");
+  for (; !Table->GetEof(); Table->Next()) {
+    Integer id = Field("Id")->GetAsInteger();
+    shown.push_back(id);
+    ASSERT_EQ(Name(), id == 2700 ? String("changed") : "Item" + IntToStr(id));
+  }
+  EXPECT_EQ(shown, ListedIds(c.Filter));
+  EXPECT_EQ(Table->GetRecordCount(), static_cast<Integer>(shown.size()));
+  Table->Last();
+  EXPECT_EQ(Field("Id")->GetAsInteger(), shown.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, DataSetWalkOnWrites,
+                         ::testing::Values(TWriteAheadCase{"Everything", "", 1},
+                                           TWriteAheadCase{"FilteredWithGaps", "(Id < 400 OR Id > 800) AND NOT (Id IN (900, 901, 2001))", 1},
+                                           TWriteAheadCase{"GridWindow", "Id > 5", 25}),
+                         [](const ::testing::TestParamInfo<TWriteAheadCase>& info) { return String(info.param.Name); });
+
 TEST_F(TWalkTest, RefreshShowsAnotherConnectionsWrite) {
   TTempFolder folder;
   Db->SetFileName(folder.File("walk.db"));

@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <ostream>
+#include <vector>
 
 #include "RtlTestSupport.h"
 #include "platform/rtl/DateTime.h"
@@ -124,6 +125,114 @@ TEST_F(VariantTest, CopiesAndMovesKeepTheValue) {
   EXPECT_EQ(moved.AsInteger(), 5);
   moved.Clear();
   EXPECT_TRUE(VarIsEmpty(moved));
+}
+
+// One value of every storage kind: inline scalars, short and long texts, wide text and arrays.
+std::vector<Variant> ValuesOfEveryKind() {
+  return {Variant(),
+          Null(),
+          Variant(true),
+          Variant(static_cast<ShortInt>(-3)),
+          Variant(static_cast<Byte>(200)),
+          Variant(static_cast<SmallInt>(-300)),
+          Variant(static_cast<Word>(60000)),
+          Variant(-70000),
+          Variant(4000000000u),
+          Variant(Int64(1) << 40),
+          Variant(1.5f),
+          Variant(-2.25),
+          Variant(Currency::FromRaw(15000)),
+          VarFromDateTime(45000.5),
+          Variant("short"),
+          Variant(String(100, 'x')),
+          Variant(u"wide text"),
+          VarArrayOf({1, "two", 3.5})};
+}
+
+TEST_F(VariantTest, CopyAndMoveOfEveryKindOverEveryKind) {
+  const std::vector<Variant> values = ValuesOfEveryKind();
+  for (const Variant& source : values) {
+    SCOPED_TRACE(VarTypeAsText(VarType(source)));
+    Variant original = source;
+    EXPECT_TRUE(SameTypedValue(original, source));
+    Variant moving = source;
+    Variant moved = std::move(moving);
+    EXPECT_TRUE(SameTypedValue(moved, source));
+    EXPECT_TRUE(VarIsEmpty(moving));
+    for (const Variant& target : values) {
+      SCOPED_TRACE("over " + VarTypeAsText(VarType(target)));
+      Variant assigned = target;
+      assigned = source;
+      EXPECT_TRUE(SameTypedValue(assigned, source));
+      Variant moveAssigned = target;
+      Variant from = source;
+      moveAssigned = std::move(from);
+      EXPECT_TRUE(SameTypedValue(moveAssigned, source));
+      EXPECT_TRUE(VarIsEmpty(from));
+    }
+    Variant self = source;
+    Variant& alias = self;
+    self = alias;
+    EXPECT_TRUE(SameTypedValue(self, source));
+    self = std::move(alias);
+    EXPECT_TRUE(SameTypedValue(self, source));
+  }
+}
+
+TEST_F(VariantTest, CopiesOwnTheirTexts) {
+  for (const String& text : {String("short"), String(100, 'y')}) {
+    Variant source = text;
+    Variant copy = source;
+    Variant assigned = 5;
+    assigned = source;
+    source = 7;
+    EXPECT_EQ(copy.AsString(), text);
+    EXPECT_EQ(assigned.AsString(), text);
+    source = String("other");
+    assigned = source;
+    EXPECT_EQ(copy.AsString(), text);
+    EXPECT_EQ(assigned.AsString(), "other");
+  }
+}
+
+TEST_F(VariantTest, IntegerAccessorsOfEveryKind) {
+  struct Case {
+    Variant value;
+    Integer integer;
+    TErr integerError;
+    Int64 int64;
+    TErr int64Error;
+  } cases[] = {
+      {Variant(), 0, TErr::None, 0, TErr::None},
+      {Null(), 0, TErr::Cast, 0, TErr::Cast},
+      {Variant(true), -1, TErr::None, -1, TErr::None},
+      {Variant(false), 0, TErr::None, 0, TErr::None},
+      {Variant(static_cast<ShortInt>(-3)), -3, TErr::None, -3, TErr::None},
+      {Variant(static_cast<Byte>(200)), 200, TErr::None, 200, TErr::None},
+      {Variant(static_cast<SmallInt>(-300)), -300, TErr::None, -300, TErr::None},
+      {Variant(static_cast<Word>(60000)), 60000, TErr::None, 60000, TErr::None},
+      {Variant(-70000), -70000, TErr::None, -70000, TErr::None},
+      {Variant(2147483647u), 2147483647, TErr::None, 2147483647, TErr::None},
+      {Variant(4000000000u), 0, TErr::Overflow, 4000000000LL, TErr::None},
+      {Variant(Int64(-5)), -5, TErr::None, -5, TErr::None},
+      {Variant(Int64(1) << 40), 0, TErr::Overflow, Int64(1) << 40, TErr::None},
+      {Variant(2.5), 2, TErr::None, 2, TErr::None},
+      {Variant(Currency::FromRaw(35000)), 4, TErr::None, 4, TErr::None},
+      {Variant("17"), 17, TErr::None, 17, TErr::None},
+      {Variant("x"), 0, TErr::Cast, 0, TErr::Cast},
+      {Variant(u"-8"), -8, TErr::None, -8, TErr::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(VarTypeAsText(VarType(c.value)) + " " + (VarIsNull(c.value) ? String("Null") : VarToStr(c.value)));
+    EXPECT_EQ(ErrorKindOf([&] { c.value.AsInteger(); }), c.integerError);
+    EXPECT_EQ(ErrorKindOf([&] { c.value.AsInt64(); }), c.int64Error);
+    if (c.integerError == TErr::None) {
+      EXPECT_EQ(c.value.AsInteger(), c.integer);
+    }
+    if (c.int64Error == TErr::None) {
+      EXPECT_EQ(c.value.AsInt64(), c.int64);
+    }
+  }
 }
 
 TEST_F(VariantTest, TypePredicates) {
