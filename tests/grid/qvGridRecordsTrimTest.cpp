@@ -27,13 +27,13 @@ class GridRecordsTrim : public TGridTableTest {
   }
 };
 
-struct TScrollCase {
+struct TTrimScrollCase {
   const char* Name;
   Integer Steps;
   std::function<void(TTestTableView*, Integer)> Step;
 };
 
-class GridRecordsTrimScrolling : public GridRecordsTrim, public ::testing::WithParamInterface<TScrollCase> {};
+class GridRecordsTrimScrolling : public GridRecordsTrim, public ::testing::WithParamInterface<TTrimScrollCase> {};
 
 TEST_P(GridRecordsTrimScrolling, TheMadeRecordsStayBoundedWhileTheViewScrolls) {
   TTestTableView* view = ShortView(200000);
@@ -57,33 +57,33 @@ uint32_t NextTrimSeed(uint32_t ASeed) { return ASeed * 1664525u + 1013904223u; }
 INSTANTIATE_TEST_SUITE_P(
     Scrolls, GridRecordsTrimScrolling,
     ::testing::Values(
-        TScrollCase{"DownByOne", 300,
+        TTrimScrollCase{"DownByOne", 300,
                     [](TTestTableView* AView, Integer) {
                       TqvCustomGridTableController* controller = AView->GetController();
                       controller->SetTopRecordIndex(controller->GetTopRecordIndex() + 1);
                     }},
-        TScrollCase{"PageDownWithTheFocus", 300,
+        TTrimScrollCase{"PageDownWithTheFocus", 300,
                     [](TTestTableView* AView, Integer) { AView->GetController()->FocusNextPage(false); }},
-        TScrollCase{"FocusDown", 300,
+        TTrimScrollCase{"FocusDown", 300,
                     [](TTestTableView* AView, Integer) { AView->GetController()->GoToNext(false, false); }},
-        TScrollCase{"FarRowsMadeVisible", 300,
+        TTrimScrollCase{"FarRowsMadeVisible", 300,
                     [](TTestTableView* AView, Integer AStep) {
                       uint32_t seed = 7;
                       for (Integer i = 0; i <= AStep; ++i) seed = NextTrimSeed(seed);
                       AView->GetController()->MakeRecordVisible(static_cast<Integer>(seed % 200000));
                     }},
-        TScrollCase{"LastAndFirstInTurn", 20,
+        TTrimScrollCase{"LastAndFirstInTurn", 20,
                     [](TTestTableView* AView, Integer AStep) {
                       if (AStep % 2 == 0)
                         AView->GetController()->GoToLast();
                       else
                         AView->GetController()->GoToFirst();
                     }},
-        TScrollCase{"ScrollBarDragged", 200,
+        TTrimScrollCase{"ScrollBarDragged", 200,
                     [](TTestTableView* AView, Integer AStep) {
                       AView->GetController()->SetScrollBarPos((AStep * 997) % 200000);
                     }}),
-    [](const ::testing::TestParamInfo<TScrollCase>& AInfo) { return std::string(AInfo.param.Name); });
+    [](const ::testing::TestParamInfo<TTrimScrollCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST_F(GridRecordsTrim, TheFocusedAndTheNewItemRecordStayWhileOthersGo) {
   TTestTableView* view = ShortView(10000);
