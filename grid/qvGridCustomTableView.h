@@ -481,6 +481,8 @@ class TqvCustomGridTableViewData : public TqvCustomGridViewData {
   void BeginRecordsHold() { ++FRecordsHoldCount; }
   void EndRecordsHold();
   bool IsRecordsHeld() const { return FRecordsHoldCount > 0; }
+  // The view's: the view data lives as long as its view.
+  TAliveToken AliveToken() const;
 
   // Rows kept around the shown ones beyond a page each side.
   static constexpr Integer RecordsTrimMargin = 8;
@@ -501,18 +503,9 @@ class TqvCustomGridTableViewData : public TqvCustomGridViewData {
 };
 
 // Keeps the made records of a view for a block (see BeginRecordsHold); a trim asked in the block
-// runs at its end, unless the view data died meanwhile.
-class TqvGridRecordsHold {
- public:
-  explicit TqvGridRecordsHold(TqvCustomGridTableViewData* AViewData);
-  ~TqvGridRecordsHold();
-  TqvGridRecordsHold(const TqvGridRecordsHold&) = delete;
-  TqvGridRecordsHold& operator=(const TqvGridRecordsHold&) = delete;
-
- private:
-  TqvCustomGridTableViewData* FViewData;
-  TAliveToken FAlive;
-};
+// runs at its end, unless the view died meanwhile.
+using TqvGridRecordsHold = TUpdateScope<TqvCustomGridTableViewData, &TqvCustomGridTableViewData::BeginRecordsHold,
+                                        &TqvCustomGridTableViewData::EndRecordsHold>;
 
 // ---------------------------------------------------------------------------------------------
 // Table items

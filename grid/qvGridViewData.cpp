@@ -278,19 +278,9 @@ void TqvCustomGridTableViewData::TrimRecordsWhenMany() {
   if (GetMadeRecordCount() > 2 * (last - first + 1)) TrimRecords();
 }
 
+TAliveToken TqvCustomGridTableViewData::AliveToken() const { return GetGridView()->AliveToken(); }
+
 void TqvCustomGridTableViewData::EndRecordsHold() {
   --FRecordsHoldCount;
   if (FRecordsHoldCount == 0 && FTrimPending) TrimRecords();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Records hold
-
-TqvGridRecordsHold::TqvGridRecordsHold(TqvCustomGridTableViewData* AViewData)
-    : FViewData(AViewData), FAlive(AViewData->GetGridView()->AliveToken()) {
-  FViewData->BeginRecordsHold();
-}
-
-TqvGridRecordsHold::~TqvGridRecordsHold() {
-  if (FAlive) FViewData->EndRecordsHold();
 }
