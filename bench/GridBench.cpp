@@ -221,6 +221,20 @@ void BM_GridTableMakeRecordVisible(benchmark::State& state) {
 }
 BENCHMARK(BM_GridTableMakeRecordVisible)->Unit(benchmark::kMicrosecond);
 
+// The shown records looked up by row index, as layouts, focus and changes do: a thousand
+// look-ups of made records per iteration.
+void BM_GridTableMadeRecordLookedUp(benchmark::State& state) {
+  TTableBenchGrid bench;
+  TqvCustomGridTableController* controller = bench.View->GetController();
+  controller->SetTopRecordIndex(TTableBenchGrid::RecordCount / 2);
+  TqvCustomGridTableViewData* viewData = bench.View->GetViewData();
+  const Integer top = controller->GetTopRecordIndex();
+  for (auto _ : state)
+    for (Integer i = 0; i < 1000; ++i) benchmark::DoNotOptimize(viewData->GetRecord(top + i % 25));
+  bench.SetCounters(state, 1000);
+}
+BENCHMARK(BM_GridTableMadeRecordLookedUp)->Unit(benchmark::kMicrosecond);
+
 // The 25 shown records laid out with a data cell per item (text editors) and painted.
 void BM_GridTableDataCellsLaidOutAndPainted(benchmark::State& state) {
   TTableBenchGrid bench;

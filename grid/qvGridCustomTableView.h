@@ -32,11 +32,12 @@
 // painter), qvGridCustomTableView.cpp (the view), qvGridCustomTableViewServices.cpp (the
 // navigator's data source, clipboard text, the stored layout).
 //
-// Records are made when asked for and freed at every refresh of the rows: nobody keeps a
-// record object across a change. Changes, hit tests and the controller keep row indexes and
+// Records are made when asked for and freed at every refresh of the rows and when they leave
+// the shown rows (TrimRecords at safe points): nobody keeps a record object across a change. Changes, hit tests and the controller keep row indexes and
 // look the record up again.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "core/qvData.h"
@@ -345,7 +346,7 @@ class TqvCustomGridTableDragAndDropObject : public TqvCustomGridDragAndDropObjec
 // Records and view data
 
 // One row of the view, made when something asks for it and freed at the next refresh of the
-// rows. It keeps a copy of the data controller's row info.
+// rows or once it is far from the shown rows. It keeps a copy of the data controller's row info.
 class TqvCustomGridRecord : public TObject {
  public:
   using MetaType = TMetaClassFor<TqvCustomGridRecord, TqvCustomGridTableViewData*, const TqvRowInfo&, Integer>;
@@ -447,7 +448,7 @@ class TqvCustomGridTableViewData : public TqvCustomGridViewData {
 
   // Made on first access; raises for an index outside the rows.
   TqvCustomGridRecord* GetRecord(Integer AIndex);
-  Integer GetRecordCount() const { return static_cast<Integer>(FRecords.size()); }
+  Integer GetRecordCount() const { return FRecordCount; }
   // nullptr outside the rows.
   TqvCustomGridRecord* GetRecordByIndex(Integer AIndex);
   // The record of the row when it was made; nullptr otherwise (nothing is made).
@@ -474,15 +475,42 @@ class TqvCustomGridTableViewData : public TqvCustomGridViewData {
   // Every row from the last.
   void Collapse(bool ARecurse);
   void DestroyRecords();
+  // Frees the records that are neither near the shown rows (a page and a margin each side) nor
+  // focused nor edited. Put off while records are held; then runs when the last hold ends.
+  void TrimRecords();
+  // A trim once the made records are twice what a trim keeps: walks over many rows call it
+  // between rows.
+  void TrimRecordsWhenMany();
+  // While held, made records stay: painting, hit tests and operations that keep records open a
+  // hold (TqvGridRecordsHold).
+  void BeginRecordsHold() { ++FRecordsHoldCount; }
+  void EndRecordsHold();
+  bool IsRecordsHeld() const { return FRecordsHoldCount > 0; }
+  // The view's: the view data lives as long as its view.
+  TAliveToken AliveToken() const;
+
+  // Rows kept around the shown ones beyond a page each side.
+  static constexpr Integer RecordsTrimMargin = 8;
 
  private:
   TqvRowInfo NewItemRowInfo() const;
   void MakeNewItemRecord();
+  // The rows a trim keeps: [AFirst, ALast].
+  void GetKeptRows(Integer& AFirst, Integer& ALast);
 
-  std::vector<TOwned<TqvCustomGridRecord>> FRecords;
+  // Keyed by row index: memory follows the records made, not the row count.
+  std::unordered_map<Integer, TOwned<TqvCustomGridRecord>> FRecords;
+  Integer FRecordCount = 0;
+  Integer FRecordsHoldCount = 0;
+  bool FTrimPending = false;
   TOwned<TqvCustomGridRecord> FNewItemRecord;
   TqvCustomGridRecord* FEditingRecord = nullptr;
 };
+
+// Keeps the made records of a view for a block (see BeginRecordsHold); a trim asked in the block
+// runs at its end, unless the view died meanwhile.
+using TqvGridRecordsHold = TUpdateScope<TqvCustomGridTableViewData, &TqvCustomGridTableViewData::BeginRecordsHold,
+                                        &TqvCustomGridTableViewData::EndRecordsHold>;
 
 // ---------------------------------------------------------------------------------------------
 // Table items

@@ -462,6 +462,7 @@ void TqvCustomGridTableController::InternalSetTopRecordIndex(Integer AValue) {
     else
       view->LayoutChanged(true);
   }
+  GetViewData()->TrimRecords();
   view->DoTopRecordIndexChanged();
 }
 

@@ -637,8 +637,13 @@ Integer TqvCustomGridTableItem::GetBestFitWidth() {
   FStyles->GetContentParams(nullptr, savedParams);
   Integer widest = 0;
   for (Integer i = first; i < first + count; ++i) {
-    TqvCustomGridRecord* record = viewData->GetRecord(i);
-    if (record->HasCells()) widest = std::max(widest, MeasureRecordWidth(editViewData.get(), record, canvas));
+    {
+      // The style event may scroll: the measured record stays until it is measured.
+      TqvGridRecordsHold hold(viewData);
+      TqvCustomGridRecord* record = viewData->GetRecord(i);
+      if (record->HasCells()) widest = std::max(widest, MeasureRecordWidth(editViewData.get(), record, canvas));
+    }
+    viewData->TrimRecordsWhenMany();
   }
   if (savedParams.Font) style->SetFont(savedParams.Font);
   editViewData->InitCacheData();

@@ -181,7 +181,7 @@ void TqvCustomGridTableViewData::MakeNewItemRecord() {
 
 TqvCustomGridRecord* TqvCustomGridTableViewData::GetRecord(Integer AIndex) {
   if (!IsRecordIndexValid(AIndex)) TList::Error(&SListIndexError, AIndex);
-  TOwned<TqvCustomGridRecord>& slot = FRecords[static_cast<size_t>(AIndex)];
+  TOwned<TqvCustomGridRecord>& slot = FRecords[AIndex];
   if (!slot) {
     const TqvRowInfo info = GetDataController()->GetRowInfo(AIndex);
     slot.reset(GetRecordClass(info)->Create(this, info, AIndex));
@@ -194,7 +194,8 @@ TqvCustomGridRecord* TqvCustomGridTableViewData::GetRecordByIndex(Integer AIndex
 }
 
 TqvCustomGridRecord* TqvCustomGridTableViewData::GetMadeRecord(Integer AIndex) const {
-  return IsRecordIndexValid(AIndex) ? FRecords[static_cast<size_t>(AIndex)].get() : nullptr;
+  const auto found = FRecords.find(AIndex);
+  return found != FRecords.end() ? found->second.get() : nullptr;
 }
 
 TqvCustomGridRecord* TqvCustomGridTableViewData::GetRecordByRecordIndex(Integer ARecordIndex) {
@@ -204,18 +205,14 @@ TqvCustomGridRecord* TqvCustomGridTableViewData::GetRecordByRecordIndex(Integer 
   return GetRecordByIndex(dataController->GetRowIndexByRecordIndex(ARecordIndex, false));
 }
 
-Integer TqvCustomGridTableViewData::GetMadeRecordCount() const {
-  Integer count = 0;
-  for (const TOwned<TqvCustomGridRecord>& record : FRecords)
-    if (record) ++count;
-  return count;
-}
+Integer TqvCustomGridTableViewData::GetMadeRecordCount() const { return static_cast<Integer>(FRecords.size()); }
 
 void TqvCustomGridTableViewData::Refresh(Integer ARecordCount) {
   FEditingRecord = nullptr;
   if (HasNewItemRecord()) MakeNewItemRecord();
   FRecords.clear();
-  FRecords.resize(static_cast<size_t>(std::max<Integer>(0, ARecordCount)));
+  FRecordCount = std::max<Integer>(0, ARecordCount);
+  FTrimPending = false;
   UpdateEditingRecord();
   GetGridView()->SizeChanged(GetDataController()->IsPattern());
 }
@@ -223,8 +220,7 @@ void TqvCustomGridTableViewData::Refresh(Integer ARecordCount) {
 void TqvCustomGridTableViewData::RefreshRecordInfos() {
   if (FNewItemRecord) FNewItemRecord->SetRowInfo(NewItemRowInfo());
   TqvCustomDataController* dataController = GetDataController();
-  for (size_t i = 0; i < FRecords.size(); ++i)
-    if (FRecords[i]) FRecords[i]->SetRowInfo(dataController->GetRowInfo(static_cast<Integer>(i)));
+  for (auto& [rowIndex, record] : FRecords) record->SetRowInfo(dataController->GetRowInfo(rowIndex));
   UpdateEditingRecord();
 }
 
@@ -248,6 +244,7 @@ void TqvCustomGridTableViewData::Expand(bool ARecurse) {
   for (Integer i = 0; i < GetRecordCount(); ++i) {
     TqvCustomGridRecord* record = GetRecord(i);
     if (record->GetExpandable()) record->Expand(ARecurse);
+    TrimRecordsWhenMany();
   }
 }
 
@@ -256,11 +253,58 @@ void TqvCustomGridTableViewData::Collapse(bool ARecurse) {
     if (i >= GetRecordCount()) continue;  // collapsing removed rows below
     TqvCustomGridRecord* record = GetRecord(i);
     if (record->GetExpandable()) record->Collapse(ARecurse);
+    TrimRecordsWhenMany();
   }
 }
 
 void TqvCustomGridTableViewData::DestroyRecords() {
   FEditingRecord = nullptr;
   FRecords.clear();
+  FRecordCount = 0;
+  FTrimPending = false;
   FNewItemRecord.reset();
+}
+
+void TqvCustomGridTableViewData::GetKeptRows(Integer& AFirst, Integer& ALast) {
+  const Integer top = GetController()->GetTopRecordIndex();
+  TqvCustomGridTableViewInfo* viewInfo = GetGridView()->GetViewInfo();
+  TqvCustomGridRecordsViewInfo* records = viewInfo ? viewInfo->GetRecordsViewInfo() : nullptr;
+  const Integer page = std::max<Integer>(1, records ? records->GetCount() : 0);
+  AFirst = top - page - RecordsTrimMargin;
+  ALast = top + 2 * page + RecordsTrimMargin;
+}
+
+void TqvCustomGridTableViewData::TrimRecords() {
+  if (IsRecordsHeld()) {
+    FTrimPending = true;
+    return;
+  }
+  FTrimPending = false;
+  Integer first = 0, last = 0;
+  GetKeptRows(first, last);
+  const Integer focused = GetDataController()->GetFocusedRowIndex();
+  // Unlinked first, freed afterwards: a record's destructor may reach back into the view data.
+  std::vector<TOwned<TqvCustomGridRecord>> freed;
+  for (auto it = FRecords.begin(); it != FRecords.end();) {
+    const Integer row = it->first;
+    if ((row >= first && row <= last) || row == focused || it->second.get() == FEditingRecord) {
+      ++it;
+      continue;
+    }
+    freed.push_back(std::move(it->second));
+    it = FRecords.erase(it);
+  }
+}
+
+void TqvCustomGridTableViewData::TrimRecordsWhenMany() {
+  Integer first = 0, last = 0;
+  GetKeptRows(first, last);
+  if (GetMadeRecordCount() > 2 * (last - first + 1)) TrimRecords();
+}
+
+TAliveToken TqvCustomGridTableViewData::AliveToken() const { return GetGridView()->AliveToken(); }
+
+void TqvCustomGridTableViewData::EndRecordsHold() {
+  --FRecordsHoldCount;
+  if (FRecordsHoldCount == 0 && FTrimPending) TrimRecords();
 }
