@@ -3,12 +3,16 @@
 // a view of 1,000 text cells made and laid out, and painted (time per cell: the base cost every
 // layout cell pays); a switch between two level tabs, each showing such a view; focus moves and
 // scrolling in a table view of 1,000,000 unbound records (time per operation, and the records
-// made, which follow what is visible, not the record count).
+// made, which follow what is visible, not the record count); the layout of a 1280x800 table view
+// of thirteen columns over 10,000 records, whole and after a scroll by one record (time per
+// layout, and per row laid out).
 #include <benchmark/benchmark.h>
 
+#include "core/qvDataStorage.h"
 #include "grid/qvGrid.h"
 #include "grid/qvGridCustomView.h"
 #include "grid/qvGridLevel.h"
+#include "grid/qvGridTableView.h"
 #include "platform/forms/Forms.h"
 #include "support/BenchUnits.h"
 #include "support/GridTableTestViews.h"
@@ -147,11 +151,11 @@ void BM_GridLevelTabSwitched(benchmark::State& state) {
 }
 BENCHMARK(BM_GridLevelTabSwitched)->Unit(benchmark::kMicrosecond);
 
-// A shown form with a grid whose one tab shows a table view of a million records, 25 of them
-// visible.
+// A shown form with a grid whose one tab shows a table view of a million records (or
+// ARecordCount), 25 of them visible.
 struct TTableBenchGrid {
   static constexpr Integer RecordCount = 1000000;
-  TTableBenchGrid() {
+  explicit TTableBenchGrid(Integer ARecordCount = RecordCount) {
     EnsureBenchUnits();
     Form = New<TForm>(nullptr);
     Form->SetBounds(0, 0, 400, 600);
@@ -163,7 +167,7 @@ struct TTableBenchGrid {
     View = New<TTestTableView>(Form);
     level->SetGridView(View);
     View->AddTestItem("Name");
-    View->GetDataController()->SetRecordCount(RecordCount);
+    View->GetDataController()->SetRecordCount(ARecordCount);
     Form->Show();
     Application->ProcessMessages();
   }
@@ -233,6 +237,69 @@ void BM_GridTableDataCellsLaidOutAndPainted(benchmark::State& state) {
 }
 BENCHMARK(BM_GridTableDataCellsLaidOutAndPainted)->Unit(benchmark::kMicrosecond);
 
+// A shown 1280x800 grid whose tab shows a table view of thirteen text columns (the channel
+// view's) over 10,000 records, with grid lines and the new item row.
+struct TGridTableViewBench {
+  static constexpr Integer RecordCount = 10000;
+  static constexpr Integer ColumnCount = 13;
+  TGridTableViewBench() {
+    EnsureBenchUnits();
+    Form = New<TForm>(nullptr);
+    Form->SetBounds(0, 0, 1300, 840);
+    auto* grid = New<TqvGrid>(Form);
+    grid->SetBounds(0, 0, 1280, 800);
+    grid->SetParent(Form);
+    auto* level = New<TqvGridLevel>(Form);
+    grid->GetRootLevel()->AddChild(level);
+    View = New<TqvGridTableView>(Form);
+    level->SetGridView(View);
+    TqvGridDataController* data = View->GetDataController();
+    for (Integer i = 0; i < ColumnCount; ++i) {
+      View->CreateColumn()->SetWidth(90);
+      data->ChangeValueTypeClass(i, TqvStringValueType::Class());
+    }
+    {
+      TUpdateScope update(data);
+      data->SetRecordCount(RecordCount);
+      for (Integer r = 0; r < RecordCount; ++r)
+        for (Integer c = 0; c < ColumnCount; ++c) data->SetValue(r, c, "Channel " + std::to_string(r * 13 + c));
+    }
+    View->GetOptionsView()->SetNewItemRow(true);
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  ~TGridTableViewBench() { Free(Form); }
+  Integer VisibleRows() const { return View->GetViewInfo()->GetRowsViewInfo()->GetVisibleCount(); }
+
+  TForm* Form;
+  TqvGridTableView* View;
+};
+
+// The whole view laid out again: the parts, the row heights and every visible row.
+void BM_GridTableViewLayout(benchmark::State& state) {
+  TGridTableViewBench bench;
+  TqvGridTableViewInfo* viewInfo = bench.View->GetViewInfo();
+  for (auto _ : state) viewInfo->Recalculate();
+  state.SetItemsProcessed(state.iterations());
+  state.counters["rows"] = bench.VisibleRows();
+  state.counters["time_per_row"] = benchmark::Counter(static_cast<double>(state.iterations() * bench.VisibleRows()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GridTableViewLayout)->Unit(benchmark::kMicrosecond);
+
+// One record down and back up: the kept row layouts move, one row is laid out each way.
+void BM_GridTableViewScrollByOneRecord(benchmark::State& state) {
+  TGridTableViewBench bench;
+  TqvCustomGridTableController* controller = bench.View->GetController();
+  for (auto _ : state) {
+    controller->ScrollRecords(true, 1);
+    controller->ScrollRecords(false, 1);
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+  state.counters["records_made"] = bench.View->GetViewData()->GetMadeRecordCount();
+}
+BENCHMARK(BM_GridTableViewScrollByOneRecord)->Unit(benchmark::kMicrosecond);
+
 // One record down and back up with data cells: each move keeps 24 layouts and lays out one.
 void BM_GridTableDataCellsScrolledByOne(benchmark::State& state) {
   TTableBenchGrid bench;
@@ -248,6 +315,52 @@ void BM_GridTableDataCellsScrolledByOne(benchmark::State& state) {
   bench.SetCounters(state, 2);
 }
 BENCHMARK(BM_GridTableDataCellsScrolledByOne)->Unit(benchmark::kMicrosecond);
+// Shift+End with multi-selection: every row from the anchor (the first) to the last selected.
+void BM_GridTableShiftEndSelectsFromTheAnchor(benchmark::State& state) {
+  TTableBenchGrid bench(static_cast<Integer>(state.range(0)));
+  TTestTableController* controller = bench.View->Controller();
+  bench.View->GetOptionsSelection()->SetMultiSelect(true);
+  bench.View->SetFocused(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    controller->FocusRecord(0, true);
+    state.ResumeTiming();
+    Word key = VK_END;
+    controller->KeyDown(key, ssShift);
+  }
+  state.counters["selected"] = bench.View->GetDataController()->GetSelectedCount();
+  bench.SetCounters(state, 1);
+}
+BENCHMARK(BM_GridTableShiftEndSelectsFromTheAnchor)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Three letters typed into an incremental search whose only match is the last of the records:
+// each letter searches from the focused record on.
+void BM_GridTableIncSearchThreeLetters(benchmark::State& state) {
+  const auto count = static_cast<Integer>(state.range(0));
+  TTableBenchGrid bench(count);
+  TTestTableController* controller = bench.View->Controller();
+  TqvGridDataController* data = bench.View->GetDataController();
+  data->ChangeValueTypeClass(0, TqvStringValueType::Class());
+  {
+    TUpdateScope update(data);
+    for (Integer r = 0; r < count; ++r) data->SetValue(r, 0, r == count - 1 ? String("zyx") : "a" + IntToStr(r));
+  }
+  bench.View->GetOptionsBehavior()->SetIncSearch(true);
+  bench.View->SetFocused(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    controller->CancelIncSearching();
+    controller->FocusRecord(0, false);
+    state.ResumeTiming();
+    for (char letter : {'z', 'y', 'x'}) {
+      char key = letter;
+      controller->KeyPress(key);
+    }
+  }
+  if (controller->GetFocusedRowIndex() != count - 1) state.SkipWithError("the search missed its record");
+  bench.SetCounters(state, 3);
+}
+BENCHMARK(BM_GridTableIncSearchThreeLetters)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

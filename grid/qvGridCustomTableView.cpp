@@ -306,15 +306,18 @@ void TqvCustomGridTableView::UpdateControl(TqvUpdateControlInfo* AInfo) {
 void TqvCustomGridTableView::DataChanged() {
   for (TqvCustomGridTableItem* item : FItems) item->DataChanged();
   Changed(MakeOwned<TqvGridDataChange>(this));
+  if (TqvCustomGridTableController* controller = GetController()) controller->GetEditingController()->UpdateEditValue();
 }
 
 void TqvCustomGridTableView::DataLayoutChanged() {
   GetViewData()->RefreshRecordInfos();
   SizeChanged();
+  if (TqvCustomGridTableController* controller = GetController()) controller->GetEditingController()->UpdateEditValue();
 }
 
 void TqvCustomGridTableView::FocusedRecordChanged(Integer APrevRowIndex, Integer ARowIndex,
                                                   bool ANewItemRecordFocusingChanged) {
+  GetController()->GetEditingController()->FocusedRecordChanged();
   TqvGridDataController* dataController = GetDataController();
   if (!dataController->IsSelectionAnchorSet() && ARowIndex != -1) dataController->SetSelectionAnchor(ARowIndex);
   TAliveToken alive = AliveToken();
@@ -406,4 +409,33 @@ void TqvCustomGridTableView::DoCustomDrawCell(TqvCanvas* ACanvas, TqvCustomGridC
   if (!OnCustomDrawCell) return;
   TqvGridViewCustomDrawCellEvent handler = OnCustomDrawCell;
   handler(this, ACanvas, AViewInfo, ADone);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing events
+
+bool TqvCustomGridTableView::DoEditing(TqvCustomGridTableItem* AItem) {
+  bool allow = true;
+  if (!OnEditing) return allow;
+  TqvGridEditingEvent handler = OnEditing;
+  handler(this, AItem, allow);
+  return allow;
+}
+
+void TqvCustomGridTableView::DoEditChanged(TqvCustomGridTableItem* AItem) {
+  if (!OnEditChanged) return;
+  TqvGridCustomTableItemEvent handler = OnEditChanged;
+  handler(this, AItem);
+}
+
+void TqvCustomGridTableView::DoEditValueChanged(TqvCustomGridTableItem* AItem) {
+  if (!OnEditValueChanged) return;
+  TqvGridCustomTableItemEvent handler = OnEditValueChanged;
+  handler(this, AItem);
+}
+
+void TqvCustomGridTableView::DoInitEdit(TqvCustomGridTableItem* AItem, TqvCustomEdit* AEdit) {
+  if (!OnInitEdit) return;
+  TqvGridInitEditEvent handler = OnInitEdit;
+  handler(this, AItem, AEdit);
 }

@@ -119,7 +119,8 @@ bool TqvCustomGridRecordViewInfo::MouseDownOnRecord(TMouseButton, TShiftState) {
   TqvCustomGridRecord* record = GetGridRecord();
   if (!record) return true;
   TAliveToken alive = view->AliveToken();
-  view->GetController()->FocusRecord(record->GetIndex(), true);
+  // The selection is the multi-selection's to change (after the record is focused).
+  view->GetController()->FocusRecord(record->GetIndex(), false);
   return static_cast<bool>(alive);
 }
 

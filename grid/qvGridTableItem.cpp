@@ -72,9 +72,11 @@ void TqvCustomGridTableItemOptions::SetFlag(bool& AField, bool AValue) {
   Changed();
 }
 
-// No editor is open while the editing controller is not part of the view: switching editing
-// off only changes what CanEdit answers.
-void TqvCustomGridTableItemOptions::SetEditing(bool AValue) { SetFlag(FEditing, AValue); }
+// Off: an open editor of the item closes unaccepted.
+void TqvCustomGridTableItemOptions::SetEditing(bool AValue) {
+  if (!AValue) GetItem()->SetEditing(false);
+  SetFlag(FEditing, AValue);
+}
 
 void TqvCustomGridTableItemOptions::SetFiltering(bool AValue) {
   if (FFiltering == AValue) return;
@@ -91,7 +93,12 @@ void TqvCustomGridTableItemOptions::SetFocusing(bool AValue) {
 }
 
 // No incremental search runs at this level; the flag alone changes.
-void TqvCustomGridTableItemOptions::SetIncSearch(bool AValue) { SetFlag(FIncSearch, AValue); }
+void TqvCustomGridTableItemOptions::SetIncSearch(bool AValue) {
+  TqvCustomGridTableView* view = GetGridView();
+  TqvCustomGridTableController* controller = view ? view->GetController() : nullptr;
+  if (!AValue && controller && controller->IncSearchingItem() == GetItem()) controller->CancelIncSearching();
+  SetFlag(FIncSearch, AValue);
+}
 
 void TqvCustomGridTableItemOptions::SetShowEditButtons(TqvGridItemShowEditButtons AValue) {
   if (FShowEditButtons == AValue) return;
@@ -142,7 +149,7 @@ void TqvCustomGridTableItemStyles::GetContentParams(TqvCustomGridRecord* ARecord
 
 TqvCustomGridTableItem::TqvCustomGridTableItem(TComponent* AOwner) : TComponent(AOwner) {}
 
-TqvCustomGridTableItem::~TqvCustomGridTableItem() = default;
+TqvCustomGridTableItem::~TqvCustomGridTableItem() { Free(FEditData); }
 
 void TqvCustomGridTableItem::AfterConstruction() {
   inherited::AfterConstruction();
@@ -150,6 +157,8 @@ void TqvCustomGridTableItem::AfterConstruction() {
 }
 
 void TqvCustomGridTableItem::BeforeDestruction() {
+  SetEditing(false);
+  ReleaseEditorOf(FProperties.get());
   SetRepositoryItem(nullptr);
   if (FGridView) FGridView->RemoveItem(this);
   ReleaseDefaultRepositoryItem();
@@ -334,6 +343,7 @@ TqvCustomEditProperties* TqvCustomGridTableItem::GetPropertiesForRecord(TqvCusto
 }
 
 void TqvCustomGridTableItem::RecreateOwnProperties() {
+  ReleaseEditorOf(FProperties.get());
   FActualProperties = FActualProperties == FProperties.get() ? nullptr : FActualProperties;
   FProperties.reset();
   if (!FPropertiesClass) return;
@@ -385,6 +395,7 @@ void TqvCustomGridTableItem::SetRepositoryItem(TqvEditRepositoryItem* AValue) {
 }
 
 void TqvCustomGridTableItem::ItemRemoved(TqvEditRepositoryItem* Sender) {
+  ReleaseEditorOf(Sender->GetProperties());
   if (Sender == FDefaultRepositoryItem) {
     UpdateActualProperties();
     PropertiesChanged();

@@ -66,7 +66,22 @@ void TqvCustomGridRecord::Invalidate(TqvCustomGridTableItem* AItem) {
   view->Changed(MakeOwned<TqvGridRecordChange>(view, newItem ? -1 : FIndex, newItem, AItem));
 }
 
-void TqvCustomGridRecord::KeyDown(Word& AKey, TShiftState) {
+void TqvCustomGridRecord::KeyDown(Word& AKey, TShiftState AShift) {
+  if (AKey == VK_RETURN || AKey == VK_F2 || AKey == VK_PROCESSKEY) {
+    TqvCustomGridTableItem* item = GetController()->GetFocusedItem();
+    const TShiftState shift = AShift & (ssShift | ssAlt | ssCtrl);
+    if (!HasCells() || !item || !(shift == 0 || (shift == ssShift && AKey == VK_RETURN))) return;
+    // The IME's key stays for the editor it opened.
+    const bool keepKey = AKey == VK_PROCESSKEY;
+    TAliveToken alive = GetGridView()->AliveToken();
+    item->SetEditing(true);
+    if (!alive) {
+      AKey = 0;
+      return;
+    }
+    if (!keepKey && item->GetEditing()) AKey = 0;
+    return;
+  }
   if (AKey == VK_LEFT || AKey == VK_RIGHT) {
     // Used only when the record changes: otherwise the key stays for the controller.
     const bool collapse = AKey == VK_LEFT;
@@ -94,9 +109,18 @@ void TqvCustomGridRecord::KeyDown(Word& AKey, TShiftState) {
 }
 
 void TqvCustomGridRecord::KeyPress(char& AKey) {
-  if (!FKeyHandled) return;
-  FKeyHandled = false;
+  if (FKeyHandled) {
+    FKeyHandled = false;
+    AKey = 0;
+    return;
+  }
+  constexpr char CtrlV = 22, CtrlX = 24;
+  const bool typed = AKey == VK_BACK || AKey == CtrlV || AKey == CtrlX || static_cast<unsigned char>(AKey) >= 32;
+  TqvCustomGridTableController* controller = GetController();
+  if (!typed || !HasCells() || !controller->GetFocusedItem()) return;
+  const char key = AKey;
   AKey = 0;
+  controller->GetEditingController()->ShowEditByKey(key);
 }
 
 void TqvCustomGridRecord::SetExpanded(bool AValue) {

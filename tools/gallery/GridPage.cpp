@@ -5,12 +5,14 @@
 // one with its level tabs on top (the mouse resting on the second tab, a frame round the view)
 // and one with them on the left; a table-like view whose data cells are painted by their
 // columns' editors (text, spin, check box, button edit, progress bar), with an expand button, a
-// focused cell and a selected record.
+// focused cell and a selected record; a table view of channel columns over 1,000 rows with grid
+// lines, the new item row and a focused row.
 #include "GalleryPage.h"
 #include "grid/qvGrid.h"
 #include "grid/qvGridCustomViewCells.h"
 #include "grid/qvGridDetailsSite.h"
 #include "grid/qvGridLevel.h"
+#include "grid/qvGridTableView.h"
 #include "core/qvData.h"
 #include "editors/qvProgressBar.h"
 #include "platform/os/Backend.h"
@@ -249,6 +251,47 @@ void AddDataCellsGrid(TWinControl* Parent, const TRect& R) {
   view->GetViewInfo()->Recalculate();
 }
 
+// A table view of channels: text columns of the channel view over 1,000 rows, grid lines, the
+// new item row showing its info text, the second row focused.
+void AddTableViewGrid(TWinControl* Parent, const TRect& R) {
+  auto* grid = New<TqvGrid>(Parent);
+  grid->SetBoundsRect(R);
+  grid->SetParent(Parent);
+  auto* level = New<TqvGridLevel>(Parent);
+  grid->GetRootLevel()->AddChild(level);
+  auto* view = New<TqvGridTableView>(Parent);
+  level->SetGridView(view);
+  const struct {
+    const char* Caption;
+    Integer Width;
+  } columns[] = {{"No", 40}, {"Channel", 170}, {"SID", 60}, {"Provider", 130}, {"Frequency", 80}, {"Satellite", 110}};
+  TqvGridDataController* data = view->GetDataController();
+  for (const auto& column : columns) {
+    TqvGridColumn* item = view->CreateColumn();
+    item->SetCaption(column.Caption);
+    item->SetWidth(column.Width);
+    data->ChangeValueTypeClass(item->GetIndex(), TqvStringValueType::Class());
+  }
+  const char* const providers[] = {"ARD", "ZDFvision", "Sky Deutschland", "ORF", "SRG SSR"};
+  const char* const satellites[] = {"19.2E", "13.0E", "28.2E"};
+  {
+    TUpdateScope update(data);
+    constexpr Integer kRows = 1000;
+    data->SetRecordCount(kRows);
+    for (Integer r = 0; r < kRows; ++r) {
+      data->SetValue(r, 0, std::to_string(r + 1));
+      data->SetValue(r, 1, "Channel " + std::to_string(r + 1));
+      data->SetValue(r, 2, std::to_string(10000 + r * 7));
+      data->SetValue(r, 3, String(providers[r % 5]));
+      data->SetValue(r, 4, std::to_string(10714 + (r % 40) * 25));
+      data->SetValue(r, 5, String(satellites[r % 3]));
+    }
+  }
+  view->GetOptionsView()->SetNewItemRow(true);
+  view->GetController()->SetFocusedRowIndex(1);
+  view->GetViewInfo()->Recalculate();
+}
+
 void BuildGridPage(TWinControl* Parent) {
   const TPoint first = Cell(0);
   AddLabel(Parent, first.X, first.Y, "Empty grid");
@@ -291,6 +334,11 @@ void BuildGridPage(TWinControl* Parent) {
   const Integer dataLeft = first.X + 470 + kCellGap;
   AddLabel(Parent, dataLeft, leftTabsTop, "Data cells painted by their editors, an expand button", 2 * kCellWidth);
   AddDataCellsGrid(Parent, Rect(dataLeft, leftTabsTop + kLabelHeight, dataLeft + 420, leftTabsTop + kLabelHeight + 150));
+
+  const Integer tableLeft = left + TqvCustomGrid::DefaultWidth + kCellGap;
+  AddLabel(Parent, tableLeft, second.Y, "Table view: 1,000 rows, grid lines, new item row", 2 * kCellWidth);
+  AddTableViewGrid(Parent, Rect(tableLeft, second.Y + kLabelHeight, tableLeft + 420,
+                                second.Y + kLabelHeight + TqvCustomGrid::DefaultHeight));
 }
 
 const TGalleryPageRegistration GridPageRegistration("Grid", 400, &BuildGridPage);

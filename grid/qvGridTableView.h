@@ -1,0 +1,1070 @@
+// The "Table" view kind: records shown as rows under a header of columns, with a group-by box,
+// a footer, an indicator, a preview line and a new item row.
+//
+// Map of this header:
+//   TqvGridGroupFootersMode, TqvGridPreviewPlace                   modes
+//   TqvGridTableOptionsView/Customize/Behavior, TqvGridPreview     the view's options
+//   TqvGridTableViewStyles, TqvGridTableViewStyleSheet,
+//   TqvGridTableBackgroundBitmaps                                  styles and bitmaps
+//   TqvGridColumnOptions, TqvGridColumnStyles, TqvGridColumn       columns
+//   TqvCustomGridRow and its kinds, TqvGridViewData                rows
+//   TqvGridTableController, TqvGridTablePainter                    handlers
+//   TqvCustomGridRowViewInfo, TqvGridDataCellViewInfo, the data,
+//   new item and group row layouts and their painters              row layouts
+//   TqvGridRowsPainter, TqvGridRowsViewInfo                        the rows
+//   TqvGridPartViewInfo, TqvGridTableViewInfo                      the layout object and its parts
+//   TqvGridTableView                                               the view
+//
+// Where the parts live: qvGridTableView.cpp (the view, its registration), qvGridTableOptionsView.cpp
+// (options, preview, styles, bitmaps), qvGridTableColumns.cpp (columns, and the summary items of
+// grid/qvGridTableSummary.h), qvGridRows.cpp (rows, view data), qvGridRowLayout.cpp (row
+// layouts, data cells, row painters), qvGridTableViewLayout.cpp (the rows, the parts and the
+// layout object).
+#pragma once
+
+#include "core/qvDataPipeline.h"
+#include "grid/qvGridCustomTableView.h"
+
+class TqvGridColumn;
+class TqvGridTableView;
+class TqvGridTableViewInfo;
+
+enum TqvGridGroupFootersMode { gfInvisible, gfVisibleWhenExpanded, gfAlwaysVisible };
+enum TqvGridPreviewPlace { ppBottom, ppTop };
+
+// The text a new item row shows until it is focused.
+String GetNewItemRowDefaultInfoText();
+
+// ---------------------------------------------------------------------------------------------
+// Options. Setters clamp at their lower bound; a size change measures the view again, Changed
+// lays it out.
+
+class TqvGridTableOptionsView : public TqvCustomGridTableOptionsView {
+  QJ_CLASS(TqvGridTableOptionsView, TqvCustomGridTableOptionsView)
+ public:
+  static constexpr Integer DefaultIndicatorWidth = 12;
+  static constexpr Integer DefaultNewItemRowSeparatorWidth = 6;
+  static constexpr Integer MinNewItemRowSeparatorWidth = 2;
+
+  explicit TqvGridTableOptionsView(TqvCustomGridView* AGridView);
+  // The table options through their setters, then the inherited ones.
+  void Assign(TPersistent* Source) override;
+
+  // In slot order.
+  // Negative heights become 0 (automatic).
+  virtual Integer CheckDataRowHeight(Integer AValue) { return std::max<Integer>(0, AValue); }
+  virtual Integer CheckGroupRowHeight(Integer AValue) { return std::max<Integer>(0, AValue); }
+
+  bool GetColumnAutoWidth() const { return FColumnAutoWidth; }
+  void SetColumnAutoWidth(bool AValue) { SetSizeFlag(FColumnAutoWidth, AValue); }
+  Integer GetDataRowHeight() const { return FDataRowHeight; }
+  void SetDataRowHeight(Integer AValue) { SetSizeValue(FDataRowHeight, CheckDataRowHeight(AValue)); }
+  bool GetExpandButtonsForEmptyDetails() const { return FExpandButtonsForEmptyDetails; }
+  void SetExpandButtonsForEmptyDetails(bool AValue) { SetLayoutValue(FExpandButtonsForEmptyDetails, AValue); }
+  bool GetFooter() const { return FFooter; }
+  void SetFooter(bool AValue) { SetSizeFlag(FFooter, AValue); }
+  TColor GetGridLineColorValue() const { return FGridLineColor; }
+  void SetGridLineColor(TColor AValue) { SetLayoutValue(FGridLineColor, AValue); }
+  TqvGridLines GetGridLines() const { return FGridLines; }
+  void SetGridLines(TqvGridLines AValue);
+  bool GetGroupByBox() const { return FGroupByBox; }
+  void SetGroupByBox(bool AValue) { SetSizeFlag(FGroupByBox, AValue); }
+  TqvGridGroupFootersMode GetGroupFooters() const { return FGroupFooters; }
+  void SetGroupFooters(TqvGridGroupFootersMode AValue);
+  Integer GetGroupRowHeight() const { return FGroupRowHeight; }
+  void SetGroupRowHeight(Integer AValue) { SetSizeValue(FGroupRowHeight, CheckGroupRowHeight(AValue)); }
+  bool GetHeader() const { return FHeader; }
+  void SetHeader(bool AValue) { SetSizeFlag(FHeader, AValue); }
+  bool GetHeaderAutoHeight() const { return GetItemCaptionAutoHeight(); }
+  void SetHeaderAutoHeight(bool AValue) { SetItemCaptionAutoHeight(AValue); }
+  bool GetHeaderEndEllipsis() const { return GetItemCaptionEndEllipsis(); }
+  void SetHeaderEndEllipsis(bool AValue) { SetItemCaptionEndEllipsis(AValue); }
+  Integer GetHeaderHeight() const { return FHeaderHeight; }
+  void SetHeaderHeight(Integer AValue) { SetSizeValue(FHeaderHeight, std::max<Integer>(0, AValue)); }
+  bool GetIndicator() const { return FIndicator; }
+  void SetIndicator(bool AValue) { SetSizeFlag(FIndicator, AValue); }
+  Integer GetIndicatorWidth() const { return FIndicatorWidth; }
+  void SetIndicatorWidth(Integer AValue) { SetSizeValue(FIndicatorWidth, std::max<Integer>(0, AValue)); }
+  bool GetNewItemRow() const { return FNewItemRow; }
+  // The view data makes or frees its new item record; the data controller follows (which ends
+  // an edit and clears the selection).
+  void SetNewItemRow(bool AValue);
+  const String& GetNewItemRowInfoText() const { return FNewItemRowInfoText; }
+  void SetNewItemRowInfoText(const String& AValue) { SetLayoutValue(FNewItemRowInfoText, AValue); }
+  bool IsNewItemRowInfoTextStored() const { return FNewItemRowInfoText != GetNewItemRowDefaultInfoText(); }
+  TColor GetNewItemRowSeparatorColorValue() const { return FNewItemRowSeparatorColor; }
+  void SetNewItemRowSeparatorColor(TColor AValue) { SetLayoutValue(FNewItemRowSeparatorColor, AValue); }
+  Integer GetNewItemRowSeparatorWidth() const { return FNewItemRowSeparatorWidth; }
+  void SetNewItemRowSeparatorWidth(Integer AValue) {
+    SetSizeValue(FNewItemRowSeparatorWidth, std::max(MinNewItemRowSeparatorWidth, AValue));
+  }
+  TColor GetRowSeparatorColorValue() const { return FRowSeparatorColor; }
+  void SetRowSeparatorColor(TColor AValue) { SetLayoutValue(FRowSeparatorColor, AValue); }
+  Integer GetRowSeparatorWidth() const { return FRowSeparatorWidth; }
+  void SetRowSeparatorWidth(Integer AValue) { SetSizeValue(FRowSeparatorWidth, std::max<Integer>(0, AValue)); }
+
+  // Colours for drawing: the property, or the painter's default for clDefault.
+  TColor GetGridLineColor() const;
+  TColor GetNewItemRowSeparatorColor() const;
+  TColor GetRowSeparatorColor() const;
+  TqvGridTableView* GetTableView() const;
+
+ protected:
+  // The header's auto height lays the view out, it does not measure it again.
+  void ItemCaptionAutoHeightChanged() override { Changed(); }
+
+ private:
+  void SetSizeFlag(bool& AField, bool AValue) { SetSizeValue(AField, AValue); }
+  template <class T>
+  void SetSizeValue(T& AField, const T& AValue) {
+    if (AField == AValue) return;
+    AField = AValue;
+    SizeChanged();
+  }
+  template <class T>
+  void SetLayoutValue(T& AField, const T& AValue) {
+    if (AField == AValue) return;
+    AField = AValue;
+    Changed();
+  }
+
+  bool FColumnAutoWidth = false;
+  Integer FDataRowHeight = 0;
+  bool FExpandButtonsForEmptyDetails = true;
+  bool FFooter = false;
+  TColor FGridLineColor = clDefault;
+  TqvGridLines FGridLines = glBoth;
+  bool FGroupByBox = true;
+  TqvGridGroupFootersMode FGroupFooters = gfInvisible;
+  Integer FGroupRowHeight = 0;
+  bool FHeader = true;
+  Integer FHeaderHeight = 0;
+  bool FIndicator = false;
+  Integer FIndicatorWidth = DefaultIndicatorWidth;
+  bool FNewItemRow = false;
+  String FNewItemRowInfoText;
+  TColor FNewItemRowSeparatorColor = clDefault;
+  Integer FNewItemRowSeparatorWidth = DefaultNewItemRowSeparatorWidth;
+  TColor FRowSeparatorColor = clDefault;
+  Integer FRowSeparatorWidth = 0;
+};
+
+class TqvGridTableOptionsCustomize : public TqvCustomGridTableOptionsCustomize {
+  QJ_CLASS(TqvGridTableOptionsCustomize, TqvCustomGridTableOptionsCustomize)
+ public:
+  using TqvCustomGridTableOptionsCustomize::TqvCustomGridTableOptionsCustomize;
+  void Assign(TPersistent* Source) override;
+
+  bool GetColumnFiltering() const { return FColumnFiltering; }
+  void SetColumnFiltering(bool AValue);
+  bool GetColumnGrouping() const { return ItemGrouping; }
+  void SetColumnGrouping(bool AValue) { ItemGrouping = AValue; }
+  bool GetColumnHorzSizing() const { return FColumnHorzSizing; }
+  void SetColumnHorzSizing(bool AValue);
+  bool GetColumnMoving() const { return ItemMoving; }
+  void SetColumnMoving(bool AValue) { ItemMoving = AValue; }
+  bool GetColumnSorting() const { return ItemSorting; }
+  void SetColumnSorting(bool AValue) { ItemSorting = AValue; }
+
+  bool ColumnHiding = false;
+  bool ColumnHidingOnGrouping = true;
+  bool DataRowSizing = false;
+  bool GroupRowSizing = false;
+
+ private:
+  bool FColumnFiltering = true;
+  bool FColumnHorzSizing = true;
+};
+
+class TqvGridTableOptionsBehavior : public TqvCustomGridTableOptionsBehavior {
+  QJ_CLASS(TqvGridTableOptionsBehavior, TqvCustomGridTableOptionsBehavior)
+ public:
+  using TqvCustomGridTableOptionsBehavior::TqvCustomGridTableOptionsBehavior;
+  void Assign(TPersistent* Source) override;
+  bool ExpandMasterRowOnDblClick = true;
+};
+
+// The line under (or above) each data row that shows the text of one column.
+class TqvGridPreview : public TqvCustomGridOptions {
+  QJ_CLASS(TqvGridPreview, TqvCustomGridOptions)
+ public:
+  static constexpr Integer DefaultLeftIndent = 20;
+  static constexpr Integer DefaultMaxLineCount = 3;
+  static constexpr Integer DefaultRightIndent = 5;
+
+  using TqvCustomGridOptions::TqvCustomGridOptions;
+  // While a clone is made from its pattern, the column at the source column's index.
+  void Assign(TPersistent* Source) override;
+  void Notification(TComponent* AComponent, TOperation AOperation) override;
+
+  bool GetAutoHeight() const { return FAutoHeight; }
+  void SetAutoHeight(bool AValue) { SetShownValue(FAutoHeight, AValue); }
+  TqvGridColumn* GetColumn() const { return FColumn; }
+  // A column of another view reads as none. The old column comes back into the column layout,
+  // the new one leaves it.
+  void SetColumn(TqvGridColumn* AValue);
+  Integer GetLeftIndent() const { return FLeftIndent; }
+  void SetLeftIndent(Integer AValue) { SetShownValue(FLeftIndent, std::max<Integer>(0, AValue)); }
+  Integer GetMaxLineCount() const { return FMaxLineCount; }
+  void SetMaxLineCount(Integer AValue) { SetShownValue(FMaxLineCount, std::max<Integer>(0, AValue)); }
+  TqvGridPreviewPlace GetPlace() const { return FPlace; }
+  void SetPlace(TqvGridPreviewPlace AValue) { SetShownValue(FPlace, AValue); }
+  Integer GetRightIndent() const { return FRightIndent; }
+  void SetRightIndent(Integer AValue) { SetShownValue(FRightIndent, std::max<Integer>(0, AValue)); }
+  bool GetVisible() const { return FVisible; }
+  void SetVisible(bool AValue);
+  // Visible and a column set.
+  bool IsActive() const { return FVisible && FColumn; }
+  TqvGridTableView* GetTableView() const;
+
+ private:
+  // A size change only while the preview shows.
+  template <class T>
+  void SetShownValue(T& AField, const T& AValue) {
+    if (AField == AValue) return;
+    AField = AValue;
+    if (FVisible) GetGridView()->SizeChanged();
+  }
+
+  bool FAutoHeight = true;
+  TqvGridColumn* FColumn = nullptr;
+  Integer FLeftIndent = DefaultLeftIndent;
+  Integer FMaxLineCount = DefaultMaxLineCount;
+  TqvGridPreviewPlace FPlace = ppBottom;
+  Integer FRightIndent = DefaultRightIndent;
+  bool FVisible = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Styles and bitmaps
+
+// Sender view, ARecord, ALevel, out AStyle.
+using TqvGridGetGroupStyleEvent =
+    std::function<void(TqvGridTableView* Sender, TqvCustomGridRecord* ARecord, Integer ALevel, TqvStyle*& AStyle)>;
+// Sender view, AColumn, out AStyle.
+using TqvGridGetHeaderStyleEvent =
+    std::function<void(TqvGridTableView* Sender, TqvGridColumn* AColumn, TqvStyle*& AStyle)>;
+
+// FilterBox (7), Footer (8), Group (9), GroupByBox (10), Header (11), NewItemRowInfoText (12),
+// Indicator (13) and Preview (14) after the content styles.
+class TqvGridTableViewStyles : public TqvCustomGridTableViewStyles {
+  QJ_CLASS(TqvGridTableViewStyles, TqvCustomGridTableViewStyles)
+ public:
+  static constexpr Integer vsFilterBox = 7, vsFooter = 8, vsGroup = 9, vsGroupByBox = 10, vsHeader = 11,
+                           vsNewItemRowInfoText = 12, vsIndicator = 13, vsPreview = 14;
+
+  using TqvCustomGridTableViewStyles::TqvCustomGridTableViewStyles;
+  void Assign(TPersistent* Source) override;
+  // AData: nullptr, a record, a TqvGridDataCellPos, or for Group a TqvGridGroupStylePos.
+  void GetDefaultViewParams(Integer Index, TObject* AData, TqvViewParams& AParams) override;
+  // The preview column's content is the preview's.
+  void GetContentParams(TqvCustomGridRecord* ARecord, TqvCustomGridTableItem* AItem, TqvViewParams& AParams) override;
+  // A group row's content is its group's at level -1.
+  void GetRecordContentParams(TqvCustomGridRecord* ARecord, TqvCustomGridTableItem* AItem,
+                              TqvViewParams& AParams) override;
+
+  // In slot order; each event's style comes first.
+  virtual void GetFooterParams(TqvCustomGridRecord* ARecord, TqvCustomGridTableItem* AItem, TqvViewParams& AParams);
+  // With a record the event hears the record's level, else ALevel.
+  virtual void GetGroupParams(TqvCustomGridRecord* ARecord, Integer ALevel, TqvViewParams& AParams);
+  virtual void GetHeaderParams(TqvGridColumn* AColumn, TqvViewParams& AParams);
+  virtual void GetPreviewParams(TqvCustomGridRecord* ARecord, TqvCustomGridTableItem* AItem, TqvViewParams& AParams);
+
+  TqvGridTableView* GetGridTableView() const;
+  TqvStyle* GetFilterBox() const { return GetValue(vsFilterBox); }
+  void SetFilterBox(TqvStyle* AValue) { SetValue(vsFilterBox, AValue); }
+  TqvStyle* GetFooter() const { return GetValue(vsFooter); }
+  void SetFooter(TqvStyle* AValue) { SetValue(vsFooter, AValue); }
+  TqvStyle* GetGroup() const { return GetValue(vsGroup); }
+  void SetGroup(TqvStyle* AValue) { SetValue(vsGroup, AValue); }
+  TqvStyle* GetGroupByBox() const { return GetValue(vsGroupByBox); }
+  void SetGroupByBox(TqvStyle* AValue) { SetValue(vsGroupByBox, AValue); }
+  TqvStyle* GetHeader() const { return GetValue(vsHeader); }
+  void SetHeader(TqvStyle* AValue) { SetValue(vsHeader, AValue); }
+  TqvStyle* GetIndicator() const { return GetValue(vsIndicator); }
+  void SetIndicator(TqvStyle* AValue) { SetValue(vsIndicator, AValue); }
+  TqvStyle* GetNewItemRowInfoText() const { return GetValue(vsNewItemRowInfoText); }
+  void SetNewItemRowInfoText(TqvStyle* AValue) { SetValue(vsNewItemRowInfoText, AValue); }
+  TqvStyle* GetPreview() const { return GetValue(vsPreview); }
+  void SetPreview(TqvStyle* AValue) { SetValue(vsPreview, AValue); }
+
+  TqvGridGetCellStyleEvent OnGetFooterStyle;
+  TqvGridGetGroupStyleEvent OnGetGroupStyle;
+  TqvGridGetHeaderStyleEvent OnGetHeaderStyle;
+  TqvGridGetCellStyleEvent OnGetPreviewStyle;
+};
+
+// The data a group style is resolved for: a group row or none, and a level.
+class TqvGridGroupStylePos : public TObject {
+  QJ_CLASS(TqvGridGroupStylePos, TObject)
+ public:
+  TqvGridGroupStylePos(TqvCustomGridRecord* ARecord, Integer ALevel) : Record(ARecord), Level(ALevel) {}
+  TqvCustomGridRecord* Record;
+  Integer Level;
+};
+
+class TqvGridTableViewStyleSheet : public TqvCustomStyleSheet {
+  QJ_CLASS(TqvGridTableViewStyleSheet, TqvCustomStyleSheet)
+ public:
+  using TqvCustomStyleSheet::TqvCustomStyleSheet;
+  TqvCustomStylesClass GetStyleSetClass() const override { return &TqvGridTableViewStyles::StaticClass(); }
+};
+
+// FilterBox (2), Footer (3), Header (4), Group (5), GroupByBox (6), Indicator (7), Preview (8),
+// each defaulting to its style's bitmap.
+class TqvGridTableBackgroundBitmaps : public TqvCustomGridTableBackgroundBitmaps {
+  QJ_CLASS(TqvGridTableBackgroundBitmaps, TqvCustomGridTableBackgroundBitmaps)
+ public:
+  static constexpr Integer bbFilterBox = 2, bbFooter = 3, bbHeader = 4, bbGroup = 5, bbGroupByBox = 6,
+                           bbIndicator = 7, bbPreview = 8;
+
+  using TqvCustomGridTableBackgroundBitmaps::TqvCustomGridTableBackgroundBitmaps;
+  void Assign(TPersistent* Source) override;
+  Integer GetBitmapStyleIndex(Integer AIndex) const override;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Columns
+
+class TqvGridColumnOptions : public TqvCustomGridTableItemOptions {
+  QJ_CLASS(TqvGridColumnOptions, TqvCustomGridTableItemOptions)
+ public:
+  using TqvCustomGridTableItemOptions::TqvCustomGridTableItemOptions;
+  void Assign(TPersistent* Source) override;
+  bool GetHorzSizing() const { return FHorzSizing; }
+  // A change notifies the column.
+  void SetHorzSizing(bool AValue);
+
+ private:
+  bool FHorzSizing = true;
+};
+
+using TqvGridColumnGetFooterStyleEvent = std::function<void(TqvGridTableView* Sender, TqvCustomGridRecord* ARecord,
+                                                            TqvGridColumn* AColumn, TqvStyle*& AStyle)>;
+
+// Content (0), Footer (1) and Header (2); Footer and Header default to the view's for the column.
+class TqvGridColumnStyles : public TqvCustomGridTableItemStyles {
+  QJ_CLASS(TqvGridColumnStyles, TqvCustomGridTableItemStyles)
+ public:
+  static constexpr Integer isFooter = 1, isHeader = 2;
+
+  using TqvCustomGridTableItemStyles::TqvCustomGridTableItemStyles;
+  void Assign(TPersistent* Source) override;
+  void GetDefaultViewParams(Integer Index, TObject* AData, TqvViewParams& AParams) override;
+  void GetFooterParams(TqvCustomGridRecord* ARecord, TqvViewParams& AParams);
+  void GetHeaderParams(TqvViewParams& AParams);
+  TqvGridColumn* GetColumn() const;
+
+  TqvStyle* GetFooter() const { return GetValue(isFooter); }
+  void SetFooter(TqvStyle* AValue) { SetValue(isFooter, AValue); }
+  TqvStyle* GetHeader() const { return GetValue(isHeader); }
+  void SetHeader(TqvStyle* AValue) { SetValue(isHeader, AValue); }
+
+  TqvGridColumnGetFooterStyleEvent OnGetFooterStyle;
+  TqvGridGetHeaderStyleEvent OnGetHeaderStyle;
+};
+
+// The header and footer cells of a column are laid out by the header and footer parts; the
+// events receive those cells.
+using TqvGridColumnCustomDrawHeaderEvent =
+    std::function<void(TqvGridTableView* Sender, TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone)>;
+using TqvGridColumnUserFilteringEvent =
+    std::function<void(TqvGridColumn* Sender, const Variant& AValue, const String& ADisplayText)>;
+using TqvGridColumnEvent = std::function<void(TqvGridTableView* Sender, TqvGridColumn* AColumn)>;
+
+// A column of a table view. Hidden reads True for the preview column, which leaves the column
+// layout without storing Hidden.
+class TqvGridColumn : public TqvCustomGridTableItem {
+  QJ_CLASS(TqvGridColumn, TqvCustomGridTableItem)
+ public:
+  explicit TqvGridColumn(TComponent* AOwner);
+  ~TqvGridColumn() override;
+  // Stops being the preview column first.
+  void BeforeDestruction() override;
+  // The column settings, then the item's.
+  void Assign(TPersistent* Source) override;
+
+  // Item slots the column answers.
+  bool GetStoredProperties(TStrings* AProperties) override;
+  void GetStoredPropertyValue(const String& AName, Variant& AValue) override;
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
+  bool CanHorzSize() override;
+  void CaptionChanged() override;
+  void ForceWidth(Integer AWidth) override;
+  // The cells, the borders the view gives a cell of this column and, when visible, the header
+  // and footer cells and the group footers.
+  Integer GetBestFitWidth() override;
+  bool GetFilterable() override { return CanFilter() && !GetHidden(); }
+  bool HasFixedWidth() override;
+  bool GetVisible() override;
+  bool IsVisibleStored() override;
+  TqvCustomGridTableItemOptionsClass GetOptionsClass() const override;
+  TqvCustomStylesClass GetStylesClass() const override;
+
+  // In slot order.
+  // With ColumnAutoWidth the header's computed widths become the visible columns' widths.
+  virtual void AssignAutoWidths();
+  virtual bool IsBottom() { return true; }
+  // The first visible column.
+  virtual bool IsLeft();
+  virtual bool IsMostBottom() { return IsBottom(); }
+  virtual bool IsMostLeft() { return IsLeft(); }
+  virtual bool IsMostRight() { return IsRight(); }
+  // The last visible column.
+  virtual bool IsRight();
+  // The filterable columns are listed again and the customization form refilled.
+  virtual void HiddenChanged();
+  virtual bool HidesOnGrouping();
+  virtual void DoCustomDrawFooterCell(TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone);
+  virtual void DoCustomDrawHeader(TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone);
+  // OnHeaderClick, then the view's column header click.
+  virtual void DoHeaderClick();
+  virtual void DoUserFiltering(const Variant& AValue, const String& ADisplayText);
+
+  TqvGridTableView* GetGridView() const;
+  // The column's filtering, and the view allows filtering from the column header.
+  bool CanFilterFromHeader();
+  TAlignment GetFooterAlignmentHorz();
+  void SetFooterAlignmentHorz(TAlignment AValue);
+  bool IsFooterAlignmentHorzStored();
+  TBitmap* GetHeaderGlyph() const { return FHeaderGlyph.get(); }
+  void SetHeaderGlyph(TBitmap* AValue);
+  TAlignment GetHeaderGlyphAlignmentHorz() const { return FHeaderGlyphAlignmentHorz; }
+  void SetHeaderGlyphAlignmentHorz(TAlignment AValue);
+  TqvAlignmentVert GetHeaderGlyphAlignmentVert() const { return FHeaderGlyphAlignmentVert; }
+  void SetHeaderGlyphAlignmentVert(TqvAlignmentVert AValue);
+  // The hidden flag, or the column is the preview column.
+  bool GetHidden() const;
+  void SetHidden(bool AValue);
+  bool IsHiddenStored() const { return FHidden && !IsPreviewColumn(); }
+  bool IsPreviewColumn() const;
+  // True makes the column the preview column; False clears the preview column when it is this.
+  void SetIsPreviewColumn(bool AValue);
+  bool HasCustomDrawFooterCell() const { return static_cast<bool>(OnCustomDrawFooterCell); }
+  bool HasCustomDrawHeader() const { return static_cast<bool>(OnCustomDrawHeader); }
+  TqvGridColumnOptions* GetOptions() const { return static_cast<TqvGridColumnOptions*>(inherited::GetOptions()); }
+  TqvGridColumnStyles* GetStyles() const { return static_cast<TqvGridColumnStyles*>(inherited::GetStyles()); }
+
+  TqvGridColumnCustomDrawHeaderEvent OnCustomDrawFooterCell;
+  TqvGridColumnCustomDrawHeaderEvent OnCustomDrawHeader;
+  TNotifyEvent OnHeaderClick;
+  TqvGridColumnUserFilteringEvent OnUserFiltering;
+
+ private:
+  void GlyphChanged(TObject* Sender);
+
+  TAlignment FFooterAlignmentHorz = taLeftJustify;
+  bool FFooterAlignmentHorzAssigned = false;
+  TOwned<TBitmap> FHeaderGlyph;
+  TAlignment FHeaderGlyphAlignmentHorz = taLeftJustify;
+  TqvAlignmentVert FHeaderGlyphAlignmentVert = vaCenter;
+  bool FHidden = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Rows
+
+// The common base of the table view's rows.
+class TqvCustomGridRow : public TqvCustomGridRecord {
+  QJ_CLASS(TqvCustomGridRow, TqvCustomGridRecord)
+ public:
+  using TqvCustomGridRecord::TqvCustomGridRecord;
+  // In slot order.
+  // A double click toggles the row's expanded state only when this answers True.
+  virtual bool ExpandOnDblClick() { return GetExpandable(); }
+  TqvGridTableView* GetTableView() const;
+};
+
+// A data row of a view that is not a master.
+class TqvGridDataRow : public TqvCustomGridRow {
+  QJ_CLASS(TqvGridDataRow, TqvCustomGridRow)
+ public:
+  using TqvCustomGridRow::TqvCustomGridRow;
+  void Collapse(bool) override {}
+  void Expand(bool) override {}
+  bool HasCells() override { return true; }
+};
+
+class TqvGridNewItemRow : public TqvGridDataRow {
+  QJ_CLASS(TqvGridNewItemRow, TqvGridDataRow)
+ public:
+  using TqvGridDataRow::TqvGridDataRow;
+};
+
+// A data row of a view whose level has visible child levels: it expands into its details.
+class TqvGridMasterDataRow : public TqvGridDataRow {
+  QJ_CLASS(TqvGridMasterDataRow, TqvGridDataRow)
+ public:
+  using TqvGridDataRow::TqvGridDataRow;
+  void Collapse(bool ARecurse) override;
+  void Expand(bool ARecurse) override;
+  bool GetExpandable() override;
+  bool GetExpanded() override;
+  TqvCustomGridRecord* GetFirstFocusableChild() override;
+  TqvCustomGridRecord* GetLastFocusableChild() override { return GetLastFocusableChildOf(true); }
+  bool ExpandOnDblClick() override;
+
+  // In slot order.
+  // Some visible child level has detail records of this record.
+  virtual bool HasChildren();
+
+  // The last focusable record of the active detail; with ARecursive that record's own last
+  // focusable child when it has one.
+  TqvCustomGridRecord* GetLastFocusableChildOf(bool ARecursive);
+  Integer GetDetailGridViewCount();
+  // Made by the data controller on first request.
+  TqvCustomGridView* GetDetailGridView(Integer AIndex);
+  // A hidden active level falls back to the first visible child level (no repaint queued).
+  Integer GetActiveDetailIndex();
+  void SetActiveDetailIndex(Integer AValue);
+  TqvCustomGridView* GetActiveDetailGridView();
+  // Nothing is made to answer.
+  bool ActiveDetailGridViewExists();
+  TqvGridLevel* GetActiveDetailLevel();
+
+ private:
+  TqvCustomGridTableView* ActiveDetailTableView();
+};
+
+class TqvGridGroupRow : public TqvCustomGridRow {
+  QJ_CLASS(TqvGridGroupRow, TqvCustomGridRow)
+ public:
+  using TqvCustomGridRow::TqvCustomGridRow;
+  // The data controller's groups change the expanding of this row (the row is made again).
+  void Collapse(bool ARecurse) override;
+  void Expand(bool ARecurse) override;
+  bool ExpandingFreesRecord() const override { return true; }
+  bool GetExpandable() override { return true; }
+  bool GetExpanded() override { return GetRowInfo().Expanded; }
+  bool IsData() override { return false; }
+  bool IsGroupLevel() override;
+
+  // "Column : value", then a blank and the group summary text when there is one.
+  String GetGroupRowText();
+};
+
+// The table view's rows: group, master or data row per row, and the new item row while
+// OptionsView.NewItemRow is on.
+class TqvGridViewData : public TqvCustomGridTableViewData {
+  QJ_CLASS(TqvGridViewData, TqvCustomGridTableViewData)
+ public:
+  using TqvCustomGridTableViewData::TqvCustomGridTableViewData;
+  TqvCustomGridRecordClass GetRecordClass(const TqvRowInfo& ARowInfo) override;
+  TqvCustomGridRecordClass GetNewItemRecordClass() override { return &TqvGridNewItemRow::StaticClass(); }
+  bool HasNewItemRecord() override;
+
+  TqvCustomGridRow* GetRow(Integer AIndex) { return static_cast<TqvCustomGridRow*>(GetRecord(AIndex)); }
+  Integer GetRowCount() const { return GetRecordCount(); }
+  TqvGridNewItemRow* GetNewItemRow() const { return static_cast<TqvGridNewItemRow*>(GetNewItemRecord()); }
+  TqvGridTableView* GetTableView() const;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Handlers
+
+// Records scroll vertically. Horizontal scrolling, making a column visible and sizing columns by
+// the mouse come with the header.
+class TqvGridTableController : public TqvCustomGridTableController {
+  QJ_CLASS(TqvGridTableController, TqvCustomGridTableController)
+ public:
+  using TqvCustomGridTableController::TqvCustomGridTableController;
+  bool IsRecordsScrollHorizontal() override { return false; }
+  void MakeItemVisible(TqvCustomGridTableItem*) override {}
+  // In slot order.
+  // The column being sized by the mouse keeps its width; none here.
+  virtual bool IsColumnFixedDuringHorzSizing(TqvGridColumn*) { return false; }
+  // The customization form refills its lists; there is no form here.
+  virtual void RefreshCustomizationForm() {}
+};
+
+class TqvGridTablePainter : public TqvCustomGridTablePainter {
+  QJ_CLASS(TqvGridTablePainter, TqvCustomGridTablePainter)
+ public:
+  using TqvCustomGridTablePainter::TqvCustomGridTablePainter;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+class TqvGridRowsViewInfo;
+
+// What every row's layout has: level indents, the group footers it closes, the bottom part
+// (footers, separator, last grid line), sizing by the mouse. The footer view infos and the
+// indicator item come with the footer and indicator parts; a row here knows the levels whose
+// footers it carries.
+class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
+  QJ_CLASS(TqvCustomGridRowViewInfo, TqvCustomGridRecordViewInfo)
+ public:
+  using TqvCustomGridRecordViewInfo::TqvCustomGridRecordViewInfo;
+  // The bottom part here; row kinds add their own part.
+  Integer CalculateHeight() override { return GetBottomPartHeight(); }
+  Integer CalculateWidth() override;
+  TColor GetBorderColor(TqvBorder) override;
+  Integer GetBorderWidth(TqvBorder) override;
+
+  // In slot order.
+  virtual bool CanSize() { return false; }
+  // AHeight less the non-data part, through the option's check, with the non-data part again.
+  virtual void CheckHeight(Integer& AHeight) = 0;
+  virtual Integer GetCellsHeight() { return GetContentHeight(); }
+  // Footers, separator and the last horizontal grid line.
+  virtual Integer GetBottomPartHeight();
+  virtual Integer GetContentLeft();
+  // Above the bottom part.
+  Integer GetContentHeight() override { return GetHeight() - GetBottomPartHeight(); }
+  virtual Integer GetCellsAreaLeft() { return GetContentLeft(); }
+  virtual Integer GetCellsAreaWidth() { return GetContentWidth(); }
+  // The bottom strip of the row, one grid line high.
+  virtual TRect GetLastHorzGridLineBounds();
+  virtual Integer GetCountingHeight() { return GetHeight(); }
+  virtual Integer GetNonDataHeight() { return GetHeight() - GetCellsHeight(); }
+  virtual Integer GetSizingHeight() { return GetHeight(); }
+  // The bottom strip, from the content left moved left over the indent of every group the row
+  // closes.
+  virtual TRect GetSeparatorBounds();
+  virtual TColor GetSeparatorColor();
+  virtual bool HasSeparator() { return true; }
+  // The row carries the footer of group level ALevel.
+  virtual bool HasFooter(Integer ALevel);
+  virtual bool HasLastHorzGridLine();
+  // Stores AHeight less the non-data part as the option's row height when it differs.
+  virtual void SetHeight(Integer AHeight) = 0;
+
+  // The footer level indexes (0: the innermost group the row closes) whose footers the row
+  // carries, in rising order.
+  const std::vector<Integer>& GetFooterLevels();
+  Integer GetFootersHeight();
+  // The row's width less the level indents.
+  Integer GetContentWidth() override;
+  Integer GetSeparatorWidth();
+  Integer GetLevel();
+  // From the cells area left to the right; one pixel less at the right and bottom for the grid
+  // lines drawn there.
+  TRect GetFocusRectBounds() override;
+  // From the content left, content high.
+  TRect GetRecordContentBounds() override;
+  // None: a data row does not expand (master and group rows have their buttons).
+  TRect GetExpandButtonAreaBounds() override { return TRect(); }
+  // The row closes its group at AOffset: its record is the last, or the next record's level is
+  // below its level minus AOffset.
+  bool ClosesGroupAt(Integer AOffset);
+  TqvGridRowsViewInfo* GetRowsViewInfo() const;
+  TqvGridTableViewInfo* GetTableViewInfo() const;
+  TqvGridTableView* GetTableView() const;
+
+ private:
+  std::vector<Integer> FFooterLevels;
+  bool FFooterLevelsMade = false;
+};
+
+// The cell of a column in a data row: the grid lines the row gives it are its borders.
+class TqvGridDataCellViewInfo : public TqvGridTableDataCellViewInfo {
+  QJ_CLASS(TqvGridDataCellViewInfo, TqvGridTableDataCellViewInfo)
+ public:
+  using TqvGridTableDataCellViewInfo::TqvGridTableDataCellViewInfo;
+  TqvBorders GetBorders() override;
+  TColor GetBorderColor(TqvBorder) override;
+  Integer GetBorderWidth(TqvBorder) override;
+};
+
+// A data row: a cell per visible column side by side in the cells area, the preview line.
+class TqvGridDataRowViewInfo : public TqvCustomGridRowViewInfo {
+  QJ_CLASS(TqvGridDataRowViewInfo, TqvCustomGridRowViewInfo)
+ public:
+  using TqvCustomGridRowViewInfo::TqvCustomGridRowViewInfo;
+  ~TqvGridDataRowViewInfo() override;
+  // The row, then each cell at its column's place.
+  void CalculateAt(Integer ALeft, Integer ATop) override;
+  void Offset(Integer ADeltaX, Integer ADeltaY) override;
+  // The cells first.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
+  TqvGridTableDataCellViewInfo* GetCellViewInfoByItem(TqvCustomGridTableItem* AItem) override;
+  TRect GetCellBoundsForItem(TqvCustomGridTableItem* AItem) override;
+  TqvGridCellPainterClass GetPainterClass() override;
+  // The data height, the preview and the bottom part.
+  Integer CalculateHeight() override;
+  bool CanSize() override;
+  void CheckHeight(Integer& AHeight) override;
+  Integer GetCellsHeight() override { return GetContentHeight() - GetPreviewHeight(); }
+  void SetHeight(Integer AHeight) override;
+
+  // In slot order.
+  // The rows' data row height (cells are as high as that line).
+  virtual Integer GetDataHeight();
+  // From the cells area left, content high, less the preview above or below.
+  virtual TRect GetCellsAreaBounds();
+  virtual bool HasPreview();
+  // Border set of the cell of a column.
+  virtual TqvBorders GetCellBorders(bool AIsRight, bool AIsBottom);
+
+  // The preview line's height, measured once per layout; 0 without a preview.
+  Integer GetPreviewHeight();
+  // Where the preview line goes: the cells area's width, above or below the cells.
+  TRect GetPreviewBounds();
+  // The cell of the visible column at AIndex, made on first use.
+  TqvGridDataCellViewInfo* GetCellViewInfo(Integer AIndex);
+  Integer GetCellCount() const { return static_cast<Integer>(FCells.size()); }
+
+ private:
+  Integer CalculatePreviewHeight();
+  void CalculateCells();
+
+  Integer FPreviewHeight = -1;
+  std::vector<TOwned<TqvGridDataCellViewInfo>> FCells;
+};
+
+// Paints a data row's cells, then what every record paints (expand button, focus rectangle).
+class TqvGridDataRowPainter : public TqvCustomGridRecordPainter {
+  QJ_CLASS(TqvGridDataRowPainter, TqvCustomGridRecordPainter)
+ public:
+  using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
+  void DrawContent() override;
+};
+
+// The row in which a new record is entered: its info text shows until it is focused.
+class TqvGridNewItemRowViewInfo : public TqvGridDataRowViewInfo {
+  QJ_CLASS(TqvGridNewItemRowViewInfo, TqvGridDataRowViewInfo)
+ public:
+  using TqvGridDataRowViewInfo::TqvGridDataRowViewInfo;
+  // Measured once.
+  Integer CalculateHeight() override;
+  // Shown whenever laid out: it is not one of the counted rows.
+  bool GetVisible() override { return IsCalculated(); }
+  // The common part and the new item row separator.
+  Integer GetBottomPartHeight() override;
+  bool HasPreview() override { return false; }
+  bool HasSeparator() override { return false; }
+  bool HasLastHorzGridLine() override { return false; }
+  TRect GetSeparatorBounds() override;
+  TColor GetSeparatorColor() override;
+
+  // In slot order.
+  // While the row is not drawn focused.
+  virtual bool ShowInfoText();
+
+  // The info text while it shows, else empty.
+  String GetText() override;
+  // From the left of the horizontally scrolled area to the row's content right or that area's
+  // right, whichever comes first.
+  TRect GetInfoTextBounds();
+  // The info text's colours: the NewItemRowInfoText style for the row's record.
+  void GetViewParams(TqvViewParams& AParams) override;
+  TqvGridCellPainterClass GetPainterClass() override;
+
+ private:
+  Integer FHeight = -1;
+};
+
+// Paints the info text (centred, in the row's colours) or the cells, then the separator as an
+// empty header cell.
+class TqvGridNewItemRowPainter : public TqvGridDataRowPainter {
+  QJ_CLASS(TqvGridNewItemRowPainter, TqvGridDataRowPainter)
+ public:
+  using TqvGridDataRowPainter::TqvGridDataRowPainter;
+  void DrawContent() override;
+  void AfterPaint() override;
+  // In slot order.
+  virtual void DrawSeparator();
+};
+
+class TqvGridGroupRowViewInfo : public TqvCustomGridRowViewInfo {
+  QJ_CLASS(TqvGridGroupRowViewInfo, TqvCustomGridRowViewInfo)
+ public:
+  using TqvCustomGridRowViewInfo::TqvCustomGridRowViewInfo;
+  Integer CalculateHeight() override;
+  bool CanSize() override;
+  void CheckHeight(Integer& AHeight) override;
+  void SetHeight(Integer AHeight) override;
+};
+
+// Paints the new item row, then the rows.
+class TqvGridRowsPainter : public TqvCustomGridRecordsPainter {
+  QJ_CLASS(TqvGridRowsPainter, TqvCustomGridRecordsPainter)
+ public:
+  using TqvCustomGridRecordsPainter::TqvCustomGridRecordsPainter;
+  void Paint() override;
+};
+
+// The rows: the new item row above them, then the rows from the top record down.
+class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
+  QJ_CLASS(TqvGridRowsViewInfo, TqvCustomGridRecordsViewInfo)
+ public:
+  using TqvCustomGridRecordsViewInfo::TqvCustomGridRecordsViewInfo;
+  void Calculate() override;
+  // The client bounds, as wide as the data.
+  TRect GetBounds() override;
+  Integer CalculateVisibleCount() override;
+  Integer GetRecordLeft(Integer) override { return FRowsAreaBounds.Left; }
+  Integer GetRecordTop(Integer AIndex) override;
+  Integer GetPixelScrollSize(Integer ADelta) override;
+  void OffsetRecord(Integer AIndex, Integer ADistance) override;
+  TqvCustomGridRecordViewInfoClass GetRecordViewInfoClass(TqvCustomGridRecord* ARecord) override;
+  TqvCustomGridRecordsPainterClass GetPainterClass() override;
+
+  // In slot order.
+  virtual void CalculateConsts();
+  virtual TRect GetRowsAreaBounds() { return FRowsAreaBounds; }
+  virtual Integer GetDataRowHeight() { return FDataRowHeight; }
+  virtual Integer CalculateGroupRowHeight();
+  virtual Integer CalculateDataRowHeight();
+  // The step between equally high rows: the row separator and the data row height.
+  virtual Integer GetRowHeight();
+  virtual Integer GetDataWidth();
+  virtual Integer GetSeparatorWidth();
+  virtual bool GetShowNewItemRow();
+  // Only with vertical lines alone, and no separator under the row (or under any row).
+  virtual bool HasLastHorzGridLine(TqvCustomGridRowViewInfo* ARow);
+  // "Qq" in the font or the expand button, whichever is higher, with a margin and the line.
+  virtual Integer CalculateRowLineHeight(const TqvViewParams& AParams);
+
+  // Space above and below a line of text in a row.
+  static constexpr Integer TextLineMargin = 4;
+
+  // AHeight with the horizontal grid line.
+  Integer AdjustRecordHeight(Integer AHeight) override;
+  Integer GetGroupRowHeight() const { return FGroupRowHeight; }
+  Integer GetFullyVisibleCount() const { return FFullyVisibleCount; }
+  TqvGridNewItemRowViewInfo* GetNewItemRowViewInfo() const { return FNewItemRow.get(); }
+  TqvGridTableView* GetTableView() const;
+
+ private:
+  void CalculateNewItemRow();
+
+  TRect FRowsAreaBounds;
+  Integer FDataRowHeight = 0;
+  Integer FGroupRowHeight = 0;
+  Integer FFullyVisibleCount = 0;
+  TOwned<TqvGridNewItemRowViewInfo> FNewItemRow;
+};
+
+enum TqvGridPartAlignment { gpaTop, gpaBottom };
+
+// A part laid out above or below the rows (group-by box, header, filter box, footer). The layout
+// object makes the parts from its class getters, in that order, and stacks them.
+class TqvGridPartViewInfo : public TObject {
+ public:
+  using MetaType = TMetaClassFor<TqvGridPartViewInfo, TqvGridTableViewInfo*>;
+  QJ_CLASS(TqvGridPartViewInfo, TObject)
+
+ public:
+  explicit TqvGridPartViewInfo(TqvGridTableViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
+
+  // In slot order.
+  virtual TqvGridPartAlignment GetAlignment() { return gpaTop; }
+  virtual bool GetVisible() { return true; }
+  virtual Integer CalculateHeight() = 0;
+  // The width of a part that is not full-width.
+  virtual Integer CalculateWidth() { return 0; }
+  // Spans the view from left to right (group-by box, filter box).
+  virtual bool IsFullWidth() { return false; }
+  // Moves with the horizontal scroll position (header, footer).
+  virtual bool IsScrollable() { return false; }
+
+  // The height of a visible part (0 for a hidden one), taken before the bounds.
+  void CalculateHeightOnce() { FHeight = GetVisible() ? CalculateHeight() : 0; }
+  void SetBounds(const TRect& ABounds) { FBounds = ABounds; }
+  Integer GetHeight() const { return FHeight; }
+  const TRect& GetBounds() const { return FBounds; }
+  TqvGridTableViewInfo* GetViewInfo() const { return FViewInfo; }
+
+ private:
+  TqvGridTableViewInfo* FViewInfo;
+  Integer FHeight = 0;
+  TRect FBounds;
+};
+
+using TqvGridPartViewInfoClass = const TqvGridPartViewInfo::MetaType*;
+
+// Stacks, from top to bottom: group-by box, header, the rows, footer, filter box; the indicator
+// column on the left of the rows. Answers the measures the rows, the cells and the controller
+// use.
+class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
+  QJ_CLASS(TqvGridTableViewInfo, TqvCustomGridTableViewInfo)
+ public:
+  static constexpr Integer GridLineWidth = 1;
+
+  using TqvCustomGridTableViewInfo::TqvCustomGridTableViewInfo;
+  TqvCustomGridRecordsViewInfoClass GetRecordsViewInfoClass() const override {
+    return &TqvGridRowsViewInfo::StaticClass();
+  }
+  // The parts (group-by box, header, filter box, footer), then the records.
+  void CreateViewInfos() override;
+  void DestroyViewInfos(bool AIsRecreating) override;
+  // The parts' heights, their bounds, then the records; a new data row height updates the
+  // grid-mode buffer later.
+  void Calculate() override;
+  // Less the indicator on the left and the parts above and below.
+  TRect GetDefaultClientBounds() override;
+  // (view height - non-records height) div the step between rows; -1 for unequal rows.
+  Integer CalculateVisibleEqualHeightRecordCount() override;
+  // The screen's height in data rows and two; 0 before the data row height is known (the
+  // controller asks again later).
+  Integer GetDefaultGridModeBufferCount() override;
+
+  // In slot order.
+  virtual TqvGridPartViewInfoClass GetGroupByBoxViewInfoClass() const { return nullptr; }
+  virtual TqvGridPartViewInfoClass GetHeaderViewInfoClass() const { return nullptr; }
+  virtual TqvGridPartViewInfoClass GetFilterViewInfoClass() const { return nullptr; }
+  virtual TqvGridPartViewInfoClass GetFooterViewInfoClass() const { return nullptr; }
+  // Where APart goes: top parts stack down to the rows, bottom parts down from them.
+  virtual TRect CalculatePartBounds(TqvGridPartViewInfo* APart);
+  virtual Integer GetGridLineWidth() { return GridLineWidth; }
+  virtual TColor GetGridLineColor();
+  // Borders of a cell by the grid lines.
+  virtual TqvBorders GetCellBorders(bool AIsRight, bool AIsBottom);
+  // The width of a column's header cell laid out to fit; 0 until the header part exists.
+  virtual Integer GetHeaderCellBestFitWidth(TqvGridColumn*) { return 0; }
+  // Of its footer cell; 0 until the footer part exists.
+  virtual Integer GetFooterCellBestFitWidth(TqvGridColumn*) { return 0; }
+  // Of its cells in the group footers of the laid-out rows; 0 until group footers exist.
+  virtual Integer GetGroupFootersBestFitWidth(TqvGridColumn*) { return 0; }
+  // The width the header gives a visible column; its own width until the header part exists.
+  virtual Integer GetHeaderColumnWidth(TqvGridColumn* AColumn);
+  // The header's width, or the client width with ColumnAutoWidth when the header has none.
+  virtual Integer GetDataWidth();
+  // The height of a group footer; 0 until the footer part lays group footers out.
+  virtual Integer GetGroupFooterHeight() { return 0; }
+  // The parts above and below the rows and the new item row.
+  virtual Integer GetNonRecordsAreaHeight();
+  // The moved pixels and the strip to repaint when the rows scroll by ADelta records.
+  virtual void GetVScrollRects(Integer ADelta, TRect& AScrollRect, TRect& AUncoveredRect);
+  // The same for a horizontal move by AShiftX pixels.
+  virtual void GetHScrollRects(Integer AShiftX, TRect& AScrollRect, TRect& AUncoveredRect);
+
+  Integer FitHeightToWholeRecords(Integer AHeight) override { return FitHeightToWholeRecords(AHeight, false); }
+  // The parts and ACount data rows.
+  Integer GetHeightForRecordCount(Integer ACount) override;
+  // The client area extended left over the indicator, from the rows area top.
+  TRect GetVScrollAreaBounds() override;
+  // The client area extended up over the header and down over the footer.
+  TRect GetHScrollAreaBounds() override;
+
+  // Whole rows in AHeight (at least one, at most the rows, one more with AOneMore): the height
+  // they take with the parts.
+  Integer FitHeightToWholeRecords(Integer AHeight, bool AOneMore);
+  Integer GetIndicatorWidth();
+  Integer GetTopPartsHeight() { return GetPartsHeight(gpaTop); }
+  Integer GetBottomPartsHeight() { return GetPartsHeight(gpaBottom); }
+  Integer GetPartCount() const { return static_cast<Integer>(FParts.size()); }
+  TqvGridPartViewInfo* GetPart(Integer AIndex) const { return FParts.at(static_cast<size_t>(AIndex)).get(); }
+  // GridLines draws horizontal lines (glBoth or glHorizontal).
+  bool HasHorzGridLines();
+  // The height of a line of text ("Qq") in AFont, or in the canvas's font.
+  Integer GetTextLineHeight(TFont* AFont);
+  TqvGridRowsViewInfo* GetRowsViewInfo() const { return static_cast<TqvGridRowsViewInfo*>(GetRecordsViewInfo()); }
+  TqvGridTableView* GetTableView() const;
+
+ private:
+  void AddPart(TqvGridPartViewInfoClass AClass);
+  Integer GetPartsHeight(TqvGridPartAlignment AAlignment);
+  // The height of the header or the footer part (the first scrollable part at that side).
+  Integer GetScrollablePartHeight(TqvGridPartAlignment AAlignment);
+
+  std::vector<TOwned<TqvGridPartViewInfo>> FParts;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The view
+
+using TqvGridTableCellCustomDrawEvent =
+    std::function<void(TqvGridTableView* Sender, TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone)>;
+
+class TqvGridTableView : public TqvCustomGridTableView {
+  QJ_CLASS(TqvGridTableView, TqvCustomGridTableView)
+ public:
+  using TqvCustomGridTableView::TqvCustomGridTableView;
+  ~TqvGridTableView() override;
+
+  // Overrides of the view's slots.
+  bool CanOffset(Integer ARecordCountDelta) override;
+  bool NeedsSizeChangeOnResize() override;
+  bool IsEqualHeightRecords() override;
+  void LookAndFeelChanged() override;
+  void RemoveItem(TqvCustomGridTableItem* AItem) override;
+  void ItemVisibilityChanged(TqvCustomGridTableItem* AItem, bool AVisible) override;
+  bool GetStoredProperties(TStrings* AProperties) override;
+  void GetStoredPropertyValue(const String& AName, Variant& AValue) override;
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
+  // TqvGridTableSummaryItem and TqvGridTableSummaryGroupItemLink (grid/qvGridTableSummary.h).
+  TqvSummaryItemClass GetSummaryItemClass() const override;
+  TqvSummaryItemClass GetSummaryGroupItemLinkClass() const override;
+
+  // In slot order.
+  // False while the grid's change queue is locked.
+  virtual bool CanOffsetHorz();
+  virtual TqvCustomGridOptionsClass GetPreviewClass() const { return &TqvGridPreview::StaticClass(); }
+  virtual void DoColumnHeaderClick(TqvGridColumn* AColumn);
+  virtual void DoColumnPosChanged(TqvGridColumn* AColumn);
+  virtual void DoColumnSizeChanged(TqvGridColumn* AColumn);
+  virtual void DoCustomDrawColumnHeader(TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone);
+  virtual void DoCustomDrawFooterCell(TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone);
+  virtual void DoCustomDrawGroupCell(TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone);
+  virtual void DoCustomDrawIndicatorCell(TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone);
+  virtual void DoCustomDrawPartBackground(TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone);
+  virtual void DoCustomization();
+  virtual void DoLeftPosChanged();
+
+  // -- Columns
+  TqvGridColumn* CreateColumn() { return static_cast<TqvGridColumn*>(CreateItem()); }
+  Integer GetColumnCount() const { return GetItemCount(); }
+  TqvGridColumn* GetColumn(Integer AIndex) const { return static_cast<TqvGridColumn*>(GetItem(AIndex)); }
+  Integer GetVisibleColumnCount() const { return GetVisibleItemCount(); }
+  TqvGridColumn* GetVisibleColumn(Integer AIndex) const { return static_cast<TqvGridColumn*>(GetVisibleItem(AIndex)); }
+  // In grouping order.
+  Integer GetGroupedColumnCount() const;
+  TqvGridColumn* GetGroupedColumn(Integer AIndex) const;
+  void RefreshCustomizationForm();
+
+  bool HasCustomDrawColumnHeader() const { return static_cast<bool>(OnCustomDrawColumnHeader); }
+  bool HasCustomDrawFooterCell() const { return static_cast<bool>(OnCustomDrawFooterCell); }
+  bool HasCustomDrawGroupCell() const { return static_cast<bool>(OnCustomDrawGroupCell); }
+  bool HasCustomDrawIndicatorCell() const { return static_cast<bool>(OnCustomDrawIndicatorCell); }
+  bool HasCustomDrawPartBackground() const { return static_cast<bool>(OnCustomDrawPartBackground); }
+
+  // -- Parts
+  TqvGridTableController* GetController() const;
+  TqvGridViewData* GetViewData() const;
+  TqvGridTableViewInfo* GetViewInfo() const;
+  TqvGridTableOptionsView* GetOptionsView() const;
+  void SetOptionsView(TqvGridTableOptionsView* AValue) { GetOptionsView()->Assign(AValue); }
+  TqvGridTableOptionsCustomize* GetOptionsCustomize() const;
+  void SetOptionsCustomize(TqvGridTableOptionsCustomize* AValue) { GetOptionsCustomize()->Assign(AValue); }
+  TqvGridTableOptionsBehavior* GetOptionsBehavior() const;
+  void SetOptionsBehavior(TqvGridTableOptionsBehavior* AValue) { GetOptionsBehavior()->Assign(AValue); }
+  TqvGridTableViewStyles* GetStyles() const;
+  void SetStyles(TqvGridTableViewStyles* AValue) { GetStyles()->Assign(AValue); }
+  TqvGridTableBackgroundBitmaps* GetBackgroundBitmaps() const;
+  TqvGridPreview* GetPreview() const { return FPreview.get(); }
+  void SetPreview(TqvGridPreview* AValue) { FPreview->Assign(AValue); }
+
+  TqvGridColumnEvent OnColumnHeaderClick;
+  TqvGridColumnEvent OnColumnPosChanged;
+  TqvGridColumnEvent OnColumnSizeChanged;
+  TqvGridColumnCustomDrawHeaderEvent OnCustomDrawColumnHeader;
+  TqvGridColumnCustomDrawHeaderEvent OnCustomDrawFooterCell;
+  TqvGridTableCellCustomDrawEvent OnCustomDrawGroupCell;
+  TqvGridTableCellCustomDrawEvent OnCustomDrawIndicatorCell;
+  TqvGridTableCellCustomDrawEvent OnCustomDrawPartBackground;
+  TNotifyEvent OnCustomization;
+  TNotifyEvent OnLeftPosChanged;
+
+ protected:
+  void CreateOptions() override;
+  void DestroyOptions() override;
+  // OptionsCustomize and the ten events, the inherited settings, then the preview (the columns
+  // exist by then).
+  void AssignSettings(TqvCustomGridView* ASource) override;
+  TqvGridViewHandlerClass GetControllerClass() const override { return &TqvGridTableController::StaticClass(); }
+  TqvGridViewHandlerClass GetPainterClass() const override { return &TqvGridTablePainter::StaticClass(); }
+  TqvGridViewHandlerClass GetViewDataClass() const override { return &TqvGridViewData::StaticClass(); }
+  TqvGridViewHandlerClass GetViewInfoClass() const override { return &TqvGridTableViewInfo::StaticClass(); }
+  TqvCustomGridTableItemClass GetItemClass() const override { return &TqvGridColumn::StaticClass(); }
+  TqvCustomGridOptionsClass GetBackgroundBitmapsClass() const override;
+  TqvCustomGridOptionsClass GetOptionsBehaviorClass() const override;
+  TqvCustomGridOptionsClass GetOptionsCustomizeClass() const override;
+  TqvCustomGridOptionsClass GetOptionsViewClass() const override;
+  TqvCustomStylesClass GetStylesClass() const override;
+
+ private:
+  TOwned<TqvGridPreview> FPreview;
+};

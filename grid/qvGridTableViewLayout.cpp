@@ -1,0 +1,359 @@
+// Layout objects of the table view: the rows with their heights and the new item row above
+// them, the table layout object's measures.
+#include "grid/qvGridTableView.h"
+#include "platform/forms/Forms.h"
+
+QJ_IMPLEMENT_CLASS(TqvGridRowsPainter)
+QJ_IMPLEMENT_CLASS(TqvGridRowsViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridPartViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridTableViewInfo)
+
+namespace {
+// Text measured for a line without cells: high and low letters.
+const char* const TextLineSample = "Qq";
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Rows
+
+TqvGridTableView* TqvGridRowsViewInfo::GetTableView() const {
+  return static_cast<TqvGridTableView*>(GetViewInfo()->GetGridView());
+}
+
+Integer TqvGridRowsViewInfo::AdjustRecordHeight(Integer AHeight) {
+  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
+  return viewInfo->HasHorzGridLines() ? AHeight + viewInfo->GetGridLineWidth() : AHeight;
+}
+
+void TqvGridRowsViewInfo::CalculateConsts() {
+  FDataRowHeight = CalculateDataRowHeight();
+  FGroupRowHeight = CalculateGroupRowHeight();
+}
+
+Integer TqvGridRowsViewInfo::CalculateDataRowHeight() {
+  TqvGridTableView* view = GetTableView();
+  if (const Integer assigned = view->GetOptionsView()->GetDataRowHeight(); assigned != 0) return assigned;
+  TqvCanvas* canvas = GetViewInfo()->GetCanvas();
+  Integer height = 0;
+  for (Integer i = 0; i < view->GetVisibleColumnCount(); ++i) {
+    TqvGridColumn* column = view->GetVisibleColumn(i);
+    TqvViewParams params;
+    view->GetStyles()->GetContentParams(nullptr, column, params);
+    height = std::max(height, column->CalculateDefaultCellHeight(canvas, params.Font));
+  }
+  if (view->GetVisibleColumnCount() == 0) {
+    TqvViewParams params;
+    view->GetStyles()->GetContentParams(nullptr, nullptr, params);
+    height = static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetTextLineHeight(params.Font) + TextLineMargin;
+  }
+  return AdjustRecordHeight(std::max<Integer>(1, height));
+}
+
+Integer TqvGridRowsViewInfo::CalculateGroupRowHeight() {
+  TqvGridTableView* view = GetTableView();
+  if (const Integer assigned = view->GetOptionsView()->GetGroupRowHeight(); assigned != 0) return assigned;
+  TqvViewParams params;
+  view->GetStyles()->GetGroupParams(nullptr, 0, params);
+  return CalculateRowLineHeight(params);
+}
+
+Integer TqvGridRowsViewInfo::CalculateRowLineHeight(const TqvViewParams& AParams) {
+  const Integer text = static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetTextLineHeight(AParams.Font);
+  const Integer button = GetViewInfo()->GetLookAndFeelPainter()->GetExpandButtonExtent();
+  return AdjustRecordHeight(std::max(text, button) + TextLineMargin);
+}
+
+Integer TqvGridRowsViewInfo::GetRowHeight() { return GetSeparatorWidth() + FDataRowHeight; }
+
+Integer TqvGridRowsViewInfo::GetDataWidth() { return static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetDataWidth(); }
+
+Integer TqvGridRowsViewInfo::GetSeparatorWidth() { return GetTableView()->GetOptionsView()->GetRowSeparatorWidth(); }
+
+bool TqvGridRowsViewInfo::GetShowNewItemRow() { return GetTableView()->GetViewData()->GetNewItemRecord() != nullptr; }
+
+bool TqvGridRowsViewInfo::HasLastHorzGridLine(TqvCustomGridRowViewInfo* ARow) {
+  TqvGridTableOptionsView* options = GetTableView()->GetOptionsView();
+  if (options->GetGridLines() != glVertical) return false;
+  return ARow ? ARow->GetSeparatorWidth() == 0 : options->GetRowSeparatorWidth() == 0;
+}
+
+TqvCustomGridRecordViewInfoClass TqvGridRowsViewInfo::GetRecordViewInfoClass(TqvCustomGridRecord* ARecord) {
+  if (dynamic_cast<TqvGridGroupRow*>(ARecord)) return &TqvGridGroupRowViewInfo::StaticClass();
+  return &TqvGridDataRowViewInfo::StaticClass();
+}
+
+TqvCustomGridRecordsPainterClass TqvGridRowsViewInfo::GetPainterClass() { return &TqvGridRowsPainter::StaticClass(); }
+
+void TqvGridRowsPainter::Paint() {
+  auto* rows = static_cast<TqvGridRowsViewInfo*>(GetViewInfo());
+  if (TqvGridNewItemRowViewInfo* newItemRow = rows->GetNewItemRowViewInfo()) {
+    TAliveToken alive = newItemRow->AliveToken();
+    newItemRow->Paint(GetCanvas());
+    if (!alive) return;
+  }
+  inherited::Paint();
+}
+
+void TqvGridRowsViewInfo::CalculateNewItemRow() {
+  FNewItemRow.reset();
+  if (!GetShowNewItemRow()) return;
+  FNewItemRow.reset(static_cast<TqvGridNewItemRowViewInfo*>(
+      TqvGridNewItemRowViewInfo::StaticClass().Create(this, GetTableView()->GetViewData()->GetNewItemRecord())));
+  FNewItemRow->CalculateAt(FRowsAreaBounds.Left, FRowsAreaBounds.Top);
+  FRowsAreaBounds.Top = FNewItemRow->GetBounds().Bottom;
+}
+
+TRect TqvGridRowsViewInfo::GetBounds() {
+  TRect r = inherited::GetBounds();
+  r.Right = r.Left + GetDataWidth();
+  return r;
+}
+
+void TqvGridRowsViewInfo::Calculate() {
+  CalculateConsts();
+  inherited::Calculate();
+  FRowsAreaBounds = GetAreaBounds();
+  CalculateNewItemRow();
+  SetVisibleCount(CalculateVisibleCount());
+  for (Integer i = 0; i < GetVisibleCount(); ++i)
+    if (TqvCustomGridRecordViewInfo* row = GetItem(i)) row->CalculateAt(GetRecordLeft(i), GetRecordTop(i));
+}
+
+// The first row that does not fit ends the count; a row ending exactly at the bottom is the last
+// one counted. At least one row counts as fully visible.
+Integer TqvGridRowsViewInfo::CalculateVisibleCount() {
+  const Integer bottom = FRowsAreaBounds.Bottom;
+  Integer top = FRowsAreaBounds.Top, counted = 0, fully = 0;
+  for (Integer i = 0; i < GetMaxCount() && top < bottom; ++i) {
+    auto* row = static_cast<TqvCustomGridRowViewInfo*>(GetItem(i));
+    if (!row) break;
+    ++counted;
+    if (!row->IsCalculated()) row->CalculateAt(GetRecordLeft(i), top);
+    top += std::max<Integer>(1, row->GetCountingHeight());
+    if (top > bottom) break;
+    ++fully;
+  }
+  FFullyVisibleCount = fully == 0 && counted > 0 ? 1 : fully;
+  return counted;
+}
+
+Integer TqvGridRowsViewInfo::GetRecordTop(Integer AIndex) {
+  TqvCustomGridRecordViewInfo* previous = AIndex > 0 ? GetMadeItem(AIndex - 1) : nullptr;
+  return previous ? previous->GetBounds().Bottom : FRowsAreaBounds.Top;
+}
+
+Integer TqvGridRowsViewInfo::GetPixelScrollSize(Integer ADelta) {
+  Integer distance = 0;
+  for (Integer i = 0; i < std::abs(ADelta); ++i)
+    if (TqvCustomGridRecordViewInfo* row = GetMadeItem(i)) distance += row->GetHeight();
+  return ADelta > 0 ? -distance : distance;
+}
+
+void TqvGridRowsViewInfo::OffsetRecord(Integer AIndex, Integer ADistance) {
+  if (TqvCustomGridRecordViewInfo* row = GetMadeItem(AIndex)) row->Offset(0, ADistance);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table layout object
+
+TqvGridTableView* TqvGridTableViewInfo::GetTableView() const { return static_cast<TqvGridTableView*>(GetGridView()); }
+
+TColor TqvGridTableViewInfo::GetGridLineColor() { return GetTableView()->GetOptionsView()->GetGridLineColor(); }
+
+bool TqvGridTableViewInfo::HasHorzGridLines() {
+  const TqvGridLines lines = GetTableView()->GetOptionsView()->GetGridLines();
+  return lines == glBoth || lines == glHorizontal;
+}
+
+Integer TqvGridTableViewInfo::GetTextLineHeight(TFont* AFont) {
+  TqvCanvas* canvas = GetCanvas();
+  return AFont ? canvas->FontHeight(AFont) : canvas->TextHeight(TextLineSample);
+}
+
+TqvBorders TqvGridTableViewInfo::GetCellBorders(bool AIsRight, bool /*AIsBottom*/) {
+  switch (GetTableView()->GetOptionsView()->GetGridLines()) {
+    case glBoth:
+      return qvBorder(bRight) | qvBorder(bBottom);
+    case glVertical:
+      return qvBorder(bRight);
+    case glHorizontal:
+      return AIsRight ? qvBorder(bRight) | qvBorder(bBottom) : qvBorder(bBottom);
+    case glNone:
+      break;
+  }
+  return 0;
+}
+
+Integer TqvGridTableViewInfo::GetHeaderColumnWidth(TqvGridColumn* AColumn) { return AColumn->GetWidth(); }
+
+
+// Without the header part the header is as wide as the indents and the visible columns.
+Integer TqvGridTableViewInfo::GetDataWidth() {
+  TqvGridTableView* view = GetTableView();
+  if (view->GetOptionsView()->GetColumnAutoWidth()) return GetClientWidth();
+  Integer width = view->GetGroupedColumnCount() * GetLevelIndent();
+  for (Integer i = 0; i < view->GetVisibleColumnCount(); ++i) width += GetHeaderColumnWidth(view->GetVisibleColumn(i));
+  return width == 0 ? GetClientWidth() : width;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parts and client bounds
+
+void TqvGridTableViewInfo::AddPart(TqvGridPartViewInfoClass AClass) {
+  if (AClass) FParts.emplace_back(AClass->Create(this));
+}
+
+void TqvGridTableViewInfo::CreateViewInfos() {
+  AddPart(GetGroupByBoxViewInfoClass());
+  AddPart(GetHeaderViewInfoClass());
+  AddPart(GetFilterViewInfoClass());
+  AddPart(GetFooterViewInfoClass());
+  inherited::CreateViewInfos();
+}
+
+void TqvGridTableViewInfo::DestroyViewInfos(bool AIsRecreating) {
+  inherited::DestroyViewInfos(AIsRecreating);
+  while (!FParts.empty()) FParts.pop_back();
+}
+
+// Every part's height is known before any part is placed: each part's place depends on the
+// parts after it.
+void TqvGridTableViewInfo::Calculate() {
+  const Integer dataRowHeight = GetRowsViewInfo()->GetDataRowHeight();
+  for (auto& part : FParts) part->CalculateHeightOnce();
+  for (auto& part : FParts) part->SetBounds(CalculatePartBounds(part.get()));
+  inherited::Calculate();
+  if (!IsInternalUse() && GetRowsViewInfo()->GetDataRowHeight() != dataRowHeight)
+    GetController()->PostGridModeBufferCountUpdate();
+}
+
+Integer TqvGridTableViewInfo::GetPartsHeight(TqvGridPartAlignment AAlignment) {
+  Integer height = 0;
+  for (auto& part : FParts)
+    if (part->GetAlignment() == AAlignment) height += part->GetHeight();
+  return height;
+}
+
+Integer TqvGridTableViewInfo::GetScrollablePartHeight(TqvGridPartAlignment AAlignment) {
+  for (auto& part : FParts)
+    if (part->GetAlignment() == AAlignment && part->IsScrollable()) return part->GetHeight();
+  return 0;
+}
+
+Integer TqvGridTableViewInfo::GetIndicatorWidth() {
+  TqvGridTableOptionsView* options = GetTableView()->GetOptionsView();
+  return options->GetIndicator() ? options->GetIndicatorWidth() : 0;
+}
+
+TRect TqvGridTableViewInfo::GetDefaultClientBounds() {
+  TRect r = inherited::GetDefaultClientBounds();
+  r.Left += GetIndicatorWidth();
+  r.Top += GetTopPartsHeight();
+  r.Bottom -= GetBottomPartsHeight();
+  return r;
+}
+
+TRect TqvGridTableViewInfo::CalculatePartBounds(TqvGridPartViewInfo* APart) {
+  TRect r = GetClientBounds();
+  if (APart->IsFullWidth()) {
+    r.Left = GetBounds().Left;
+    r.Right = GetBounds().Right;
+  } else if (!APart->IsScrollable()) {
+    r.Right = r.Left + APart->CalculateWidth();
+  }
+  for (auto it = FParts.rbegin(); it != FParts.rend(); ++it) {
+    if ((*it)->GetAlignment() == gpaTop)
+      r.Top -= (*it)->GetHeight();
+    else
+      r.Bottom += (*it)->GetHeight();
+    if (it->get() == APart) break;
+  }
+  if (APart->GetAlignment() == gpaTop)
+    r.Bottom = r.Top + APart->GetHeight();
+  else
+    r.Top = r.Bottom - APart->GetHeight();
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Measures
+
+Integer TqvGridTableViewInfo::GetNonRecordsAreaHeight() {
+  TqvGridNewItemRowViewInfo* newItemRow = GetRowsViewInfo()->GetNewItemRowViewInfo();
+  return GetTopPartsHeight() + GetBottomPartsHeight() + (newItemRow ? newItemRow->GetHeight() : 0);
+}
+
+Integer TqvGridTableViewInfo::CalculateVisibleEqualHeightRecordCount() {
+  if (!GetTableView()->IsEqualHeightRecords()) return -1;
+  const Integer height = GetBounds().Height() - GetNonRecordsAreaHeight();
+  return std::max<Integer>(0, height) / std::max<Integer>(1, GetRowsViewInfo()->GetRowHeight());
+}
+
+Integer TqvGridTableViewInfo::FitHeightToWholeRecords(Integer AHeight, bool AOneMore) {
+  const Integer rowHeight = std::max<Integer>(1, GetRowsViewInfo()->GetDataRowHeight());
+  const Integer rowCount = GetTableView()->GetViewData()->GetRowCount() + (AOneMore ? 1 : 0);
+  const Integer count = std::max<Integer>(1, std::min(rowCount, (AHeight - GetNonRecordsAreaHeight()) / rowHeight));
+  return GetNonRecordsAreaHeight() + count * rowHeight;
+}
+
+Integer TqvGridTableViewInfo::GetHeightForRecordCount(Integer ACount) {
+  return GetNonRecordsAreaHeight() + ACount * GetRowsViewInfo()->GetDataRowHeight();
+}
+
+Integer TqvGridTableViewInfo::GetDefaultGridModeBufferCount() {
+  const Integer rowHeight = GetRowsViewInfo()->GetDataRowHeight();
+  if (rowHeight == 0) {
+    GetController()->PostGridModeBufferCountUpdate();
+    return 0;
+  }
+  return Screen->GetHeight() / rowHeight + 2;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scrolling by moving pixels
+
+TRect TqvGridTableViewInfo::GetVScrollAreaBounds() {
+  TRect r = GetClientBounds();
+  r.Left -= GetIndicatorWidth();
+  r.Top = GetRowsViewInfo()->GetRowsAreaBounds().Top;
+  return r;
+}
+
+TRect TqvGridTableViewInfo::GetHScrollAreaBounds() {
+  TRect r = GetClientBounds();
+  r.Top -= GetScrollablePartHeight(gpaTop);
+  r.Bottom += GetScrollablePartHeight(gpaBottom);
+  return r;
+}
+
+// Forward the rows leaving at the top free the bottom; backward the rows entering at the top
+// push the rest down. The moved rectangle is the one whose pixels stay visible.
+void TqvGridTableViewInfo::GetVScrollRects(Integer ADelta, TRect& AScrollRect, TRect& AUncoveredRect) {
+  const TRect area = GetVScrollAreaBounds();
+  const Integer distance = std::min(area.Height(), std::abs(GetRowsViewInfo()->GetPixelScrollSize(ADelta)));
+  AScrollRect = area;
+  AUncoveredRect = area;
+  if (ADelta > 0) {
+    AScrollRect.Top += distance;
+    AUncoveredRect.Top = area.Bottom - distance;
+  } else {
+    AScrollRect.Bottom -= distance;
+    AUncoveredRect.Bottom = area.Top + distance;
+  }
+}
+
+// A positive shift moves the picture right: the strip leaving at the right is not moved, the
+// strip at the left is repainted.
+void TqvGridTableViewInfo::GetHScrollRects(Integer AShiftX, TRect& AScrollRect, TRect& AUncoveredRect) {
+  const TRect area = GetHScrollAreaBounds();
+  const Integer shift = std::min(area.Width(), std::abs(AShiftX));
+  AScrollRect = area;
+  AUncoveredRect = area;
+  if (AShiftX > 0) {
+    AScrollRect.Right -= shift;
+    AUncoveredRect.Right = area.Left + shift;
+  } else {
+    AScrollRect.Left += shift;
+    AUncoveredRect.Left = area.Right - shift;
+  }
+}

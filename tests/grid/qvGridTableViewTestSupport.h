@@ -1,0 +1,65 @@
+// Fixture of the table view tests: a grid on a shown form whose top level shows a table view
+// with string columns over an unbound data controller.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/qvDataStorage.h"
+#include "grid/qvGridTableView.h"
+#include "qvGridTestSupport.h"
+// The summary's kinds and the input seam of this program's other files both name an enumerator
+// skNone: the summary's is renamed while its header is read.
+#define skNone skNoneSummaryKind
+#include "grid/qvGridTableSummary.h"
+#undef skNone
+
+class TGridTableViewTest : public TGridTest {
+ protected:
+  // A top level showing a new table view with AColumnCount string columns (captions "A", "B",
+  // ...; names "colA", ... in the first view, "v2colA", ... in the second) and ARecordCount records whose values are "r<record>c<column>".
+  TqvGridTableView* AddGridTableView(Integer AColumnCount = 2, Integer ARecordCount = 10) {
+    auto* level = New<TqvGridLevel>(FForm);
+    FGrid->GetRootLevel()->AddChild(level);
+    auto* view = New<TqvGridTableView>(FForm);
+    level->SetGridView(view);
+    const String prefix = ++FViewCount == 1 ? String("col") : "v" + std::to_string(FViewCount) + "col";
+    for (Integer i = 0; i < AColumnCount; ++i) AddStringColumn(view, String(1, static_cast<char>('A' + i)), prefix);
+    SetGridTableRecords(view, ARecordCount);
+    Pump();
+    return view;
+  }
+  static TqvGridColumn* AddStringColumn(TqvGridTableView* AView, const String& ACaption,
+                                        const String& APrefix = "col") {
+    TqvGridColumn* column = AView->CreateColumn();
+    column->SetCaption(ACaption);
+    column->SetName(APrefix + ACaption);
+    AView->GetDataController()->ChangeValueTypeClass(column->GetIndex(), TqvStringValueType::Class());
+    return column;
+  }
+  static void SetGridTableRecords(TqvGridTableView* AView, Integer ARecordCount) {
+    TqvGridDataController* data = AView->GetDataController();
+    TUpdateScope update(data);
+    data->SetRecordCount(ARecordCount);
+    for (Integer r = 0; r < ARecordCount; ++r)
+      for (Integer c = 0; c < data->GetItemCount(); ++c)
+        data->SetValue(r, c, "r" + std::to_string(r) + "c" + std::to_string(c));
+  }
+  // The class names of the changes AChange queues on the locked grid (run afterwards).
+  std::vector<std::string> QueuedChangesOf(const std::function<void()>& AChange) {
+    FGrid->BeginUpdate();
+    AChange();
+    std::vector<std::string> names;
+    const TqvGridChangeQueue& queue = FGrid->GetChangeQueue();
+    for (Integer i = 0; i < queue.GetCount(); ++i) names.push_back(queue.GetItem(i)->ClassName());
+    FGrid->EndUpdate();
+    return names;
+  }
+  // The layout of AView made anew at the grid's current size.
+  void Relayout(TqvGridTableView* AView) {
+    Pump();
+    AView->GetViewInfo()->Recalculate();
+  }
+
+  Integer FViewCount = 0;
+};
