@@ -71,7 +71,7 @@ void BM_ImageComboOpenAndScrollToEnd(benchmark::State& state) {
   TBenchScene scene;
   for (auto _ : state) {
     scene.Open();
-    Headless::PressKey(VK_NEXT, skCtrl);
+    Headless::PressKey(VK_NEXT, ksCtrl);
     Application->ProcessMessages();
     TqvCustomEditListBox* list = scene.Combo->GetLookupData()->GetListBox();
     if (list && list->HandleAllocated()) UpdateWindow(list->GetHandle());

@@ -93,7 +93,7 @@ void NativeStateChanged(HWND wnd, int state);
 }  // namespace WinInput
 
 // The headless backend's test interface. Shift states combine the TShiftKeys flags.
-enum TShiftKeys : unsigned { skNone = 0, skShift = 1, skCtrl = 2, skAlt = 4 };
+enum TShiftKeys : unsigned { ksNone = 0, ksShift = 1, ksCtrl = 2, ksAlt = 4 };
 
 namespace Headless {
 void MoveMouse(int x, int y);
@@ -102,9 +102,9 @@ void MouseUp(int button = 0);
 void Click(int x, int y, int button = 0);
 void DoubleClick(int x, int y, int button = 0);
 void Wheel(int delta);
-void KeyDown(BYTE vk, unsigned shift = skNone);
-void KeyUp(BYTE vk, unsigned shift = skNone);
-void PressKey(BYTE vk, unsigned shift = skNone);
+void KeyDown(BYTE vk, unsigned shift = ksNone);
+void KeyUp(BYTE vk, unsigned shift = ksNone);
+void PressKey(BYTE vk, unsigned shift = ksNone);
 // Types Windows-1252 text as key presses of a US layout (so Caps Lock applies); characters with
 // no key arrive as WM_CHAR alone.
 void TypeText(const String& text);

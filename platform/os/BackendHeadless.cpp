@@ -95,15 +95,15 @@ THeadlessBackend* HeadlessBackend() { return dynamic_cast<THeadlessBackend*>(&Ba
 
 void SendKey(BYTE vk, bool down, unsigned shift) {
   if (down) {
-    if (shift & skShift) WinInput::Key(VK_SHIFT, true);
-    if (shift & skCtrl) WinInput::Key(VK_CONTROL, true);
-    if (shift & skAlt) WinInput::Key(VK_MENU, true);
+    if (shift & ksShift) WinInput::Key(VK_SHIFT, true);
+    if (shift & ksCtrl) WinInput::Key(VK_CONTROL, true);
+    if (shift & ksAlt) WinInput::Key(VK_MENU, true);
   }
   WinInput::Key(vk, down);
   if (!down) {
-    if (shift & skAlt) WinInput::Key(VK_MENU, false);
-    if (shift & skCtrl) WinInput::Key(VK_CONTROL, false);
-    if (shift & skShift) WinInput::Key(VK_SHIFT, false);
+    if (shift & ksAlt) WinInput::Key(VK_MENU, false);
+    if (shift & ksCtrl) WinInput::Key(VK_CONTROL, false);
+    if (shift & ksShift) WinInput::Key(VK_SHIFT, false);
   }
 }
 
@@ -159,7 +159,7 @@ void TypeText(const String& text) {
     BYTE vk = 0;
     bool shift = false;
     if (KeyForCharacter(ch, vk, shift))
-      PressKey(vk, shift ? skShift : skNone);
+      PressKey(vk, shift ? ksShift : ksNone);
     else
       WinInput::Character(ch);
   }

@@ -521,7 +521,7 @@ TEST_F(ChannelEditorWindow, InputDuringAnOpenIsIgnored) {
   FileAnswers.push_back(file);
   static_cast<TqvGrid*>(Form->FindComponent("tvSAT"))->SetFocus();
   // File Close, File Save && Close and Exit, waiting in the queue when the open begins.
-  for (char key : {'D', 'F', 'Z'}) Headless::PressKey(BYTE(key), skCtrl);
+  for (char key : {'D', 'F', 'Z'}) Headless::PressKey(BYTE(key), ksCtrl);
   Form->mnOpenClick(nullptr);
   EXPECT_TRUE(Form->GetOpened());
   EXPECT_EQ(Form->GetCaption(), "QJ Editor v2.3 : " + file);
@@ -530,7 +530,7 @@ TEST_F(ChannelEditorWindow, InputDuringAnOpenIsIgnored) {
   EXPECT_TRUE(IsWindowEnabled(Form->GetHandle()));
   EXPECT_EQ(Screen->GetCursor(), crDefault);
   // Afterwards the window takes its keys again.
-  Press('D', skCtrl);
+  Press('D', ksCtrl);
   EXPECT_FALSE(Form->GetOpened());
 }
 
@@ -538,9 +538,9 @@ TEST_F(ChannelEditorWindow, ShortcutsWorkFromTheStart) {
   Form->Show();
   const String file = WriteSample("sample.img");
   FileAnswers.push_back(file);
-  Press('O', skCtrl);
+  Press('O', ksCtrl);
   EXPECT_EQ(Form->GetCaption(), "QJ Editor v2.3 : " + file);
-  Press('D', skCtrl);
+  Press('D', ksCtrl);
   EXPECT_FALSE(Form->GetOpened());
 }
 

@@ -202,7 +202,7 @@ TEST_P(LookupGridKeys, MoveTheFocusedRow) {
   Grid->SetFocusedRowIndex(c.Focus);
   Grid->SetFocus();
   Pump();
-  Headless::PressKey(c.Key, skNone);
+  Headless::PressKey(c.Key, ksNone);
   Pump();
   EXPECT_EQ(Grid->GetFocusedRowIndex(), c.NewFocus);
   EXPECT_EQ(Grid->GetTopRowIndex(), c.NewTop);
@@ -226,10 +226,10 @@ TEST_F(LookupGridTest, EnterReportsTheCloseUpWithOrWithoutAFocusedRow) {
   Grid->SetFocus();
   Pump();
   Grid->SetFocusedRowIndex(-1);
-  Headless::PressKey(VK_RETURN, skNone);
+  Headless::PressKey(VK_RETURN, ksNone);
   Pump();
   Grid->SetFocusedRowIndex(1);
-  Headless::PressKey(VK_RETURN, skNone);
+  Headless::PressKey(VK_RETURN, ksNone);
   Pump();
   EXPECT_EQ(accepted, (std::vector<bool>{false, true}));
 }
@@ -247,13 +247,13 @@ TEST_F(LookupGridTest, HeaderClicksSort) {
     Integer Column;
     unsigned Keys;
     std::vector<Integer> Orders;
-  } steps[] = {{0, skNone, {soAscending, soNone}},       {0, skNone, {soDescending, soNone}},
-               {0, skNone, {soAscending, soNone}},       {1, skShift, {soAscending, soAscending}},
-               {1, skNone, {soNone, soDescending}},      {1, skCtrl, {soNone, soNone}}};
+  } steps[] = {{0, ksNone, {soAscending, soNone}},       {0, ksNone, {soDescending, soNone}},
+               {0, ksNone, {soAscending, soNone}},       {1, ksShift, {soAscending, soAscending}},
+               {1, ksNone, {soNone, soDescending}},      {1, ksCtrl, {soNone, soNone}}};
   for (const auto& step : steps) {
-    if (step.Keys) Headless::KeyDown(step.Keys == skShift ? VK_SHIFT : VK_CONTROL);
+    if (step.Keys) Headless::KeyDown(step.Keys == ksShift ? VK_SHIFT : VK_CONTROL);
     Click(Grid, header(step.Column));
-    if (step.Keys) Headless::KeyUp(step.Keys == skShift ? VK_SHIFT : VK_CONTROL);
+    if (step.Keys) Headless::KeyUp(step.Keys == ksShift ? VK_SHIFT : VK_CONTROL);
     Pump();
     EXPECT_EQ(orders(), step.Orders) << "column " << step.Column << " keys " << step.Keys;
   }

@@ -306,7 +306,7 @@ TEST_P(BlobEditClose, TheClosingKeysKeepOrDropTheChange) {
   P()->SetAlwaysSaveData(c.AlwaysSaveData);
   Edit->SetEditValue(String("old"));
   Open();
-  Press(VK_END, skCtrl);
+  Press(VK_END, ksCtrl);
   Type("Z");
   Press(BYTE(c.Key), c.Shift);
   Pump();
@@ -316,21 +316,21 @@ TEST_P(BlobEditClose, TheClosingKeysKeepOrDropTheChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BlobEditClose,
-                         ::testing::Values(TCloseCase{true, VK_ESCAPE, skNone, false},
-                                           TCloseCase{false, VK_ESCAPE, skNone, false},
-                                           TCloseCase{true, VK_F4, skNone, true},
-                                           TCloseCase{false, VK_F4, skNone, false},
-                                           TCloseCase{true, VK_UP, skAlt, true},
-                                           TCloseCase{false, VK_DOWN, skAlt, false},
-                                           TCloseCase{false, VK_RETURN, skCtrl, true},
-                                           TCloseCase{true, VK_RETURN, skCtrl, true}));
+                         ::testing::Values(TCloseCase{true, VK_ESCAPE, ksNone, false},
+                                           TCloseCase{false, VK_ESCAPE, ksNone, false},
+                                           TCloseCase{true, VK_F4, ksNone, true},
+                                           TCloseCase{false, VK_F4, ksNone, false},
+                                           TCloseCase{true, VK_UP, ksAlt, true},
+                                           TCloseCase{false, VK_DOWN, ksAlt, false},
+                                           TCloseCase{false, VK_RETURN, ksCtrl, true},
+                                           TCloseCase{true, VK_RETURN, ksCtrl, true}));
 
 TEST_F(BlobEdit, ClosingOtherThanByCancelKeepsTheChangeOnlyWithAlwaysSaveData) {
   for (bool always : {true, false}) {
     P()->SetAlwaysSaveData(always);
     Edit->SetEditValue(String("old"));
     Open();
-    Press(VK_END, skCtrl);
+    Press(VK_END, ksCtrl);
     Type("Q");
     Edit->SetDroppedDown(false);
     Pump();
@@ -353,14 +353,14 @@ TEST_F(BlobEdit, TheStylesColourAndFontFollowIntoTheOpenPopup) {
 TEST_F(BlobEdit, EnterMakesALineUnlessTheMemoWantsNoReturns) {
   Edit->SetEditValue(String("a"));
   Open();
-  Press(VK_END, skCtrl);
+  Press(VK_END, ksCtrl);
   Press(VK_RETURN);
   EXPECT_TRUE(Edit->GetDroppedDown());
   Press(VK_ESCAPE);
   EXPECT_EQ(VarToStr(Edit->GetEditValue()), "a");
   P()->SetMemoWantReturns(false);
   Open();
-  Press(VK_END, skCtrl);
+  Press(VK_END, ksCtrl);
   Type("b");
   Press(VK_RETURN);
   EXPECT_FALSE(Edit->GetDroppedDown());
@@ -408,7 +408,7 @@ TEST_F(BlobEdit, ACharacterReplacesTheMemoTextWithAutoReplace) {
   ASSERT_TRUE(Edit->GetDroppedDown());
   EXPECT_EQ(Edit->GetPopupMemo()->GetInnerMemo()->GetText(), "k");
   EXPECT_TRUE(Edit->GetOKButton()->GetEnabled());
-  Press(VK_RETURN, skCtrl);
+  Press(VK_RETURN, ksCtrl);
   EXPECT_EQ(VarToStr(Edit->GetEditValue()), "k");
 }
 
@@ -424,7 +424,7 @@ TEST_F(BlobEdit, InPlaceTheKeyThatStartsEditingReplacesTheMemoText) {
   ASSERT_TRUE(edit->GetDroppedDown());
   ASSERT_NE(edit->GetPopupMemo(), nullptr);
   EXPECT_EQ(edit->GetPopupMemo()->GetInnerMemo()->GetText(), "w");
-  Press(VK_RETURN, skCtrl);
+  Press(VK_RETURN, ksCtrl);
   EXPECT_FALSE(edit->GetDroppedDown());
   EXPECT_EQ(VarToStr(edit->GetEditValue()), "w");
   edit->Deactivate();
@@ -482,7 +482,7 @@ TEST_F(BlobEdit, APastedPictureIsStoredAndItsClassRemembered) {
   bitmap.SetPixelFormat(pf24bit);
   bitmap.SetSize(12, 9);
   Clipboard()->Assign(&bitmap);
-  Press('V', skCtrl);
+  Press('V', ksCtrl);
   EXPECT_TRUE(Edit->GetOKButton()->GetEnabled());
   Click(Edit->GetOKButton(), {5, 5});
   Pump();
@@ -500,7 +500,7 @@ TEST_F(BlobEdit, ThePictureClosesLikeTheMemoOnF4AndEscape) {
       P()->SetAlwaysSaveData(always);
       Edit->SetEditValue(SmallBmp());
       Open();
-      Press(VK_DELETE, skShift);
+      Press(VK_DELETE, ksShift);
       Press(key);
       EXPECT_FALSE(Edit->GetDroppedDown());
       const bool kept = always && key == VK_F4;
@@ -513,7 +513,7 @@ TEST_F(BlobEdit, ADeletedPictureIsStoredAsNullOnOK) {
   Edit->SetEditValue(SmallBmp());
   Open();
   ASSERT_NE(Edit->GetPopupImage(), nullptr);
-  Press(VK_DELETE, skShift);
+  Press(VK_DELETE, ksShift);
   Press(VK_RETURN);
   EXPECT_FALSE(Edit->GetDroppedDown());
   EXPECT_TRUE(VarIsNull(Edit->GetEditValue()));

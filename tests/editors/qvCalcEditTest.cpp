@@ -179,7 +179,7 @@ TEST_F(CalcEdit, EscapeGivesTheTextOfTheOpeningBack) {
 TEST_F(CalcEdit, AnErrorBecomesZeroAndTheNextOpeningStartsAfreshWithTheMemory) {
   Open();
   Type("5");
-  Press('M', skCtrl);  // memory store; its character closes nothing
+  Press('M', ksCtrl);  // memory store; its character closes nothing
   EXPECT_TRUE(Edit->GetDroppedDown());
   Type("/0=");
   EXPECT_EQ(WindowText(Edit), GetLocalizedResourceString(&sqvCalcError));

@@ -372,33 +372,33 @@ TEST_P(TqvCalculatorKeyTest, KeyActsOnTheDisplay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TqvCalculatorKeyTest,
-    ::testing::Values(TKeyCase{"Escape", "12+3", VK_ESCAPE, skNone, "0"}, TKeyCase{"Delete", "12", VK_DELETE, skNone, "0"},
-                      TKeyCase{"C", "12", 'C', skNone, "0"}, TKeyCase{"F9", "12", VK_F9, skNone, "-12"},
-                      TKeyCase{"R", "4", 'R', skNone, "0.25"}, TKeyCase{"Back", "123", VK_BACK, skNone, "12"},
-                      TKeyCase{"CtrlC", "12", 'C', skCtrl, "12"}, TKeyCase{"CtrlMStoresOnly", "2+3", 'M', skCtrl, "3"},
-                      TKeyCase{"CtrlL", "12", 'L', skCtrl, "12"}, TKeyCase{"CtrlP", "12", 'P', skCtrl, "12"}));
+    ::testing::Values(TKeyCase{"Escape", "12+3", VK_ESCAPE, ksNone, "0"}, TKeyCase{"Delete", "12", VK_DELETE, ksNone, "0"},
+                      TKeyCase{"C", "12", 'C', ksNone, "0"}, TKeyCase{"F9", "12", VK_F9, ksNone, "-12"},
+                      TKeyCase{"R", "4", 'R', ksNone, "0.25"}, TKeyCase{"Back", "123", VK_BACK, ksNone, "12"},
+                      TKeyCase{"CtrlC", "12", 'C', ksCtrl, "12"}, TKeyCase{"CtrlMStoresOnly", "2+3", 'M', ksCtrl, "3"},
+                      TKeyCase{"CtrlL", "12", 'L', ksCtrl, "12"}, TKeyCase{"CtrlP", "12", 'P', ksCtrl, "12"}));
 
 TEST_F(TqvCalculatorInputTest, CtrlMemoryKeysWorkTheMemoryAndNothingElse) {
   Type("2+3");
-  Press('M', skCtrl);
+  Press('M', ksCtrl);
   EXPECT_EQ(C()->GetMemory(), 3);
   EXPECT_EQ(C()->GetPendingOperation(), cbAdd);
   Type("4");
-  Press('P', skCtrl);
+  Press('P', ksCtrl);
   EXPECT_EQ(C()->GetMemory(), 7);
   Press(VK_ESCAPE);
-  Press('R', skCtrl);
+  Press('R', ksCtrl);
   EXPECT_EQ(C()->Display, "7");
-  Press('L', skCtrl);
+  Press('L', ksCtrl);
   EXPECT_EQ(C()->GetMemory(), 0);
 }
 
 TEST_F(TqvCalculatorInputTest, CtrlCCopiesAndCtrlVPastes) {
   Type("42");
-  Press('C', skCtrl);
+  Press('C', ksCtrl);
   EXPECT_EQ(Clipboard()->GetAsText(), "42");
   Clipboard()->SetAsText("17");
-  Press('V', skCtrl);
+  Press('V', ksCtrl);
   EXPECT_EQ(C()->Display, "17");
 }
 

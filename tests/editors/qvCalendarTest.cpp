@@ -236,9 +236,9 @@ TEST_P(TqvCalendarKeyTest, KeyMovesTheSelection) {
   UseLocale(k.Locale);
   auto* c = NewCalendar();
   c->SetSelectDate(k.From);
-  unsigned shift = skNone;
-  if (k.Shift & ssCtrl) shift |= skCtrl;
-  if (k.Shift & ssAlt) shift |= skAlt;
+  unsigned shift = ksNone;
+  if (k.Shift & ssCtrl) shift |= ksCtrl;
+  if (k.Shift & ssAlt) shift |= ksAlt;
   Headless::PressKey(BYTE(k.Key), shift);
   Pump();
   EXPECT_EQ(DateText(c->GetSelectDate()), k.To);
@@ -433,13 +433,13 @@ TEST_P(TqvPopupCalendarKeyTest, KeyClosesOrChooses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TqvPopupCalendarKeyTest,
-                         ::testing::Values(TPopupKeyCase{"Enter", VK_RETURN, skNone, 1, 1},
-                                           TPopupKeyCase{"Escape", VK_ESCAPE, skNone, 1, 0},
-                                           TPopupKeyCase{"AltUp", VK_UP, skAlt, 1, 0},
-                                           TPopupKeyCase{"AltDown", VK_DOWN, skAlt, 1, 0},
-                                           TPopupKeyCase{"F4", VK_F4, skNone, 1, 0},
-                                           TPopupKeyCase{"AltF4", VK_F4, skAlt, 0, 0},
-                                           TPopupKeyCase{"Tab", VK_TAB, skNone, 0, 0}));
+                         ::testing::Values(TPopupKeyCase{"Enter", VK_RETURN, ksNone, 1, 1},
+                                           TPopupKeyCase{"Escape", VK_ESCAPE, ksNone, 1, 0},
+                                           TPopupKeyCase{"AltUp", VK_UP, ksAlt, 1, 0},
+                                           TPopupKeyCase{"AltDown", VK_DOWN, ksAlt, 1, 0},
+                                           TPopupKeyCase{"F4", VK_F4, ksNone, 1, 0},
+                                           TPopupKeyCase{"AltF4", VK_F4, ksAlt, 0, 0},
+                                           TPopupKeyCase{"Tab", VK_TAB, ksNone, 0, 0}));
 
 TEST_F(TqvCalendarTest, EnterWhileTheMonthListShowsChoosesNothing) {
   auto* c = NewCalendar<TqvPopupCalendar>();

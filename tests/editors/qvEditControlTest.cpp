@@ -174,12 +174,12 @@ TEST_F(EditControl, ClearKeyIsAUserChangeThatNeedsPermission) {
     ++asked;
     ACanEdit = allow;
   };
-  Press(VK_DELETE, skCtrl);
+  Press(VK_DELETE, ksCtrl);
   EXPECT_GT(asked, 0);
   EXPECT_EQ(FEdit->Text, "full");
   EXPECT_FALSE(FEdit->GetModifiedAfterEnter());
   allow = true;
-  Press(VK_DELETE, skCtrl);
+  Press(VK_DELETE, ksCtrl);
   EXPECT_TRUE(VarIsNull(FEdit->TqvCustomEdit::GetEditValue()));
   EXPECT_TRUE(FEdit->GetModifiedAfterEnter());
   EXPECT_TRUE(FEdit->GetEditModified());
@@ -286,7 +286,7 @@ TEST_F(EditControl, ClickKeyWithoutButtonsReachesOnKeyDown) {
   FEdit->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { keyDowns += Key == VK_RETURN; };
   FEdit->Props()->OnButtonClick = [&](TObject*, Integer) { ++clicks; };
   Focus();
-  Press(VK_RETURN, skCtrl);
+  Press(VK_RETURN, ksCtrl);
   EXPECT_EQ(keyDowns, 1);
   EXPECT_EQ(clicks, 0);
 }
@@ -301,7 +301,7 @@ TEST_F(EditControl, ClickKeyWithButtonsClicksTheDefaultButtonInsteadOfOnKeyDown)
   FEdit->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { keyDowns += Key == VK_RETURN; };
   FEdit->Props()->OnButtonClick = [&](TObject*, Integer AIndex) { clicked.push_back(AIndex); };
   Focus();
-  Press(VK_RETURN, skCtrl);
+  Press(VK_RETURN, ksCtrl);
   EXPECT_EQ(keyDowns, 0);
   EXPECT_EQ(clicked, std::vector<Integer>({1}));
 }
@@ -723,7 +723,7 @@ TEST_F(EditInnerEdit, TabAndShiftTabFromTheInnerEditLeaveTheEditor) {
     TWinControl* Expected;
     const char* Name;
   };
-  for (const TStep& step : {TStep{0, after, "Tab"}, TStep{skShift, FOther, "Shift+Tab"}}) {
+  for (const TStep& step : {TStep{0, after, "Tab"}, TStep{ksShift, FOther, "Shift+Tab"}}) {
     Inner()->SetFocus();
     Pump();
     ASSERT_TRUE(Inner()->Focused());

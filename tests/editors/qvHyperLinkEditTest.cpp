@@ -63,7 +63,7 @@ TEST_P(TqvHyperLinkTargetTest, OnlyAllowedTargetsReachTheOpener) {
   const TTargetCase& c = GetParam();
   FEdit->SetEditValue(c.Text);
   Focus();
-  Press(VK_RETURN, skCtrl);
+  Press(VK_RETURN, ksCtrl);
   EXPECT_EQ(Opened(), c.Opened);
 }
 
@@ -87,7 +87,7 @@ TEST_F(TqvHyperLinkEditTest, AnExistingFileOpensAsOneAbsolutePath) {
   { std::ofstream(name) << "x"; }
   FEdit->SetEditValue(String(name));
   Focus();
-  Press(VK_RETURN, skCtrl);
+  Press(VK_RETURN, ksCtrl);
   std::remove(name.c_str());
   const std::optional<std::string> opened = Opened();
   ASSERT_TRUE(opened);
@@ -100,7 +100,7 @@ TEST_F(TqvHyperLinkEditTest, StartClickReplacesTheOpening) {
   FEdit->GetProperties()->OnStartClick = [&](TObject* S) { sender = S; };
   FEdit->SetEditValue(String("http://example.com"));
   Focus();
-  Press(VK_RETURN, skCtrl);
+  Press(VK_RETURN, ksCtrl);
   EXPECT_EQ(sender, FEdit);
   EXPECT_FALSE(Opened());
 }
@@ -109,7 +109,7 @@ TEST_F(TqvHyperLinkEditTest, ACustomStartKeyTakesThePlaceOfCtrlEnter) {
   FEdit->GetProperties()->SetStartKey(VK_F5);
   FEdit->SetEditValue(String("http://example.com"));
   Focus();
-  Press(VK_RETURN, skCtrl);
+  Press(VK_RETURN, ksCtrl);
   EXPECT_FALSE(Opened());
   Press(VK_F5);
   EXPECT_EQ(Opened(), "http://example.com");

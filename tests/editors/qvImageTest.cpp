@@ -494,19 +494,19 @@ TEST_P(TqvImageKeyTest, ClipboardKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TqvImageKeyTest,
-                         ::testing::Values(TImageKeyCase{"CtrlC", 'C', skCtrl, false, true, true},
-                                           TImageKeyCase{"CtrlInsert", VK_INSERT, skCtrl, false, true, true},
-                                           TImageKeyCase{"CtrlX", 'X', skCtrl, false, true, false},
-                                           TImageKeyCase{"ShiftDelete", VK_DELETE, skShift, false, true, false},
-                                           TImageKeyCase{"ShiftDeleteReadOnly", VK_DELETE, skShift, true, true, true},
+                         ::testing::Values(TImageKeyCase{"CtrlC", 'C', ksCtrl, false, true, true},
+                                           TImageKeyCase{"CtrlInsert", VK_INSERT, ksCtrl, false, true, true},
+                                           TImageKeyCase{"CtrlX", 'X', ksCtrl, false, true, false},
+                                           TImageKeyCase{"ShiftDelete", VK_DELETE, ksShift, false, true, false},
+                                           TImageKeyCase{"ShiftDeleteReadOnly", VK_DELETE, ksShift, true, true, true},
                                            TImageKeyCase{"DeleteAlone", VK_DELETE, 0, false, false, true}));
 
 TEST_F(TqvImageTest, PasteKeysTakeTheClipboardPicture) {
   PutBitmapOnClipboard(9, 4);
-  Press('V', skCtrl);
+  Press('V', ksCtrl);
   EXPECT_EQ(FImage->GetPicture()->GetWidth(), 9);
   FImage->Clear();
-  Press(VK_INSERT, skShift);
+  Press(VK_INSERT, ksShift);
   EXPECT_EQ(FImage->GetPicture()->GetWidth(), 9);
   EXPECT_TRUE(FImage->GetModifiedAfterEnter());
 }

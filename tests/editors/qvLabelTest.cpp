@@ -465,14 +465,14 @@ TEST_F(LabelControlTest, AcceleratorFocusesTheFocusControlOrBeeps) {
   ShowForm();
   button->SetFocus();
   Pump();
-  Press('N', skAlt);
+  Press('N', ksAlt);
   EXPECT_TRUE(FOther->Focused());
 
   Label->SetFocusControl(nullptr);
   button->SetFocus();
   Pump();
   const int beeps = Headless::BeepCount();
-  Press('N', skAlt);
+  Press('N', ksAlt);
   EXPECT_EQ(Headless::BeepCount(), beeps + 1);
   EXPECT_TRUE(button->Focused());
 }

@@ -191,7 +191,7 @@ TEST_P(TqvMemoPasteTest, APasteKeepsMaxLengthAndUniformBreaks) {
   SetText(c.Before);
   Select(c.SelStart, c.SelLength);
   Clipboard()->SetAsText(c.Pasted);
-  Press('V', skCtrl);
+  Press('V', ksCtrl);
   EXPECT_EQ(Visible(Text()), Visible(c.After));
   EXPECT_EQ(Visible(VarToStr(FMemo->GetEditValue())), Visible(c.After)) << "the edit value follows";
 }
@@ -221,7 +221,7 @@ TEST_F(TqvMemoTest, ReadOnlyRefusesPasteAndClear) {
   FMemo->GetProperties()->SetReadOnly(true);
   Select(0, 2);
   Clipboard()->SetAsText("x");
-  Press('V', skCtrl);
+  Press('V', ksCtrl);
   FMemo->GetInnerMemo()->Perform(WM_CLEAR, 0, 0);
   EXPECT_EQ(Text(), "keep");
 }
@@ -236,7 +236,7 @@ TEST_F(TqvMemoTest, ClearAndCutRemoveTheSelection) {
   FMemo->GetInnerMemo()->Perform(WM_CLEAR, 0, 0);
   EXPECT_EQ(Text(), "def");
   Select(0, 2);
-  Press('X', skCtrl);
+  Press('X', ksCtrl);
   EXPECT_EQ(Text(), "f");
   EXPECT_EQ(Clipboard()->GetAsText(), "de");
 }
@@ -264,8 +264,8 @@ TEST_P(TqvMemoEnterTest, EnterAndCtrlEnter) {
 INSTANTIATE_TEST_SUITE_P(Table, TqvMemoEnterTest,
                          ::testing::Values(TEnterCase{"Enter", true, 0, true},
                                            TEnterCase{"EnterRefused", false, 0, false},
-                                           TEnterCase{"CtrlEnterRefusedReturns", false, skCtrl, true},
-                                           TEnterCase{"CtrlEnter", true, skCtrl, true}));
+                                           TEnterCase{"CtrlEnterRefusedReturns", false, ksCtrl, true},
+                                           TEnterCase{"CtrlEnter", true, ksCtrl, true}));
 
 TEST_F(TqvMemoTest, TabInsertsOnlyWhenWanted) {
   SetText("ab");
@@ -283,7 +283,7 @@ TEST_F(TqvMemoTest, TabInsertsOnlyWhenWanted) {
 TEST_F(TqvMemoTest, CtrlASelectsAllText) {
   SetText("one\r\ntwo");
   Select(2, 0);
-  Press('A', skCtrl);
+  Press('A', ksCtrl);
   EXPECT_EQ(FMemo->GetSelStart(), 0);
   EXPECT_EQ(FMemo->GetSelLength(), 8);
 }

@@ -208,7 +208,7 @@ TEST_F(SpinEdit, WithCtrlIncrementOnlyCtrlArrowsStep) {
   Focus(Edit);
   Press(VK_UP);
   EXPECT_EQ(WindowText(Edit), "0");
-  Press(VK_UP, skCtrl);
+  Press(VK_UP, ksCtrl);
   EXPECT_EQ(WindowText(Edit), "1");
 }
 

@@ -52,20 +52,20 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, TextEditScript,
     ::testing::Values(
         TScriptCase{"TypeReplacesTheSelection", "old", nullptr, {Chars("new")}, "new", 3, 0, nullptr},
-        TScriptCase{"ShiftLeftSelects", "", nullptr, {Chars("abcd"), Key(VK_LEFT, skShift), Key(VK_LEFT, skShift)},
+        TScriptCase{"ShiftLeftSelects", "", nullptr, {Chars("abcd"), Key(VK_LEFT, ksShift), Key(VK_LEFT, ksShift)},
                     "abcd", 2, 2, nullptr},
         TScriptCase{"LeftCollapsesAtTheStart", "abcd", nullptr, {Key(VK_LEFT)}, "abcd", 0, 0, nullptr},
         TScriptCase{"RightCollapsesAtTheEnd", "abcd", nullptr, {Key(VK_RIGHT)}, "abcd", 4, 0, nullptr},
         TScriptCase{"CutThenPaste", "", nullptr,
-                    {Chars("hello"), Key(VK_HOME, skShift), Key('X', skCtrl), Chars("a"), Key('V', skCtrl)},
+                    {Chars("hello"), Key(VK_HOME, ksShift), Key('X', ksCtrl), Chars("a"), Key('V', ksCtrl)},
                     "ahello", 6, 0, "hello"},
-        TScriptCase{"CopyKeepsTheText", "abc", nullptr, {Key('C', skCtrl), Key(VK_END), Key('V', skCtrl)},
+        TScriptCase{"CopyKeepsTheText", "abc", nullptr, {Key('C', ksCtrl), Key(VK_END), Key('V', ksCtrl)},
                     "abcabc", 6, 0, "abc"},
-        TScriptCase{"ShiftDeleteCuts", "abc", nullptr, {Key(VK_DELETE, skShift)}, "", 0, 0, "abc"},
-        TScriptCase{"ShiftInsertPastes", "", "pasted", {Key(VK_INSERT, skShift)}, "pasted", 6, 0, nullptr},
-        TScriptCase{"PasteIntoTheMiddle", "ad", "bc", {Key(VK_HOME), Key(VK_RIGHT), Key('V', skCtrl)}, "abcd", 3,
+        TScriptCase{"ShiftDeleteCuts", "abc", nullptr, {Key(VK_DELETE, ksShift)}, "", 0, 0, "abc"},
+        TScriptCase{"ShiftInsertPastes", "", "pasted", {Key(VK_INSERT, ksShift)}, "pasted", 6, 0, nullptr},
+        TScriptCase{"PasteIntoTheMiddle", "ad", "bc", {Key(VK_HOME), Key(VK_RIGHT), Key('V', ksCtrl)}, "abcd", 3,
                     0, nullptr},
-        TScriptCase{"UndoTyping", "", nullptr, {Chars("abc"), Key('Z', skCtrl)}, "", 0, 0, nullptr},
+        TScriptCase{"UndoTyping", "", nullptr, {Chars("abc"), Key('Z', ksCtrl)}, "", 0, 0, nullptr},
         TScriptCase{"BackspaceAndDelete", "abcd", nullptr,
                     {Key(VK_END), Key(VK_BACK), Key(VK_HOME), Key(VK_DELETE)}, "bc", 0, 0, nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });
@@ -131,7 +131,7 @@ TEST_F(TextEdit, ReadOnlyRefusesTypingPastingAndCutting) {
   Edit->GetProperties()->SetReadOnly(true);
   Clipboard()->SetAsText("other");
   Edit->SelectAll();
-  RunKeys({Chars("x"), Key('V', skCtrl), Key('X', skCtrl), Key(VK_DELETE), Key(VK_BACK)});
+  RunKeys({Chars("x"), Key('V', ksCtrl), Key('X', ksCtrl), Key(VK_DELETE), Key(VK_BACK)});
   EXPECT_EQ(WindowText(Edit), "fixed");
   EXPECT_EQ(Clipboard()->GetAsText(), "other");
   // A cut asked for by message (a context menu) copies read-only text.
@@ -171,12 +171,12 @@ TEST_F(TextEdit, TheInnerEditWantsCharactersTabAndInPlaceEveryKey) {
 TEST_F(TextEdit, PastingCountsMaxLengthInCharacters) {
   Edit->GetProperties()->SetMaxLength(4);
   Clipboard()->SetAsText("\xC4\xD6\xDC\xE4\xF6\xFC");  // six letters of the code page
-  Press('V', skCtrl);
+  Press('V', ksCtrl);
   EXPECT_EQ(WindowText(Edit), "\xC4\xD6\xDC\xE4");
   EXPECT_EQ(Selection(Edit), std::make_pair(4, 0)) << "the caret lands after the fourth character";
   // A paste at a full text inserts nothing.
   Clipboard()->SetAsText("z");
-  Press('V', skCtrl);
+  Press('V', ksCtrl);
   EXPECT_EQ(WindowText(Edit), "\xC4\xD6\xDC\xE4");
 }
 
@@ -374,7 +374,7 @@ TEST_F(TextEdit, NavigationKeysMoveThroughTheItemsAndClickOnce) {
   Press(VK_DOWN);
   EXPECT_EQ(WindowText(Edit), "two");
   EXPECT_EQ(clicks, 2);
-  Press(VK_NEXT, skCtrl);
+  Press(VK_NEXT, ksCtrl);
   EXPECT_EQ(WindowText(Edit), "three");
   Press(VK_DOWN);
   EXPECT_EQ(clicks, 3) << "nothing moved past the last item";
@@ -473,7 +473,7 @@ TEST_F(TextEdit, CaretIndexIsRightPastThirtyTwoThousandCharacters) {
   Edit->SetSelStart(32800);
   EXPECT_EQ(Edit->GetCaretCharIndex(), 32800);
   Edit->SetSelection(32900, 50);
-  Press(VK_RIGHT, skShift);
+  Press(VK_RIGHT, ksShift);
   EXPECT_EQ(Edit->GetCaretCharIndex(), 32951);
 }
 

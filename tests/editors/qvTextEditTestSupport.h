@@ -93,10 +93,10 @@ struct TKeyStep {
   enum TKind { Text, Key } Kind;
   String Chars;
   BYTE Vk = 0;
-  unsigned Shift = skNone;
+  unsigned Shift = ksNone;
 };
 inline TKeyStep Chars(const char* S) { return {TKeyStep::Text, S}; }
-inline TKeyStep Key(BYTE AVk, unsigned AShift = skNone) { return {TKeyStep::Key, String(), AVk, AShift}; }
+inline TKeyStep Key(BYTE AVk, unsigned AShift = ksNone) { return {TKeyStep::Key, String(), AVk, AShift}; }
 
 inline void RunKeys(const std::vector<TKeyStep>& ASteps) {
   for (const TKeyStep& step : ASteps) {

@@ -56,38 +56,38 @@ TEST_P(FilterNavigation, MovesTheFocus) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, FilterNavigation,
     ::testing::Values(
-        TNavigationCase{"RightOnAddConditionFocusesTheLastRow", -1, fhkAddCondition, -1, VK_RIGHT, skNone, 4, fhkItem,
+        TNavigationCase{"RightOnAddConditionFocusesTheLastRow", -1, fhkAddCondition, -1, VK_RIGHT, ksNone, 4, fhkItem,
                         -1},
-        TNavigationCase{"TabOnAddConditionDoesNothing", -1, fhkAddCondition, -1, VK_TAB, skNone, -1, fhkAddCondition,
+        TNavigationCase{"TabOnAddConditionDoesNothing", -1, fhkAddCondition, -1, VK_TAB, ksNone, -1, fhkAddCondition,
                         -1},
-        TNavigationCase{"ShiftTabFromAButtonGoesToThePreviousRowsLastElement", 1, fhkButton, -1, VK_TAB, skShift, 0,
+        TNavigationCase{"ShiftTabFromAButtonGoesToThePreviousRowsLastElement", 1, fhkButton, -1, VK_TAB, ksShift, 0,
                         fhkBoolOperator, -1},
-        TNavigationCase{"ShiftTabFromTheRootsButtonDoesNothing", 0, fhkButton, -1, VK_TAB, skShift, 0, fhkButton, -1},
-        TNavigationCase{"ShiftTabIntoABetweenRowEndsOnItsLastValue", 4, fhkButton, -1, VK_TAB, skShift, 3, fhkValue,
+        TNavigationCase{"ShiftTabFromTheRootsButtonDoesNothing", 0, fhkButton, -1, VK_TAB, ksShift, 0, fhkButton, -1},
+        TNavigationCase{"ShiftTabIntoABetweenRowEndsOnItsLastValue", 4, fhkButton, -1, VK_TAB, ksShift, 3, fhkValue,
                         1},
-        TNavigationCase{"ShiftTabFromAddConditionEndsOnTheAddValueButton", -1, fhkAddCondition, -1, VK_TAB, skShift, 4,
+        TNavigationCase{"ShiftTabFromAddConditionEndsOnTheAddValueButton", -1, fhkAddCondition, -1, VK_TAB, ksShift, 4,
                         fhkAddValue, 1},
-        TNavigationCase{"DownOnTheLastRowFocusesAddCondition", 4, fhkItem, -1, VK_DOWN, skNone, -1, fhkAddCondition,
+        TNavigationCase{"DownOnTheLastRowFocusesAddCondition", 4, fhkItem, -1, VK_DOWN, ksNone, -1, fhkAddCondition,
                         -1},
-        TNavigationCase{"UpFromAddConditionFocusesTheLastRow", -1, fhkAddCondition, -1, VK_UP, skNone, 4, fhkItem, -1},
-        TNavigationCase{"UpToAGroupFocusesItsBoolOperator", 3, fhkItem, -1, VK_UP, skNone, 2, fhkBoolOperator, -1},
-        TNavigationCase{"UpOnTheRootDoesNothing", 0, fhkBoolOperator, -1, VK_UP, skNone, 0, fhkBoolOperator, -1},
-        TNavigationCase{"RightFromTheButtonToTheItem", 1, fhkButton, -1, VK_RIGHT, skNone, 1, fhkItem, -1},
-        TNavigationCase{"RightFromTheItemToTheOperator", 1, fhkItem, -1, VK_RIGHT, skNone, 1, fhkOperator, -1},
-        TNavigationCase{"RightFromTheOperatorToTheFirstValue", 3, fhkOperator, -1, VK_RIGHT, skNone, 3, fhkValue, 0},
-        TNavigationCase{"RightFromTheLastValueStays", 1, fhkValue, 0, VK_RIGHT, skNone, 1, fhkValue, 0},
-        TNavigationCase{"TabFromTheLastValueGoesToTheNextRowsButton", 1, fhkValue, 0, VK_TAB, skNone, 2, fhkButton,
+        TNavigationCase{"UpFromAddConditionFocusesTheLastRow", -1, fhkAddCondition, -1, VK_UP, ksNone, 4, fhkItem, -1},
+        TNavigationCase{"UpToAGroupFocusesItsBoolOperator", 3, fhkItem, -1, VK_UP, ksNone, 2, fhkBoolOperator, -1},
+        TNavigationCase{"UpOnTheRootDoesNothing", 0, fhkBoolOperator, -1, VK_UP, ksNone, 0, fhkBoolOperator, -1},
+        TNavigationCase{"RightFromTheButtonToTheItem", 1, fhkButton, -1, VK_RIGHT, ksNone, 1, fhkItem, -1},
+        TNavigationCase{"RightFromTheItemToTheOperator", 1, fhkItem, -1, VK_RIGHT, ksNone, 1, fhkOperator, -1},
+        TNavigationCase{"RightFromTheOperatorToTheFirstValue", 3, fhkOperator, -1, VK_RIGHT, ksNone, 3, fhkValue, 0},
+        TNavigationCase{"RightFromTheLastValueStays", 1, fhkValue, 0, VK_RIGHT, ksNone, 1, fhkValue, 0},
+        TNavigationCase{"TabFromTheLastValueGoesToTheNextRowsButton", 1, fhkValue, 0, VK_TAB, ksNone, 2, fhkButton,
                         -1},
-        TNavigationCase{"RightFromAListsLastValueToTheAddValueButton", 4, fhkValue, 1, VK_RIGHT, skNone, 4,
+        TNavigationCase{"RightFromAListsLastValueToTheAddValueButton", 4, fhkValue, 1, VK_RIGHT, ksNone, 4,
                         fhkAddValue, 1},
-        TNavigationCase{"LeftFromTheAddValueButtonToItsValue", 4, fhkAddValue, 1, VK_LEFT, skNone, 4, fhkValue, 1},
-        TNavigationCase{"LeftFromTheFirstValueToTheOperator", 3, fhkValue, 0, VK_LEFT, skNone, 3, fhkOperator, -1},
-        TNavigationCase{"LeftFromTheSecondValueToTheFirst", 3, fhkValue, 1, VK_LEFT, skNone, 3, fhkValue, 0},
-        TNavigationCase{"LeftFromTheItemToTheButton", 1, fhkItem, -1, VK_LEFT, skNone, 1, fhkButton, -1},
-        TNavigationCase{"LeftFromAButtonStays", 1, fhkButton, -1, VK_LEFT, skNone, 1, fhkButton, -1},
-        TNavigationCase{"TabFromABoolOperatorGoesToTheNextRowsButton", 2, fhkBoolOperator, -1, VK_TAB, skNone, 3,
+        TNavigationCase{"LeftFromTheAddValueButtonToItsValue", 4, fhkAddValue, 1, VK_LEFT, ksNone, 4, fhkValue, 1},
+        TNavigationCase{"LeftFromTheFirstValueToTheOperator", 3, fhkValue, 0, VK_LEFT, ksNone, 3, fhkOperator, -1},
+        TNavigationCase{"LeftFromTheSecondValueToTheFirst", 3, fhkValue, 1, VK_LEFT, ksNone, 3, fhkValue, 0},
+        TNavigationCase{"LeftFromTheItemToTheButton", 1, fhkItem, -1, VK_LEFT, ksNone, 1, fhkButton, -1},
+        TNavigationCase{"LeftFromAButtonStays", 1, fhkButton, -1, VK_LEFT, ksNone, 1, fhkButton, -1},
+        TNavigationCase{"TabFromABoolOperatorGoesToTheNextRowsButton", 2, fhkBoolOperator, -1, VK_TAB, ksNone, 3,
                         fhkButton, -1},
-        TNavigationCase{"TabFromTheLastRowsAddValueToAddCondition", 4, fhkAddValue, 1, VK_TAB, skNone, -1,
+        TNavigationCase{"TabFromTheLastRowsAddValueToAddCondition", 4, fhkAddValue, 1, VK_TAB, ksNone, -1,
                         fhkAddCondition, -1}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -105,7 +105,7 @@ TEST_F(FilterEditing, CtrlTabLeavesEvenWithWantTabs) {
   MakeRows();
   Builder->SetWantTabs(true);
   FocusElement(1, fhkItem);
-  Press(VK_TAB, skCtrl);
+  Press(VK_TAB, ksCtrl);
   EXPECT_TRUE(other->Focused());
 }
 
@@ -141,28 +141,28 @@ TEST_F(FilterEditing, RemovingTheOnlyConditionOfANestedGroupRemovesTheGroup) {
   Builder->SetFocus();
   ASSERT_EQ(5, Builder->GetRowCount());
   FocusElement(4, fhkItem);
-  Press(VK_DELETE, skCtrl);
+  Press(VK_DELETE, ksCtrl);
   ASSERT_EQ(2, Builder->GetRowCount()) << "both groups went with their last condition";
   EXPECT_EQ(1, FocusedRowIndex());
   EXPECT_EQ(fhkItem, FocusedKind());
   FocusElement(1, fhkOperator);
-  Press(VK_DELETE, skCtrl);
+  Press(VK_DELETE, ksCtrl);
   EXPECT_EQ(1, Builder->GetRowCount());
   EXPECT_EQ(0, FocusedRowIndex());
   EXPECT_EQ(fhkBoolOperator, FocusedKind());
-  Press(VK_DELETE, skCtrl);
+  Press(VK_DELETE, ksCtrl);
   EXPECT_EQ(1, Builder->GetRowCount()) << "the root stays";
 }
 
 TEST_F(FilterEditing, CtrlDeleteOnAListValueRemovesTheValueThenTheRow) {
   MakeRows();
   FocusElement(4, fhkValue, 1);
-  Press(VK_DELETE, skCtrl);
+  Press(VK_DELETE, ksCtrl);
   ASSERT_EQ(1, Condition(4)->Values->GetCount());
   EXPECT_EQ(Variant(String("a")), Condition(4)->Values->GetValue(0)->Value);
   EXPECT_EQ(fhkValue, FocusedKind());
   EXPECT_EQ(0, FocusedValue());
-  Press(VK_DELETE, skCtrl);
+  Press(VK_DELETE, ksCtrl);
   EXPECT_EQ(4, Builder->GetRowCount());
   EXPECT_EQ(3, FocusedRowIndex());
 }
@@ -300,7 +300,7 @@ TEST_F(FilterEditing, CtrlInsertInTheEditorStoresAndAddsARow) {
   MakeRows();
   FocusElement(1, fhkValue, 0);
   Type("q");
-  Press(VK_INSERT, skCtrl);
+  Press(VK_INSERT, ksCtrl);
   EXPECT_EQ(nullptr, Builder->GetValueEditor());
   EXPECT_EQ(Variant(String("q")), Condition(1)->Values->GetValue(0)->Value);
   EXPECT_EQ(6, Builder->GetRowCount());

@@ -209,12 +209,12 @@ TEST_F(CustomFilterDialog, ANumberColumnPreselectsEqualsWithoutHints) {
 TEST_F(CustomFilterDialog, TheOperatorListFollowsUpAndDownAndTheHintsFollowIt) {
   Run(0, {[&] {
             Dialog()->GetOperatorCombo(0)->SetFocus();
-            Headless::PressKey(VK_DOWN, skNone);
+            Headless::PressKey(VK_DOWN, ksNone);
           },
           [&] {
             EXPECT_EQ(froNotLike, Dialog()->GetOperator(0));
             EXPECT_TRUE(Dialog()->GetSingleLabel()->GetVisible());
-            Headless::PressKey(VK_DOWN, skNone);
+            Headless::PressKey(VK_DOWN, ksNone);
           },
           [&] {
             EXPECT_EQ(froBlank, Dialog()->GetOperator(0));

@@ -30,7 +30,7 @@ class GridTableInput : public TGridTableTest {
     return AView->GetSite()->ClientToScreen(TPoint{30, top + TTestTableViewInfo::RowHeight / 2});
   }
   // A click on ARow with the shift keys held.
-  static void ClickRow(TTestTableView* AView, Integer ARow, unsigned AShift = skNone) {
+  static void ClickRow(TTestTableView* AView, Integer ARow, unsigned AShift = ksNone) {
     HoldShiftKeys(AShift, true);
     const TPoint p = RowPoint(AView, ARow);
     Headless::Click(p.X, p.Y);
@@ -38,7 +38,7 @@ class GridTableInput : public TGridTableTest {
     HoldShiftKeys(AShift, false);
   }
   static void HoldShiftKeys(unsigned AShift, bool ADown) {
-    for (auto [flag, key] : {std::pair{skShift, VK_SHIFT}, std::pair{skCtrl, VK_CONTROL}, std::pair{skAlt, VK_MENU}})
+    for (auto [flag, key] : {std::pair{ksShift, VK_SHIFT}, std::pair{ksCtrl, VK_CONTROL}, std::pair{ksAlt, VK_MENU}})
       if (AShift & flag) {
         if (ADown)
           Headless::KeyDown(static_cast<BYTE>(key));
@@ -89,21 +89,21 @@ TEST_P(GridTableKeys, ActOnTheFocusedRecordAndCell) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridTableKeys,
-    ::testing::Values(TControllerKeyCase{"delete asks and deletes", VK_DELETE, skNone, false, false, 0, 19, 2, 0, false, 1},
-                      TControllerKeyCase{"ctrl delete deletes too", VK_DELETE, skCtrl, false, false, 0, 19, 2, 0, false, 1},
-                      TControllerKeyCase{"shift delete does nothing", VK_DELETE, skShift, false, false, 0, 20, 2, 0, false, 0},
-                      TControllerKeyCase{"alt delete does nothing", VK_DELETE, skAlt, false, false, 0, 20, 2, 0, false, 0},
-                      TControllerKeyCase{"insert inserts", VK_INSERT, skNone, false, false, 0, 21, 2, 0, true, 0},
-                      TControllerKeyCase{"shift insert does nothing", VK_INSERT, skShift, false, false, 0, 20, 2, 0, false, 0},
-                      TControllerKeyCase{"ctrl insert does nothing", VK_INSERT, skCtrl, false, false, 0, 20, 2, 0, false, 0},
-                      TControllerKeyCase{"tab moves to the next cell", VK_TAB, skNone, true, false, 0, 20, 2, 1, false, 0},
-                      TControllerKeyCase{"shift tab moves back", VK_TAB, skShift, true, false, 1, 20, 2, 0, false, 0},
-                      TControllerKeyCase{"ctrl tab is left alone", VK_TAB, skCtrl, true, false, 1, 20, 2, 1, false, 0},
-                      TControllerKeyCase{"tab without focus cell on tab", VK_TAB, skNone, false, false, 0, 20, 2, 0, false, 0},
-                      TControllerKeyCase{"enter moves with go to next cell", VK_RETURN, skNone, false, true, 1, 20, 2, 2, false, 0},
-                      TControllerKeyCase{"enter stays otherwise", VK_RETURN, skNone, false, false, 1, 20, 2, 1, false, 0},
-                      TControllerKeyCase{"page down to the last visible", VK_NEXT, skNone, false, false, 0, 20, 4, 0, false, 0},
-                      TControllerKeyCase{"page up to the top", VK_PRIOR, skNone, false, false, 0, 20, 0, 0, false, 0}),
+    ::testing::Values(TControllerKeyCase{"delete asks and deletes", VK_DELETE, ksNone, false, false, 0, 19, 2, 0, false, 1},
+                      TControllerKeyCase{"ctrl delete deletes too", VK_DELETE, ksCtrl, false, false, 0, 19, 2, 0, false, 1},
+                      TControllerKeyCase{"shift delete does nothing", VK_DELETE, ksShift, false, false, 0, 20, 2, 0, false, 0},
+                      TControllerKeyCase{"alt delete does nothing", VK_DELETE, ksAlt, false, false, 0, 20, 2, 0, false, 0},
+                      TControllerKeyCase{"insert inserts", VK_INSERT, ksNone, false, false, 0, 21, 2, 0, true, 0},
+                      TControllerKeyCase{"shift insert does nothing", VK_INSERT, ksShift, false, false, 0, 20, 2, 0, false, 0},
+                      TControllerKeyCase{"ctrl insert does nothing", VK_INSERT, ksCtrl, false, false, 0, 20, 2, 0, false, 0},
+                      TControllerKeyCase{"tab moves to the next cell", VK_TAB, ksNone, true, false, 0, 20, 2, 1, false, 0},
+                      TControllerKeyCase{"shift tab moves back", VK_TAB, ksShift, true, false, 1, 20, 2, 0, false, 0},
+                      TControllerKeyCase{"ctrl tab is left alone", VK_TAB, ksCtrl, true, false, 1, 20, 2, 1, false, 0},
+                      TControllerKeyCase{"tab without focus cell on tab", VK_TAB, ksNone, false, false, 0, 20, 2, 0, false, 0},
+                      TControllerKeyCase{"enter moves with go to next cell", VK_RETURN, ksNone, false, true, 1, 20, 2, 2, false, 0},
+                      TControllerKeyCase{"enter stays otherwise", VK_RETURN, ksNone, false, false, 1, 20, 2, 1, false, 0},
+                      TControllerKeyCase{"page down to the last visible", VK_NEXT, ksNone, false, false, 0, 20, 4, 0, false, 0},
+                      TControllerKeyCase{"page up to the top", VK_PRIOR, ksNone, false, false, 0, 20, 0, 0, false, 0}),
     TCaseNameFromDescription());
 
 TEST_F(GridTableInput, PageDownTwiceScrollsAPageAndTheSiteRepaintsAtOnce) {
@@ -131,10 +131,10 @@ TEST_F(GridTableInput, EscCancelsTheRecordsEdit) {
 
 TEST_F(GridTableInput, CtrlASelectsEveryRowWithMultiSelect) {
   TTestTableView* view = FocusedView(1, 6);
-  Press('A', skCtrl);
+  Press('A', ksCtrl);
   EXPECT_EQ(std::vector<Integer>{0}, Selection(view));
   view->GetOptionsSelection()->SetMultiSelect(true);
-  Press('A', skCtrl);
+  Press('A', ksCtrl);
   EXPECT_EQ((std::vector<Integer>{0, 1, 2, 3, 4, 5}), Selection(view));
 }
 
@@ -262,19 +262,19 @@ TEST_P(GridTableSelectByKeys, FollowTheFocusFromTheAnchor) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridTableSelectByKeys,
     ::testing::Values(
-        TSelectKeysCase{"down selects the new row alone", {{VK_DOWN, skNone}}, 3, {3}},
-        TSelectKeysCase{"shift down extends", {{VK_DOWN, skShift}, {VK_DOWN, skShift}}, 4, {2, 3, 4}},
-        TSelectKeysCase{"shift up past the anchor", {{VK_DOWN, skShift}, {VK_UP, skShift}, {VK_UP, skShift}}, 1, {1, 2}},
-        TSelectKeysCase{"ctrl down moves only the anchor", {{VK_DOWN, skCtrl}, {VK_DOWN, skCtrl}}, 4, {2}},
-        TSelectKeysCase{"ctrl space toggles", {{VK_DOWN, skCtrl}, {VK_SPACE, skCtrl}}, 3, {2, 3}},
-        TSelectKeysCase{"ctrl space twice unselects", {{VK_SPACE, skCtrl}, {VK_SPACE, skCtrl}}, 2, {2}},
+        TSelectKeysCase{"down selects the new row alone", {{VK_DOWN, ksNone}}, 3, {3}},
+        TSelectKeysCase{"shift down extends", {{VK_DOWN, ksShift}, {VK_DOWN, ksShift}}, 4, {2, 3, 4}},
+        TSelectKeysCase{"shift up past the anchor", {{VK_DOWN, ksShift}, {VK_UP, ksShift}, {VK_UP, ksShift}}, 1, {1, 2}},
+        TSelectKeysCase{"ctrl down moves only the anchor", {{VK_DOWN, ksCtrl}, {VK_DOWN, ksCtrl}}, 4, {2}},
+        TSelectKeysCase{"ctrl space toggles", {{VK_DOWN, ksCtrl}, {VK_SPACE, ksCtrl}}, 3, {2, 3}},
+        TSelectKeysCase{"ctrl space twice unselects", {{VK_SPACE, ksCtrl}, {VK_SPACE, ksCtrl}}, 2, {2}},
         TSelectKeysCase{"ctrl anchor then shift range",
-                        {{VK_DOWN, skCtrl}, {VK_DOWN, skCtrl}, {VK_DOWN, skShift}},
+                        {{VK_DOWN, ksCtrl}, {VK_DOWN, ksCtrl}, {VK_DOWN, ksShift}},
                         5,
                         {4, 5}},
-        TSelectKeysCase{"shift end", {{VK_END, skShift}}, 9, {2, 3, 4, 5, 6, 7, 8, 9}},
-        TSelectKeysCase{"shift page down", {{VK_NEXT, skShift}}, 4, {2, 3, 4}},
-        TSelectKeysCase{"plain page down", {{VK_NEXT, skNone}}, 4, {4}}),
+        TSelectKeysCase{"shift end", {{VK_END, ksShift}}, 9, {2, 3, 4, 5, 6, 7, 8, 9}},
+        TSelectKeysCase{"shift page down", {{VK_NEXT, ksShift}}, 4, {2, 3, 4}},
+        TSelectKeysCase{"plain page down", {{VK_NEXT, ksNone}}, 4, {4}}),
     TCaseNameFromDescription());
 
 TEST_F(GridTableInput, CtrlSpaceAddsNoBlankToASearch) {
@@ -283,7 +283,7 @@ TEST_F(GridTableInput, CtrlSpaceAddsNoBlankToASearch) {
   view->GetOptionsBehavior()->SetIncSearch(true);
   Type("r3");
   ASSERT_EQ("r3", view->Controller()->GetIncSearchingText());
-  Press(VK_SPACE, skCtrl);
+  Press(VK_SPACE, ksCtrl);
   EXPECT_EQ("r3", view->Controller()->GetIncSearchingText());
   EXPECT_EQ(std::vector<Integer>{}, Selection(view));
   // A plain key press after it counts again.
@@ -328,12 +328,12 @@ TEST_P(GridTableSelectByMouse, ChangesAtMouseDownOrWhenPostponedAtMouseUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridTableSelectByMouse,
-    ::testing::Values(TSelectMouseCase{"plain click selects alone", {1, 2}, 3, skNone, {3}, {3}},
-                      TSelectMouseCase{"plain click on a selected one waits", {1, 2}, 2, skNone, {1, 2}, {2}},
-                      TSelectMouseCase{"ctrl click adds", {1}, 3, skCtrl, {1, 3}, {1, 3}},
-                      TSelectMouseCase{"ctrl click on a selected one unselects at up", {1, 3}, 3, skCtrl, {1, 3}, {1}},
-                      TSelectMouseCase{"shift click selects the range", {1}, 4, skShift, {1, 2, 3, 4}, {1, 2, 3, 4}},
-                      TSelectMouseCase{"shift ctrl click keeps the rest", {0, 1}, 3, skShift | skCtrl, {0, 1, 2, 3}, {0, 1, 2, 3}}),
+    ::testing::Values(TSelectMouseCase{"plain click selects alone", {1, 2}, 3, ksNone, {3}, {3}},
+                      TSelectMouseCase{"plain click on a selected one waits", {1, 2}, 2, ksNone, {1, 2}, {2}},
+                      TSelectMouseCase{"ctrl click adds", {1}, 3, ksCtrl, {1, 3}, {1, 3}},
+                      TSelectMouseCase{"ctrl click on a selected one unselects at up", {1, 3}, 3, ksCtrl, {1, 3}, {1}},
+                      TSelectMouseCase{"shift click selects the range", {1}, 4, ksShift, {1, 2, 3, 4}, {1, 2, 3, 4}},
+                      TSelectMouseCase{"shift ctrl click keeps the rest", {0, 1}, 3, ksShift | ksCtrl, {0, 1, 2, 3}, {0, 1, 2, 3}}),
     TCaseNameFromDescription());
 
 TEST_F(GridTableInput, CtrlClickDraggedAwayKeepsTheSelection) {
@@ -341,7 +341,7 @@ TEST_F(GridTableInput, CtrlClickDraggedAwayKeepsTheSelection) {
   view->GetOptionsSelection()->SetMultiSelect(true);
   TqvGridDataController* data = view->GetDataController();
   data->SelectRows(1, 2);
-  HoldShiftKeys(skCtrl, true);
+  HoldShiftKeys(ksCtrl, true);
   const TPoint from = RowPoint(view, 2), to = RowPoint(view, 4);
   Headless::MoveMouse(from.X, from.Y);
   Headless::MouseDown();
@@ -350,7 +350,7 @@ TEST_F(GridTableInput, CtrlClickDraggedAwayKeepsTheSelection) {
   Headless::MoveMouse(to.X, to.Y);
   Headless::MouseUp();
   Pump();
-  HoldShiftKeys(skCtrl, false);
+  HoldShiftKeys(ksCtrl, false);
   EXPECT_EQ((std::vector<Integer>{1, 2}), Selection(view));
 }
 
@@ -448,11 +448,11 @@ TEST_F(GridTableInput, EscAndCtrlArrowsDuringASearch) {
   view->GetOptionsBehavior()->SetIncSearch(true);
   Type("r1");
   EXPECT_EQ(1, Focused(view));
-  Press(VK_DOWN, skCtrl);
+  Press(VK_DOWN, ksCtrl);
   EXPECT_EQ(10, Focused(view));
-  Press(VK_DOWN, skCtrl);
+  Press(VK_DOWN, ksCtrl);
   EXPECT_EQ(11, Focused(view));
-  Press(VK_UP, skCtrl);
+  Press(VK_UP, ksCtrl);
   EXPECT_EQ(10, Focused(view));
   // Esc ends the search and does nothing else.
   TqvGridDataController* data = view->GetDataController();
@@ -740,7 +740,7 @@ INSTANTIATE_TEST_SUITE_P(
                        V->GetOptionsSelection()->SetMultiSelect(true);
                        GridTableFreedView::FreeOnFocusChange(V);
                      },
-                     [](GridTableInput*, TTestTableView*) { Press(VK_DOWN, skShift); }},
+                     [](GridTableInput*, TTestTableView*) { Press(VK_DOWN, ksShift); }},
         TFreeingCase{"a click",
                      [](GridTableInput*, TTestTableView* V) {
                        V->GetOptionsSelection()->SetMultiSelect(true);

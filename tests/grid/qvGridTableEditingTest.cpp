@@ -421,7 +421,7 @@ TEST_F(GridTableEditing, CtrlDeleteInTheEditorDeletesTheRecord) {
   TTestTableView* view = EditView(1, 4);
   AnswerMessageBoxes(IDOK);
   Press(VK_F2);
-  Press(VK_DELETE, skCtrl);
+  Press(VK_DELETE, ksCtrl);
   EXPECT_FALSE(view->Controller()->IsEditing());
   EXPECT_EQ(3, view->GetDataController()->GetRecordCount());
   EXPECT_EQ("r2c0", Value(view, 1));

@@ -8,11 +8,7 @@
 #include "core/qvDataStorage.h"
 #include "grid/qvGridTableView.h"
 #include "qvGridTestSupport.h"
-// The summary's kinds and the input seam of this program's other files both name an enumerator
-// skNone: the summary's is renamed while its header is read.
-#define skNone skNoneSummaryKind
 #include "grid/qvGridTableSummary.h"
-#undef skNone
 
 class TGridTableViewTest : public TGridTest {
  protected:

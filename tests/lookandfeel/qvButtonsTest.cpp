@@ -296,7 +296,7 @@ TEST_F(DropDownButton, AltDownOpensTheMenuOfASplitButton) {
   FButton->SetFocus();
   Pump();
   Script({VK_DOWN, VK_DOWN, VK_RETURN});
-  Headless::PressKey(VK_DOWN, skAlt);
+  Headless::PressKey(VK_DOWN, ksAlt);
   Pump();
   EXPECT_EQ((std::vector<std::string>{"Second"}), Chosen);
 }

@@ -477,8 +477,8 @@ TEST_F(NonActivatingDropDown, MenuKeysOfTheOwnerFormAreHeldBackButNavigationKeys
   std::vector<Word> keys;
   FOwner->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { keys.push_back(Key); };
   Open(FOwner);
-  Headless::PressKey('X', skAlt);
-  Headless::PressKey(VK_DOWN, skAlt);
+  Headless::PressKey('X', ksAlt);
+  Headless::PressKey(VK_DOWN, ksAlt);
   Pump();
   EXPECT_TRUE(std::find(keys.begin(), keys.end(), Word('X')) == keys.end());
   EXPECT_TRUE(std::find(keys.begin(), keys.end(), Word(VK_DOWN)) != keys.end());

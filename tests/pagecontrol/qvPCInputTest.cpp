@@ -106,7 +106,7 @@ TEST_F(TabInput, KeysThroughTheWindow) {
   Headless::PressKey(VK_RIGHT);
   Pump();
   EXPECT_EQ(1, FControl->GetTabIndex());
-  Headless::PressKey(VK_TAB, skCtrl);
+  Headless::PressKey(VK_TAB, ksCtrl);
   Pump();
   EXPECT_EQ(3, FControl->GetTabIndex());
   EXPECT_EQ(FControl->GetHandle(), GetFocus()) << "the control keeps the focus";
@@ -117,7 +117,7 @@ TEST_F(TabInput, CtrlTabReachesTheControlFromAControlInsideIt) {
   auto* edit = Add<TEdit>(FControl, Rect(10, 40, 100, 60));
   edit->SetFocus();
   Pump();
-  Headless::PressKey(VK_TAB, skCtrl);
+  Headless::PressKey(VK_TAB, ksCtrl);
   Pump();
   EXPECT_EQ(1, FControl->GetTabIndex());
   Headless::PressKey(VK_RIGHT);

@@ -150,7 +150,7 @@ TEST_F(PageControl, CtrlTabFromInsideAPageSwitchesPages) {
   Show(FForm);
   edit->SetFocus();
   Pump();
-  Headless::PressKey(VK_TAB, skCtrl);
+  Headless::PressKey(VK_TAB, ksCtrl);
   Pump();
   EXPECT_EQ(Page(1), FControl->GetActivePage());
 }

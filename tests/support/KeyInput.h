@@ -11,7 +11,7 @@
 inline void Pump() { Application->ProcessMessages(); }
 
 // A key pressed and released (with AShift's modifiers held), and what it caused handled.
-inline void Press(BYTE AKey, unsigned AShift = skNone) {
+inline void Press(BYTE AKey, unsigned AShift = ksNone) {
   Headless::PressKey(AKey, AShift);
   Pump();
 }

@@ -81,7 +81,7 @@ TEST_F(zmEditorKeys, EscRestoresTextAndModifiedSoValidationPasses) {
 
 TEST_F(zmEditorKeys, TabWithAltIsNotHandedToTheContainer) {
   Container->WantsTab = true;
-  Press(VK_TAB, skAlt);
+  Press(VK_TAB, ksAlt);
   EXPECT_FALSE(Has(Container->Keys, VK_TAB));
   Press(VK_TAB);
   EXPECT_TRUE(Has(Container->Keys, VK_TAB));
@@ -92,7 +92,7 @@ TEST_F(zmEditorKeys, ReadOnlyEditorsSwallowTypingAndPaste) {
   Edit->SetStoredReadOnly(true);
   Edit->SelectAll();
   Type("z");
-  Press('V', skCtrl);
+  Press('V', ksCtrl);
   EXPECT_EQ(Edit->GetText(), "abc");
   EXPECT_FALSE(Edit->GetModified());
 }
@@ -101,7 +101,7 @@ TEST_F(zmEditorKeys, AContainerThatRefusesChangesStopsEdits) {
   SetClipboardText(nullptr, "pasted");
   Container->Modifiable = false;
   Type("z");
-  Press('V', skCtrl);
+  Press('V', ksCtrl);
   Press(VK_DELETE);
   Press(VK_BACK);
   EXPECT_EQ(Edit->GetText(), "abc");

@@ -113,7 +113,7 @@ TEST_F(zmMaskEdit, ClearAndCutBlankEveryInputEvenForAPartialSelection) {
 TEST_F(zmMaskEdit, PasteLaysTheClipboardAlongTheMask) {
   OpenMasked("00/00;1;_", "");
   SetClipboardText(nullptr, "12/3");
-  Press('V', skCtrl);
+  Press('V', ksCtrl);
   EXPECT_EQ(Edit->GetText(), "12/3_");
   EXPECT_EQ(Errors.size(), 1u) << "an incomplete result raises right after the paste";
   SetClipboardText(nullptr, "9x87");

@@ -55,19 +55,19 @@ class zmTLControlEvents : public TzmTreeListTest {
     return names;
   }
   // Clicks the header of a column with the keys held.
-  void ClickHeader(TzmTreeListColumn* Column, unsigned Keys = skNone) {
+  void ClickHeader(TzmTreeListColumn* Column, unsigned Keys = ksNone) {
     TzmTreeListDrawInfo info;
     Events->CalcDrawInfo(info);
     for (const auto& item : info.Headers)
       if (Events->ColumnAt(item.ColumnIndex) == Column) {
         TPoint p = Events->ClientToScreen(Point(item.Bounds.Left + 20, item.Bounds.Top + 4));
-        if (Keys & skShift) Headless::KeyDown(VK_SHIFT);
-        if (Keys & skCtrl) Headless::KeyDown(VK_CONTROL);
+        if (Keys & ksShift) Headless::KeyDown(VK_SHIFT);
+        if (Keys & ksCtrl) Headless::KeyDown(VK_CONTROL);
         Headless::AdvanceClock(GetDoubleClickTime() + 1);
         Headless::Click(p.X, p.Y);
         Pump();
-        if (Keys & skCtrl) Headless::KeyUp(VK_CONTROL);
-        if (Keys & skShift) Headless::KeyUp(VK_SHIFT);
+        if (Keys & ksCtrl) Headless::KeyUp(VK_CONTROL);
+        if (Keys & ksShift) Headless::KeyUp(VK_SHIFT);
         Pump();
         return;
       }
@@ -96,7 +96,7 @@ TEST_F(zmTLControlEvents, AHeaderClickSortsByThatColumnAndAgainTurnsTheOrder) {
   EXPECT_EQ(NameColumn->GetSorted(), TzmTreeListColumnSort::csNone) << "one sorted column without Shift";
   EXPECT_EQ(Roots(), (std::vector<String>{"c", "b", "a"})) << "by the counts 1, 2, 3";
   EXPECT_EQ(clicked, (std::vector<String>{"Name", "Name", "Count"}));
-  ClickHeader(CountColumn, skCtrl);
+  ClickHeader(CountColumn, ksCtrl);
   EXPECT_EQ(CountColumn->GetSorted(), TzmTreeListColumnSort::csNone) << "Ctrl resets";
   EXPECT_EQ(Events->SortedColumnCount(), 0);
 }
@@ -107,7 +107,7 @@ TEST_F(zmTLControlEvents, ShiftAddsAColumnToAMultiColumnSort) {
   Events->SetBehaviorOptions(Events->GetBehaviorOptions() | zmbSortOnColumnClick);
   Events->SetExtraOptions(Events->GetExtraOptions() | zmxMultiSort);
   ClickHeader(NameColumn);
-  ClickHeader(CountColumn, skShift);
+  ClickHeader(CountColumn, ksShift);
   ASSERT_EQ(Events->SortedColumnCount(), 2);
   EXPECT_EQ(Events->SortedColumnAt(0), NameColumn);
   std::vector<String> pairs;

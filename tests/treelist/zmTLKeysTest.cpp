@@ -54,16 +54,16 @@ TEST_P(zmTLNavigation, FocusMoves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, zmTLNavigation,
-    ::testing::Values(NavigationCase{"Down", 0, VK_DOWN, skNone, 1}, NavigationCase{"UpAtTheFirst", 0, VK_UP, skNone, 0},
-                      NavigationCase{"DownAtTheLast", 29, VK_DOWN, skNone, 29},
-                      NavigationCase{"End", 3, VK_END, skNone, 29}, NavigationCase{"Home", 10, VK_HOME, skNone, 0},
-                      NavigationCase{"PageDownFromTheTopRow", 0, VK_NEXT, skNone, 4},
-                      NavigationCase{"PageDownInsideThePage", 2, VK_NEXT, skNone, 4},
-                      NavigationCase{"PageDownFromTheBottomRow", 4, VK_NEXT, skNone, 8},
-                      NavigationCase{"PageUpFromTheBottomRow", 10, VK_PRIOR, skNone, 6},
-                      NavigationCase{"PageUpNearTheStart", 2, VK_PRIOR, skNone, 0},
-                      NavigationCase{"CtrlEnd", 3, VK_END, skCtrl, 29}, NavigationCase{"CtrlHome", 9, VK_HOME, skCtrl, 0},
-                      NavigationCase{"CtrlDown", 3, VK_DOWN, skCtrl, 4}, NavigationCase{"CtrlPageDown", 2, VK_NEXT, skCtrl, 4}),
+    ::testing::Values(NavigationCase{"Down", 0, VK_DOWN, ksNone, 1}, NavigationCase{"UpAtTheFirst", 0, VK_UP, ksNone, 0},
+                      NavigationCase{"DownAtTheLast", 29, VK_DOWN, ksNone, 29},
+                      NavigationCase{"End", 3, VK_END, ksNone, 29}, NavigationCase{"Home", 10, VK_HOME, ksNone, 0},
+                      NavigationCase{"PageDownFromTheTopRow", 0, VK_NEXT, ksNone, 4},
+                      NavigationCase{"PageDownInsideThePage", 2, VK_NEXT, ksNone, 4},
+                      NavigationCase{"PageDownFromTheBottomRow", 4, VK_NEXT, ksNone, 8},
+                      NavigationCase{"PageUpFromTheBottomRow", 10, VK_PRIOR, ksNone, 6},
+                      NavigationCase{"PageUpNearTheStart", 2, VK_PRIOR, ksNone, 0},
+                      NavigationCase{"CtrlEnd", 3, VK_END, ksCtrl, 29}, NavigationCase{"CtrlHome", 9, VK_HOME, ksCtrl, 0},
+                      NavigationCase{"CtrlDown", 3, VK_DOWN, ksCtrl, 4}, NavigationCase{"CtrlPageDown", 2, VK_NEXT, ksCtrl, 4}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(zmTLKeys, ShiftRangesGrowAndShrinkFromTheAnchor) {
@@ -71,15 +71,15 @@ TEST_F(zmTLKeys, ShiftRangesGrowAndShrinkFromTheAnchor) {
   Tree->KeepsSelection = true;
   Tree->SetBehaviorOptions(Tree->GetBehaviorOptions() | zmbMultiSelect);
   Focus(2);
-  for (int i = 0; i < 3; ++i) Press(VK_DOWN, skShift);
+  for (int i = 0; i < 3; ++i) Press(VK_DOWN, ksShift);
   EXPECT_EQ(Selected(), (std::vector<String>{"2", "3", "4", "5"}));
   EXPECT_EQ(Tree->GetSelectionAnchor(), Tree->VisibleNodeAt(2));
-  Press(VK_UP, skShift);
+  Press(VK_UP, ksShift);
   EXPECT_EQ(Selected(), (std::vector<String>{"2", "3", "4"}));
   EXPECT_EQ(Focused(), 4);
   Press(VK_DOWN);
   EXPECT_EQ(Selected(), (std::vector<String>{"5"})) << "a plain move leaves the focused node selected";
-  Press(VK_END, skShift);
+  Press(VK_END, ksShift);
   EXPECT_EQ(Selected().size(), 5u) << "Shift+End selects from the anchor 5 to the last";
 }
 
@@ -183,11 +183,11 @@ TEST_F(zmTLSearch, NextAndPreviousMatchesWrap) {
   Tree->SetFocusedNodeColumn(apple, 0, true);
   Pump();
   Type("a");
-  Press(VK_RETURN, skCtrl);
+  Press(VK_RETURN, ksCtrl);
   EXPECT_EQ(FocusedName(), "Abacus");
-  Press(VK_RETURN, skCtrl);
+  Press(VK_RETURN, ksCtrl);
   EXPECT_EQ(FocusedName(), "Apple") << "past the end the search starts again at the top";
-  Press(VK_RETURN, skShift);
+  Press(VK_RETURN, ksShift);
   EXPECT_EQ(FocusedName(), "Abacus") << "backward from the first node";
   Press(VK_ESCAPE);
   EXPECT_FALSE(Tree->GetSearchActive());
@@ -202,7 +202,7 @@ TEST_F(zmTLSearch, BackwardSearchThroughHiddenNodesWrapsToTheDeepestLastNode) {
   Tree->SetFocusedNodeColumn(apple, 0, true);
   Pump();
   Type("a");
-  Press(VK_RETURN, skShift);
+  Press(VK_RETURN, ksShift);
   EXPECT_EQ(FocusedName(), "Avocado");
   EXPECT_TRUE(berry->GetExpanded()) << "the match's ancestors open";
   EXPECT_TRUE(Tree->GetFocusedNode()->IsVisible());
@@ -220,7 +220,7 @@ TEST_F(zmTLKeys, CopiedRowsHaveNoEmptyLineAfterTheHeader) {
   Tree->SetFocus();
   Tree->SetFocusedNodeColumn(node, 0, true);
   Pump();
-  Headless::PressKey('C', skCtrl);
+  Headless::PressKey('C', ksCtrl);
   Pump();
   EXPECT_EQ(Clipboard()->GetAsText(), "First\tSecond\tThird\r\na\tb\tc\r\n");
   TOwned<TStringList> all = MakeOwned<TStringList>();

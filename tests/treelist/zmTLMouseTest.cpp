@@ -53,8 +53,8 @@ class zmTLMouse : public TzmTreeListTest {
     return tree;
   }
   // Clicks with the keys of Shift held.
-  void Click(Integer X, Integer Y, unsigned Shift = skNone) {
-    const std::pair<unsigned, BYTE> keys[] = {{skShift, VK_SHIFT}, {skCtrl, VK_CONTROL}};
+  void Click(Integer X, Integer Y, unsigned Shift = ksNone) {
+    const std::pair<unsigned, BYTE> keys[] = {{ksShift, VK_SHIFT}, {ksCtrl, VK_CONTROL}};
     for (auto [flag, key] : keys)
       if (Shift & flag) Headless::KeyDown(key);
     Press(X, Y);
@@ -548,10 +548,10 @@ TEST_F(zmTLMouse, AColumnClickTellsWhichSortingItsKeysAskFor) {
   Layout();
   const Integer y = HeaderY();
   Click(150, y);
-  Click(150, y, skShift);
+  Click(150, y, ksShift);
   tree->SetExtraOptions(tree->GetExtraOptions() | zmxMultiSort);
-  Click(150, y, skShift);
-  Click(150, y, skCtrl);
+  Click(150, y, ksShift);
+  Click(150, y, ksCtrl);
   EXPECT_EQ(tree->Clicks, (std::vector<std::string>{"column 1", "column 1", "column 1 add", "column 1 reset"}));
   EXPECT_FALSE(tree->IsSortMultiRequested());
   EXPECT_FALSE(tree->IsSortResetRequested());
@@ -649,7 +649,7 @@ TEST_F(zmTLMouse, TheNewItemRowTakesTheFocusFromMouseAndKeys) {
     Pump();
     EXPECT_FALSE(tree->GetNewItemRowFocused());
   }
-  Headless::PressKey(VK_UP, skCtrl);
+  Headless::PressKey(VK_UP, ksCtrl);
   Pump();
   EXPECT_TRUE(tree->GetNewItemRowFocused());
 }

@@ -31,7 +31,7 @@ class zmTextEdit : public TzmEditorTest {
   std::map<String, bool> ContextMenuState() {
     std::map<String, bool> state;
     RunWhenIdle({[&] { state = MenuState(); }, [] { Headless::PressKey(VK_ESCAPE); }});
-    Press(VK_F10, skShift);
+    Press(VK_F10, ksShift);
     Headless::SetIdleHandler(nullptr);
     return state;
   }
@@ -183,7 +183,7 @@ TEST_F(zmTextEdit, ContextMenuCommandsActOnTheEditor) {
   Open(Edit, "one two");
   Edit->SetSel(0, 4);
   RunWhenIdle({[] { Headless::KeyDown('D'); }});  // "&Delete"
-  Press(VK_F10, skShift);
+  Press(VK_F10, ksShift);
   Headless::SetIdleHandler(nullptr);
   EXPECT_EQ(Edit->GetText(), "two");
   EXPECT_TRUE(Edit->GetModified());
@@ -197,7 +197,7 @@ TEST_F(zmTextEdit, NoOwnMenuWhenTheEditorOrAParentHasOne) {
   popup->OnPopup = [&](TObject*) { ++shown; };
   Container->SetPopupMenu(popup);
   RunWhenIdle({[] { Headless::PressKey(VK_ESCAPE); }});
-  Press(VK_F10, skShift);
+  Press(VK_F10, ksShift);
   Headless::SetIdleHandler(nullptr);
   EXPECT_EQ(Edit->GetContextMenu(), nullptr);
   EXPECT_EQ(shown, 1) << "the container's menu shows instead";

@@ -50,7 +50,7 @@ TEST_F(ControlsFocusTest, TabAndShiftTabWalkTheTabOrderSkippingWhatCannotFocus) 
     visited.push_back(Focused() ? Focused()->GetName() : "none");
   }
   EXPECT_EQ(visited, (std::vector<std::string>{"b", "c", "d", "a", "b"}));
-  Headless::PressKey(VK_TAB, skShift);
+  Headless::PressKey(VK_TAB, ksShift);
   Pump();
   EXPECT_EQ(Focused(), a);
   EXPECT_EQ(a->Count(WM_CHAR), 0) << "a Tab that moved the focus is not typed";
@@ -120,7 +120,7 @@ TEST_F(ControlsFocusTest, KeyPreviewLetsTheFormSeeKeysFirstAndSwallowThem) {
   seen.clear();
   a->OnKeyPress = nullptr;
   form->SetKeyPreview(true);
-  Headless::PressKey('A', skCtrl);
+  Headless::PressKey('A', ksCtrl);
   Headless::PressKey('X');
   Pump();
   EXPECT_EQ(seen, (std::vector<std::string>{"form:17", "a:17+ctrl", "form:65", "a:65+ctrl", "form:88"}));

@@ -55,7 +55,7 @@ TEST_F(DialogsColorTest, TypedChannelsDefineACustomColourThatIsWrittenBack) {
           Act([](TCustomForm* d) {
             // the second cell (white) is chosen; make it a paler yellow
             Find<TEdit>(d, "BlueEdit")->SetFocus();
-            Headless::PressKey('A', skCtrl);
+            Headless::PressKey('A', ksCtrl);
             Headless::TypeText("119");
           }),
           Act([](TCustomForm* d) { ClickCentre(Find<TButton>(d, "AddCustomButton")); }),

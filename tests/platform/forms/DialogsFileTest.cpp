@@ -105,7 +105,7 @@ TEST_F(DialogsFileTest, AMissingFileIsRefusedWhenItMustExist) {
   bool stillOpen = false;
   Script({Type("missing.img"), Keys(VK_RETURN), [&](TCustomForm* d) { stillOpen = d->GetVisible(); },
           Act([](TCustomForm*) {
-            Headless::PressKey('A', skCtrl);
+            Headless::PressKey('A', ksCtrl);
             Headless::TypeText("chan.img");
             Headless::PressKey(VK_RETURN);
           })});
@@ -134,7 +134,7 @@ TEST_F(DialogsFileTest, SeveralFilesAreChosenWhenTheListAllowsIt) {
   Files.File("b.img");
   Open->SetOptions(ofAllowMultiSelect | ofFileMustExist);
   Script({[](TCustomForm* d) { Find<TListBox>(d, "FileList")->SetFocus(); }, Keys(VK_HOME), Keys(VK_DOWN),
-          Keys(VK_DOWN, skShift), Keys(VK_RETURN)});
+          Keys(VK_DOWN, ksShift), Keys(VK_RETURN)});
   ASSERT_TRUE(Open->Execute());
   ASSERT_EQ(Open->GetFiles()->GetCount(), 2);
   EXPECT_EQ(Open->GetFiles()->Get(0), Files.Path + "/b.img");
@@ -195,7 +195,7 @@ TEST_F(DialogsFileTest, FoldersOpenFromTheListAndTheTypedPathAndGoUp) {
             Find<TEdit>(d, "FolderEdit")->SetFocus();
           },
           Act([&](TCustomForm*) {
-            Headless::PressKey('A', skCtrl);
+            Headless::PressKey('A', ksCtrl);
             Headless::TypeText(Files.Path + "/sub");
             Headless::PressKey(VK_RETURN);
           }),

@@ -49,7 +49,7 @@ class TDialogsTest : public TFormsTest {
     return c;
   }
 
-  static TStep Keys(BYTE vk, unsigned shift = skNone) {
+  static TStep Keys(BYTE vk, unsigned shift = ksNone) {
     return Act([=](TCustomForm*) { Headless::PressKey(vk, shift); });
   }
   static TStep Type(const String& text) {

@@ -174,7 +174,7 @@ TEST_F(FormsStyleTest, AltAcceleratorsReachTheControlThatAnswersThem) {
   form->Show();
   Pump();
   ASSERT_TRUE(first->Focused());
-  Headless::PressKey('G', skAlt);
+  Headless::PressKey('G', ksAlt);
   Pump();
   EXPECT_TRUE(target->Focused());
 }

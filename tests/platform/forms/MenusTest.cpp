@@ -214,10 +214,10 @@ struct TBarKeysCase {
 
 TEST_F(MenusTest, BarIsDrivenByTheKeyboard) {
   const TBarKeysCase cases[] = {
-      {"Alt+letter, arrow, Enter", 'F', skAlt, {VK_DOWN, VK_RETURN}, "Open"},
-      {"F10, right, down, mnemonic", VK_F10, skNone, {VK_RIGHT, VK_DOWN, 'P'}, "Paste"},
-      {"Alt alone, down opens, Enter", VK_MENU, skNone, {VK_DOWN, VK_RETURN}, "New"},
-      {"Alt+letter, Up wraps to the last item", 'F', skAlt, {VK_UP, VK_RETURN}, "Exit"},
+      {"Alt+letter, arrow, Enter", 'F', ksAlt, {VK_DOWN, VK_RETURN}, "Open"},
+      {"F10, right, down, mnemonic", VK_F10, ksNone, {VK_RIGHT, VK_DOWN, 'P'}, "Paste"},
+      {"Alt alone, down opens, Enter", VK_MENU, ksNone, {VK_DOWN, VK_RETURN}, "New"},
+      {"Alt+letter, Up wraps to the last item", 'F', ksAlt, {VK_UP, VK_RETURN}, "Exit"},
   };
   std::vector<String> log;
   TForm* form = FormWithBar(log);
@@ -244,7 +244,7 @@ TEST_F(MenusTest, SelectedItemsShowTheirLongHintInTheApplication) {
                  Headless::PressKey(VK_ESCAPE);
                },
                [] { Headless::PressKey(VK_ESCAPE); }});
-  Headless::PressKey('F', skAlt);
+  Headless::PressKey('F', ksAlt);
   Pump();
   EXPECT_EQ(during, "Opens a channel list");
   EXPECT_EQ(Application->GetHint(), "") << "closing the menu clears the hint";
@@ -254,7 +254,7 @@ TEST_F(MenusTest, EscapeLeavesTheBarWithoutACommand) {
   std::vector<String> log;
   FormWithBar(log);
   RunWhenIdle({[] { Headless::PressKey(VK_ESCAPE); }, [] { Headless::PressKey(VK_ESCAPE); }});
-  Headless::PressKey('F', skAlt);
+  Headless::PressKey('F', ksAlt);
   Pump();
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(GetMenuOwner(), nullptr);
@@ -281,20 +281,20 @@ TEST_F(MenusTest, BarWorksWithTheMouseAndSubMenuParentsHearTheirOpening) {
 TEST_F(MenusTest, ShortCutsReachTheirItemsFromAFocusedControl) {
   std::vector<String> log;
   FormWithBar(log);
-  Headless::PressKey('N', skCtrl);
+  Headless::PressKey('N', ksCtrl);
   Pump();
   EXPECT_EQ(log, std::vector<String>{"New"});
   EXPECT_TRUE(ProbeKeys.empty()) << "a key taken by a menu does not reach the control";
 
   Edit->GetItem(0)->SetEnabled(false);
-  Headless::PressKey('C', skCtrl);
+  Headless::PressKey('C', ksCtrl);
   Pump();
   EXPECT_EQ(log.size(), 1u) << "a disabled item's shortcut does nothing";
   EXPECT_EQ(ProbeKeys, std::vector<Word>{'C'}) << "and the key goes on to the control";
 
   Edit->GetItem(0)->SetEnabled(true);
   Edit->SetVisible(false);
-  Headless::PressKey('C', skCtrl);
+  Headless::PressKey('C', ksCtrl);
   Pump();
   EXPECT_EQ(log.size(), 1u) << "items under a hidden parent are out of reach";
 }
@@ -308,7 +308,7 @@ TEST_F(MenusTest, ShortCutsGoToTheFormHandlerFirstAndThenToTheMainForm) {
     formSaw = true;
     handled = ShortCutFromMessage(M) == ShortCut('Q', ssCtrl);
   };
-  Headless::PressKey('Q', skCtrl);
+  Headless::PressKey('Q', ksCtrl);
   Pump();
   EXPECT_TRUE(formSaw);
   EXPECT_TRUE(ProbeKeys.empty()) << "the handler took the key";
@@ -318,7 +318,7 @@ TEST_F(MenusTest, ShortCutsGoToTheFormHandlerFirstAndThenToTheMainForm) {
   other->Show();
   otherProbe->SetFocus();
   Pump();
-  Headless::PressKey('N', skCtrl);
+  Headless::PressKey('N', ksCtrl);
   Pump();
   EXPECT_EQ(log, std::vector<String>{"New"}) << "the main form's menu answers for a form without one";
   Application->SetMainForm(nullptr);
@@ -384,7 +384,7 @@ TEST_F(PopupMenusTest, HandledContextPopupOrNoAutoPopupShowsNothing) {
 }
 
 TEST_F(PopupMenusTest, ShortCutsOfTheControlsPopupMenuWork) {
-  Headless::PressKey('P', skCtrl);
+  Headless::PressKey('P', ksCtrl);
   Pump();
   EXPECT_EQ(Log, std::vector<String>{"Copy"});
 }

@@ -181,7 +181,7 @@ TEST_F(StdCtrlsButtonTest, SpaceAndAcceleratorClickTheButton) {
             }),
             mrOk);
   EXPECT_EQ(okClicks, 1);
-  EXPECT_EQ(RunModal([] { Headless::PressKey('O', skAlt); }), mrOk);
+  EXPECT_EQ(RunModal([] { Headless::PressKey('O', ksAlt); }), mrOk);
   EXPECT_EQ(okClicks, 2);
 }
 
@@ -226,7 +226,7 @@ TEST_F(StdCtrlsButtonTest, CheckBoxTogglesByClickSpaceAndCode) {
   Headless::PressKey(VK_SPACE);
   Pump();
   EXPECT_FALSE(box->GetChecked());
-  Headless::PressKey('C', skAlt);
+  Headless::PressKey('C', ksAlt);
   Pump();
   EXPECT_TRUE(box->GetChecked());
   EXPECT_EQ(clicked, 3);
@@ -282,14 +282,14 @@ TEST_F(StdCtrlsButtonTest, LabelAcceleratorFocusesItsFocusControl) {
   form->Show();
   Pump();
   ASSERT_TRUE(first->Focused());
-  Headless::PressKey('N', skAlt);
+  Headless::PressKey('N', ksAlt);
   Pump();
   EXPECT_TRUE(second->Focused());
   Free(second);
   EXPECT_EQ(label->GetFocusControl(), nullptr) << "the label hears its control go";
   first->SetFocus();
   Pump();
-  Headless::PressKey('N', skAlt);
+  Headless::PressKey('N', ksAlt);
   Pump();
   EXPECT_TRUE(first->Focused());
 }

@@ -44,12 +44,12 @@ TEST_F(StdCtrlsEditTest, SelectingWithKeysAndThroughTheProperties) {
   Build();
   Type("Hello world");
   Press(VK_HOME);
-  Press(VK_RIGHT, skShift);
-  Press(VK_RIGHT, skShift);
+  Press(VK_RIGHT, ksShift);
+  Press(VK_RIGHT, ksShift);
   EXPECT_EQ(edit->GetSelStart(), 0);
   EXPECT_EQ(edit->GetSelLength(), 2);
   EXPECT_EQ(edit->GetSelText(), "He");
-  Press(VK_RIGHT, skShift | skCtrl);
+  Press(VK_RIGHT, ksShift | ksCtrl);
   EXPECT_EQ(edit->GetSelText(), "Hello ") << "Ctrl extends by words";
 
   edit->SetSelStart(6);
@@ -143,7 +143,7 @@ TEST_F(StdCtrlsEditTest, CutCopyPasteGoThroughTheClipboard) {
   EXPECT_EQ(edit->GetText(), "llo");
   EXPECT_EQ(GetClipboardText(nullptr), "He");
   Press(VK_END);
-  Press('V', skCtrl);
+  Press('V', ksCtrl);
   EXPECT_EQ(edit->GetText(), "lloHe");
   edit->SelectAll();
   edit->CopyToClipboard();
@@ -170,7 +170,7 @@ TEST_F(StdCtrlsEditTest, UndoRestoresThePreviousText) {
   edit->SelectAll();
   Type("typed");
   EXPECT_TRUE(edit->GetCanUndo());
-  Press('Z', skCtrl);
+  Press('Z', ksCtrl);
   EXPECT_EQ(edit->GetText(), "start");
   edit->Undo();
   EXPECT_EQ(edit->GetText(), "typed") << "undo of the undo redoes";
@@ -225,7 +225,7 @@ TEST_F(StdCtrlsEditTest, TabbingInSelectsAllButClickingPlacesTheCaret) {
   EXPECT_EQ(other->GetSelLength(), 6);
   other->SetSelStart(2);
   other->SetAutoSelect(false);
-  Press(VK_TAB, skShift);
+  Press(VK_TAB, ksShift);
   Press(VK_TAB);
   EXPECT_EQ(other->GetSelStart(), 2);
   EXPECT_EQ(other->GetSelLength(), 0);

@@ -25,16 +25,16 @@ class StdCtrlsListBoxTest : public TFormsTest {
     for (const char* s : {"apple", "banana", "blueberry", "cherry", "date"}) list->GetItems()->Add(s);
   }
   // Clicks the middle of an item, with the given shift keys held.
-  void ClickItem(Integer index, unsigned shift = skNone) {
+  void ClickItem(Integer index, unsigned shift = ksNone) {
     TRect r = list->ItemRect(index);
     TPoint p = list->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
-    if (shift & skShift) Headless::KeyDown(VK_SHIFT);
-    if (shift & skCtrl) Headless::KeyDown(VK_CONTROL);
+    if (shift & ksShift) Headless::KeyDown(VK_SHIFT);
+    if (shift & ksCtrl) Headless::KeyDown(VK_CONTROL);
     Pump();
     Headless::Click(p.X, p.Y);
     Pump();
-    if (shift & skCtrl) Headless::KeyUp(VK_CONTROL);
-    if (shift & skShift) Headless::KeyUp(VK_SHIFT);
+    if (shift & ksCtrl) Headless::KeyUp(VK_CONTROL);
+    if (shift & ksShift) Headless::KeyUp(VK_SHIFT);
     Pump();
   }
   std::vector<String> Items() {
@@ -105,9 +105,9 @@ TEST_F(StdCtrlsListBoxTest, ExtendedSelectionWithShiftAndCtrlClicks) {
   Build([](TListBox* l) { l->SetMultiSelect(true); });
   AddFruit();
   ClickItem(0);
-  ClickItem(2, skShift);
+  ClickItem(2, ksShift);
   EXPECT_EQ(list->GetSelCount(), 3);
-  ClickItem(1, skCtrl);
+  ClickItem(1, ksCtrl);
   EXPECT_EQ(list->GetSelCount(), 2);
   EXPECT_FALSE(list->GetSelected(1));
   EXPECT_TRUE(list->GetSelected(2));

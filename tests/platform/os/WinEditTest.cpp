@@ -103,9 +103,9 @@ TEST_F(WinEditTest, KeysMoveTheCaretAndShiftExtendsTheSelection) {
     std::pair<int, int> Expected;
   };
   const TKeyCase cases[] = {
-      {0, VK_END, skNone, {16, 16}},        {16, VK_HOME, skShift, {16, 0}},     {0, VK_RIGHT, skCtrl, {6, 6}},
-      {8, VK_LEFT, skCtrl, {6, 6}},         {8, VK_RIGHT, skCtrl | skShift, {8, 11}}, {3, VK_RIGHT, skShift, {3, 4}},
-      {16, VK_RIGHT, skNone, {16, 16}},     {0, VK_LEFT, skNone, {0, 0}},
+      {0, VK_END, ksNone, {16, 16}},        {16, VK_HOME, ksShift, {16, 0}},     {0, VK_RIGHT, ksCtrl, {6, 6}},
+      {8, VK_LEFT, ksCtrl, {6, 6}},         {8, VK_RIGHT, ksCtrl | ksShift, {8, 11}}, {3, VK_RIGHT, ksShift, {3, 4}},
+      {16, VK_RIGHT, ksNone, {16, 16}},     {0, VK_LEFT, ksNone, {0, 0}},
   };
   for (const TKeyCase& c : cases) {
     SetSel(e, c.Start, c.Start);
@@ -162,16 +162,16 @@ TEST_F(WinEditTest, MouseClickDragDoubleClickAndShiftClickSelect) {
 TEST_F(WinEditTest, CutCopyPasteAndClearGoThroughTheClipboard) {
   HWND e = Edit(ES_AUTOHSCROLL, 300, 24, "copy this text");
   SetSel(e, 5, 9);
-  Headless::PressKey('C', skCtrl);
+  Headless::PressKey('C', ksCtrl);
   Pump();
   EXPECT_EQ(GetClipboardText(nullptr), "this");
   SetSel(e, 0, 5);
-  Headless::PressKey('X', skCtrl);
+  Headless::PressKey('X', ksCtrl);
   Pump();
   EXPECT_EQ(Text(e), "this text");
   EXPECT_EQ(GetClipboardText(nullptr), "copy ");
   SendMessage(e, EM_SETSEL, 9, 9);
-  Headless::PressKey('V', skCtrl);
+  Headless::PressKey('V', ksCtrl);
   Pump();
   EXPECT_EQ(Text(e), "this textcopy ");
   SetSel(e, 0, 4);
@@ -205,7 +205,7 @@ TEST_F(WinEditTest, UndoRestoresTheLastChangeAndUndoingAgainRedoes) {
   Headless::TypeText("abc");
   Pump();
   EXPECT_EQ(SendMessage(e, EM_CANUNDO, 0, 0), TRUE);
-  Headless::PressKey('Z', skCtrl);
+  Headless::PressKey('Z', ksCtrl);
   Pump();
   EXPECT_EQ(Text(e), "") << "typing in a row is one step";
   SendMessage(e, EM_UNDO, 0, 0);
@@ -407,7 +407,7 @@ TEST_F(WinEditTest, MultiLineWrapsAtWordsAndAnswersLineMessages) {
   Headless::PressKey(VK_RETURN);
   Pump();
   EXPECT_EQ(SendMessage(e, EM_GETLINECOUNT, 0, 0), lines + 1) << "Enter breaks the line";
-  Headless::PressKey(VK_RETURN, skCtrl);
+  Headless::PressKey(VK_RETURN, ksCtrl);
   Pump();
   EXPECT_EQ(SendMessage(e, EM_GETLINECOUNT, 0, 0), lines + 2) << "Ctrl+Enter (a line feed) breaks it too";
 }
@@ -416,7 +416,7 @@ TEST_F(WinEditTest, CtrlEnterLeavesASingleLineEditAlone) {
   HWND e = Edit(0);
   SendMessage(e, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("ab"));
   SetSel(e, 1, 1);
-  Headless::PressKey(VK_RETURN, skCtrl);
+  Headless::PressKey(VK_RETURN, ksCtrl);
   Pump();
   char buffer[8] = {};
   GetWindowText(e, buffer, sizeof buffer);
@@ -429,7 +429,7 @@ TEST_F(WinEditTest, MultiLineScrollsToTheCaretAndByScrollMessages) {
   for (int i = 0; i < 30; ++i) text += "line " + std::to_string(i) + "\r\n";
   SendMessage(e, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
   EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
-  Headless::PressKey(VK_END, skCtrl);
+  Headless::PressKey(VK_END, ksCtrl);
   Pump();
   int first = int(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0));
   EXPECT_GT(first, 20);
@@ -601,7 +601,7 @@ TEST_F(WinEditTest, SelectedTextBecomesThePrimarySelectionExceptAPasswords) {
   SetPrimarySelectionText("");
   HWND e = Edit(0, 200, 24, "Hello world");
   SendMessage(e, WM_KEYDOWN, VK_HOME, 0);
-  for (int i = 0; i < 5; ++i) Headless::PressKey(VK_RIGHT, skShift);
+  for (int i = 0; i < 5; ++i) Headless::PressKey(VK_RIGHT, ksShift);
   Pump();
   EXPECT_EQ(GetPrimarySelectionText(), "Hello");
   SendMessage(e, WM_KEYDOWN, VK_END, 0);

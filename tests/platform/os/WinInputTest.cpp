@@ -280,7 +280,7 @@ TEST_F(WinInputTest, TypedTextBecomesWindows1252Characters) {
   Pump();
   MsgLog().clear();
   Headless::TypeText("x\xE9?~ \xA3");
-  Headless::PressKey('C', skCtrl);
+  Headless::PressKey('C', ksCtrl);
   Pump();
   std::vector<int> chars;
   for (const TLoggedMsg& m : MsgLog())
@@ -292,12 +292,12 @@ TEST_F(WinInputTest, AltKeysAreSystemKeysAndAltF4Closes) {
   HWND w = Top(0, 0, 100, 100);
   Pump();
   MsgLog().clear();
-  Headless::PressKey('X', skAlt);
+  Headless::PressKey('X', ksAlt);
   Pump();
   EXPECT_EQ(Only({WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_CHAR, WM_SYSCHAR}),
             (TStrings{"SYSKEYDOWN", "SYSKEYDOWN", "SYSCHAR", "SYSKEYUP", "KEYUP"}));
   EXPECT_TRUE(Last(WM_SYSCHAR)->L & KF_ALTDOWN_BIT);
-  Headless::PressKey(VK_F4, skAlt);
+  Headless::PressKey(VK_F4, ksAlt);
   Pump();
   EXPECT_FALSE(IsWindow(w));
 }

@@ -45,22 +45,22 @@ class WinListBoxTest : public TWinTest {
   }
 
   // Clicks the middle of an item, with shift keys held.
-  void ClickItem(HWND lb, int i, unsigned shift = skNone) {
+  void ClickItem(HWND lb, int i, unsigned shift = ksNone) {
     RECT r;
     SendMessage(lb, LB_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r));
     POINT p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
     ClientToScreen(lb, &p);
     Headless::AdvanceClock(1000);
-    if (shift & skShift) Headless::KeyDown(VK_SHIFT);
-    if (shift & skCtrl) Headless::KeyDown(VK_CONTROL);
+    if (shift & ksShift) Headless::KeyDown(VK_SHIFT);
+    if (shift & ksCtrl) Headless::KeyDown(VK_CONTROL);
     Headless::Click(p.X, p.Y);
-    if (shift & skCtrl) Headless::KeyUp(VK_CONTROL);
-    if (shift & skShift) Headless::KeyUp(VK_SHIFT);
+    if (shift & ksCtrl) Headless::KeyUp(VK_CONTROL);
+    if (shift & ksShift) Headless::KeyUp(VK_SHIFT);
     Pump();
   }
 
   // A key of the window system alone (no application loop in these tests).
-  static void Press(BYTE vk, unsigned shift = skNone) {
+  static void Press(BYTE vk, unsigned shift = ksNone) {
     Headless::PressKey(vk, shift);
     Pump();
   }
@@ -168,9 +168,9 @@ TEST_F(WinListBoxTest, ExtendedSelectionUsesTheAnchorShiftAndCtrl) {
     std::vector<int> Expected;
   };
   const TStep steps[] = {
-      {1, 0, skNone, {1}},          {3, 0, skShift, {1, 2, 3}},  {5, 0, skCtrl, {1, 2, 3, 5}},
-      {2, 0, skCtrl, {1, 3, 5}},    {-1, VK_DOWN, skNone, {3}},  {-1, VK_DOWN, skShift, {3, 4}},
-      {-1, VK_HOME, skShift, {0, 1, 2, 3}}, {0, 0, skShift, {0, 1, 2, 3}},
+      {1, 0, ksNone, {1}},          {3, 0, ksShift, {1, 2, 3}},  {5, 0, ksCtrl, {1, 2, 3, 5}},
+      {2, 0, ksCtrl, {1, 3, 5}},    {-1, VK_DOWN, ksNone, {3}},  {-1, VK_DOWN, ksShift, {3, 4}},
+      {-1, VK_HOME, ksShift, {0, 1, 2, 3}}, {0, 0, ksShift, {0, 1, 2, 3}},
   };
   for (const TStep& s : steps) {
     if (s.Item >= 0)

@@ -608,13 +608,13 @@ TEST_F(WinMenuBarTest, KeyboardEntersTheBar) {
   const TCase cases[] = {
       {"Alt, Down, Enter", [] { Headless::PressKey(VK_MENU); Headless::PressKey(VK_DOWN); Headless::PressKey(VK_RETURN); }, idNew},
       {"F10, Enter, Up, Enter", [] { Headless::PressKey(VK_F10); Headless::PressKey(VK_RETURN); Headless::PressKey(VK_UP); Headless::PressKey(VK_RETURN); }, idExit},
-      {"Alt+F, O", [] { Headless::PressKey('F', skAlt); Headless::PressKey('O'); }, idOpen},
+      {"Alt+F, O", [] { Headless::PressKey('F', ksAlt); Headless::PressKey('O'); }, idOpen},
       {"Alt, Right, Right, Enter", [] { Headless::PressKey(VK_MENU); Headless::PressKey(VK_RIGHT); Headless::PressKey(VK_RIGHT); Headless::PressKey(VK_RETURN); }, idSave},
-      {"Alt+F, Right moves to Edit", [] { Headless::PressKey('F', skAlt); Headless::PressKey(VK_RIGHT); Headless::PressKey(VK_DOWN); Headless::PressKey(VK_RETURN); }, idClose},
-      {"Alt+E, Right opens the sub-menu", [] { Headless::PressKey('E', skAlt); Headless::PressKey(VK_RIGHT); Headless::PressKey(VK_RETURN); }, idOne},
-      {"Alt+F, Esc, Esc", [] { Headless::PressKey('F', skAlt); Headless::PressKey(VK_ESCAPE); Headless::PressKey(VK_ESCAPE); }, 0},
+      {"Alt+F, Right moves to Edit", [] { Headless::PressKey('F', ksAlt); Headless::PressKey(VK_RIGHT); Headless::PressKey(VK_DOWN); Headless::PressKey(VK_RETURN); }, idClose},
+      {"Alt+E, Right opens the sub-menu", [] { Headless::PressKey('E', ksAlt); Headless::PressKey(VK_RIGHT); Headless::PressKey(VK_RETURN); }, idOne},
+      {"Alt+F, Esc, Esc", [] { Headless::PressKey('F', ksAlt); Headless::PressKey(VK_ESCAPE); Headless::PressKey(VK_ESCAPE); }, 0},
       {"Alt, Alt", [] { Headless::PressKey(VK_MENU); Headless::PressKey(VK_MENU); }, 0},
-      {"Alt+Q beeps", [] { Headless::PressKey('Q', skAlt); Headless::PressKey(VK_ESCAPE); }, 0},
+      {"Alt+Q beeps", [] { Headless::PressKey('Q', ksAlt); Headless::PressKey(VK_ESCAPE); }, 0},
   };
   for (const TCase& c : cases) {
     MsgLog().clear();
@@ -679,10 +679,10 @@ TEST_F(WinMenuTest, AcceleratorTablesSendCommands) {
     }
     return false;
   };
-  Headless::PressKey('S', skCtrl);
+  Headless::PressKey('S', ksCtrl);
   Headless::PressKey('S');
   Headless::PressKey(VK_F5);
-  Headless::PressKey(VK_F5, skShift);
+  Headless::PressKey(VK_F5, ksShift);
   Headless::TypeText("+");
   loop();
   EXPECT_EQ(commands, (std::vector<UINT>{idSave, idOpen, idNew}));
@@ -692,7 +692,7 @@ TEST_F(WinMenuTest, AcceleratorTablesSendCommands) {
   AppendMenu(bar, MF_STRING | MF_GRAYED, idSave, "Save");
   SetMenu(Owner, bar);
   commands.clear();
-  Headless::PressKey('S', skCtrl);
+  Headless::PressKey('S', ksCtrl);
   loop();
   EXPECT_TRUE(commands.empty());
   EXPECT_TRUE(DestroyAcceleratorTable(table));

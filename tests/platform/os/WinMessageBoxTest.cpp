@@ -89,19 +89,19 @@ TEST_F(WinMessageBoxTest, KeysChooseButtons) {
     int Result;
   };
   const TCase cases[] = {
-      {MB_OK, {{VK_RETURN, skNone}}, IDOK},
-      {MB_OK, {{VK_ESCAPE, skNone}}, IDOK},
-      {MB_OKCANCEL, {{VK_ESCAPE, skNone}}, IDCANCEL},
-      {MB_OKCANCEL, {{VK_TAB, skNone}, {VK_RETURN, skNone}}, IDCANCEL},
-      {MB_OKCANCEL, {{VK_TAB, skShift}, {VK_SPACE, skNone}}, IDCANCEL},
-      {MB_YESNO, {{VK_RETURN, skNone}}, IDYES},
-      {MB_YESNO | MB_DEFBUTTON2, {{VK_RETURN, skNone}}, IDNO},
-      {MB_YESNO, {{VK_ESCAPE, skNone}, {'N', skNone}}, IDNO},  // no Cancel: Esc does nothing
-      {MB_YESNOCANCEL, {{VK_ESCAPE, skNone}}, IDCANCEL},
-      {MB_ABORTRETRYIGNORE, {{VK_RIGHT, skNone}, {VK_RIGHT, skNone}, {VK_SPACE, skNone}}, IDIGNORE},
-      {MB_RETRYCANCEL, {{'R', skAlt}}, IDRETRY},
-      {MB_CANCELTRYCONTINUE | MB_ICONWARNING, {{'C', skNone}}, IDCONTINUE},
-      {MB_CANCELTRYCONTINUE | MB_DEFBUTTON3, {{VK_LEFT, skNone}, {VK_RETURN, skNone}}, IDTRYAGAIN},
+      {MB_OK, {{VK_RETURN, ksNone}}, IDOK},
+      {MB_OK, {{VK_ESCAPE, ksNone}}, IDOK},
+      {MB_OKCANCEL, {{VK_ESCAPE, ksNone}}, IDCANCEL},
+      {MB_OKCANCEL, {{VK_TAB, ksNone}, {VK_RETURN, ksNone}}, IDCANCEL},
+      {MB_OKCANCEL, {{VK_TAB, ksShift}, {VK_SPACE, ksNone}}, IDCANCEL},
+      {MB_YESNO, {{VK_RETURN, ksNone}}, IDYES},
+      {MB_YESNO | MB_DEFBUTTON2, {{VK_RETURN, ksNone}}, IDNO},
+      {MB_YESNO, {{VK_ESCAPE, ksNone}, {'N', ksNone}}, IDNO},  // no Cancel: Esc does nothing
+      {MB_YESNOCANCEL, {{VK_ESCAPE, ksNone}}, IDCANCEL},
+      {MB_ABORTRETRYIGNORE, {{VK_RIGHT, ksNone}, {VK_RIGHT, ksNone}, {VK_SPACE, ksNone}}, IDIGNORE},
+      {MB_RETRYCANCEL, {{'R', ksAlt}}, IDRETRY},
+      {MB_CANCELTRYCONTINUE | MB_ICONWARNING, {{'C', ksNone}}, IDCONTINUE},
+      {MB_CANCELTRYCONTINUE | MB_DEFBUTTON3, {{VK_LEFT, ksNone}, {VK_RETURN, ksNone}}, IDTRYAGAIN},
   };
   for (const TCase& c : cases) {
     for (auto [key, shift] : c.Keys) Headless::PressKey(key, shift);
@@ -119,7 +119,7 @@ TEST_F(WinMessageBoxTest, BoxIsModalOverItsOwnerAndCopiesItsText) {
          ownerDisabled = !IsWindowEnabled(Owner);
          caption = GetWindowText(box);
          EXPECT_EQ(GetClassName(box), MESSAGEBOX_CLASS);
-         Headless::PressKey('C', skCtrl);
+         Headless::PressKey('C', ksCtrl);
          Headless::PressKey(VK_RETURN);
        }});
   EXPECT_EQ(MessageBox(Owner, "Can not read file !", "QJ Editor", MB_OK | MB_ICONERROR), IDOK);

@@ -77,7 +77,7 @@ TEST_F(WinMessagesTest, KeyDownIsFollowedByItsCharacterBeforeLaterInput) {
   HWND w = Top(0, 0, 10, 10);
   Pump();
   MsgLog().clear();
-  Headless::PressKey('A', skShift);
+  Headless::PressKey('A', ksShift);
   Headless::PressKey('1');
   Headless::PressKey(VK_RETURN);
   Pump();
