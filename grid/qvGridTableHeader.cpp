@@ -385,3 +385,36 @@ Integer TqvGridHeaderViewInfo::GetItemBestFitWidth(TqvGridColumn* AColumn) {
   TqvGridColumnHeaderViewInfo* item = FindItem(AColumn);
   return item ? item->CalculateNeededWidth() : 0;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Painting the header
+
+void TqvGridTablePainter::PaintContent() {
+  DrawHeader();
+  inherited::PaintContent();
+}
+
+void TqvGridTablePainter::DrawHeader() {
+  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
+  TqvGridHeaderViewInfo* header = viewInfo->GetHeaderViewInfo();
+  if (!header || header->GetHeight() == 0) return;
+  TqvCanvas* canvas = GetCanvas();
+  TqvLookAndFeelPainterClass painter = viewInfo->GetLookAndFeelPainter();
+  const bool multiLine = header->GetAutoHeight() || header->IsHeightAssigned();
+  const bool endEllipsis = viewInfo->GetTableView()->GetOptionsView()->GetHeaderEndEllipsis();
+  for (Integer i = 0; i < header->GetCount(); ++i) {
+    TqvGridColumnHeaderViewInfo* cell = header->GetItem(i);
+    if (!cell->GetVisible()) continue;
+    TqvGridColumn* column = cell->GetColumn();
+    TqvViewParams params;
+    header->GetViewParams(column, params);
+    painter->DrawHeader(canvas, cell->GetBounds(), cell->GetTextAreaBounds(), cell->GetNeighbors(), cell->GetBorders(),
+                        qvbsNormal, column->GetHeaderAlignmentHorz(), column->GetHeaderAlignmentVert(), multiLine,
+                        endEllipsis, cell->GetText(), params.Font, params.TextColor, params.Color);
+    if (const TqvGridColumnHeaderArea* mark = cell->FindArea(hakSortingMark))
+      painter->PaintSortOrderMark(canvas, mark->Bounds, column->GetSortOrder() == soAscending);
+    if (const TqvGridColumnHeaderArea* button = cell->FindArea(hakFilterButton))
+      painter->DrawFilterDropDownButton(canvas, button->Bounds, qvbsNormal, column->GetFiltered());
+    ExcludeFromBackground(cell->GetBounds());
+  }
+}

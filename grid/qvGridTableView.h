@@ -583,6 +583,13 @@ class TqvGridTablePainter : public TqvCustomGridTablePainter {
   QJ_CLASS(TqvGridTablePainter, TqvCustomGridTablePainter)
  public:
   using TqvCustomGridTablePainter::TqvCustomGridTablePainter;
+  // The header, then the rows.
+  void PaintContent() override;
+
+  // In slot order.
+  // The visible header cells through the look-and-feel painter, with their sorting marks and
+  // filter buttons; the header leaves the background.
+  virtual void DrawHeader();
 };
 
 // ---------------------------------------------------------------------------------------------
