@@ -14,6 +14,7 @@
 #include "grid/qvGridLevel.h"
 #include "grid/qvGridTableView.h"
 #include "platform/forms/Forms.h"
+#include "platform/rtl/StringList.h"
 #include "support/BenchUnits.h"
 #include "support/GridTableTestViews.h"
 #include "support/GridTestViews.h"
@@ -151,11 +152,11 @@ void BM_GridLevelTabSwitched(benchmark::State& state) {
 }
 BENCHMARK(BM_GridLevelTabSwitched)->Unit(benchmark::kMicrosecond);
 
-// A shown form with a grid whose one tab shows a table view of a million records, 25 of them
-// visible.
+// A shown form with a grid whose one tab shows a table view of a million records (or
+// ARecordCount), 25 of them visible.
 struct TTableBenchGrid {
   static constexpr Integer RecordCount = 1000000;
-  TTableBenchGrid() {
+  explicit TTableBenchGrid(Integer ARecordCount = RecordCount) {
     EnsureBenchUnits();
     Form = New<TForm>(nullptr);
     Form->SetBounds(0, 0, 400, 600);
@@ -167,7 +168,7 @@ struct TTableBenchGrid {
     View = New<TTestTableView>(Form);
     level->SetGridView(View);
     View->AddTestItem("Name");
-    View->GetDataController()->SetRecordCount(RecordCount);
+    View->GetDataController()->SetRecordCount(ARecordCount);
     Form->Show();
     Application->ProcessMessages();
   }
@@ -220,6 +221,20 @@ void BM_GridTableMakeRecordVisible(benchmark::State& state) {
 }
 BENCHMARK(BM_GridTableMakeRecordVisible)->Unit(benchmark::kMicrosecond);
 
+// The shown records looked up by row index, as layouts, focus and changes do: a thousand
+// look-ups of made records per iteration.
+void BM_GridTableMadeRecordLookedUp(benchmark::State& state) {
+  TTableBenchGrid bench;
+  TqvCustomGridTableController* controller = bench.View->GetController();
+  controller->SetTopRecordIndex(TTableBenchGrid::RecordCount / 2);
+  TqvCustomGridTableViewData* viewData = bench.View->GetViewData();
+  const Integer top = controller->GetTopRecordIndex();
+  for (auto _ : state)
+    for (Integer i = 0; i < 1000; ++i) benchmark::DoNotOptimize(viewData->GetRecord(top + i % 25));
+  bench.SetCounters(state, 1000);
+}
+BENCHMARK(BM_GridTableMadeRecordLookedUp)->Unit(benchmark::kMicrosecond);
+
 // The 25 shown records laid out with a data cell per item (text editors) and painted.
 void BM_GridTableDataCellsLaidOutAndPainted(benchmark::State& state) {
   TTableBenchGrid bench;
@@ -236,6 +251,57 @@ void BM_GridTableDataCellsLaidOutAndPainted(benchmark::State& state) {
   bench.SetCounters(state, 25 * bench.View->GetItemCount());
 }
 BENCHMARK(BM_GridTableDataCellsLaidOutAndPainted)->Unit(benchmark::kMicrosecond);
+
+// A view of 13 string columns over 10,000 records, for the services that walk every row or item.
+void FillChannelLikeColumns(TTestTableView* AView, Integer ARecordCount) {
+  TqvGridDataController* data = AView->GetDataController();
+  TUpdateScope update(data);
+  while (AView->GetItemCount() < 13) AView->AddTestItem("Column " + std::to_string(AView->GetItemCount()));
+  for (Integer c = 0; c < AView->GetItemCount(); ++c) {
+    AView->GetItem(c)->SetName("tvColumn" + std::to_string(c));
+    data->ChangeValueTypeClass(c, TqvStringValueType::Class());
+  }
+  data->SetRecordCount(ARecordCount);
+  for (Integer r = 0; r < ARecordCount; ++r)
+    for (Integer c = 0; c < AView->GetItemCount(); ++c) data->SetValue(r, c, "r" + std::to_string(r) + "c" + std::to_string(c));
+}
+
+// The clipboard text of every row.
+void BM_GridTableClipboardText(benchmark::State& state) {
+  TTableBenchGrid bench;
+  FillChannelLikeColumns(bench.View, 10000);
+  size_t length = 0;
+  for (auto _ : state) length = bench.View->GetClipboardText(true).size();
+  state.counters["text_bytes"] = static_cast<double>(length);
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_GridTableClipboardText)->Unit(benchmark::kMillisecond);
+
+// Every stored property of the view and its 13 items read and written back.
+void BM_GridTableStoredLayoutRoundTrip(benchmark::State& state) {
+  TTableBenchGrid bench;
+  FillChannelLikeColumns(bench.View, 100);
+  bench.View->SetStorageOptions(gsoUseFilter | gsoUseSummary);
+  const auto roundTrip = [](IqvStoredLayoutObject* AObject) {
+    TStringList names;
+    AObject->GetProperties(&names);
+    for (Integer i = 0; i < names.GetCount(); ++i) {
+      Variant value;
+      AObject->GetPropertyValue(names.Get(i), value);
+      AObject->SetPropertyValue(names.Get(i), value);
+    }
+  };
+  for (auto _ : state) {
+    TUpdateScope update(bench.View);
+    roundTrip(bench.View);
+    TStringList children;
+    bench.View->GetStoredChildren(&children);
+    for (Integer i = 0; i < children.GetCount(); ++i)
+      if (auto* child = dynamic_cast<IqvStoredLayoutObject*>(children.GetObject(i))) roundTrip(child);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GridTableStoredLayoutRoundTrip)->Unit(benchmark::kMicrosecond);
 
 // A shown 1280x800 grid whose tab shows a table view of thirteen text columns (the channel
 // view's) over 10,000 records, with grid lines and the new item row.
@@ -315,6 +381,52 @@ void BM_GridTableDataCellsScrolledByOne(benchmark::State& state) {
   bench.SetCounters(state, 2);
 }
 BENCHMARK(BM_GridTableDataCellsScrolledByOne)->Unit(benchmark::kMicrosecond);
+// Shift+End with multi-selection: every row from the anchor (the first) to the last selected.
+void BM_GridTableShiftEndSelectsFromTheAnchor(benchmark::State& state) {
+  TTableBenchGrid bench(static_cast<Integer>(state.range(0)));
+  TTestTableController* controller = bench.View->Controller();
+  bench.View->GetOptionsSelection()->SetMultiSelect(true);
+  bench.View->SetFocused(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    controller->FocusRecord(0, true);
+    state.ResumeTiming();
+    Word key = VK_END;
+    controller->KeyDown(key, ssShift);
+  }
+  state.counters["selected"] = bench.View->GetDataController()->GetSelectedCount();
+  bench.SetCounters(state, 1);
+}
+BENCHMARK(BM_GridTableShiftEndSelectsFromTheAnchor)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Three letters typed into an incremental search whose only match is the last of the records:
+// each letter searches from the focused record on.
+void BM_GridTableIncSearchThreeLetters(benchmark::State& state) {
+  const auto count = static_cast<Integer>(state.range(0));
+  TTableBenchGrid bench(count);
+  TTestTableController* controller = bench.View->Controller();
+  TqvGridDataController* data = bench.View->GetDataController();
+  data->ChangeValueTypeClass(0, TqvStringValueType::Class());
+  {
+    TUpdateScope update(data);
+    for (Integer r = 0; r < count; ++r) data->SetValue(r, 0, r == count - 1 ? String("zyx") : "a" + IntToStr(r));
+  }
+  bench.View->GetOptionsBehavior()->SetIncSearch(true);
+  bench.View->SetFocused(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    controller->CancelIncSearching();
+    controller->FocusRecord(0, false);
+    state.ResumeTiming();
+    for (char letter : {'z', 'y', 'x'}) {
+      char key = letter;
+      controller->KeyPress(key);
+    }
+  }
+  if (controller->GetFocusedRowIndex() != count - 1) state.SkipWithError("the search missed its record");
+  bench.SetCounters(state, 3);
+}
+BENCHMARK(BM_GridTableIncSearchThreeLetters)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

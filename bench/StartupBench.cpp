@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/UChannelEditor.h"
+#include "lookandfeel/qvLookAndFeels.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/os/Backend.h"
@@ -19,6 +21,7 @@
 namespace {
 
 constexpr const char* kFirstWindow = "--first-window";
+constexpr const char* kFirstEditorWindow = "--first-editor-window";
 
 int ShowFirstWindow() {
   auto sdl = CreateSdlBackend();
@@ -36,6 +39,21 @@ int ShowFirstWindow() {
   return write(STDOUT_FILENO, "1", 1) == 1 ? 0 : 1;
 }
 
+// The editor program's start: its look-and-feel units and main window, as QJEdit makes them.
+int ShowFirstEditorWindow() {
+  auto sdl = CreateSdlBackend();
+  if (!sdl) return 1;
+  SetBackend(std::move(sdl));
+  TqvLookAndFeelUnits units;
+  Application->SetTitle(ChannelEditorTexts::AppTitle);
+  Application->CreateForm(frmChannelEdit);
+  frmChannelEdit->Show();
+  Application->ProcessMessages();
+  const bool reported = write(STDOUT_FILENO, "1", 1) == 1;
+  Free(frmChannelEdit);
+  return reported ? 0 : 1;
+}
+
 TXvfbServer& Server() {
   static TXvfbServer server;
   static const bool started = server.Start(201);
@@ -44,7 +62,7 @@ TXvfbServer& Server() {
 }
 
 // Launches the first-window run and returns the seconds until it reported; negative on failure.
-double LaunchOnce(bool glFramebuffer) {
+double LaunchOnce(bool glFramebuffer, const char* mode = kFirstWindow) {
   int ends[2];
   if (pipe(ends) != 0) return -1;
   auto start = std::chrono::steady_clock::now();
@@ -54,7 +72,7 @@ double LaunchOnce(bool glFramebuffer) {
     close(ends[0]);
     close(ends[1]);
     if (glFramebuffer) setenv("SDL_FRAMEBUFFER_ACCELERATION", "1", 1);
-    execl("/proc/self/exe", "StartupBench", kFirstWindow, nullptr);
+    execl("/proc/self/exe", "StartupBench", mode, nullptr);
     _exit(127);
   }
   close(ends[1]);
@@ -67,13 +85,13 @@ double LaunchOnce(bool glFramebuffer) {
   return reported && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
-void FirstWindow(benchmark::State& state, bool glFramebuffer) {
+void FirstWindow(benchmark::State& state, bool glFramebuffer, const char* mode = kFirstWindow) {
   if (Server().Display().empty()) {
     state.SkipWithError("Xvfb did not start");
     return;
   }
   for (auto _ : state) {
-    double seconds = LaunchOnce(glFramebuffer);
+    double seconds = LaunchOnce(glFramebuffer, mode);
     if (seconds < 0) {
       state.SkipWithError("the first-window run failed");
       return;
@@ -88,10 +106,14 @@ BENCHMARK(BM_FirstWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 void BM_FirstWindowBehindAnOpenGLFramebuffer(benchmark::State& state) { FirstWindow(state, true); }
 BENCHMARK(BM_FirstWindowBehindAnOpenGLFramebuffer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+void BM_FirstEditorWindow(benchmark::State& state) { FirstWindow(state, false, kFirstEditorWindow); }
+BENCHMARK(BM_FirstEditorWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == kFirstWindow) return ShowFirstWindow();
+  if (argc > 1 && std::string(argv[1]) == kFirstEditorWindow) return ShowFirstEditorWindow();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

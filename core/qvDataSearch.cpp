@@ -38,11 +38,17 @@ Integer TqvDataControllerSearch::Scan(Integer AFrom, Integer ATo, const String& 
   return -1;
 }
 
-// The search's own focus change must not end it.
-void TqvDataControllerSearch::FocusMatch(Integer ARecordIndex) {
-  TUpdateScope<TqvDataControllerSearch, &TqvDataControllerSearch::Lock, &TqvDataControllerSearch::Unlock> locked(this);
+// The search's own focus change must not end it. A handler of the focus change may free the
+// controller and this search with it: False then, and nothing of them is touched.
+bool TqvDataControllerSearch::FocusMatch(Integer ARecordIndex) {
+  TAliveToken alive = FDataController->AliveToken();
+  Lock();
+  TFinally unlock([&] {
+    if (alive) Unlock();
+  });
   FDataController->ChangeFocusedRecordIndex(ARecordIndex);
-  FDataController->SelectFocused();
+  if (alive) FDataController->SelectFocused();
+  return static_cast<bool>(alive);
 }
 
 // A match focused here was selected with it; a grid-mode match still needs the selection.
@@ -67,7 +73,7 @@ bool TqvDataControllerSearch::Locate(Integer AItemIndex, const String& AText) {
     Integer record = Scan(start, last, AText);
     if (record == -1 && start > 0) record = Scan(0, start - 1, AText);
     found = record != -1;
-    if (found) FocusMatch(record);
+    if (found && !FocusMatch(record)) return true;
   }
   if (found) Found(AText);
   return found;
@@ -89,7 +95,7 @@ bool TqvDataControllerSearch::LocateNext(bool AForward) {
     if (start < 0 || start > last) return false;
     Integer record = Scan(start, AForward ? last : 0, FSearchText);
     found = record != -1;
-    if (found) FocusMatch(record);
+    if (found && !FocusMatch(record)) return true;
   }
   if (found) Found(FSearchText);
   return found;

@@ -34,7 +34,7 @@ class TqvDataControllerSearch : public TObject {
 
  private:
   Integer Scan(Integer AFrom, Integer ATo, const String& AText);
-  void FocusMatch(Integer ARecordIndex);
+  bool FocusMatch(Integer ARecordIndex);
   void Found(const String& AText);
 
   TqvCustomDataController* FDataController;

@@ -28,7 +28,90 @@ Byte* ResizeBuffer(Byte* ABuffer, Integer ASize) {
 
 constexpr Integer kTextPlaceSize = sizeof(void*);
 
+// Arena buffers keep the alignment and the zeroing a heap block would give.
+constexpr size_t kArenaChunkBytes = 64 * 1024;
+constexpr size_t kArenaAlignment = 16;
+
+size_t ArenaStride(Integer ALength) {
+  size_t length = static_cast<size_t>(std::max<Integer>(ALength, 1));
+  return (length + kArenaAlignment - 1) / kArenaAlignment * kArenaAlignment;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TqvRecordArena
+
+TqvRecordArena::~TqvRecordArena() {
+  for (Byte* buffer : FAdopted) std::free(buffer);
+}
+
+Byte* TqvRecordArena::Allocate(Integer ALength) {
+  if (ALength != FLength) {
+    // Buffers of another length are still out: this one is a heap block of its own.
+    if (FLive > static_cast<Integer>(FAdopted.size())) {
+      Byte* buffer = AllocateBuffer(ALength);
+      Adopt(buffer);
+      return buffer;
+    }
+    Reset();
+    FLength = ALength;
+  }
+  Byte* buffer;
+  if (!FFree.empty()) {
+    buffer = FFree.back();
+    FFree.pop_back();
+    std::memset(buffer, 0, static_cast<size_t>(FLength));
+  } else {
+    size_t stride = ArenaStride(FLength);
+    if (FNext == FEnd) {
+      size_t bytes = std::max(kArenaChunkBytes / stride, size_t{1}) * stride;
+      FChunks.push_back(std::make_unique<Byte[]>(bytes));
+      FNext = FChunks.back().get();
+      FEnd = FNext + bytes;
+    }
+    buffer = FNext;
+    FNext += stride;
+  }
+  ++FLive;
+  return buffer;
+}
+
+void TqvRecordArena::Release(Byte* ABuffer) {
+  if (!ABuffer) return;
+  if (!FAdopted.empty() && FAdopted.erase(ABuffer))
+    std::free(ABuffer);
+  else
+    FFree.push_back(ABuffer);
+  if (--FLive == 0) Reset();
+}
+
+void TqvRecordArena::Adopt(Byte* ABuffer) {
+  FAdopted.insert(ABuffer);
+  ++FLive;
+}
+
+Byte* TqvRecordArena::MoveTo(Byte* ABuffer, Integer AOldLength, Integer ANewLength, TqvRecordArena& ATarget) {
+  if (FAdopted.count(ABuffer)) {
+    Byte* buffer = ResizeBuffer(ABuffer, ANewLength);
+    FAdopted.erase(ABuffer);
+    --FLive;
+    if (ANewLength > AOldLength)
+      std::memset(buffer + AOldLength, 0, static_cast<size_t>(ANewLength - AOldLength));
+    ATarget.Adopt(buffer);
+    return buffer;
+  }
+  Byte* buffer = ATarget.Allocate(ANewLength);
+  std::memcpy(buffer, ABuffer, static_cast<size_t>(std::min(AOldLength, ANewLength)));
+  Release(ABuffer);
+  return buffer;
+}
+
+void TqvRecordArena::Reset() {
+  FChunks.clear();
+  FFree.clear();
+  FNext = FEnd = nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // TqvValueDef
@@ -273,7 +356,10 @@ void TqvDataStorage::FreeBuffer(Byte*& ABuffer, TqvValueDefs* AValueDefs) {
   if (!buffer) return;
   ABuffer = nullptr;
   for (Integer i = 0; i < AValueDefs->GetCount(); ++i) AValueDefs->GetItem(i)->FreeValue(buffer);
-  std::free(buffer);
+  if (AValueDefs->IsInternal())
+    std::free(buffer);
+  else
+    FRecordArena.Release(buffer);
 }
 
 void TqvDataStorage::FreeBuffers(std::vector<Byte*>& ABuffers, TqvValueDefs* AValueDefs) {
@@ -315,11 +401,18 @@ Byte* TqvDataStorage::FindRecordBuffer(Integer AIndex) const { return Slot(AInde
 
 Byte* TqvDataStorage::GetRecordBuffer(Integer AIndex) {
   Byte*& slot = Slot(AIndex);
-  if (!slot) slot = AllocateBuffer(GetValueDefs(AIndex)->GetRecordLength());
+  if (slot) return slot;
+  Integer length = GetValueDefs(AIndex)->GetRecordLength();
+  slot = AIndex >= 0 ? FRecordArena.Allocate(length) : AllocateBuffer(length);
   return slot;
 }
 
-void TqvDataStorage::SetRecordBuffer(Integer AIndex, Byte* ABuffer) { Slot(AIndex) = ABuffer; }
+// The storage takes ABuffer, a heap block, as the record's buffer.
+void TqvDataStorage::SetRecordBuffer(Integer AIndex, Byte* ABuffer) {
+  Byte*& slot = Slot(AIndex);
+  if (AIndex >= 0 && ABuffer) FRecordArena.Adopt(ABuffer);
+  slot = ABuffer;
+}
 
 bool TqvDataStorage::HasRecordState(const Byte* ABuffer, Byte AFlags) {
   return ABuffer && (ABuffer[0] & AFlags) == AFlags;
@@ -487,11 +580,23 @@ void TqvDataStorage::InsertValueDefPlaces(TqvValueDefs* AValueDefs, TqvValueDef*
   Integer slot = AValueDef->GetSlotSize();
   if (slot == 0) return;
   Integer oldLength = AValueDefs->GetRecordLength();
-  for (Byte*& buffer : BuffersOf(AValueDefs)) {
-    if (!buffer) continue;
-    buffer = ResizeBuffer(buffer, oldLength + slot);
-    std::memset(buffer + oldLength, 0, static_cast<size_t>(slot));
+  ResizeBuffers(AValueDefs, oldLength, oldLength + slot);
+}
+
+// The buffers of AValueDefs' records from AOldLength to ANewLength bytes, their first bytes kept.
+void TqvDataStorage::ResizeBuffers(TqvValueDefs* AValueDefs, Integer AOldLength, Integer ANewLength) {
+  if (AValueDefs->IsInternal()) {
+    for (Byte*& buffer : FInternalRecords) {
+      if (!buffer) continue;
+      buffer = ResizeBuffer(buffer, ANewLength);
+      if (ANewLength > AOldLength) std::memset(buffer + AOldLength, 0, static_cast<size_t>(ANewLength - AOldLength));
+    }
+    return;
   }
+  TqvRecordArena resized;
+  for (Byte*& buffer : FRecords)
+    if (buffer) buffer = FRecordArena.MoveTo(buffer, AOldLength, ANewLength, resized);
+  FRecordArena = std::move(resized);
 }
 
 void TqvDataStorage::RemoveValueDefPlaces(TqvValueDefs* AValueDefs, TqvValueDef* AValueDef) {
@@ -507,12 +612,12 @@ void TqvDataStorage::RemoveValueDefPlaces(TqvValueDefs* AValueDefs, TqvValueDef*
   Integer start = AValueDef->GetFlagOffset();
   Integer slot = AValueDef->GetSlotSize();
   Integer length = AValueDefs->GetRecordLength();
-  for (Byte*& buffer : buffers) {
+  for (Byte* buffer : buffers) {
     if (!buffer) continue;
     AValueDef->FreeValue(buffer);
     std::memmove(buffer + start, buffer + start + slot, static_cast<size_t>(length - start - slot));
-    buffer = ResizeBuffer(buffer, length - slot);
   }
+  ResizeBuffers(AValueDefs, length, length - slot);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,7 +13,9 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/qvVariants.h"
@@ -438,6 +440,39 @@ class TqvValueDefReader {
 
 constexpr Byte qvRecordStateInUse = 1;  // internal record slot taken
 
+// Record buffers of one length carved from large chunks: a load takes one allocation per
+// thousands of records instead of one each. Buffers handed in from outside (Adopt) stay heap
+// blocks of their own, freed and resized as such.
+class TqvRecordArena {
+ public:
+  TqvRecordArena() = default;
+  TqvRecordArena(const TqvRecordArena&) = delete;
+  TqvRecordArena& operator=(const TqvRecordArena&) = delete;
+  TqvRecordArena(TqvRecordArena&&) noexcept = default;
+  TqvRecordArena& operator=(TqvRecordArena&&) noexcept = default;
+  ~TqvRecordArena();
+
+  // A zeroed buffer of ALength bytes.
+  Byte* Allocate(Integer ALength);
+  void Release(Byte* ABuffer);
+  // Takes a heap block (malloc) as one of its buffers.
+  void Adopt(Byte* ABuffer);
+  // ABuffer (of AOldLength bytes, from this arena) as a buffer of ANewLength bytes from ATarget,
+  // its first bytes kept and the rest zeroed.
+  Byte* MoveTo(Byte* ABuffer, Integer AOldLength, Integer ANewLength, TqvRecordArena& ATarget);
+
+ private:
+  void Reset();
+
+  Integer FLength = 0;
+  Integer FLive = 0;  // buffers handed out and not released, adopted ones included
+  std::vector<std::unique_ptr<Byte[]>> FChunks;
+  Byte* FNext = nullptr;
+  Byte* FEnd = nullptr;
+  std::vector<Byte*> FFree;
+  std::unordered_set<Byte*> FAdopted;
+};
+
 class TqvDataStorage {
  public:
   TqvDataStorage();
@@ -508,6 +543,7 @@ class TqvDataStorage {
   void FreeBuffers(std::vector<Byte*>& ABuffers, TqvValueDefs* AValueDefs);
   void InsertValueDefPlaces(TqvValueDefs* AValueDefs, TqvValueDef* AValueDef);
   void RemoveValueDefPlaces(TqvValueDefs* AValueDefs, TqvValueDef* AValueDef);
+  void ResizeBuffers(TqvValueDefs* AValueDefs, Integer AOldLength, Integer ANewLength);
 
   bool FBeingDestroyed = false;
   bool FStructureChanged = false;
@@ -515,6 +551,7 @@ class TqvDataStorage {
   std::unique_ptr<TqvInternalValueDefs> FInternalValueDefs;
   bool FStoredValuesOnly = false;
   std::vector<Byte*> FRecords;
+  TqvRecordArena FRecordArena;  // owns the buffers of FRecords
   std::unique_ptr<TqvValueDefs> FOrdinaryValueDefs;
   TObject* FController = nullptr;
 };

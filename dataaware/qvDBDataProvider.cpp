@@ -47,7 +47,7 @@ Variant TqvValueDefDBReader::GetValue(TqvValueDef* AValueDef) {
   TField* field = BindingOf(AValueDef).Field;
   if (!field) return TqvValueDefReader::GetValue(AValueDef);
   Variant value = field->GetValue();
-  if (VarIsEmpty(value)) return Null();
+  if (VarIsEmpty(value)) value = Null();
   return value;
 }
 

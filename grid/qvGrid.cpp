@@ -226,16 +226,7 @@ void TqvCustomGrid::SetName(const String& NewName) {
 }
 
 void TqvCustomGrid::RenameOwnedComponents(const String& AOldName, const String& ANewName) {
-  const auto rename = [&](TComponent* AComponent) {
-    const String name = AComponent->GetName();
-    if (AComponent->Owner() != Owner() || name.size() <= AOldName.size()) return;
-    if (!SameText(name.substr(0, AOldName.size()), AOldName)) return;
-    try {
-      AComponent->SetName(ANewName + name.substr(AOldName.size()));
-    } catch (const EComponentError&) {
-      // A clash with another component's name: that one keeps its name.
-    }
-  };
+  const auto rename = [&](TComponent* AComponent) { RenameByPrefix(AComponent, Owner(), AOldName, ANewName); };
   for (TqvCustomGridView* view : std::vector<TqvCustomGridView*>(FViews)) rename(view);
   const std::function<void(TqvGridLevel*)> renameTree = [&](TqvGridLevel* ALevel) {
     for (Integer i = 0; i < ALevel->GetCount(); ++i) {

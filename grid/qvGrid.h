@@ -261,9 +261,11 @@ class TqvGridController : public TObject {
 
   TqvCustomGridDragOpenInfo* GetDragOpenInfo() const { return FDragOpenInfo.get(); }
   bool IsDragOpenTimerRunning() const;
+  // AInfo opens after the grid's wait; the same target as the waiting one lets the wait run on.
+  void StartDragOpening(TOwned<TqvCustomGridDragOpenInfo> AInfo);
+  void StopDragOpening();
 
  private:
-  void StopDragOpening();
   void DragOpenTimerHandler(TObject* Sender);
   TqvCustomGridCellViewInfo* MouseTargetCell(TqvCustomGridHitTest* AHitTest) const;
 

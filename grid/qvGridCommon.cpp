@@ -141,3 +141,27 @@ void SetStoredFilterValue(TqvDataFilterCriteria* ACriteria, const Variant& AValu
   read->ReadData(&stream);
   ACriteria->AssignThroughStream(read.get());
 }
+
+void RenameByPrefix(TComponent* AComponent, TComponent* AOwner, const String& AOldName, const String& ANewName) {
+  const String name = AComponent->GetName();
+  if (AComponent->Owner() != AOwner || name.size() <= AOldName.size()) return;
+  if (!SameText(name.substr(0, AOldName.size()), AOldName)) return;
+  try {
+    AComponent->SetName(ANewName + name.substr(AOldName.size()));
+  } catch (const EComponentError&) {
+    // A clash with another component's name: that one keeps its name.
+  }
+}
+
+void RaiseStoredValueError(const String& AOwnerText, const String& AName, const Variant& AValue) {
+  throw EPropertyConvertError("The value \"" + VarToStr(AValue) + "\" cannot be given to the " + AOwnerText + "'s " +
+                              AName);
+}
+
+Integer StoredInteger(const String& AOwnerText, const String& AName, const Variant& AValue) {
+  try {
+    return AValue.AsInteger();
+  } catch (const Exception&) {
+    RaiseStoredValueError(AOwnerText, AName, AValue);
+  }
+}

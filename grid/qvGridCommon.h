@@ -66,6 +66,11 @@ class IqvStoredLayoutParent : public virtual IInterface {
   virtual void GetChildren(TStrings* AChildren) = 0;
 };
 
+// A component of AOwner whose name is longer than AOldName and begins with it (compared without
+// regard to case) takes ANewName in place of that beginning; a name that would clash
+// (EComponentError) is kept.
+void RenameByPrefix(TComponent* AComponent, TComponent* AOwner, const String& AOldName, const String& ANewName);
+
 // ---------------------------------------------------------------------------------------------
 // Value conversion (no state)
 
@@ -79,6 +84,12 @@ String StringToHex(const String& AData);
 String HexToString(const String& AText);
 // "TRUE" or "FALSE" in any case; anything else raises EPropertyConvertError naming the text.
 bool StringToBoolean(const String& AText);
+
+// EPropertyConvertError: the value cannot be given to the property AName of AOwnerText ("item",
+// "view").
+[[noreturn]] void RaiseStoredValueError(const String& AOwnerText, const String& AName, const Variant& AValue);
+// The value as an integer, else RaiseStoredValueError.
+Integer StoredInteger(const String& AOwnerText, const String& AName, const Variant& AValue);
 
 // The index of the first name equal to AText without regard to case, -1 when none.
 Integer IndexOfName(const String& AText, const std::vector<String>& ANames);

@@ -62,12 +62,15 @@ void TqvGridController::DragOver(TObject*, Integer X, Integer Y, TDragState ASta
   if (!FControl->GetDragOpening()) return;
   TOwned<TqvCustomGridDragOpenInfo> info;
   if (AState != dsDragLeave) info = GetDragOpenInfo(FControl->GetViewInfo()->GetHitTest({X, Y}).get());
-  if (!info) {
+  if (info)
+    StartDragOpening(std::move(info));
+  else
     StopDragOpening();
-    return;
-  }
-  if (FDragOpenInfo && FDragOpenInfo->Matches(info.get())) return;
-  FDragOpenInfo = std::move(info);
+}
+
+void TqvGridController::StartDragOpening(TOwned<TqvCustomGridDragOpenInfo> AInfo) {
+  if (FDragOpenInfo && FDragOpenInfo->Matches(AInfo.get())) return;
+  FDragOpenInfo = std::move(AInfo);
   if (!FDragOpenTimer) {
     FDragOpenTimer = MakeOwned<TTimer>(nullptr);
     FDragOpenTimer->SetEnabled(false);

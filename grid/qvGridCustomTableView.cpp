@@ -1,6 +1,7 @@
 // The common base of table-like views: item lists, options, the answers to the data
 // controller, its notifications and the drawing states.
 #include "grid/qvGridCustomTableView.h"
+#include "core/qvDataPipeline.h"
 #include "grid/qvGridLevel.h"
 #include "platform/rtl/Scopes.h"
 
@@ -12,6 +13,27 @@ QJ_IMPLEMENT_CLASS(TqvCustomGridTableView)
 void TqvCustomGridTableView::BeforeDestruction() {
   ClearItems();
   inherited::BeforeDestruction();
+}
+
+void TqvCustomGridTableView::CreateHandlers() {
+  FNavigatorNotifier = MakeOwned<TqvNavigatorControlNotifier>();
+  inherited::CreateHandlers();
+  auto* buttons = GetNavigatorButtonsClass()->Create(dynamic_cast<IqvNavigatorOwner*>(GetViewInfo()));
+  FNavigatorButtons.reset(static_cast<TqvNavigatorControlButtons*>(buttons));
+  FNavigatorButtons->OnGetDataSource = [this]() -> IqvNavigator* { return this; };
+  // The controller asks before it deletes.
+  FNavigatorButtons->SetConfirmDelete(false);
+}
+
+void TqvCustomGridTableView::DestroyHandlers() {
+  ClearItems();
+  FNavigatorButtons.reset();
+  inherited::DestroyHandlers();
+  FNavigatorNotifier.reset();
+}
+
+TqvCustomNavigatorButtonsClass TqvCustomGridTableView::GetNavigatorButtonsClass() const {
+  return &TqvNavigatorControlButtons::StaticClass();
 }
 
 void TqvCustomGridTableView::ConnectDataController() {
@@ -95,7 +117,93 @@ TqvCustomGridTableBackgroundBitmaps* TqvCustomGridTableView::GetBackgroundBitmap
 
 void TqvCustomGridTableView::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
-  if (Operation == opRemove && FOptionsBehavior) FOptionsBehavior->Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (FOptionsBehavior) FOptionsBehavior->Notification(AComponent, Operation);
+  if (FNavigatorButtons) FNavigatorButtons->ComponentRemoved(AComponent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings, loading, naming
+
+void TqvCustomGridTableView::AssignSettings(TqvCustomGridView* ASource) {
+  auto* source = As<TqvCustomGridTableView>(ASource);
+  if (source) {
+    TUpdateScope update(this);
+    ClearItems();
+    for (TqvCustomGridTableItem* sourceItem : source->FItems) {
+      TqvCustomGridTableItem* item = CreateItem();
+      item->SetID(sourceItem->GetID());
+      item->Assign(sourceItem);
+    }
+    FNextItemID = source->FNextItemID;
+    FFiltering->Assign(source->FFiltering.get());
+    FNavigatorButtons->Assign(source->FNavigatorButtons.get());
+    FOptionsBehavior->Assign(source->FOptionsBehavior.get());
+    FOptionsCustomize->Assign(source->FOptionsCustomize.get());
+    FOptionsData->Assign(source->FOptionsData.get());
+    AssignEvents(source);
+  }
+  inherited::AssignSettings(ASource);
+}
+
+void TqvCustomGridTableView::AssignEvents(TqvCustomGridTableView* ASource) {
+  OnCanSelectRecord = ASource->OnCanSelectRecord;
+  OnCellClick = ASource->OnCellClick;
+  OnCustomDrawCell = ASource->OnCustomDrawCell;
+  OnEditing = ASource->OnEditing;
+  OnEditChanged = ASource->OnEditChanged;
+  OnEditValueChanged = ASource->OnEditValueChanged;
+  OnFilterControlDialogShow = ASource->OnFilterControlDialogShow;
+  OnFocusedItemChanged = ASource->OnFocusedItemChanged;
+  OnFocusedRecordChanged = ASource->OnFocusedRecordChanged;
+  OnInitEdit = ASource->OnInitEdit;
+  OnSelectionChanged = ASource->OnSelectionChanged;
+  OnTopRecordIndexChanged = ASource->OnTopRecordIndexChanged;
+}
+
+void TqvCustomGridTableView::FocusAfterLoading() {
+  if (TqvCustomGridTableController* controller = GetController()) controller->FocusFirstItem();
+}
+
+void TqvCustomGridTableView::UpdateAfterLoading() {
+  inherited::UpdateAfterLoading();
+  TUpdateScope update(this);
+  DataChanged();
+}
+
+void TqvCustomGridTableView::RestoreDefaults() {
+  inherited::RestoreDefaults();
+  TUpdateScope update(this);
+  for (TqvCustomGridTableItem* item : std::vector<TqvCustomGridTableItem*>(FItems)) item->RestoreDefaults();
+}
+
+void TqvCustomGridTableView::GetFakeComponentLinks(std::vector<TComponent*>& AList) {
+  inherited::GetFakeComponentLinks(AList);
+  for (TqvCustomGridTableItem* item : FItems) item->GetStyles()->AddLinkedComponents(AList);
+}
+
+void TqvCustomGridTableView::SetName(const String& NewName) {
+  const String oldName = GetName();
+  inherited::SetName(NewName);
+  if (oldName.empty() || oldName == NewName) return;
+  for (TqvCustomGridTableItem* item : std::vector<TqvCustomGridTableItem*>(FItems))
+    RenameByPrefix(item, Owner(), oldName, NewName);
+}
+
+void TqvCustomGridTableView::VisibleDetailLevelsChanged(TqvGridLevel* ALevel, Integer AOldCount, Integer ANewCount) {
+  if (IsPattern()) {
+    TUpdateScope update(this);
+    for (Integer i = 0; i < GetCloneCount(); ++i) GetClone(i)->VisibleDetailLevelsChanged(ALevel, AOldCount, ANewCount);
+    return;
+  }
+  if (AOldCount == 0 || ANewCount == 0) DataChanged();
+}
+
+bool TqvCustomGridTableView::IsDetailVisible(TqvCustomGridView* ADetailView) {
+  if (!ADetailView) return false;
+  TqvCustomGridRecord* master = GetViewData()->GetRecordByRecordIndex(ADetailView->GetMasterRecordIndex());
+  TqvCustomGridRecordViewInfo* viewInfo = master ? master->GetViewInfo() : nullptr;
+  return viewInfo && viewInfo->IsDetailVisible();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -116,6 +224,22 @@ TqvCustomGridTableItem* TqvCustomGridTableView::FindItemByID(Integer AID) const 
   for (TqvCustomGridTableItem* item : FItems)
     if (item->GetID() == AID) return item;
   return nullptr;
+}
+
+TqvCustomGridTableItem* TqvCustomGridTableView::FindItemByName(const String& AName) const {
+  for (TqvCustomGridTableItem* item : FItems)
+    if (item->GetName() == AName) return item;
+  return nullptr;
+}
+
+Integer TqvCustomGridTableView::GetGroupingItemCount() const {
+  return GetDataController()->GetGroups()->GetGroupingItemCount();
+}
+
+TqvCustomGridTableItem* TqvCustomGridTableView::GetGroupingItem(Integer AIndex) const {
+  if (AIndex < 0 || AIndex >= GetGroupingItemCount()) return nullptr;
+  const Integer itemIndex = GetDataController()->GetGroups()->GetItemIndexByLevel(AIndex);
+  return itemIndex >= 0 && itemIndex < GetItemCount() ? GetItem(itemIndex) : nullptr;
 }
 
 void TqvCustomGridTableView::RefreshItemIndexes() {
@@ -285,6 +409,13 @@ TqvCustomGridRecord* TqvCustomGridTableView::GetMasterRecord() const {
   return master->GetViewData()->GetRecordByRecordIndex(GetMasterRecordIndex());
 }
 
+void TqvCustomGridTableView::MakeMasterRecordVisible() {
+  auto* master = dynamic_cast<TqvCustomGridTableView*>(GetMasterGridView());
+  TqvCustomGridRecord* record = GetMasterRecord();
+  if (!master || !record || FCellClickInProgress) return;
+  master->GetController()->MakeRecordVisible(record->GetIndex());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Notifications of the data controller
 
@@ -298,23 +429,47 @@ void TqvCustomGridTableView::UpdateControl(TqvUpdateControlInfo* AInfo) {
     DataLayoutChanged();
   else if (auto* focused = As<TqvFocusedRecordChangedInfo>(AInfo))
     FocusedRecordChanged(focused->PrevFocusedRowIndex, focused->FocusedRowIndex, focused->NewItemRowFocusingChanged);
+  else if (auto* selection = As<TqvSelectionChangedInfo>(AInfo))
+    SelectionChanged(selection);
+  else if (AInfo->InheritsFrom<TqvSearchChangedInfo>())
+    SearchChanged();
   else if (auto* updated = As<TqvUpdateRecordInfo>(AInfo))
     RecordUpdated(updated->RecordIndex);
   if (alive) RefreshNavigators();
 }
 
+void TqvCustomGridTableView::SelectionChanged(TqvSelectionChangedInfo* AInfo) {
+  if (AInfo->RowIndexes.empty()) {
+    LayoutChanged(true);
+  } else {
+    for (Integer row : AInfo->RowIndexes)
+      if (TqvCustomGridRecord* record = RecordOfRow(row)) record->Invalidate();
+  }
+  if (!OnSelectionChanged) return;
+  TqvGridCustomTableViewEvent handler = OnSelectionChanged;
+  handler(this);
+}
+
+void TqvCustomGridTableView::SearchChanged() {
+  if (TqvCustomGridRecord* record = GetController()->GetFocusedRecord())
+    record->Invalidate(GetController()->GetIncSearchingItem());
+}
+
 void TqvCustomGridTableView::DataChanged() {
   for (TqvCustomGridTableItem* item : FItems) item->DataChanged();
   Changed(MakeOwned<TqvGridDataChange>(this));
+  if (TqvCustomGridTableController* controller = GetController()) controller->GetEditingController()->UpdateEditValue();
 }
 
 void TqvCustomGridTableView::DataLayoutChanged() {
   GetViewData()->RefreshRecordInfos();
   SizeChanged();
+  if (TqvCustomGridTableController* controller = GetController()) controller->GetEditingController()->UpdateEditValue();
 }
 
 void TqvCustomGridTableView::FocusedRecordChanged(Integer APrevRowIndex, Integer ARowIndex,
                                                   bool ANewItemRecordFocusingChanged) {
+  GetController()->GetEditingController()->FocusedRecordChanged();
   TqvGridDataController* dataController = GetDataController();
   if (!dataController->IsSelectionAnchorSet() && ARowIndex != -1) dataController->SetSelectionAnchor(ARowIndex);
   TAliveToken alive = AliveToken();
@@ -374,17 +529,24 @@ bool TqvCustomGridTableView::DrawRecordSelected(TqvCustomGridRecord* ARecord) {
 }
 
 bool TqvCustomGridTableView::DrawDataCellSelected(TqvCustomGridRecord* ARecord, TqvCustomGridTableItem* AItem,
-                                                  TqvCustomGridCellViewInfo*, bool) {
-  if (!ARecord || !ARecord->IsDrawnSelected()) return false;
+                                                  TqvCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo) {
+  // A cell's CanDrawSelected is not asked: no cell class answers True yet, and asking would
+  // take the selection colours from every cell.
+  auto* cell = dynamic_cast<TqvGridTableCellViewInfo*>(ACellViewInfo);
+  if (!ARecord) return false;
+  TqvCustomGridRecordViewInfo* cached = AUseViewInfo && cell ? cell->GetRecordViewInfo() : nullptr;
+  if (!(cached ? cached->GetSelected() : ARecord->IsDrawnSelected())) return false;
+  if (!(cell && cell->GetAlwaysSelected()) && !DataCellPassesSelection(ARecord, AItem, cached)) return false;
+  return IsControlFocused() || !GetOptionsSelection()->GetHideSelection();
+}
+
+bool TqvCustomGridTableView::DataCellPassesSelection(TqvCustomGridRecord* ARecord, TqvCustomGridTableItem* AItem,
+                                                     TqvCustomGridRecordViewInfo* ACachedRecord) {
   TqvCustomGridTableOptionsSelection* selection = GetOptionsSelection();
-  const bool focusedCell = AItem && AItem == GetController()->GetFocusedItem() && ARecord->IsDrawnFocused();
-  bool passes;
-  if (selection->GetInvertSelect())
-    passes = !focusedCell;
-  else
-    passes = focusedCell || selection->GetMultiSelect();
-  if (!passes) return false;
-  return IsControlFocused() || !selection->GetHideSelection();
+  const bool recordFocused = ACachedRecord ? ACachedRecord->GetFocused() : ARecord->IsDrawnFocused();
+  const bool focusedCell = AItem && AItem == GetController()->GetFocusedItem() && recordFocused;
+  if (selection->GetInvertSelect()) return !focusedCell;
+  return focusedCell || selection->GetMultiSelect();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -406,4 +568,52 @@ void TqvCustomGridTableView::DoCustomDrawCell(TqvCanvas* ACanvas, TqvCustomGridC
   if (!OnCustomDrawCell) return;
   TqvGridViewCustomDrawCellEvent handler = OnCustomDrawCell;
   handler(this, ACanvas, AViewInfo, ADone);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cell click and editing events
+
+bool TqvCustomGridTableView::DoCellClick(TqvCustomGridCellViewInfo* ACellViewInfo, TMouseButton AButton,
+                                         TShiftState AShift) {
+  bool handled = false;
+  if (!OnCellClick) return handled;
+  TqvGridCellClickEvent handler = OnCellClick;
+  handler(this, ACellViewInfo, AButton, AShift, handled);
+  return handled;
+}
+
+bool TqvCustomGridTableView::DoEditing(TqvCustomGridTableItem* AItem) {
+  bool allow = true;
+  if (!OnEditing) return allow;
+  TqvGridEditingEvent handler = OnEditing;
+  handler(this, AItem, allow);
+  return allow;
+}
+
+void TqvCustomGridTableView::DoEditChanged(TqvCustomGridTableItem* AItem) {
+  if (!OnEditChanged) return;
+  TqvGridCustomTableItemEvent handler = OnEditChanged;
+  handler(this, AItem);
+}
+
+void TqvCustomGridTableView::DoEditValueChanged(TqvCustomGridTableItem* AItem) {
+  if (!OnEditValueChanged) return;
+  TqvGridCustomTableItemEvent handler = OnEditValueChanged;
+  handler(this, AItem);
+}
+
+void TqvCustomGridTableView::DoInitEdit(TqvCustomGridTableItem* AItem, TqvCustomEdit* AEdit) {
+  if (!OnInitEdit) return;
+  TqvGridInitEditEvent handler = OnInitEdit;
+  handler(this, AItem, AEdit);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Navigators
+
+void TqvCustomGridTableView::RefreshNavigators() {
+  if (auto* builtIn = dynamic_cast<IqvNavigatorOwner*>(GetViewInfo())) builtIn->RefreshNavigatorButtons();
+  if (FNavigatorNotifier) FNavigatorNotifier->RefreshNavigators();
+  TqvCustomGrid* grid = GetGrid();
+  if (grid && IsFocused()) grid->GetNavigatorNotifier()->RefreshNavigators();
 }

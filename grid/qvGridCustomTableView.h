@@ -13,7 +13,9 @@
 //   TqvCustomGridRecord, TqvCustomGridTableViewData             records made on demand
 //   TqvCustomGridTableItem, its options and styles              items (columns' base)
 //   TqvCustomGridTable... options, styles, background bitmaps   the view's options
-//   TqvCustomGridTableController                                focus, navigation, scrolling
+//   TqvGridEditingController                                    in-place cell editing
+//   TqvCustomGridTableController                                focus, navigation, scrolling,
+//                                                               keys, mouse, selection, search
 //   TqvGridTableCellViewInfo, TqvGridTableDataCellViewInfo,
 //   TqvCustomGridRecordViewInfo, TqvCustomGridRecordsViewInfo,
 //   their painters                                              cells and record layouts
@@ -22,16 +24,20 @@
 //
 // Where the parts live: qvGridDataController.cpp (binding, changes, hit tests),
 // qvGridViewData.cpp (records), qvGridTableItem.cpp (items), qvGridTableOptions.cpp (options,
-// styles), qvGridTableController.cpp (controller), qvGridTableViewInfo.cpp (table layout
+// styles), qvGridTableController.cpp (controller), qvGridTableControllerInput.cpp (the
+// controller's keys, mouse, selection, incremental search, record commands and standard drags),
+// qvGridTableEditing.cpp (the cell editing controller), qvGridTableViewInfo.cpp (table layout
 // object), qvGridTableCells.cpp (record and data cells, the data cell painter),
 // qvGridRecordsViewInfo.cpp (record layouts, the records layout, their painters, the table
-// painter), qvGridCustomTableView.cpp (the view).
+// painter), qvGridCustomTableView.cpp (the view), qvGridCustomTableViewServices.cpp (the
+// navigator's data source, clipboard text, the stored layout).
 //
-// Records are made when asked for and freed at every refresh of the rows: nobody keeps a
-// record object across a change. Changes, hit tests and the controller keep row indexes and
+// Records are made when asked for and freed at every refresh of the rows and when they leave
+// the shown rows (TrimRecords at safe points): nobody keeps a record object across a change. Changes, hit tests and the controller keep row indexes and
 // look the record up again.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "core/qvData.h"
@@ -340,7 +346,7 @@ class TqvCustomGridTableDragAndDropObject : public TqvCustomGridDragAndDropObjec
 // Records and view data
 
 // One row of the view, made when something asks for it and freed at the next refresh of the
-// rows. It keeps a copy of the data controller's row info.
+// rows or once it is far from the shown rows. It keeps a copy of the data controller's row info.
 class TqvCustomGridRecord : public TObject {
  public:
   using MetaType = TMetaClassFor<TqvCustomGridRecord, TqvCustomGridTableViewData*, const TqvRowInfo&, Integer>;
@@ -442,7 +448,7 @@ class TqvCustomGridTableViewData : public TqvCustomGridViewData {
 
   // Made on first access; raises for an index outside the rows.
   TqvCustomGridRecord* GetRecord(Integer AIndex);
-  Integer GetRecordCount() const { return static_cast<Integer>(FRecords.size()); }
+  Integer GetRecordCount() const { return FRecordCount; }
   // nullptr outside the rows.
   TqvCustomGridRecord* GetRecordByIndex(Integer AIndex);
   // The record of the row when it was made; nullptr otherwise (nothing is made).
@@ -469,15 +475,42 @@ class TqvCustomGridTableViewData : public TqvCustomGridViewData {
   // Every row from the last.
   void Collapse(bool ARecurse);
   void DestroyRecords();
+  // Frees the records that are neither near the shown rows (a page and a margin each side) nor
+  // focused nor edited. Put off while records are held; then runs when the last hold ends.
+  void TrimRecords();
+  // A trim once the made records are twice what a trim keeps: walks over many rows call it
+  // between rows.
+  void TrimRecordsWhenMany();
+  // While held, made records stay: painting, hit tests and operations that keep records open a
+  // hold (TqvGridRecordsHold).
+  void BeginRecordsHold() { ++FRecordsHoldCount; }
+  void EndRecordsHold();
+  bool IsRecordsHeld() const { return FRecordsHoldCount > 0; }
+  // The view's: the view data lives as long as its view.
+  TAliveToken AliveToken() const;
+
+  // Rows kept around the shown ones beyond a page each side.
+  static constexpr Integer RecordsTrimMargin = 8;
 
  private:
   TqvRowInfo NewItemRowInfo() const;
   void MakeNewItemRecord();
+  // The rows a trim keeps: [AFirst, ALast].
+  void GetKeptRows(Integer& AFirst, Integer& ALast);
 
-  std::vector<TOwned<TqvCustomGridRecord>> FRecords;
+  // Keyed by row index: memory follows the records made, not the row count.
+  std::unordered_map<Integer, TOwned<TqvCustomGridRecord>> FRecords;
+  Integer FRecordCount = 0;
+  Integer FRecordsHoldCount = 0;
+  bool FTrimPending = false;
   TOwned<TqvCustomGridRecord> FNewItemRecord;
   TqvCustomGridRecord* FEditingRecord = nullptr;
 };
+
+// Keeps the made records of a view for a block (see BeginRecordsHold); a trim asked in the block
+// runs at its end, unless the view died meanwhile.
+using TqvGridRecordsHold = TUpdateScope<TqvCustomGridTableViewData, &TqvCustomGridTableViewData::BeginRecordsHold,
+                                        &TqvCustomGridTableViewData::EndRecordsHold>;
 
 // ---------------------------------------------------------------------------------------------
 // Table items
@@ -786,6 +819,12 @@ class TqvCustomGridTableItem : public TComponent,
   void SetGroupIndex(Integer AValue);
   // Visibility remembered when the item was grouped (columns show again after ungrouping).
   bool GetWasVisibleBeforeGrouping() const { return FWasVisibleBeforeGrouping; }
+  // The cell editor of the focused record edits this item.
+  bool GetEditing() const;
+  // True opens the editor (when the item and OnEditing allow it); False closes it unaccepted.
+  void SetEditing(bool AValue);
+  // The editor's state kept between its activations for this item.
+  TqvCustomEditData*& GetEditDataRef() { return FEditData; }
 
   // -- Parts
   TqvCustomGridTableItemOptions* GetOptions() const { return FOptions.get(); }
@@ -808,6 +847,8 @@ class TqvCustomGridTableItem : public TComponent,
   void UpdateActualProperties();
   void ReleaseDefaultRepositoryItem();
   void RecreateOwnProperties();
+  // The pooled cell editor of AProperties goes before they do.
+  void ReleaseEditorOf(TqvCustomEditProperties* AProperties);
   Integer MeasureRecordWidth(TqvCustomEditViewData* AViewData, TqvCustomGridRecord* ARecord, TqvCanvas* ACanvas);
 
   TqvCustomGridTableView* FGridView = nullptr;
@@ -834,6 +875,7 @@ class TqvCustomGridTableItem : public TComponent,
   TqvEditRepositoryItem* FDefaultRepositoryItem = nullptr;
   TqvCustomEditProperties* FActualProperties = nullptr;
   TOwned<TqvCustomEditStyle> FEditStyle;
+  TqvCustomEditData* FEditData = nullptr;
   std::vector<TqvGridTableDataCellViewInfo*> FCells;
   bool FCachingCellViewData = false;
   TOwned<TqvCustomEditViewData> FCachedCellViewData;
@@ -1092,6 +1134,124 @@ class TqvCustomGridTableBackgroundBitmaps : public TqvCustomGridBackgroundBitmap
 // ---------------------------------------------------------------------------------------------
 // Table controller: focus, navigation, scrolling
 
+// Opens one live editor over the focused cell of the item being edited, taken from a pool of
+// hidden editors (one per editor properties object), routes its keys and events, writes its
+// value into the data controller and hides it again. The editor is parked out of sight (it
+// keeps the focus and its value) while its cell is scrolled out of view.
+//
+// A value the editor or OnValidate refuses raises from the commit that tried it (a key, a
+// click, a focus change) and leaves the editor open with the user's text; nothing is written.
+class TqvGridEditingController : public TObject {
+ public:
+  using MetaType = TMetaClassFor<TqvGridEditingController, TqvCustomGridTableController*>;
+  QJ_CLASS(TqvGridEditingController, TObject)
+
+ public:
+  explicit TqvGridEditingController(TqvCustomGridTableController* AController);
+  // The start timer and every pooled editor go.
+  ~TqvGridEditingController() override;
+
+  // In slot order.
+  // The editor is parked when its cell was not laid out again or is partly hidden.
+  virtual void AfterLayoutOrScroll();
+  virtual void BeforeLayoutOrScroll() { FPlaced = false; }
+  // Not editing, or the editor does not hold the input focus or is being hidden.
+  virtual bool CanRemoveEditFocus();
+  // Always without AlwaysShowEditor; with it only while the grid keeps the input focus.
+  virtual bool CanHideEditOnExit();
+  // Whether a new focused record hides the editor with acceptance.
+  virtual bool IsRecreateOnRecordChange();
+  // Handlers saved and installed, the editor placed, loaded and announced (OnInitEdit).
+  virtual void InitEdit();
+  // True when an editor for AItem is ready over its cell.
+  virtual bool PrepareEdit(TqvCustomGridTableItem* AItem, bool AIsMouseEvent);
+  // Keys the editor does not use that belong to the controller.
+  virtual void EditAfterKeyDown(TObject* Sender, Word& AKey, TShiftState AShift);
+  virtual void EditChanged(TObject* Sender);
+  // Whether the record may start its edit for the item.
+  virtual void EditEditing(TObject* Sender, bool& AAllow);
+  // Leaving the editor commits it (a new record left untouched is not taken over); a refused
+  // value gives the focus back to the editor and raises.
+  virtual void EditExit(TObject* Sender);
+  virtual void EditFocusChanged(TObject* Sender);
+  // Enter commits, Esc restores (and, unmodified, lets the record's edit be cancelled), Ctrl+Delete
+  // deletes records.
+  virtual void EditKeyDown(TObject* Sender, Word& AKey, TShiftState AShift);
+  virtual void EditPostValue(TObject* Sender);
+  virtual void EditValueChanged(TObject* Sender);
+  // With AAccept the editor must validate (else a silent abort keeps it open) and its value is
+  // written; then it leaves its cell.
+  virtual void HideEdit(bool AAccept);
+  // The editor of AProperties goes (the properties are going away).
+  virtual void RemoveEdit(TqvCustomEditProperties* AProperties);
+
+  TqvCustomGridTableController* GetController() const { return FController; }
+  TqvCustomGridTableView* GetGridView() const;
+  TqvCustomGridTableItem* GetEditingItem() const { return FEditingItem; }
+  // Not re-entered; a different item must allow editing and OnEditing must allow it, then it
+  // is focused, the old editor hidden without accepting and the new one shown.
+  void SetEditingItem(TqvCustomGridTableItem* AValue);
+  bool IsEditing() const { return FEditingItem != nullptr; }
+  TqvCustomEdit* GetEdit() const { return FEdit; }
+  // AItem nullptr: the focused item.
+  void ShowEdit(TqvCustomGridTableItem* AItem = nullptr);
+  // The typed key becomes the first input.
+  void ShowEditByKey(char AKey, TqvCustomGridTableItem* AItem = nullptr);
+  // The click at X, Y (site coordinates) is replayed into the editor.
+  void ShowEditByMouse(TShiftState AShift, Integer X, Integer Y, TqvCustomGridTableItem* AItem = nullptr);
+  // The focused record's value of the item into the open editor, all its text selected.
+  void UpdateEditValue();
+  // A modified editor validates (raising on a refused value) and its value is written into
+  // the data controller, only while the record it was opened on is still the focused one.
+  void UpdateValue();
+  // The view's focused record changed: the editor closes (accepted when
+  // IsRecreateOnRecordChange) or loads the new record's value.
+  void FocusedRecordChanged();
+  void PlaceEdit();
+  // The editor over its cell's bounds, with the cell's look.
+  void UpdateEditPosition();
+  bool IsEditPositionUpdatePending() const { return FEditPositionUpdatePending; }
+  // The item's editor opens after the platform's double-click time.
+  void StartEditAfterDelay(TqvCustomGridTableItem* AItem);
+  void StopEditTimer();
+  bool IsEditTimerRunning() const;
+  bool IsErrorOnExit() const { return FErrorOnExit; }
+  bool IsHiding() const { return FHiding; }
+  bool IsPreparing() const { return FPreparing; }
+  bool IsSettingItem() const { return FSettingItem; }
+  const TqvInplaceEditList& GetEditList() const { return *FEditList; }
+
+ private:
+  void InstallHandlers();
+  void UninstallHandlers();
+  void HandFocusBack();
+  void ParkEdit();
+  void Activate(TqvCustomGridTableItem* AItem, const std::function<void(TqvCustomEditData*&)>& AActivation,
+                bool AIsMouseEvent);
+  TqvCustomEditProperties* EditingProperties() const;
+
+  TqvCustomGridTableController* FController;
+  std::unique_ptr<TqvInplaceEditList> FEditList;
+  TqvCustomGridTableItem* FEditingItem = nullptr;
+  TqvCustomEdit* FEdit = nullptr;
+  TqvCustomEditProperties* FEditProperties = nullptr;
+  // The data controller's record the editor was opened on.
+  Integer FEditRecordIndex = -1;
+  bool FSettingItem = false;
+  bool FPreparing = false;
+  bool FHiding = false;
+  bool FPlaced = false;
+  bool FEditPositionUpdatePending = false;
+  bool FInitiating = false;
+  bool FErrorOnExit = false;
+  TNotifyEvent FSavedOnChange;
+  TNotifyEvent FSavedOnEditValueChanged;
+  TOwned<TTimer> FEditStartTimer;
+  TqvCustomGridTableItem* FEditStartItem = nullptr;
+};
+
+using TqvGridEditingControllerClass = const TqvGridEditingController::MetaType*;
+
 // What a move of the focus to another record came to. A move may run code (posting, events)
 // that frees the view: callers stop at frrViewFreed and touch nothing of the view.
 enum TqvFocusRecordResult { frrNotMoved, frrMoved, frrViewFreed };
@@ -1104,28 +1264,47 @@ class TqvCustomGridTableController : public TqvCustomGridController {
  public:
   explicit TqvCustomGridTableController(TqvCustomGridView* AGridView);
   ~TqvCustomGridTableController() override;
+  // The editing controller of GetEditingControllerClass.
+  void AfterConstruction() override;
 
   // Overrides of the view hooks.
   void DetailFocused(TqvCustomGridView* ADetailView) override;
+  // Nothing while the cell editor keeps the input focus; else the focused record repaints and
+  // the editor is checked after the next paint.
   void FocusGained() override;
   void FocusLost() override;
+  // Not while an open editor holds a value that does not validate.
+  bool MayFocus() override;
+  // The cell editor has the input focus.
+  bool HasFocusedControls() override;
+  // A pending placement of the editor first.
+  void BeforePaint() override;
+  // Then the editor check asked for.
+  void AfterPaint() override;
+  // The editor is hidden with acceptance first.
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool AAccepted) override;
   void ControlFocusChanged() override;
   // The data controller's edit is cancelled when CanCancelOnExit, else it takes the editors'
   // values.
   void DoExit() override;
-  // An editing data controller posts (not while the view is being destroyed).
+  // The editor is hidden (accepting unless the view is being destroyed); an editing data
+  // controller posts (not while the view is being destroyed).
   void EndEditing() override;
   bool IsDataFullyVisible() override;
 
   // In slot order.
-  // The site's scroll bars follow the new offset.
+  // The editor follows its cell (or is parked) and the site's scroll bars the new offset.
   virtual void AfterOffset();
-  virtual void BeforeOffset() {}
+  // The editor counts as not placed.
+  virtual void BeforeOffset();
   virtual bool CanAppend();
   virtual bool CanDelete(bool ACheckOptions = true);
   virtual bool CanEdit();
   virtual bool CanHideHScrollBar();
   virtual bool CanInsert(bool ACheckOptions = true);
+  // With automatic editors allowed and AlwaysShowEditor the focused item's editor opens.
+  virtual void CheckEdit();
   // Not re-entered: AValue clamped to the rows and to GetMaxTopRecordIndex (in grid mode the
   // data controller's window moves first).
   virtual void CheckTopRecordIndex(Integer& AValue);
@@ -1144,8 +1323,8 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   virtual Integer GetPageRecordCount(Integer AFromIndex, bool AForward);
   virtual void SetFocusedRecord(TqvCustomGridRecord* ARecord);
   virtual void SetScrollBarPos(Integer AValue);
-  // MultiSelect is on.
-  virtual bool IsMultiSelectActive();
+  // MultiSelect is on and, with AFocusedViewOnly, the view is the grid's focused view.
+  virtual bool IsMultiSelectActive(bool AFocusedViewOnly);
   virtual void InvalidateFocusedRecord();
   virtual void FocusNextPage(bool ASelect);
   virtual void FocusPrevPage(bool ASelect);
@@ -1157,8 +1336,9 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   virtual Integer FindNextItem(Integer AItemIndex, bool AForward, bool ACycle, bool& AWrapped);
   // The top record index applied again through the checked setter.
   virtual void CheckCoordinates();
-  // A new record is appended (AAppend) or inserted; nothing without the right.
-  virtual void CreateNewRecord(bool AAppend);
+  // Appended at the end (AAtEnd) when the view may append, else inserted when it may insert;
+  // a new record then focuses its first cell with FocusFirstCellOnNewRecord.
+  virtual void CreateNewRecord(bool AAtEnd);
   virtual void MakeItemVisible(TqvCustomGridTableItem* AItem) = 0;
   virtual void MakeRecordVisible(Integer ARowIndex);
 
@@ -1196,8 +1376,6 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   void MakeFocusedItemVisible();
   TqvCustomGridTableItem* GetForcingWidthItem() const { return FForcingWidthItem; }
   void SetForcingWidthItem(TqvCustomGridTableItem* AValue) { FForcingWidthItem = AValue; }
-  // The item an incremental search runs on; nullptr here (no search runs).
-  TqvCustomGridTableItem* GetIncSearchingItem() const { return nullptr; }
 
   // -- Top record index
   Integer GetTopRecordIndex() const { return FTopRecordIndex; }
@@ -1215,14 +1393,119 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   TqvCustomGridTableViewData* GetViewData() const;
   TqvCustomGridTableViewInfo* GetViewInfo() const;
 
-  // Record the focus goes to when a standard drag highlights one; nullptr here.
-  TqvCustomGridRecord* GetDragHighlightedRecord() const { return nullptr; }
+  // -- Keys, mouse, selection, incremental search, record commands and standard drags
+  // (qvGridTableControllerInput.cpp). Every handler stops, with the key cleared, when an event
+  // it fires frees the view.
+  // A running search sees the key first; then the record and the controller's keys, then the
+  // multi-selection follows the key; the site repaints at once when the key scrolled.
+  void KeyDown(Word& AKey, TShiftState AShift) override;
+  // The focused record's keys (not for the cell editor's Enter), then pages, Tab and Enter
+  // between cells, Esc, Insert, Delete and Ctrl+A.
+  void DoKeyDown(Word& AKey, TShiftState AShift) override;
+  // Swallowed after Ctrl+Space; typed text searches the search item; else the record's.
+  void KeyPress(char& AKey) override;
+  // The editor's pending start goes, the cell under the mouse focuses its record, then the
+  // multi-selection and pull focusing start.
+  void MouseDown(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
+  // While pulling: the record under the mouse gets the focus, or beyond the records the focus
+  // walks every 10 ms.
+  void MouseMove(TShiftState AShift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
+  // Pulling and a postponed selection end.
+  void DoCancelMode() override;
+  // An edited record is posted when modified, else cancelled.
+  void BeforeStartDrag() override;
+  // Only from a record.
+  bool CanStartAutoDrag(Integer X, Integer Y) override;
+  // The drag cursor for one record or for many.
+  void StartDrag(TDragObject*& ADragObject) override;
+  // Scrolling, opening, highlighting and focusing under the drag, by OptionsBehavior.
+  void DragOver(TObject* ASource, Integer X, Integer Y, TDragState AState, bool& AAccept) override;
+  void DragDrop(TObject* ASource, Integer X, Integer Y) override;
+  void EndDrag(TObject* ATarget, Integer X, Integer Y) override;
+
+  // In slot order.
+  // Keys an open cell editor passes on to the controller.
+  virtual bool IsKeyForController(Word AKey, TShiftState AShift);
+  virtual bool CanMultiSelectByKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged);
+  // A click on the focused record, on a part that acts on the record.
+  virtual bool CanMultiSelectByMouse(TqvCustomGridHitTest* AHitTest);
+  // Space and the page keys, or any key that moved the focus.
+  virtual bool IsMultiSelectKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged);
+  // AKey is 0 when an earlier handler used the key.
+  virtual void MultiSelectByKey(Word AKey, TShiftState AShift);
+  virtual void MultiSelectMouseDown(TqvGridRecordHitTest* AHitTest, TShiftState AShift);
+  virtual void MultiSelectMouseUp(TqvGridRecordHitTest* AHitTest, TShiftState AShift);
+  // Every selected record repaints, then the focused one.
+  virtual void InvalidateSelection();
+  // The focused item with CellSelect, else OptionsBehavior.IncSearchItem, else the first
+  // visible item; nullptr without visible items.
+  virtual TqvCustomGridTableItem* GetIncSearchingItem();
+  virtual TqvGridEditingControllerClass GetEditingControllerClass() const;
+  // Backspace shortens the text, Esc ends the search, Ctrl+Up and Ctrl+Down find the previous
+  // and next match; those keys are cleared.
+  virtual void ProcessIncSearchKey(Word& AKey, TShiftState AShift);
+  // The selection (or the focused record) is deleted after OptionsData.DeletingConfirmation
+  // asked.
+  virtual void DeleteSelection();
+  // False inside the records area; else whether the point lies after it.
+  virtual bool GetSelectionScrollDirection(Integer X, Integer Y, bool& AForward);
+  // Up (left) over the top record, down (right) over the last fully visible one.
+  virtual TqvScrollDirection GetDragScrollDirection(Integer X, Integer Y);
+  // An expand button opens its record; nullptr for anything else.
+  virtual TOwned<TqvCustomGridDragOpenInfo> GetDragOpenInfo(TqvCustomGridHitTest* AHitTest);
+
+  // The postponed selection change of a click on a selected record is dropped.
+  void ResetPostponedSelection() { FPostponedSelection = false; }
+  bool IsSelectionPostponed() const { return FPostponedSelection; }
+  // The item a running search works on; nullptr while none runs.
+  TqvCustomGridTableItem* IncSearchingItem() const;
+  String GetIncSearchingText() const;
+  // Nothing when unchanged or no item can be searched; empty ends the search; else the text is
+  // looked for from the focused record on.
+  void SetIncSearchingText(const String& AValue);
+  bool IsIncSearching() const;
+  void CancelIncSearching();
+  // The selection follows only the focused record (the anchor moves there).
+  void SelectFocusedRecordOnly();
+  bool IsPulling() const { return FPulling; }
+  bool IsSelectionScrolling() const;
+  bool IsDragScrolling() const;
+  // The record under a standard drag with DragHighlighting; nullptr when none.
+  TqvCustomGridRecord* GetDragHighlightedRecord() const;
+  // Set while the cell editor passes its Enter on: the record does not see the key.
+  void SetEnterFromEditor(bool AValue) { FEnterFromEditor = AValue; }
+
+  // -- Cell editing (qvGridTableEditing.cpp)
+  TqvGridEditingController* GetEditingController() const { return FEditingController.get(); }
+  bool IsEditing() const { return FEditingController && FEditingController->IsEditing(); }
+  // Off while the editing controller hands the focus back and while a cell handles a click.
+  bool GetAllowCheckEdit() const { return FAllowCheckEdit; }
+  void SetAllowCheckEdit(bool AValue) { FAllowCheckEdit = AValue; }
+  bool IsCheckEditAfterPaintPending() const { return FCheckEditAfterPaint; }
+  void CancelCheckEditAfterPaint() { FCheckEditAfterPaint = false; }
 
  private:
+  void SelectionScrollTimerHandler();
+  void DragScrollTimerHandler();
+  void StartSelectionScroll(bool AForward);
+  void StopSelectionScroll();
+  void StartDragScroll(TqvScrollDirection ADirection);
+  void StopDragScroll();
+  void SetDragHighlightedRow(Integer ARowIndex, bool ANewItemRecord);
+  // The record (or another view part) under the point takes the focus.
+  void DragFocus(Integer X, Integer Y);
+  void ToggleFocusedRecordSelection();
+  void DeleteWithConfirmation(bool ASelection);
+
   using TIndexTest = std::function<bool(Integer)>;
   static Integer FindNextIndex(Integer AStart, Integer ACount, bool& AWrapped, const TIndexTest& ATest, bool ACycle,
                                bool AForward);
   void InternalSetTopRecordIndex(Integer AValue);
+  // Runs AAction; a commit the open cell editor refuses (a value its validation or the value
+  // type does not take) is shown to the user instead of leaving the operation: False then, and
+  // the editor stays open with the user's text.
+  bool CommitsEditor(const std::function<void()>& AAction);
   bool LeaveEditedRecord(Integer& ARowIndex, bool AForward, bool& AMovedByCancel);
   TqvFocusRecordResult FocusTargetRecord(Integer ARowIndex, bool AForward, bool AGoIntoDetail, bool ACycle);
   void SelectFocusedOnly();
@@ -1234,6 +1517,20 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   bool FMakeVisibleOnFocus = true;
   bool FCheckingTopRecordIndex = false;
   TOwned<TTimer> FGridModeBufferCountUpdateTimer;
+  TOwned<TqvGridEditingController> FEditingController;
+  bool FAllowCheckEdit = true;
+  bool FCheckEditAfterPaint = false;
+  bool FCtrlSpaceHandled = false;
+  bool FEnterFromEditor = false;
+  bool FPulling = false;
+  bool FPostponedSelection = false;
+  Integer FPostponedRowIndex = -1;
+  bool FSelectionScrollForward = true;
+  TOwned<TTimer> FSelectionScrollTimer;
+  TqvScrollDirection FDragScrollDirection = sdNone;
+  TOwned<TTimer> FDragScrollTimer;
+  Integer FDragHighlightedRowIndex = -1;
+  bool FDragHighlightedNewItemRecord = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1352,8 +1649,8 @@ class TqvGridTableDataCellViewInfo : public TqvGridTableCellViewInfo {
   TqvCustomEditViewInfo* GetEditViewInfo() const { return FEditViewInfo.get(); }
   // The item is focused, the record drawn focused and the item's focused cell is this one.
   bool GetFocused();
-  // An editor is open in this cell; none before the editing controller exists.
-  bool IsEditing() { return false; }
+  // Its item is the editing item and it is the focused cell.
+  bool IsEditing() { return FItem && FItem->GetEditing() && GetFocused(); }
   bool ShowButtons();
   // The point the editor parts were last calculated for.
   TPoint GetMousePos() const { return FMousePos; }
@@ -1757,15 +2054,42 @@ using TqvGridFocusedRecordChangedEvent =
 // Sender view, ACanvas, the data cell, var ADone.
 using TqvGridViewCustomDrawCellEvent = std::function<void(TqvCustomGridTableView* Sender, TqvCanvas* ACanvas,
                                                           TqvCustomGridCellViewInfo* AViewInfo, bool& ADone)>;
+// Sender view, the data cell, AButton, AShift, var AHandled.
+using TqvGridCellClickEvent = std::function<void(TqvCustomGridTableView* Sender, TqvCustomGridCellViewInfo* ACellViewInfo,
+                                                 TMouseButton AButton, TShiftState AShift, bool& AHandled)>;
+using TqvGridEditingEvent =
+    std::function<void(TqvCustomGridTableView* Sender, TqvCustomGridTableItem* AItem, bool& AAllow)>;
+using TqvGridCustomTableItemEvent = std::function<void(TqvCustomGridTableView* Sender, TqvCustomGridTableItem* AItem)>;
+using TqvGridInitEditEvent =
+    std::function<void(TqvCustomGridTableView* Sender, TqvCustomGridTableItem* AItem, TqvCustomEdit* AEdit)>;
+using TqvGridCustomTableViewEvent = std::function<void(TqvCustomGridTableView* Sender)>;
+
+// What a stored layout of a table view holds besides its items.
+enum TqvGridStorageOption : Byte { gsoUseFilter = 1, gsoUseSummary = 2 };
+using TqvGridStorageOptions = Byte;
 
 // The common base of the views that show records in cells of items. This base holds the item
 // lists, the option objects and content styles, the answers to the data controller, the
 // handling of its notifications that the records need and the drawing states. Descendants
 // choose the item, record, controller and layout classes.
-class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl {
+class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl, public IqvNavigator {
   QJ_CLASS(TqvCustomGridTableView, TqvCustomGridView)
  public:
   using TqvCustomGridView::TqvCustomGridView;
+
+  // IqvNavigator: the controller's and the data controller's answers; DoAction runs button
+  // AButtonIndex's action.
+  bool CanDelete() override;
+  bool CanEdit() override;
+  bool CanInsert() override;
+  bool IsBof() override;
+  bool IsBookmarkAvailable() override;
+  bool IsEditing() override;
+  bool IsEof() override;
+  void ClearBookmark() override;
+  void DoAction(Integer AButtonIndex) override;
+  TqvNavigatorControlNotifier* GetNotifier() override { return FNavigatorNotifier.get(); }
+  bool IsActionSupported(Integer) override { return true; }
 
   // IqvFilterControl over the filterable items.
   String GetCaption(Integer AIndex) override { return GetFilterableItem(AIndex)->GetFilterCaption(); }
@@ -1774,13 +2098,27 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   Integer GetItemLink(Integer AIndex) override { return GetFilterableItem(AIndex)->GetID(); }
   String GetFieldName(Integer) override { return String(); }
   TqvCustomEditProperties* GetProperties(Integer AIndex) override { return GetFilterableItem(AIndex)->GetProperties(); }
+  // The stored-layout properties keep their name beside the filter control's item properties.
+  using TqvCustomGridView::GetProperties;
   TqvValueTypeClass GetValueTypeClass(Integer AIndex) override;
 
   // Items leave first (each through RemoveItem).
   void BeforeDestruction() override;
-  // Data, layout, focused-record and updated-record notifications.
+  // Data, layout, focused-record, selection, search and updated-record notifications, then the
+  // navigators follow.
   void UpdateControl(TqvUpdateControlInfo* AInfo) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The items named after the old name (the owner's, compared without case) follow the new one;
+  // an item whose new name would clash keeps its old one.
+  void SetName(const String& NewName) override;
+  // A pattern hands it to its clones; another view reloads its data when details appear or go.
+  void VisibleDetailLevelsChanged(TqvGridLevel* ALevel, Integer AOldCount, Integer ANewCount) override;
+  // The detail's master record is laid out here and its layout shows the detail.
+  bool IsDetailVisible(TqvCustomGridView* ADetailView) override;
+  // Each item's defaults too.
+  void RestoreDefaults() override;
+  // After the inherited links, the owners of the items' styles.
+  void GetFakeComponentLinks(std::vector<TComponent*>& AList) override;
 
   // In slot order (after the inherited ones).
   // The view info may move its records by ARecordCountDelta; False while the grid is locked.
@@ -1794,8 +2132,8 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   virtual bool IsEqualHeightRecords() { return true; }
   // The view laid out again for a new top record.
   virtual void Offset(Integer ARecordCountDelta, Integer AShiftX, Integer AShiftY);
-  // The open cell editor's value is written; none is open here.
-  virtual void UpdateEditorsData() {}
+  // The open cell editor's value is written.
+  virtual void UpdateEditorsData();
   // A new ID, the data controller's field, the view set, visible.
   virtual void AddItem(TqvCustomGridTableItem* AItem);
   virtual void RemoveItem(TqvCustomGridTableItem* AItem);
@@ -1817,6 +2155,34 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   virtual void ItemValueTypeClassChanged(Integer AItemIndex);
   // The records were rebuilt: the layout cache and the view data follow the rows.
   virtual void RecordCountChanged();
+  // Handled (True) stops the cell's own click handling.
+  virtual bool DoCellClick(TqvCustomGridCellViewInfo* ACellViewInfo, TMouseButton AButton, TShiftState AShift);
+  // Whether AItem may start editing.
+  virtual bool DoEditing(TqvCustomGridTableItem* AItem);
+  virtual void DoEditChanged(TqvCustomGridTableItem* AItem);
+  virtual void DoEditValueChanged(TqvCustomGridTableItem* AItem);
+  virtual void DoInitEdit(TqvCustomGridTableItem* AItem, TqvCustomEdit* AEdit);
+  virtual TqvCustomNavigatorButtonsClass GetNavigatorButtonsClass() const;
+  // False here; row-based views answer True.
+  virtual bool IsRowBasedView() { return false; }
+
+  // -- Clipboard, stored layout
+  // The visible items' captions, then the rows (the selected ones unless ACopyAll) as text.
+  void CopyToClipboard(bool ACopyAll);
+  // The clipboard text of the rows, as CopyToClipboard writes it.
+  String GetClipboardText(bool ACopyAll);
+  TqvGridStorageOptions GetStorageOptions() const { return FStorageOptions; }
+  void SetStorageOptions(TqvGridStorageOptions AValue) { FStorageOptions = AValue; }
+  // Filter and summary properties as the options ask, then the inherited ones.
+  bool GetStoredProperties(TStrings* AProperties) override;
+  void GetStoredPropertyValue(const String& AName, Variant& AValue) override;
+  // A value that does not convert raises and the property keeps its value.
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
+  // An item for the item class's name; with the summary option, the summary object the name
+  // asks for; nullptr for a name that does not parse or names no summary group.
+  TObject* CreateStoredObject(const String& AObjectName, const String& AClassName) override;
+  // Every item; with the summary option the summary objects, named by their positions.
+  void GetStoredChildren(TStrings* AChildren) override;
 
   // -- Items
   TqvCustomGridTableItem* CreateItem();
@@ -1830,6 +2196,11 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
     return FFilterableItems.at(static_cast<size_t>(AIndex));
   }
   TqvCustomGridTableItem* FindItemByID(Integer AID) const;
+  // The first item whose name is exactly AName; nullptr when none.
+  TqvCustomGridTableItem* FindItemByName(const String& AName) const;
+  // The item the data controller groups by at grouping level AIndex.
+  Integer GetGroupingItemCount() const;
+  TqvCustomGridTableItem* GetGroupingItem(Integer AIndex) const;
   void RefreshFilterableItemsList();
   // Frees every item, the last first, and starts the IDs again at 0.
   void ClearItems();
@@ -1846,7 +2217,8 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   bool DrawRecordFocused(TqvCustomGridRecord* ARecord);
   bool DrawRecordActive(TqvCustomGridRecord* ARecord);
   bool DrawRecordSelected(TqvCustomGridRecord* ARecord);
-  // AUseViewInfo is for cached states of laid-out records; the records read them live here.
+  // Selection colours for AItem's cell of ARecord. A table cell may always take its record's;
+  // with AUseViewInfo its record layout's states are read, else the record's.
   bool DrawDataCellSelected(TqvCustomGridRecord* ARecord, TqvCustomGridTableItem* AItem,
                             TqvCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo);
 
@@ -1855,8 +2227,18 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   void DoTopRecordIndexChanged();
   bool HasCustomDrawCell() const { return static_cast<bool>(OnCustomDrawCell); }
   void DoCustomDrawCell(TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone);
-  // The view's navigators follow its state; nothing is attached at this level.
-  void RefreshNavigators() {}
+  // The built-in navigator, the navigators attached to the view and, for the focused view, the
+  // grid's navigators follow the view's state.
+  void RefreshNavigators();
+  TqvNavigatorControlButtons* GetNavigatorButtons() const { return FNavigatorButtons.get(); }
+  void SetNavigatorButtons(TqvNavigatorControlButtons* AValue) { FNavigatorButtons->Assign(AValue); }
+  TqvNavigatorControlNotifier* GetNavigatorNotifier() const { return FNavigatorNotifier.get(); }
+  // Set by a data cell while it handles a mouse press.
+  bool IsCellClickInProgress() const { return FCellClickInProgress; }
+  void SetCellClickInProgress(bool AValue) { FCellClickInProgress = AValue; }
+  // A detail view's master record is scrolled into its view, not while one of its cells is
+  // being clicked.
+  void MakeMasterRecordVisible();
 
   // -- Parts
   TqvGridDataController* GetDataController() const;
@@ -1875,16 +2257,33 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   TqvCustomGridRecord* GetMasterRecord() const;
 
   TqvGridCanSelectRecordEvent OnCanSelectRecord;
+  TqvGridCellClickEvent OnCellClick;
   TqvGridViewCustomDrawCellEvent OnCustomDrawCell;
+  TqvGridEditingEvent OnEditing;
+  TqvGridCustomTableItemEvent OnEditChanged;
+  TqvGridCustomTableItemEvent OnEditValueChanged;
   TNotifyEvent OnFilterControlDialogShow;
   TqvGridFocusedItemChangedEvent OnFocusedItemChanged;
   TqvGridFocusedRecordChangedEvent OnFocusedRecordChanged;
+  TqvGridInitEditEvent OnInitEdit;
+  TqvGridCustomTableViewEvent OnSelectionChanged;
   TNotifyEvent OnTopRecordIndexChanged;
 
  protected:
+  // The item lists and the notifier, then the handlers, then the navigator buttons shown by
+  // the layout object.
+  void CreateHandlers() override;
+  void DestroyHandlers() override;
   // MultiSelect starts off.
   void ConnectDataController() override;
   void CreateOptions() override;
+  // From another table view: its items (with their IDs), the next ID, the option objects, the
+  // navigator buttons and the events; then the inherited settings.
+  void AssignSettings(TqvCustomGridView* ASource) override;
+  // The first focusable item.
+  void FocusAfterLoading() override;
+  // The data reloaded inside an update.
+  void UpdateAfterLoading() override;
   void DestroyOptions() override;
   TqvCustomDataControllerClass GetDataControllerClass() const override;
   TqvGridViewHandlerClass GetViewDataClass() const override = 0;
@@ -1899,8 +2298,16 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   virtual void DataLayoutChanged();
   virtual void FocusedRecordChanged(Integer APrevRowIndex, Integer ARowIndex, bool ANewItemRecordFocusingChanged);
   virtual void RecordUpdated(Integer ARecordIndex);
+  // The listed rows repaint, or the whole layout when none is listed.
+  virtual void SelectionChanged(TqvSelectionChangedInfo* AInfo);
+  virtual void SearchChanged();
 
  private:
+  void AssignEvents(TqvCustomGridTableView* ASource);
+  bool DataCellPassesSelection(TqvCustomGridRecord* ARecord, TqvCustomGridTableItem* AItem,
+                               TqvCustomGridRecordViewInfo* ACachedRecord);
+  // The item of a stored child, named AObjectName; nullptr when the name cannot be taken.
+  TqvCustomGridTableItem* CreateStoredItem(const String& AObjectName);
   void RefreshItemIndexes();
   Integer GetNextItemID() { return FNextItemID++; }
   void ReleaseItemID(Integer AID);
@@ -1914,4 +2321,8 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   TOwned<TqvCustomGridTableOptionsBehavior> FOptionsBehavior;
   TOwned<TqvCustomGridTableOptionsCustomize> FOptionsCustomize;
   TOwned<TqvCustomGridTableOptionsData> FOptionsData;
+  TOwned<TqvNavigatorControlNotifier> FNavigatorNotifier;
+  TOwned<TqvNavigatorControlButtons> FNavigatorButtons;
+  bool FCellClickInProgress = false;
+  TqvGridStorageOptions FStorageOptions = 0;
 };

@@ -553,6 +553,8 @@ class TqvGridSite : public TqvControl {
   void UpdateScrollBars() override;
   // The controller's scroll-bar settings reach the bars through it.
   using TqvControl::SetScrollBarInfo;
+  // One step of the content in a direction (the table controllers' drag scrolling).
+  using TqvControl::ScrollContent;
   // Inherited; otherwise, while the view is focused, the data controller's.
   bool ExecuteAction(TBasicAction* Action) override;
   bool UpdateAction(TBasicAction* Action) override;

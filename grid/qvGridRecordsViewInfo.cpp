@@ -119,7 +119,8 @@ bool TqvCustomGridRecordViewInfo::MouseDownOnRecord(TMouseButton, TShiftState) {
   TqvCustomGridRecord* record = GetGridRecord();
   if (!record) return true;
   TAliveToken alive = view->AliveToken();
-  view->GetController()->FocusRecord(record->GetIndex(), true);
+  // The selection is the multi-selection's to change (after the record is focused).
+  view->GetController()->FocusRecord(record->GetIndex(), false);
   return static_cast<bool>(alive);
 }
 
@@ -292,6 +293,7 @@ TqvCustomGridRecordsPainterClass TqvCustomGridRecordsViewInfo::GetPainterClass()
 }
 
 void TqvCustomGridRecordsViewInfo::MainCalculate() {
+  TqvGridRecordsHold hold(FViewInfo->GetGridView()->GetViewData());
   ResetMouseAndSearchCell();
   FItems.clear();
   FLastScrollDistance = 0;
@@ -354,6 +356,7 @@ bool TqvCustomGridRecordsViewInfo::CanOffset(Integer ADelta) { return GetCount()
 void TqvCustomGridRecordsViewInfo::OffsetRecords(Integer ADelta) {
   FLastScrollDistance = 0;
   if (ADelta == 0) return;
+  TqvGridRecordsHold hold(FViewInfo->GetGridView()->GetViewData());
   SetCellViewDataCaching(true);
   TFinally endCaching([&] { SetCellViewDataCaching(false); });
   const Integer shift = std::abs(ADelta);
@@ -389,6 +392,7 @@ void TqvCustomGridRecordsViewInfo::OffsetRecords(Integer ADelta) {
 }
 
 TOwned<TqvCustomGridHitTest> TqvCustomGridRecordsViewInfo::GetHitTest(TPoint P) {
+  TqvGridRecordsHold hold(FViewInfo->GetGridView()->GetViewData());
   for (Integer i = 0; i < GetCount(); ++i)
     if (TqvCustomGridRecordViewInfo* item = GetMadeItem(i))
       if (TOwned<TqvCustomGridHitTest> hitTest = item->GetHitTest(P)) return hitTest;
@@ -401,6 +405,7 @@ void TqvCustomGridRecordsViewInfo::Paint() {
 }
 
 void TqvCustomGridRecordsPainter::Paint() {
+  TqvGridRecordsHold hold(FViewInfo->GetViewInfo()->GetGridView()->GetViewData());
   for (Integer i = 0; i < FViewInfo->GetCount(); ++i) {
     TqvCustomGridRecordViewInfo* item = FViewInfo->GetMadeItem(i);
     if (!item || !item->IsCalculated() || !item->GetVisible()) continue;

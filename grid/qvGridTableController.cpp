@@ -71,10 +71,6 @@ bool TqvCustomGridTableController::IsDataFullyVisible() {
   return GetViewInfo()->GetVisibleRecordCount() >= GetViewData()->GetRecordCount();
 }
 
-bool TqvCustomGridTableController::IsMultiSelectActive() {
-  return GetGridView()->GetOptionsSelection()->GetMultiSelect();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Focused record
 
@@ -94,7 +90,9 @@ bool TqvCustomGridTableController::SetFocusedRowIndex(Integer ARowIndex) {
   TqvCustomGridTableView* view = GetGridView();
   const bool wasFocused = ARowIndex == GetFocusedRowIndex();
   TAliveToken alive = view->AliveToken();
-  if (!GetDataController()->ChangeFocusedRowIndex(ARowIndex) || !alive) return false;
+  bool changed = false;
+  if (!CommitsEditor([&] { changed = GetDataController()->ChangeFocusedRowIndex(ARowIndex); })) return false;
+  if (!changed || !alive) return false;
   if (!FMakeVisibleOnFocus) return true;
   if (wasFocused) MakeFocusedRecordVisible();
   if (alive && GetFocusedRowIndex() != -1) view->SetFocused(true);
@@ -102,11 +100,9 @@ bool TqvCustomGridTableController::SetFocusedRowIndex(Integer ARowIndex) {
 }
 
 void TqvCustomGridTableController::SelectFocusedOnly() {
-  TqvGridDataController* dataController = GetDataController();
-  if (!IsMultiSelectActive() || GetFocusedRowIndex() == -1) return;
-  dataController->ClearSelection();
-  dataController->SetSelectionAnchor(GetFocusedRowIndex());
-  dataController->ChangeRowSelection(GetFocusedRowIndex(), true);
+  if (!IsMultiSelectActive(false) || GetFocusedRowIndex() == -1) return;
+  GetDataController()->SetSelectionAnchor(GetFocusedRowIndex());
+  SelectFocusedRecordOnly();
 }
 
 bool TqvCustomGridTableController::FocusRecord(Integer ARowIndex, bool ASelect) {
@@ -185,8 +181,7 @@ bool TqvCustomGridTableController::LeaveEditedRecord(Integer& ARowIndex, bool AF
   AMovedByCancel = false;
   if (!dataController->IsEditing()) return true;
   TAliveToken alive = GetGridView()->AliveToken();
-  dataController->UpdateData();
-  if (!alive) return false;
+  if (!CommitsEditor([dataController] { dataController->UpdateData(); }) || !alive) return false;
   const TqvDataControllerEditState state = dataController->GetEditState();
   if (state == dceInsert) {
     if (dataController->IsEOF() != AForward) {
@@ -197,8 +192,7 @@ bool TqvCustomGridTableController::LeaveEditedRecord(Integer& ARowIndex, bool AF
     return true;
   }
   if (state & dceModified) {
-    dataController->Post();
-    if (!alive) return false;
+    if (!CommitsEditor([dataController] { dataController->Post(); }) || !alive) return false;
     ARowIndex = GetFocusedRowIndex();
   }
   return true;
@@ -314,14 +308,6 @@ void TqvCustomGridTableController::InvalidateFocusedRecord() {
   if (TqvCustomGridRecord* record = GetFocusedRecord()) record->Invalidate();
 }
 
-void TqvCustomGridTableController::CreateNewRecord(bool AAppend) {
-  if (AAppend ? !CanAppend() : !CanInsert(true)) return;
-  if (AAppend)
-    GetDataController()->Append();
-  else
-    GetDataController()->Insert();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Items
 
@@ -343,9 +329,14 @@ bool TqvCustomGridTableController::SetFocusedItem(TqvCustomGridTableItem* AItem)
     MakeFocusedItemVisible();
     return true;
   }
+  TAliveToken alive = GetGridView()->AliveToken();
+  if (FFocusedItem && !FEditingController->IsSettingItem() && !CommitsEditor([this] { FEditingController->HideEdit(true); }))
+    return false;
+  if (!alive) return true;
   TqvCustomGridTableItem* previous = FFocusedItem;
   FFocusedItem = AItem;
   FocusedItemChanged(previous);
+  if (alive) CheckEdit();
   return true;
 }
 
@@ -353,6 +344,7 @@ void TqvCustomGridTableController::FocusedItemChanged(TqvCustomGridTableItem* AP
   TqvCustomGridTableView* view = GetGridView();
   if (view->IsLoading() || view->IsDestroying()) return;
   TAliveToken alive = view->AliveToken();
+  CancelIncSearching();
   MakeFocusedItemVisible();
   if (!alive) return;
   if (TqvCustomGridRecord* record = GetFocusedRecord()) {
@@ -470,6 +462,7 @@ void TqvCustomGridTableController::InternalSetTopRecordIndex(Integer AValue) {
     else
       view->LayoutChanged(true);
   }
+  GetViewData()->TrimRecords();
   view->DoTopRecordIndexChanged();
 }
 
@@ -617,9 +610,13 @@ void TqvCustomGridTableController::DetailFocused(TqvCustomGridView* ADetailView)
 }
 
 void TqvCustomGridTableController::FocusGained() {
+  TqvCustomEdit* edit = FEditingController->GetEdit();
+  if (edit && edit->IsEditFocused()) return;
   TAliveToken alive = GetGridView()->AliveToken();
   inherited::FocusGained();
-  if (alive) InvalidateFocusedRecord();
+  if (!alive) return;
+  InvalidateFocusedRecord();
+  if (FAllowCheckEdit) FCheckEditAfterPaint = true;
 }
 
 void TqvCustomGridTableController::FocusLost() {
@@ -636,11 +633,7 @@ void TqvCustomGridTableController::FocusLost() {
 
 void TqvCustomGridTableController::ControlFocusChanged() {
   inherited::ControlFocusChanged();
-  TqvGridDataController* dataController = GetDataController();
-  for (Integer i = 0; i < dataController->GetSelectedCount(); ++i)
-    if (TqvCustomGridRecord* record = GetViewData()->GetMadeRecord(dataController->GetSelectedRowIndex(i)))
-      record->Invalidate();
-  InvalidateFocusedRecord();
+  InvalidateSelection();
 }
 
 void TqvCustomGridTableController::DoExit() {
@@ -653,9 +646,21 @@ void TqvCustomGridTableController::DoExit() {
 }
 
 void TqvCustomGridTableController::EndEditing() {
-  if (GetGridView()->IsDestroying()) return;
-  TqvGridDataController* dataController = GetDataController();
-  if (dataController->IsEditing()) dataController->Post();
+  TqvCustomGridTableView* view = GetGridView();
+  TAliveToken alive = view->AliveToken();
+  if (view->IsDestroying()) {
+    FEditingController->HideEdit(false);
+    return;
+  }
+  CommitsEditor([this, alive] {
+    FEditingController->HideEdit(true);
+    TqvGridDataController* dataController = GetDataController();
+    if (alive && dataController->IsEditing()) dataController->Post();
+  });
 }
 
-void TqvCustomGridTableController::AfterOffset() { UpdateScrollBars(); }
+void TqvCustomGridTableController::AfterOffset() {
+  FEditingController->PlaceEdit();
+  FEditingController->AfterLayoutOrScroll();
+  UpdateScrollBars();
+}

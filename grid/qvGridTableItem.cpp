@@ -25,16 +25,9 @@ class THourglassScope {
 const char* const ItemStoredPropertyNames[] = {"Index", "Visible", "Caption", "SortOrder", "SortIndex"};
 
 [[noreturn]] void RaiseItemValueError(const String& AName, const Variant& AValue) {
-  throw EPropertyConvertError("The value \"" + VarToStr(AValue) + "\" cannot be given to the item's " + AName);
+  RaiseStoredValueError("item", AName, AValue);
 }
 
-Integer StoredInteger(const String& AName, const Variant& AValue) {
-  try {
-    return AValue.AsInteger();
-  } catch (const Exception&) {
-    RaiseItemValueError(AName, AValue);
-  }
-}
 
 }  // namespace
 
@@ -72,9 +65,11 @@ void TqvCustomGridTableItemOptions::SetFlag(bool& AField, bool AValue) {
   Changed();
 }
 
-// No editor is open while the editing controller is not part of the view: switching editing
-// off only changes what CanEdit answers.
-void TqvCustomGridTableItemOptions::SetEditing(bool AValue) { SetFlag(FEditing, AValue); }
+// Off: an open editor of the item closes unaccepted.
+void TqvCustomGridTableItemOptions::SetEditing(bool AValue) {
+  if (!AValue) GetItem()->SetEditing(false);
+  SetFlag(FEditing, AValue);
+}
 
 void TqvCustomGridTableItemOptions::SetFiltering(bool AValue) {
   if (FFiltering == AValue) return;
@@ -91,7 +86,12 @@ void TqvCustomGridTableItemOptions::SetFocusing(bool AValue) {
 }
 
 // No incremental search runs at this level; the flag alone changes.
-void TqvCustomGridTableItemOptions::SetIncSearch(bool AValue) { SetFlag(FIncSearch, AValue); }
+void TqvCustomGridTableItemOptions::SetIncSearch(bool AValue) {
+  TqvCustomGridTableView* view = GetGridView();
+  TqvCustomGridTableController* controller = view ? view->GetController() : nullptr;
+  if (!AValue && controller && controller->IncSearchingItem() == GetItem()) controller->CancelIncSearching();
+  SetFlag(FIncSearch, AValue);
+}
 
 void TqvCustomGridTableItemOptions::SetShowEditButtons(TqvGridItemShowEditButtons AValue) {
   if (FShowEditButtons == AValue) return;
@@ -142,7 +142,7 @@ void TqvCustomGridTableItemStyles::GetContentParams(TqvCustomGridRecord* ARecord
 
 TqvCustomGridTableItem::TqvCustomGridTableItem(TComponent* AOwner) : TComponent(AOwner) {}
 
-TqvCustomGridTableItem::~TqvCustomGridTableItem() = default;
+TqvCustomGridTableItem::~TqvCustomGridTableItem() { Free(FEditData); }
 
 void TqvCustomGridTableItem::AfterConstruction() {
   inherited::AfterConstruction();
@@ -150,6 +150,8 @@ void TqvCustomGridTableItem::AfterConstruction() {
 }
 
 void TqvCustomGridTableItem::BeforeDestruction() {
+  SetEditing(false);
+  ReleaseEditorOf(FProperties.get());
   SetRepositoryItem(nullptr);
   if (FGridView) FGridView->RemoveItem(this);
   ReleaseDefaultRepositoryItem();
@@ -334,6 +336,7 @@ TqvCustomEditProperties* TqvCustomGridTableItem::GetPropertiesForRecord(TqvCusto
 }
 
 void TqvCustomGridTableItem::RecreateOwnProperties() {
+  ReleaseEditorOf(FProperties.get());
   FActualProperties = FActualProperties == FProperties.get() ? nullptr : FActualProperties;
   FProperties.reset();
   if (!FPropertiesClass) return;
@@ -385,6 +388,7 @@ void TqvCustomGridTableItem::SetRepositoryItem(TqvEditRepositoryItem* AValue) {
 }
 
 void TqvCustomGridTableItem::ItemRemoved(TqvEditRepositoryItem* Sender) {
+  ReleaseEditorOf(Sender->GetProperties());
   if (Sender == FDefaultRepositoryItem) {
     UpdateActualProperties();
     PropertiesChanged();
@@ -633,8 +637,13 @@ Integer TqvCustomGridTableItem::GetBestFitWidth() {
   FStyles->GetContentParams(nullptr, savedParams);
   Integer widest = 0;
   for (Integer i = first; i < first + count; ++i) {
-    TqvCustomGridRecord* record = viewData->GetRecord(i);
-    if (record->HasCells()) widest = std::max(widest, MeasureRecordWidth(editViewData.get(), record, canvas));
+    {
+      // The style event may scroll: the measured record stays until it is measured.
+      TqvGridRecordsHold hold(viewData);
+      TqvCustomGridRecord* record = viewData->GetRecord(i);
+      if (record->HasCells()) widest = std::max(widest, MeasureRecordWidth(editViewData.get(), record, canvas));
+    }
+    viewData->TrimRecordsWhenMany();
   }
   if (savedParams.Font) style->SetFont(savedParams.Font);
   editViewData->InitCacheData();
@@ -781,7 +790,7 @@ void TqvCustomGridTableItem::GetStoredPropertyValue(const String& AName, Variant
 // Every value is converted before anything changes, so a bad one leaves the item as it was.
 void TqvCustomGridTableItem::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
   if (AName == "Index") {
-    SetIndex(StoredInteger(AName, AValue));
+    SetIndex(StoredInteger("item", AName, AValue));
   } else if (AName == "Visible") {
     bool visible = false;
     try {
@@ -793,11 +802,11 @@ void TqvCustomGridTableItem::SetStoredPropertyValue(const String& AName, const V
   } else if (AName == "Caption") {
     SetCaption(VarToStr(AValue));
   } else if (AName == "SortOrder") {
-    const Integer order = StoredInteger(AName, AValue);
+    const Integer order = StoredInteger("item", AName, AValue);
     if (order < soNone || order > soDescending) RaiseItemValueError(AName, AValue);
     SetSortOrder(static_cast<TqvDataSortOrder>(order));
   } else if (AName == "SortIndex") {
-    SetSortIndex(StoredInteger(AName, AValue));
+    SetSortIndex(StoredInteger("item", AName, AValue));
   }
 }
 

@@ -107,7 +107,12 @@ void TqvCustomGridTableOptionsBehavior::SetFocusCellOnTab(bool AValue) {
 }
 
 // No incremental search runs at this level: the flag alone changes.
-void TqvCustomGridTableOptionsBehavior::SetIncSearch(bool AValue) { FIncSearch = AValue; }
+void TqvCustomGridTableOptionsBehavior::SetIncSearch(bool AValue) {
+  if (FIncSearch == AValue) return;
+  if (!AValue)
+    if (TqvCustomGridTableController* controller = TableViewOf(this)->GetController()) controller->CancelIncSearching();
+  FIncSearch = AValue;
+}
 
 void TqvCustomGridTableOptionsCustomize::Assign(TPersistent* Source) {
   if (auto* source = dynamic_cast<TqvCustomGridTableOptionsCustomize*>(Source)) {
@@ -138,7 +143,12 @@ void TqvCustomGridTableOptionsData::SetNavigatorFlag(bool& AField, bool AValue) 
 
 void TqvCustomGridTableOptionsData::SetDeleting(bool AValue) { SetNavigatorFlag(FDeleting, AValue); }
 // No in-place editor is open while the editing controller is not part of the view.
-void TqvCustomGridTableOptionsData::SetEditing(bool AValue) { SetNavigatorFlag(FEditing, AValue); }
+void TqvCustomGridTableOptionsData::SetEditing(bool AValue) {
+  if (!AValue)
+    if (TqvCustomGridTableController* controller = TableViewOf(this)->GetController())
+      controller->GetEditingController()->HideEdit(false);
+  SetNavigatorFlag(FEditing, AValue);
+}
 void TqvCustomGridTableOptionsData::SetInserting(bool AValue) { SetNavigatorFlag(FInserting, AValue); }
 
 // ---------------------------------------------------------------------------------------------

@@ -24,6 +24,11 @@ bool TqvCustomGridTableViewInfo::CanCheckCoordinates() {
 
 void TqvCustomGridTableViewInfo::AfterCalculating() {
   inherited::AfterCalculating();
+  if (IsInternal() || IsMeasuring()) return;
+  TqvGridEditingController* editing = GetController()->GetEditingController();
+  editing->BeforeLayoutOrScroll();
+  editing->PlaceEdit();
+  editing->AfterLayoutOrScroll();
   if (CanCheckCoordinates()) GetController()->CheckCoordinates();
 }
 

@@ -66,7 +66,22 @@ void TqvCustomGridRecord::Invalidate(TqvCustomGridTableItem* AItem) {
   view->Changed(MakeOwned<TqvGridRecordChange>(view, newItem ? -1 : FIndex, newItem, AItem));
 }
 
-void TqvCustomGridRecord::KeyDown(Word& AKey, TShiftState) {
+void TqvCustomGridRecord::KeyDown(Word& AKey, TShiftState AShift) {
+  if (AKey == VK_RETURN || AKey == VK_F2 || AKey == VK_PROCESSKEY) {
+    TqvCustomGridTableItem* item = GetController()->GetFocusedItem();
+    const TShiftState shift = AShift & (ssShift | ssAlt | ssCtrl);
+    if (!HasCells() || !item || !(shift == 0 || (shift == ssShift && AKey == VK_RETURN))) return;
+    // The IME's key stays for the editor it opened.
+    const bool keepKey = AKey == VK_PROCESSKEY;
+    TAliveToken alive = GetGridView()->AliveToken();
+    item->SetEditing(true);
+    if (!alive) {
+      AKey = 0;
+      return;
+    }
+    if (!keepKey && item->GetEditing()) AKey = 0;
+    return;
+  }
   if (AKey == VK_LEFT || AKey == VK_RIGHT) {
     // Used only when the record changes: otherwise the key stays for the controller.
     const bool collapse = AKey == VK_LEFT;
@@ -94,9 +109,18 @@ void TqvCustomGridRecord::KeyDown(Word& AKey, TShiftState) {
 }
 
 void TqvCustomGridRecord::KeyPress(char& AKey) {
-  if (!FKeyHandled) return;
-  FKeyHandled = false;
+  if (FKeyHandled) {
+    FKeyHandled = false;
+    AKey = 0;
+    return;
+  }
+  constexpr char CtrlV = 22, CtrlX = 24;
+  const bool typed = AKey == VK_BACK || AKey == CtrlV || AKey == CtrlX || static_cast<unsigned char>(AKey) >= 32;
+  TqvCustomGridTableController* controller = GetController();
+  if (!typed || !HasCells() || !controller->GetFocusedItem()) return;
+  const char key = AKey;
   AKey = 0;
+  controller->GetEditingController()->ShowEditByKey(key);
 }
 
 void TqvCustomGridRecord::SetExpanded(bool AValue) {
@@ -157,7 +181,7 @@ void TqvCustomGridTableViewData::MakeNewItemRecord() {
 
 TqvCustomGridRecord* TqvCustomGridTableViewData::GetRecord(Integer AIndex) {
   if (!IsRecordIndexValid(AIndex)) TList::Error(&SListIndexError, AIndex);
-  TOwned<TqvCustomGridRecord>& slot = FRecords[static_cast<size_t>(AIndex)];
+  TOwned<TqvCustomGridRecord>& slot = FRecords[AIndex];
   if (!slot) {
     const TqvRowInfo info = GetDataController()->GetRowInfo(AIndex);
     slot.reset(GetRecordClass(info)->Create(this, info, AIndex));
@@ -170,7 +194,8 @@ TqvCustomGridRecord* TqvCustomGridTableViewData::GetRecordByIndex(Integer AIndex
 }
 
 TqvCustomGridRecord* TqvCustomGridTableViewData::GetMadeRecord(Integer AIndex) const {
-  return IsRecordIndexValid(AIndex) ? FRecords[static_cast<size_t>(AIndex)].get() : nullptr;
+  const auto found = FRecords.find(AIndex);
+  return found != FRecords.end() ? found->second.get() : nullptr;
 }
 
 TqvCustomGridRecord* TqvCustomGridTableViewData::GetRecordByRecordIndex(Integer ARecordIndex) {
@@ -180,18 +205,14 @@ TqvCustomGridRecord* TqvCustomGridTableViewData::GetRecordByRecordIndex(Integer 
   return GetRecordByIndex(dataController->GetRowIndexByRecordIndex(ARecordIndex, false));
 }
 
-Integer TqvCustomGridTableViewData::GetMadeRecordCount() const {
-  Integer count = 0;
-  for (const TOwned<TqvCustomGridRecord>& record : FRecords)
-    if (record) ++count;
-  return count;
-}
+Integer TqvCustomGridTableViewData::GetMadeRecordCount() const { return static_cast<Integer>(FRecords.size()); }
 
 void TqvCustomGridTableViewData::Refresh(Integer ARecordCount) {
   FEditingRecord = nullptr;
   if (HasNewItemRecord()) MakeNewItemRecord();
   FRecords.clear();
-  FRecords.resize(static_cast<size_t>(std::max<Integer>(0, ARecordCount)));
+  FRecordCount = std::max<Integer>(0, ARecordCount);
+  FTrimPending = false;
   UpdateEditingRecord();
   GetGridView()->SizeChanged(GetDataController()->IsPattern());
 }
@@ -199,8 +220,7 @@ void TqvCustomGridTableViewData::Refresh(Integer ARecordCount) {
 void TqvCustomGridTableViewData::RefreshRecordInfos() {
   if (FNewItemRecord) FNewItemRecord->SetRowInfo(NewItemRowInfo());
   TqvCustomDataController* dataController = GetDataController();
-  for (size_t i = 0; i < FRecords.size(); ++i)
-    if (FRecords[i]) FRecords[i]->SetRowInfo(dataController->GetRowInfo(static_cast<Integer>(i)));
+  for (auto& [rowIndex, record] : FRecords) record->SetRowInfo(dataController->GetRowInfo(rowIndex));
   UpdateEditingRecord();
 }
 
@@ -224,6 +244,7 @@ void TqvCustomGridTableViewData::Expand(bool ARecurse) {
   for (Integer i = 0; i < GetRecordCount(); ++i) {
     TqvCustomGridRecord* record = GetRecord(i);
     if (record->GetExpandable()) record->Expand(ARecurse);
+    TrimRecordsWhenMany();
   }
 }
 
@@ -232,11 +253,58 @@ void TqvCustomGridTableViewData::Collapse(bool ARecurse) {
     if (i >= GetRecordCount()) continue;  // collapsing removed rows below
     TqvCustomGridRecord* record = GetRecord(i);
     if (record->GetExpandable()) record->Collapse(ARecurse);
+    TrimRecordsWhenMany();
   }
 }
 
 void TqvCustomGridTableViewData::DestroyRecords() {
   FEditingRecord = nullptr;
   FRecords.clear();
+  FRecordCount = 0;
+  FTrimPending = false;
   FNewItemRecord.reset();
+}
+
+void TqvCustomGridTableViewData::GetKeptRows(Integer& AFirst, Integer& ALast) {
+  const Integer top = GetController()->GetTopRecordIndex();
+  TqvCustomGridTableViewInfo* viewInfo = GetGridView()->GetViewInfo();
+  TqvCustomGridRecordsViewInfo* records = viewInfo ? viewInfo->GetRecordsViewInfo() : nullptr;
+  const Integer page = std::max<Integer>(1, records ? records->GetCount() : 0);
+  AFirst = top - page - RecordsTrimMargin;
+  ALast = top + 2 * page + RecordsTrimMargin;
+}
+
+void TqvCustomGridTableViewData::TrimRecords() {
+  if (IsRecordsHeld()) {
+    FTrimPending = true;
+    return;
+  }
+  FTrimPending = false;
+  Integer first = 0, last = 0;
+  GetKeptRows(first, last);
+  const Integer focused = GetDataController()->GetFocusedRowIndex();
+  // Unlinked first, freed afterwards: a record's destructor may reach back into the view data.
+  std::vector<TOwned<TqvCustomGridRecord>> freed;
+  for (auto it = FRecords.begin(); it != FRecords.end();) {
+    const Integer row = it->first;
+    if ((row >= first && row <= last) || row == focused || it->second.get() == FEditingRecord) {
+      ++it;
+      continue;
+    }
+    freed.push_back(std::move(it->second));
+    it = FRecords.erase(it);
+  }
+}
+
+void TqvCustomGridTableViewData::TrimRecordsWhenMany() {
+  Integer first = 0, last = 0;
+  GetKeptRows(first, last);
+  if (GetMadeRecordCount() > 2 * (last - first + 1)) TrimRecords();
+}
+
+TAliveToken TqvCustomGridTableViewData::AliveToken() const { return GetGridView()->AliveToken(); }
+
+void TqvCustomGridTableViewData::EndRecordsHold() {
+  --FRecordsHoldCount;
+  if (FRecordsHoldCount == 0 && FTrimPending) TrimRecords();
 }

@@ -37,6 +37,8 @@ class TBackend {
   virtual void DestroyNative(HWND wnd) = 0;
   virtual void ActivateNative(HWND wnd) = 0;
   virtual void SetNativeOpacity(HWND wnd, BYTE alpha) = 0;
+  // The title the window system shows for a top-level window (its caption's text).
+  virtual void SetNativeTitle(HWND wnd, const String& title) = 0;
   // The window system minimised or restored a window: the window manager is told.
   virtual void MinimizeNative(HWND, bool) {}
   virtual void Present(HWND wnd, const TSurface& surface) = 0;
@@ -125,6 +127,8 @@ void SetIdleHandler(std::function<void()> handler);
 void SetThreadWait(DWORD ms);
 // The system beeps sounded since the backend was made.
 int BeepCount();
+// The title the window system was last given for a top-level window (empty for none).
+String NativeTitle(HWND wnd);
 // Destroys every window and clears the queue, hooks, timers, key state, capture and focus.
 void Reset();
 }  // namespace Headless

@@ -2,6 +2,7 @@
 // tests. Also chooses the backend at start-up.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "platform/os/Backend.h"
 #include "platform/os/GdiInternal.h"
@@ -38,9 +39,10 @@ class THeadlessBackend : public TBackend {
   void PollEvents() override {}
   void ShowNative(HWND, bool, bool) override {}
   void MoveNative(HWND, const TRect&) override {}
-  void DestroyNative(HWND) override {}
+  void DestroyNative(HWND wnd) override { FTitles.erase(wnd); }
   void ActivateNative(HWND) override {}
   void SetNativeOpacity(HWND, BYTE) override {}
+  void SetNativeTitle(HWND wnd, const String& title) override { FTitles[wnd] = title; }
   int ScreenDpi() override { return FDpi; }
   uint32_t FreshSurfacePixel() override { return ColorToPixel(Headless::kUnpaintedColor); }
   void Present(HWND, const TSurface&) override { ++FPresents; }
@@ -58,6 +60,10 @@ class THeadlessBackend : public TBackend {
   void SetIdle(std::function<void()> handler) { FIdle = std::move(handler); }
   void SetThreadWait(DWORD ms) { FThreadWait = ms; }
   int Beeps() const { return FBeeps; }
+  String Title(HWND wnd) const {
+    auto it = FTitles.find(wnd);
+    return it == FTitles.end() ? String() : it->second;
+  }
 
  private:
   int FWidth = 1280;
@@ -67,6 +73,7 @@ class THeadlessBackend : public TBackend {
   int FPresents = 0;
   int FBeeps = 0;
   std::function<void()> FIdle;
+  std::map<HWND, String> FTitles;
   DWORD FThreadWait = kDefaultThreadWait;
 };
 
@@ -186,6 +193,11 @@ void SetThreadWait(DWORD ms) {
 int BeepCount() {
   THeadlessBackend* h = HeadlessBackend();
   return h ? h->Beeps() : 0;
+}
+
+String NativeTitle(HWND wnd) {
+  THeadlessBackend* h = HeadlessBackend();
+  return h ? h->Title(wnd) : String();
 }
 
 void Reset() {

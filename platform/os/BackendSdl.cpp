@@ -225,6 +225,11 @@ class TSdlBackend : public TBackend {
     if (SDL_Window* win = Find(wnd)) SDL_SetWindowOpacity(win, alpha / 255.0f);
   }
 
+  // A window not made yet takes its text as title when it is made.
+  void SetNativeTitle(HWND wnd, const String& title) override {
+    if (SDL_Window* win = Find(wnd)) SDL_SetWindowTitle(win, AnsiToUtf8(title).c_str());
+  }
+
   void Present(HWND wnd, const TSurface& surface) override {
     SDL_Window* win = Find(wnd);
     if (!win || surface.Width <= 0 || surface.Height <= 0) return;

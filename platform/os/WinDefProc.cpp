@@ -126,6 +126,7 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT:
       w->Text = lParam ? reinterpret_cast<const char*>(lParam) : "";
       if ((w->Style & WS_CAPTION) == WS_CAPTION) DrawNonClientFrame(w);
+      if (!w->Parent) Backend().SetNativeTitle(wnd, w->Text);
       return TRUE;
     case WM_GETTEXT: return CopyWindowText(w, wParam, lParam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->Text.size());

@@ -94,7 +94,9 @@ class Variant {
       TakeScalar(other);
   }
   Variant(Variant&& other) noexcept : FType(varEmpty), FInt(0) {
-    if (other.HoldsPayload()) {
+    if (other.FType == varString) {
+      TakeString(other);
+    } else if (other.HoldsPayload()) {
       MoveFrom(other);
     } else {
       TakeScalar(other);
@@ -108,8 +110,10 @@ class Variant {
   }
   Variant& operator=(Variant&& other) noexcept {
     if (this == &other) return *this;
-    if (HoldsPayload()) ReleasePayload();
-    if (other.HoldsPayload()) {
+    Release();
+    if (other.FType == varString) {
+      TakeString(other);
+    } else if (other.HoldsPayload()) {
       MoveFrom(other);
     } else {
       TakeScalar(other);
@@ -117,9 +121,7 @@ class Variant {
     }
     return *this;
   }
-  ~Variant() {
-    if (HoldsPayload()) ReleasePayload();
-  }
+  ~Variant() { Release(); }
   // Pointers other than text would silently become Booleans.
   template <class T>
   Variant(T*) = delete;
@@ -196,6 +198,22 @@ class Variant {
     FInt = 0;
   }
   void ReleasePayload() noexcept;
+  // Text is the payload a record walk moves and drops most: handled inline, the rest out of line.
+  void Release() noexcept {
+    if (FType == varString) {
+      FStr.~String();
+      SetEmpty();
+    } else if (HoldsPayload()) {
+      ReleasePayload();
+    }
+  }
+  // Moves the text of other, which holds varString, into this Variant, which holds no payload.
+  void TakeString(Variant& other) noexcept {
+    new (&FStr) String(std::move(other.FStr));
+    FType = varString;
+    other.FStr.~String();
+    other.SetEmpty();
+  }
   // Build the payload in a Variant that holds none.
   void CopyFrom(const Variant& other);
   void MoveFrom(Variant& other) noexcept;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/qvDataStorage.h"
 
 namespace {
@@ -188,6 +190,79 @@ TEST_F(DataStorageTest, InsertAndDeleteMoveRecords) {
   EXPECT_EQ(Storage.GetValue(2, d).AsInteger(), 2);
   EXPECT_THROW(Storage.InsertRecord(5), EListError);
   EXPECT_THROW(Storage.DeleteRecord(3), EListError);
+}
+
+// Thousands of records span several blocks of record memory: freed records are taken again
+// empty, a buffer handed in stays the record's, and layout changes keep every value.
+TEST_F(DataStorageTest, ManyRecordsKeepValuesThroughReuseAndRelayout) {
+  TqvValueDef* number = AddDef(TqvIntegerValueType::Class());
+  TqvValueDef* text = AddDef(TqvStringValueType::Class(), true, true);
+  auto textOf = [](Integer AValue) { return AValue % 7 == 0 ? String(40, 'x') + IntToStr(AValue) : IntToStr(AValue); };
+  std::vector<Integer> expected;  // the number of each record, -1 for Null
+  auto fill = [&](Integer AFrom, Integer ATo, bool AWithText) {
+    for (Integer i = AFrom; i < ATo; ++i) {
+      Integer index = Storage.AppendRecord();
+      if (i % 5 == 4) {
+        expected.push_back(-1);
+        continue;
+      }
+      Storage.SetValue(index, number, i);
+      if (AWithText) Storage.SetValue(index, text, textOf(i));
+      expected.push_back(i);
+    }
+  };
+  auto check = [&](const char* AStep, bool AWithText) {
+    SCOPED_TRACE(AStep);
+    ASSERT_EQ(Storage.GetRecordCount(), static_cast<Integer>(expected.size()));
+    for (Integer i = 0; i < Storage.GetRecordCount(); ++i) {
+      Integer want = expected[static_cast<size_t>(i)];
+      if (want < 0) {
+        ASSERT_TRUE(VarIsNull(Storage.GetValue(i, number))) << i;
+        continue;
+      }
+      ASSERT_EQ(Storage.GetValue(i, number).AsInteger(), want) << i;
+      if (AWithText) ASSERT_EQ(Storage.GetValue(i, text).AsString(), textOf(want)) << i;
+    }
+  };
+  fill(0, 5000, true);
+  check("loaded", true);
+
+  Storage.FreeRecordBuffer(3);
+  Byte* own = static_cast<Byte*>(std::calloc(1, static_cast<size_t>(Storage.GetOrdinaryValueDefs()->GetRecordLength())));
+  Storage.SetRecordBuffer(3, own);
+  EXPECT_EQ(Storage.FindRecordBuffer(3), own);
+  Storage.SetValue(3, number, 333);
+  Storage.SetValue(3, text, textOf(333));
+  expected[3] = 333;
+  check("buffer handed in", true);
+
+  for (Integer i = Storage.GetRecordCount() - 1; i >= 0; i -= 3) {
+    Storage.DeleteRecord(i);
+    expected.erase(expected.begin() + i);
+  }
+  for (Integer i = 0; i < 1000; ++i) {
+    Integer index = Storage.AppendRecord();
+    EXPECT_TRUE(VarIsNull(Storage.GetValue(index, number)));
+    Storage.GetRecordBuffer(index);
+    expected.push_back(-1);
+    ASSERT_TRUE(VarIsNull(Storage.GetValue(index, number))) << "a taken-again record starts empty";
+    ASSERT_EQ(Storage.GetDisplayText(index, text), "");
+  }
+  fill(6000, 7000, true);
+  check("deleted and appended", true);
+
+  TqvValueDef* added = AddDef(TqvFloatValueType::Class());
+  Storage.SetValue(3, added, 2.5);
+  check("place added", true);
+  EXPECT_EQ(Storage.GetValue(3, added).AsDouble(), 2.5);
+  delete text;
+  check("place removed", false);
+  EXPECT_EQ(Storage.GetValue(3, added).AsDouble(), 2.5);
+
+  Storage.Clear(false);
+  expected.clear();
+  fill(0, 3000, false);
+  check("cleared and loaded again", false);
 }
 
 TEST_F(DataStorageTest, ReadRecordSkipsExcludedDefinitions) {

@@ -2,6 +2,7 @@
 // the customize operation opens.
 #include "grid/qvFilterControlDialog.h"
 #include "grid/qvFilterDialog.h"
+#include "lookandfeel/qvButtons.h"
 #include "platform/forms/StdCtrls.h"
 #include "support/IdleScript.h"
 #include "qvGridTableTestSupport.h"

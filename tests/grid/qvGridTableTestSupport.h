@@ -3,11 +3,34 @@
 #pragma once
 
 #include "core/qvDataStorage.h"
+#include "platform/os/WinDialogs.h"
 #include "qvGridTestSupport.h"
 #include "support/GridTableTestViews.h"
 
 class TGridTableTest : public TGridTest {
  protected:
+  struct TAskedBox {
+    String Caption, Text;
+    UINT Type;
+  };
+
+  void TearDown() override {
+    SetMessageBoxHandler(nullptr);
+    TGridTest::TearDown();
+  }
+  // Every message box answered with AAnswer; each one shown is kept in Asked.
+  void AnswerMessageBoxes(int AAnswer) {
+    SetMessageBoxHandler([this, AAnswer](HWND, const String& AText, const String& ACaption, UINT AType) {
+      Asked.push_back({ACaption, AText, AType});
+      return AAnswer;
+    });
+  }
+  std::vector<String> AskedTexts() const {
+    std::vector<String> texts;
+    for (const TAskedBox& box : Asked) texts.push_back(box.Text);
+    return texts;
+  }
+
   // A top level showing a new table view with AItemCount string items (captions "A", "B", ...)
   // and ARecordCount records whose values are "r<record>c<item>".
   TTestTableView* AddTableView(Integer AItemCount = 2, Integer ARecordCount = 10) {
@@ -38,4 +61,6 @@ class TGridTableTest : public TGridTest {
     Pump();
     AView->GetViewInfo()->Recalculate();
   }
+
+  std::vector<TAskedBox> Asked;
 };

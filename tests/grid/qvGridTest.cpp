@@ -584,22 +584,6 @@ TEST_F(Grid, WithoutANavigatorViewEverythingAnswersFalse) {
   navigator->ClearBookmark();
 }
 
-class TCountingNavigatorHost : public IqvNavigatorOwner {
- public:
-  TRect NavigatorArea() override { return {}; }
-  TqvCustomNavigatorButtons* NavigatorButtonSet() override { return nullptr; }
-  TCanvas* NavigatorPaintCanvas() override { return nullptr; }
-  TWinControl* NavigatorHostControl() override { return nullptr; }
-  bool NavigatorHasFocus() override { return false; }
-  TqvLookAndFeel* NavigatorLookAndFeel() override { return nullptr; }
-  TComponent* NavigatorOwnerComponent() override { return nullptr; }
-  bool NavigatorShowsHints() override { return false; }
-  bool NavigatorIsTabStop() override { return false; }
-  void RefreshNavigatorButtons() override { ++Refreshes; }
-  void NavigatorContentChanged() override {}
-  Integer Refreshes = 0;
-};
-
 TEST_F(Grid, AFocusChangeRefreshesTheNavigators) {
   TTestGridView* first = AddTab();
   TTestGridView* second = AddTab();

@@ -56,6 +56,26 @@ inline void TTestGridController::ControlFocusChanged() {
   TqvCustomGridController::ControlFocusChanged();
 }
 
+// A host of navigator buttons that counts what it was told.
+class TCountingNavigatorHost : public IqvNavigatorOwner {
+ public:
+  TRect NavigatorArea() override { return Rect(0, 0, 300, 20); }
+  TqvCustomNavigatorButtons* NavigatorButtonSet() override { return nullptr; }
+  TCanvas* NavigatorPaintCanvas() override { return nullptr; }
+  TWinControl* NavigatorHostControl() override { return Control; }
+  bool NavigatorHasFocus() override { return false; }
+  TqvLookAndFeel* NavigatorLookAndFeel() override { return nullptr; }
+  TComponent* NavigatorOwnerComponent() override { return nullptr; }
+  bool NavigatorShowsHints() override { return false; }
+  bool NavigatorIsTabStop() override { return false; }
+  void RefreshNavigatorButtons() override { ++Refreshes; }
+  void NavigatorContentChanged() override { ++ContentChanges; }
+
+  TWinControl* Control = nullptr;
+  Integer Refreshes = 0;
+  Integer ContentChanges = 0;
+};
+
 // Makes ADetail the detail of AMaster for master record ARecord (a clone).
 inline void MakeDetail(TqvCustomGridView* ADetail, TqvCustomGridView* AMaster, Integer ARecord = 0) {
   TqvCustomDataRelation* relation = AMaster->GetDataController()->GetRelations()->Add(ADetail);

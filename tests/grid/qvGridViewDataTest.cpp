@@ -112,6 +112,8 @@ class GridRecordKeys : public GridViewData, public ::testing::WithParamInterface
 TEST_P(GridRecordKeys, ExpandAndCollapseKeysAreUsedOnlyWhenTheyChangeTheRecord) {
   const TKeyCase& c = GetParam();
   TTestTableView* view = AddTableView(1, 3);
+  // Without a focused item typing opens no cell editor: the press is the record's to swallow.
+  view->Controller()->SetFocusedItemIndex(-1);
   auto* record = static_cast<TTestTableRecord*>(view->Data()->GetRecord(1));
   record->Expandable = c.Expandable;
   record->Expanded = c.Expanded;

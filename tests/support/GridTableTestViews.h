@@ -12,10 +12,15 @@
 #include "core/qvDataPipeline.h"
 #include "grid/qvGridCustomTableView.h"
 
+// Without data cells its cell in the focused record is that record's layout, so that the cell
+// editor has a place while the record is laid out.
 class TTestTableItem : public TqvCustomGridTableItem {
   QJ_INLINE_CLASS(TTestTableItem, TqvCustomGridTableItem)
  public:
   using TqvCustomGridTableItem::TqvCustomGridTableItem;
+  TqvCustomGridCellViewInfo* GetFocusedCellViewInfo() override;
+  bool IsFocusedCellPartlyHidden() override { return PartlyHidden; }
+  bool PartlyHidden = false;
 };
 
 // A row with cells. A group row of the data controller expands through it (and is made again
@@ -58,13 +63,32 @@ class TTestTableViewData : public TqvCustomGridTableViewData {
   bool NewItemRow = false;
 };
 
-// Records scroll vertically; making an item visible is noted.
+// Records scroll vertically; making an item visible is noted. Up, Down, Home and End move the
+// focus (with multi-selection following them) and a line scroll moves the top record, as a
+// row-based view's controller does.
 class TTestTableController : public TqvCustomGridTableController {
   QJ_INLINE_CLASS(TTestTableController, TqvCustomGridTableController)
  public:
   using TqvCustomGridTableController::TqvCustomGridTableController;
   bool IsRecordsScrollHorizontal() override { return false; }
   void MakeItemVisible(TqvCustomGridTableItem* AItem) override { LastItemMadeVisible = AItem; }
+  void DoKeyDown(Word& AKey, TShiftState AShift) override {
+    TqvCustomGridTableController::DoKeyDown(AKey, AShift);
+    switch (AKey) {
+      case VK_UP: GoToPrev(false, false); break;
+      case VK_DOWN: GoToNext(false, false); break;
+      case VK_HOME: FocusRecord(0, false); break;
+      case VK_END: FocusRecord(GetViewData()->GetRecordCount() - 1, false); break;
+      default: break;
+    }
+  }
+  bool IsMultiSelectKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged) override {
+    return AKey == VK_UP || AKey == VK_DOWN || AKey == VK_HOME || AKey == VK_END ||
+           TqvCustomGridTableController::IsMultiSelectKey(AKey, AShift, AFocusedRecordChanged);
+  }
+  void Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer&) override {
+    if (AKind == sbVertical && (ACode == scLineUp || ACode == scLineDown)) ScrollRecords(ACode == scLineDown, 1);
+  }
   TqvCustomGridTableItem* LastItemMadeVisible = nullptr;
 };
 
@@ -323,4 +347,15 @@ inline Integer TTestRecordViewInfo::CalculateHeight() {
   TqvCustomGridRecord* record = GetGridRecord();
   return record ? static_cast<TTestTableView*>(GetGridView())->GetRowHeight(record->GetIndex())
                 : TTestTableViewInfo::RowHeight;
+}
+
+
+inline TqvCustomGridCellViewInfo* TTestTableItem::GetFocusedCellViewInfo() {
+  if (TqvCustomGridCellViewInfo* cell = TqvCustomGridTableItem::GetFocusedCellViewInfo()) return cell;
+  TqvCustomGridTableController* controller = GetController();
+  TqvCustomGridRecord* record = controller ? controller->GetFocusedRecord() : nullptr;
+  if (!record) return nullptr;
+  TqvCustomGridRecordsViewInfo* records = GetGridView()->GetViewInfo()->GetRecordsViewInfo();
+  TqvCustomGridRecordViewInfo* layout = records ? records->GetRecordViewInfo(record->GetIndex()) : nullptr;
+  return layout && layout->GetVisible() ? layout : nullptr;
 }

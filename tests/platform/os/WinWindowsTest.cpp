@@ -320,6 +320,21 @@ TEST_F(WinWindowsTest, SubclassingReplacesTheProcedureAndChainsToThePreviousOne)
   EXPECT_EQ(GetClassName(w), "QJDbl");
 }
 
+TEST_F(WinWindowsTest, TheWindowSystemShowsATopLevelWindowsTextAsItsTitle) {
+  HWND top = Top(0, 0, 10, 10);
+  SetWindowText(top, "QJ Editor v2.3 : sample.img");
+  EXPECT_EQ(Headless::NativeTitle(top), "QJ Editor v2.3 : sample.img");
+  SetWindowText(top, "");
+  EXPECT_EQ(Headless::NativeTitle(top), "") << "an emptied caption empties the title";
+  SetWindowText(top, "kept");
+  HWND child = Child(top, 0, 0, 5, 5);
+  SetWindowText(child, "a child's text");
+  EXPECT_EQ(Headless::NativeTitle(child), "") << "a child has no title of its own";
+  EXPECT_EQ(Headless::NativeTitle(top), "kept");
+  DestroyWindow(top);
+  EXPECT_EQ(Headless::NativeTitle(top), "");
+}
+
 TEST_F(WinWindowsTest, StylesAndLongsAreReadAndWritten) {
   HWND w = Top(0, 0, 10, 10, WS_POPUP);
   EXPECT_EQ(GetWindowLongPtr(w, GWL_STYLE), static_cast<LONG_PTR>(WS_POPUP));

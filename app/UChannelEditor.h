@@ -1,0 +1,247 @@
+// The program's main window: the image in its views, the TV and radio modes, the satellite
+// filter of the transponders, and the file, transfer and settings commands.
+//
+// Where the parts live: UChannelEditor.cpp (the window built in code, start and close),
+// UChannelEditorViews.cpp (the view data, combo lists, view loads, modes, satellite filter,
+// numbering, favourites lists), UChannelEditorCommands.cpp (open and closed states, loading an
+// image, the file commands, the save question, the receiver transfer).
+#pragma once
+
+#include <vector>
+
+#include "app/DBImage.h"
+#include "app/ImageViews.h"
+#include "app/UConfig.h"
+#include "app/UTransport.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Menus.h"
+
+class TOpenDialog;
+class TPanel;
+class TSaveDialog;
+class TSplitter;
+class TqvCustomDataController;
+class TqvEditRepository;
+class TqvEditRepositoryImageComboBoxItem;
+class TqvEditRepositoryMaskItem;
+class TqvEditRepositoryTextItem;
+class TqvGrid;
+class TqvGridLevel;
+class TqvImageComboBox;
+class TqvLookAndFeelController;
+class TqvPageControl;
+class TqvTabSheet;
+class TzmStatusBar;
+
+// Columns of the favourites views, in their data controllers' item order.
+namespace FavColumn {
+constexpr Integer No = 0, Name = 1, Sid = 2, Slot = 3;
+}
+
+namespace ChannelEditorTexts {
+constexpr const char* AppTitle = "QJ Editor v2.1";
+constexpr const char* Caption = "QJ Editor v2.3";
+constexpr const char* LoadedCaption = "QJ Editor v2.3 : ";
+constexpr const char* NotDBFile = "This is not DB file";
+constexpr const char* CannotRead = "Can not read file !";
+constexpr const char* SaveQuestion = "The image has changed. Save it?";
+constexpr const char* FileFilter = "DB Data File(*.IMG)|*.img|All File(*.*)|*.*";
+constexpr const char* InitialDir = "./";
+}  // namespace ChannelEditorTexts
+
+// The data of the window's seven views, in one place: the window reads and writes the views'
+// values only through these controllers. Until the grids show table views, the window owns
+// unbound controllers shaped like them (items and value types as the views set them).
+struct TChannelViewData {
+  TqvCustomDataController* tvSATTable = nullptr;
+  TqvCustomDataController* tvTPTable = nullptr;
+  TqvCustomDataController* tvChanTable = nullptr;
+  TqvCustomDataController* tvChanTmp = nullptr;
+  TqvCustomDataController* tvFavTV = nullptr;
+  TqvCustomDataController* tvFavRadio = nullptr;
+  TqvCustomDataController* tvFavTmp = nullptr;
+
+  TImageViews ImageViews() const { return {tvSATTable, tvTPTable, tvChanTable}; }
+  // The views the window empties and watches for edits.
+  std::vector<TqvCustomDataController*> Shown() const {
+    return {tvSATTable, tvTPTable, tvChanTable, tvFavTV, tvFavRadio};
+  }
+};
+
+class TfrmChannelEdit : public TForm, public ITransferTarget {
+  QJ_CLASS(TfrmChannelEdit, TForm)
+ public:
+  // ASettingsFile: the receiver settings the window reads at start.
+  explicit TfrmChannelEdit(TComponent* AOwner, const String& ASettingsFile = ReceiverSettings::FileName);
+  ~TfrmChannelEdit() override;
+
+  // -- Published handlers
+  void FormCreate(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void mnExitClick(TObject* Sender);
+  void mnOpenClick(TObject* Sender);
+  void mnCloseClick(TObject* Sender);
+  void mnSaveClick(TObject* Sender);
+  void mnSaveAsClick(TObject* Sender);
+  void mnSaveCloseClick(TObject* Sender);
+  void pnTVClick(TObject* Sender);
+  void pnRadioClick(TObject* Sender);
+  void tvSATTableFocusedRecordChanged();
+  void ICBFavoritePropertiesChange(TObject* Sender);
+  void IPSetingClick(TObject* Sender);
+  void toPCClick(TObject* Sender);
+  void toSETTOPClick(TObject* Sender);
+
+  // -- Operations
+  void InitColumnValueTypes();
+  void SetOpenState(bool Opened);
+  void LoadImage(const String& Name);
+  void FillComboLists();
+  void LoadSatelliteView();
+  void LoadTransponderView();
+  void LoadChannelView();
+  void SetTVMode(bool TV);
+  void RenumberView(TqvCustomDataController* View);
+
+  // -- State
+  TDBImage& GetDBImage() { return FDBImage; }
+  const String& GetSourceName() const { return FSourceName; }
+  bool GetTVMode() const { return FTVMode; }
+  bool GetOpened() const { return FOpened; }
+  // The image came from the receiver (set by a download, not guessed from its name).
+  bool GetFromReceiver() const { return FFromReceiver; }
+  // Edits since the image was opened or last saved.
+  bool GetModified() const { return FModified; }
+  // True while a load or a mode switch runs: the window takes no input then.
+  bool GetBusy() const { return FBusyCount > 0; }
+  const TSTBAddr& GetSTBAddr() const { return FSTBAddr; }
+  const TChannelViewData& GetViewData() const { return FViewData; }
+
+  // -- Parts
+  TMainMenu* GetMainMenu() const { return FMainMenu; }
+  TqvPageControl* GetPageControl() const { return FPageControl; }
+  TqvTabSheet* GetSheet(Integer AIndex) const { return FSheets[AIndex]; }
+  TPanel* GetTVPanel() const { return FTVPanel; }
+  TPanel* GetRadioPanel() const { return FRadioPanel; }
+  TqvImageComboBox* GetFavoriteCombo() const { return FFavoriteCombo; }
+  TqvGridLevel* GetFavoriteLevel() const { return FFavoriteLevel; }
+  TzmStatusBar* GetStatusBar() const { return FStatusBar; }
+  TqvEditRepository* GetEditRepository() const { return FEditRepository; }
+  TOpenDialog* GetOpenDialog() const { return FOpenDlg; }
+  TSaveDialog* GetSaveDialog() const { return FSaveDlg; }
+  // The text of the second status panel.
+  String GetStatusText() const;
+
+  // -- ITransferTarget
+  void ShowTransferStatus(const String& AText) override;
+  void OpenReceivedImage(const TDBImage& AImage, const String& AAddress) override;
+  void CloseReceivedImage() override;
+  const TDBImage& RebuildUploadImage() override;
+
+ private:
+  // Construction (UChannelEditor.cpp)
+  void BuildMenus();
+  TMenuItem* AddMenuItem(TMenuItem* AParent, const char* AName, const char* ACaption, TShortCut AShortCut,
+                         TNotifyEvent AOnClick);
+  TPopupMenu* AddPopup(const char* AName, std::vector<std::pair<const char*, const char*>> AItems);
+  void BuildPages();
+  void BuildSatelliteSheet();
+  void BuildChannelSheet();
+  TPanel* AddPanel(TWinControl* AParent, const char* AName, const String& ACaption, TAlign AAlign);
+  TqvGrid* AddGrid(TWinControl* AParent, const char* AName, const char* ALevelName, TPopupMenu* APopup);
+  void BuildStatusBar();
+  void BuildEditRepository();
+  TqvEditRepositoryImageComboBoxItem* AddImageComboItem(const char* AName, bool ACentred,
+                                                        std::vector<const char*> ADescriptions = {});
+  void BuildDialogs();
+
+  // View data (UChannelEditorViews.cpp)
+  void CreateViewData();
+  void WatchViewEdits();
+  void ApplyModeFilter(bool TV);
+  void StyleModePanel(TPanel* APanel, bool ASelected);
+  void SwitchMode(bool TV);
+  void LoadFavoriteView(Integer AGroup);
+  void LoadGenreView(Integer AGenre);
+  // The current favourites view shows the slots' channels, numbered from 1.
+  void ShowFavoriteRows(const std::vector<uint16_t>& ASlots);
+  TqvCustomDataController* CurrentFavoriteView() const;
+  void EmptyViews();
+
+  // Input to the window is ignored while a load or a mode switch runs (painting goes on), with
+  // the wait cursor shown.
+  class TBusyScope {
+   public:
+    explicit TBusyScope(TfrmChannelEdit& AForm);
+    ~TBusyScope();
+    TBusyScope(const TBusyScope&) = delete;
+    TBusyScope& operator=(const TBusyScope&) = delete;
+
+   private:
+    TfrmChannelEdit& FForm;
+    TCursor FCursor;
+  };
+
+  // Commands (UChannelEditorCommands.cpp)
+  void SetCommandsEnabled(bool Opened);
+  // LoadImage's work while the window takes no input; false for an image that is no database.
+  bool LoadIntoViews(const String& Name);
+  void FocusSatelliteGrid();
+  // False when the user cancelled; true when the image may be dropped (saved, refused, or
+  // unchanged).
+  bool QuerySaveChanges();
+  bool SaveTo(const String& AFileName);
+  bool RunSaveDialog(String& AFileName);
+  bool SaveCurrent();
+  void ReportError(const String& AText);
+  // The closed state with views, favourites combo, caption and status panel emptied.
+  void CloseImage();
+
+  String FSettingsFile;
+  TSTBAddr FSTBAddr;
+  TDBImage FDBImage;
+  TDBImage FUploadImage;
+  String FSourceName;
+  bool FTVMode = true;
+  bool FOpened = false;
+  bool FFromReceiver = false;
+  bool FModified = false;
+  Integer FBusyCount = 0;
+  // The window's own changes of the views (loads, numbering, filters) are no edits.
+  Integer FOwnChangeCount = 0;
+
+  class TStandInViewData;
+  TStandInViewData* FStandIn = nullptr;
+  TChannelViewData FViewData;
+
+  TqvLookAndFeelController* FLookAndFeelController = nullptr;
+  TMainMenu* FMainMenu = nullptr;
+  TMenuItem* FmnOpen = nullptr;
+  TMenuItem* FmnClose = nullptr;
+  TMenuItem* FmnSaveClose = nullptr;
+  TMenuItem* FmnSave = nullptr;
+  TMenuItem* FmnSaveAs = nullptr;
+  TMenuItem* FtoPC = nullptr;
+  TMenuItem* FtoSETTOP = nullptr;
+  TPopupMenu* FTPopup = nullptr;
+  TPopupMenu* FChanPopup = nullptr;
+  TPopupMenu* FFavPopup = nullptr;
+  TqvPageControl* FPageControl = nullptr;
+  TqvTabSheet* FSheets[2] = {};
+  TqvGrid* FSatGrid = nullptr;
+  TqvGrid* FTPGrid = nullptr;
+  TqvGrid* FChannelGrid = nullptr;
+  TqvGrid* FFavoriteGrid = nullptr;
+  TqvGridLevel* FFavoriteLevel = nullptr;
+  TPanel* FTVPanel = nullptr;
+  TPanel* FRadioPanel = nullptr;
+  TqvImageComboBox* FFavoriteCombo = nullptr;
+  TzmStatusBar* FStatusBar = nullptr;
+  TqvEditRepository* FEditRepository = nullptr;
+  TOpenDialog* FOpenDlg = nullptr;
+  TSaveDialog* FSaveDlg = nullptr;
+};
+
+// The main window while the program runs.
+extern TfrmChannelEdit* frmChannelEdit;

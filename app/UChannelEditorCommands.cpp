@@ -1,0 +1,225 @@
+// The main window's commands: the open and closed states, loading an image, the file commands
+// with the save question, and the window's side of a receiver transfer.
+#include "app/UChannelEditor.h"
+
+#include "grid/qvGrid.h"
+#include "pagecontrol/qvPC.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Menus.h"
+#include "platform/os/Windows.h"
+#include "platform/rtl/Scopes.h"
+#include "statusbar/zmStatusBar.h"
+
+using namespace ChannelEditorTexts;
+
+// ---------------------------------------------------------------------------------------------
+// Busy
+
+TfrmChannelEdit::TBusyScope::TBusyScope(TfrmChannelEdit& AForm) : FForm(AForm), FCursor(Screen->GetCursor()) {
+  if (FForm.FBusyCount++ == 0 && FForm.HandleAllocated()) EnableWindow(FForm.GetHandle(), FALSE);
+  Screen->SetCursor(crHourGlass);
+}
+
+// Disabling the window took the keyboard focus from it: its active control gets it back.
+TfrmChannelEdit::TBusyScope::~TBusyScope() {
+  Screen->SetCursor(FCursor);
+  if (--FForm.FBusyCount > 0 || !FForm.HandleAllocated()) return;
+  EnableWindow(FForm.GetHandle(), TRUE);
+  if (TWinControl* control = FForm.GetActiveControl(); control && control->CanFocus()) control->SetFocus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Open and closed states
+
+void TfrmChannelEdit::SetCommandsEnabled(bool Opened) {
+  for (TMenuItem* item : {FmnOpen, FtoPC}) item->SetEnabled(!Opened);
+  for (TMenuItem* item : {FmnClose, FmnSaveClose, FmnSave, FmnSaveAs, FtoSETTOP}) item->SetEnabled(Opened);
+  for (TPopupMenu* popup : {FTPopup, FChanPopup})
+    for (Integer i = 0; i < popup->GetItems()->GetCount(); ++i)
+      if (TMenuItem* item = popup->GetItems()->GetItem(i); !item->IsLine()) item->SetEnabled(Opened);
+}
+
+void TfrmChannelEdit::SetOpenState(bool Opened) {
+  FDBImage.Clear();
+  FOpened = Opened;
+  FModified = false;
+  FFromReceiver = false;
+  SetCommandsEnabled(Opened);
+  if (Opened) return;
+  // A failed open or load leaves nothing of the image in the views.
+  EmptyViews();
+  FPageControl->SetActivePage(FSheets[0]);
+}
+
+void TfrmChannelEdit::CloseImage() {
+  EmptyViews();
+  SetCaption(Caption);
+  Repaint();
+  FStatusBar->GetPanels()->GetItem(1)->SetText("");
+  FStatusBar->Repaint();
+  SetOpenState(false);
+}
+
+// The views are filled with the window taking no input; the satellite grid gets the keyboard
+// focus once it takes input again.
+void TfrmChannelEdit::LoadImage(const String& Name) {
+  bool loaded = false;
+  {
+    TBusyScope busy(*this);
+    loaded = LoadIntoViews(Name);
+  }
+  if (loaded) FocusSatelliteGrid();
+}
+
+void TfrmChannelEdit::FocusSatelliteGrid() {
+  if (FSatGrid->CanFocus()) FSatGrid->SetFocus();
+}
+
+bool TfrmChannelEdit::LoadIntoViews(const String& Name) {
+  TCounterScope own(FOwnChangeCount);
+  Application->ProcessMessages();
+  if (!FDBImage.HasMagic()) {
+    ReportError(NotDBFile);
+    CloseImage();
+    return false;
+  }
+  FPageControl->SetActivePage(FSheets[0]);
+  try {
+    FillComboLists();
+    LoadSatelliteView();
+    Application->ProcessMessages();
+    LoadTransponderView();
+    LoadChannelView();
+    SwitchMode(true);
+    Application->ProcessMessages();
+    SetCaption(LoadedCaption + Name);
+    Repaint();
+    FStatusBar->GetPanels()->GetItem(1)->SetText(Name);
+    FStatusBar->Repaint();
+    FSourceName = Name;
+    FViewData.tvSATTable->ChangeFocusedRowIndex(0);
+  } catch (...) {
+    CloseImage();
+    throw;
+  }
+  FModified = false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// File commands
+
+void TfrmChannelEdit::ReportError(const String& AText) {
+  Application->MessageBox(AText, Application->GetTitle(), MB_OK);
+}
+
+// From the open state entered before the file is read to the loaded views, the window takes no
+// input: nothing may close or reload the image half way.
+void TfrmChannelEdit::mnOpenClick(TObject*) {
+  if (GetBusy() || !QuerySaveChanges() || !FOpenDlg->Execute()) return;
+  const String fileName = FOpenDlg->GetFileName();
+  bool loaded = false;
+  {
+    TBusyScope busy(*this);
+    SetOpenState(true);
+    Application->ProcessMessages();
+    if (ReadImageFile(fileName, FDBImage)) {
+      loaded = LoadIntoViews(fileName);
+    } else {
+      ReportError(CannotRead);
+      CloseImage();
+    }
+  }
+  if (loaded) FocusSatelliteGrid();
+}
+
+void TfrmChannelEdit::mnCloseClick(TObject*) {
+  if (!GetBusy() && QuerySaveChanges()) CloseImage();
+}
+
+bool TfrmChannelEdit::RunSaveDialog(String& AFileName) {
+  if (!FSaveDlg->Execute()) return false;
+  AFileName = FSaveDlg->GetFileName();
+  return true;
+}
+
+// The caption and the status panel name the file only after a complete write.
+bool TfrmChannelEdit::SaveTo(const String& AFileName) {
+  bool saved = false;
+  {
+    const TCursor cursor = Screen->GetCursor();
+    Screen->SetCursor(crHourGlass);
+    TFinally reset([cursor] { Screen->SetCursor(cursor); });
+    saved = SaveImage(AFileName, FDBImage, FViewData.ImageViews(), [this](const String& AText) { ReportError(AText); });
+  }
+  if (!saved) return false;
+  SetCaption(String(Caption) + " " + AFileName);
+  Repaint();
+  FStatusBar->GetPanels()->GetItem(1)->SetText(AFileName);
+  FStatusBar->Repaint();
+  FModified = false;
+  return true;
+}
+
+// An image from the receiver has no file yet: it is saved under a name the user chooses.
+bool TfrmChannelEdit::SaveCurrent() {
+  String fileName = FSourceName;
+  if (FFromReceiver && !RunSaveDialog(fileName)) return false;
+  return SaveTo(fileName);
+}
+
+void TfrmChannelEdit::mnSaveClick(TObject*) {
+  if (FOpened && !GetBusy()) SaveCurrent();
+}
+
+void TfrmChannelEdit::mnSaveAsClick(TObject*) {
+  String fileName;
+  if (FOpened && !GetBusy() && RunSaveDialog(fileName)) SaveTo(fileName);
+}
+
+void TfrmChannelEdit::mnSaveCloseClick(TObject*) {
+  if (FOpened && !GetBusy() && SaveCurrent()) CloseImage();
+}
+
+bool TfrmChannelEdit::QuerySaveChanges() {
+  if (!FOpened || !FModified) return true;
+  switch (Application->MessageBox(SaveQuestion, Application->GetTitle(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+      return SaveCurrent();
+    case IDNO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Receiver transfer
+
+void TfrmChannelEdit::toPCClick(TObject*) {
+  if (GetBusy() || !QuerySaveChanges()) return;
+  RunTransferDialog(FSTBAddr, *this, TfrmTransport::TDirection::ToPC);
+}
+
+void TfrmChannelEdit::toSETTOPClick(TObject*) {
+  if (FOpened && !GetBusy()) RunTransferDialog(FSTBAddr, *this, TfrmTransport::TDirection::ToSetTop);
+}
+
+void TfrmChannelEdit::ShowTransferStatus(const String& AText) {
+  FStatusBar->GetPanels()->GetItem(1)->SetText(AText);
+  FStatusBar->Repaint();
+}
+
+void TfrmChannelEdit::OpenReceivedImage(const TDBImage& AImage, const String& AAddress) {
+  SetOpenState(true);
+  FDBImage = AImage;
+  FFromReceiver = true;
+  LoadImage(AAddress);
+}
+
+void TfrmChannelEdit::CloseReceivedImage() { CloseImage(); }
+
+const TDBImage& TfrmChannelEdit::RebuildUploadImage() {
+  RebuildImage(FDBImage, FViewData.ImageViews());
+  return FDBImage;
+}

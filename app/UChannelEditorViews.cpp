@@ -1,0 +1,288 @@
+// The main window's view data: the seven views' data controllers, the combo lists, the view
+// loads, the TV and radio modes, the satellite filter, numbering and the favourites lists.
+#include <array>
+#include <cstring>
+
+#include "app/UChannelEditor.h"
+#include "core/qvData.h"
+#include "core/qvFilter.h"
+#include "editors/qvImageComboBox.h"
+#include "grid/qvGrid.h"
+#include "grid/qvGridLevel.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/rtl/Scopes.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+constexpr Integer kGroupItems = ImageLayout::FavoriteGroupCount;  // combo items 0..6: the groups
+constexpr const char* kModeFilterText = "Chan";
+constexpr const char* kSatelliteFilterText = "TP";
+
+// 'i' an integer column, 's' a string column, per view in item order.
+constexpr const char* kSatTypes = "isi";
+constexpr const char* kTPTypes = "isisiisi";
+constexpr const char* kChanTypes = "issiiiissssii";
+constexpr const char* kFavTypes = "issi";
+
+void SetColumnValueTypes(TqvCustomDataController* AView, const char* ATypes) {
+  for (Integer i = 0; ATypes[i]; ++i)
+    AView->ChangeValueTypeClass(i, ATypes[i] == 'i' ? TqvIntegerValueType::Class() : TqvStringValueType::Class());
+}
+
+void AppendFavoriteRow(TqvCustomDataController& AView, const TDBImage& AImage, Integer ANo, uint16_t ASlot) {
+  const Integer record = AView.AppendRecord();
+  AView.SetValue(record, FavColumn::No, ANo);
+  AView.SetValue(record, FavColumn::Name, AImage.Channel(ASlot).Name);
+  AView.SetValue(record, FavColumn::Sid, HexFieldText(AImage.Channel(ASlot).Sid));
+  AView.SetValue(record, FavColumn::Slot, Integer(ASlot));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The stand-in view data: unbound controllers with one item object per column, until the grids'
+// table views bring their own controllers.
+
+class TfrmChannelEdit::TStandInViewData {
+  class TColumn : public TObject {
+    QJ_INLINE_CLASS(TColumn, TObject)
+  };
+  struct TView {
+    std::vector<TOwned<TColumn>> Columns;
+    TOwned<TqvDataController> Controller;
+  };
+
+ public:
+  explicit TStandInViewData(const std::function<void()>& AOnSatelliteFocused) {
+    const char* types[] = {kSatTypes, kTPTypes, kChanTypes, kChanTypes, kFavTypes, kFavTypes, kFavTypes};
+    for (size_t v = 0; v < FViews.size(); ++v) {
+      TView& view = FViews[v];
+      view.Controller = MakeOwned<TqvDataController>(nullptr);
+      for (size_t c = 0; c < std::strlen(types[v]); ++c) {
+        view.Columns.push_back(MakeOwned<TColumn>());
+        view.Controller->AddItem(view.Columns.back().get());
+      }
+    }
+    // The satellite view's focus drives the transponder filter.
+    FViews[0].Controller->OnUpdateControl = [AOnSatelliteFocused](TqvUpdateControlInfo* AInfo) {
+      if (dynamic_cast<TqvFocusedRecordChangedInfo*>(AInfo)) AOnSatelliteFocused();
+    };
+  }
+
+  TChannelViewData Data() const {
+    auto dc = [this](size_t AView) -> TqvCustomDataController* { return FViews[AView].Controller.get(); };
+    return {dc(0), dc(1), dc(2), dc(3), dc(4), dc(5), dc(6)};
+  }
+
+ private:
+  std::array<TView, 7> FViews;
+};
+
+void TfrmChannelEdit::CreateViewData() {
+  FStandIn = new TStandInViewData([this] { tvSATTableFocusedRecordChanged(); });
+  FViewData = FStandIn->Data();
+  FViewData.tvTPTable->GetFilter()->SetActive(true);
+  FViewData.tvChanTable->GetFilter()->SetActive(true);
+  WatchViewEdits();
+}
+
+TfrmChannelEdit::~TfrmChannelEdit() {
+  if (frmChannelEdit == this) frmChannelEdit = nullptr;
+  delete FStandIn;
+}
+
+void TfrmChannelEdit::WatchViewEdits() {
+  for (TqvCustomDataController* view : FViewData.Shown())
+    view->AddDataChangedListener(
+        [](void* AData, TqvCustomDataController*) {
+          auto* form = static_cast<TfrmChannelEdit*>(AData);
+          if (form->FOpened && form->FOwnChangeCount == 0) form->FModified = true;
+        },
+        this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Value types and combo lists
+
+void TfrmChannelEdit::InitColumnValueTypes() {
+  SetColumnValueTypes(FViewData.tvSATTable, kSatTypes);
+  SetColumnValueTypes(FViewData.tvTPTable, kTPTypes);
+  SetColumnValueTypes(FViewData.tvChanTable, kChanTypes);
+  SetColumnValueTypes(FViewData.tvChanTmp, kChanTypes);
+  for (TqvCustomDataController* view : {FViewData.tvFavTV, FViewData.tvFavRadio, FViewData.tvFavTmp})
+    SetColumnValueTypes(view, kFavTypes);
+  FTVMode = true;
+  SetOpenState(false);
+}
+
+namespace {
+
+TqvImageComboBoxProperties* RepositoryCombo(TComponent* AForm, const char* AName) {
+  return static_cast<TqvEditRepositoryImageComboBoxItem*>(AForm->FindComponent(AName))->GetProperties();
+}
+
+// Refills a combo's items inside its properties' update bracket.
+template <class TEntries, class TAdd>
+void RefillCombo(TqvCustomImageComboBoxProperties* AProperties, const TEntries& AEntries, TAdd AAdd) {
+  AProperties->BeginUpdate();
+  TFinally end([AProperties] { AProperties->EndUpdate(); });
+  AProperties->GetItems()->Clear();
+  for (const auto& entry : AEntries) {
+    TqvImageComboBoxItem* item = AProperties->GetItems()->Add();
+    AAdd(*item, entry);
+  }
+}
+
+}  // namespace
+
+void TfrmChannelEdit::FillComboLists() {
+  RefillCombo(RepositoryCombo(this, "ICBFreq"), FDBImage.Lnbs(), [](TqvImageComboBoxItem& AItem, const TLnbEntry& E) {
+    AItem.SetDescription(E.Name);
+    AItem.SetValue(Integer(E.Id));
+  });
+  RefillCombo(RepositoryCombo(this, "ICBSatellite"), FDBImage.Satellites(),
+              [](TqvImageComboBoxItem& AItem, const TSatelliteEntry& E) {
+                AItem.SetDescription(E.Name);
+                AItem.SetValue(Integer(E.Id));
+              });
+  RefillCombo(RepositoryCombo(this, "ICBTransponder"), FDBImage.Transponders(),
+              [](TqvImageComboBoxItem& AItem, const std::pair<int, TTransponderEntry>& E) {
+                const TTransponderEntry& tp = E.second;
+                AItem.SetDescription(Format(tp.Polarisation == 0 ? "%5d(V)%5d" : "%5d(H)%5d",
+                                            {Integer(tp.Frequency), Integer(tp.SymbolRate)}));
+                AItem.SetValue(Integer(tp.Id));
+              });
+
+  std::vector<Integer> favorites;
+  for (Integer i = 0; i < kGroupItems; ++i) favorites.push_back(i);
+  TqvImageComboBoxItems* genres = RepositoryCombo(this, "ICBGenre")->GetItems();
+  for (Integer g = 0; g < genres->GetCount(); ++g) favorites.push_back(kGroupItems + g);
+  RefillCombo(FFavoriteCombo->GetProperties(), favorites, [this, genres](TqvImageComboBoxItem& AItem, Integer AValue) {
+    AItem.SetDescription(AValue < kGroupItems ? Format("Favorite %d (%s)", {AValue + 1, FDBImage.FavoriteGroupName(AValue)})
+                                              : genres->GetItem(AValue - kGroupItems)->GetDescription());
+    AItem.SetValue(AValue);
+  });
+  FFavoriteCombo->SetItemIndex(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// View loads
+
+void TfrmChannelEdit::LoadSatelliteView() { ::LoadSatelliteView(FDBImage, *FViewData.tvSATTable); }
+
+void TfrmChannelEdit::LoadTransponderView() { ::LoadTransponderView(FDBImage, *FViewData.tvTPTable); }
+
+void TfrmChannelEdit::LoadChannelView() { ::LoadChannelView(FDBImage, *FViewData.tvChanTable); }
+
+void TfrmChannelEdit::EmptyViews() {
+  TCounterScope own(FOwnChangeCount);
+  for (TqvCustomDataController* view : FViewData.Shown()) {
+    view->SetRecordCount(0);
+    view->ClearSorting(true);
+  }
+  FFavoriteCombo->GetProperties()->GetItems()->Clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Modes
+
+void TfrmChannelEdit::pnTVClick(TObject*) {
+  if (!GetBusy()) SwitchMode(true);
+}
+
+void TfrmChannelEdit::pnRadioClick(TObject*) {
+  if (!GetBusy()) SwitchMode(false);
+}
+
+void TfrmChannelEdit::ApplyModeFilter(bool TV) {
+  TqvCustomDataController* channels = FViewData.tvChanTable;
+  TUpdateScope bracket(channels);
+  TqvDataFilterCriteria* filter = channels->GetFilter();
+  filter->Clear();
+  filter->AddItem(nullptr, channels->GetItem(ChanColumn::CH_GB), okEqual, TV ? "0" : "1", kModeFilterText);
+}
+
+void TfrmChannelEdit::SwitchMode(bool TV) {
+  TBusyScope busy(*this);
+  TCounterScope own(FOwnChangeCount);
+  ApplyModeFilter(TV);
+  SetTVMode(TV);
+  ICBFavoritePropertiesChange(FFavoriteCombo);
+}
+
+void TfrmChannelEdit::StyleModePanel(TPanel* APanel, bool ASelected) {
+  APanel->GetFont()->SetStyle(ASelected ? TFontStyles(fsBold) : TFontStyles(0));
+  APanel->GetFont()->SetColor(ASelected ? clNavy : clBlack);
+  APanel->SetColor(ASelected ? clSilver : clBtnFace);
+  APanel->SetBevelInner(ASelected ? bvLowered : bvNone);
+  APanel->SetBevelOuter(ASelected ? bvNone : bvRaised);
+  APanel->SetEnabled(!ASelected);
+}
+
+void TfrmChannelEdit::SetTVMode(bool TV) {
+  FTVMode = TV;
+  StyleModePanel(FTVPanel, TV);
+  StyleModePanel(FRadioPanel, !TV);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Satellite filter and numbering
+
+void TfrmChannelEdit::tvSATTableFocusedRecordChanged() {
+  TqvCustomDataController* satellites = FViewData.tvSATTable;
+  const Integer focused = satellites->GetFocusedRecordIndex();
+  if (satellites->GetRecordCount() == 0 || focused < 0) return;
+  TCounterScope own(FOwnChangeCount);
+  TqvCustomDataController* transponders = FViewData.tvTPTable;
+  {
+    TUpdateScope bracket(transponders);
+    TqvDataFilterCriteria* filter = transponders->GetFilter();
+    filter->Clear();
+    filter->AddItem(nullptr, transponders->GetItem(TpColumn::SatNumber), okEqual,
+                    satellites->GetValue(focused, SatColumn::No), kSatelliteFilterText);
+  }
+  RenumberView(transponders);
+}
+
+void TfrmChannelEdit::RenumberView(TqvCustomDataController* View) {
+  TCounterScope own(FOwnChangeCount);
+  TUpdateScope bracket(View);
+  for (Integer i = 0; i < View->GetFilteredRecordCount(); ++i) View->SetValue(View->GetRecordIndexByFilteredIndex(i), 0, i + 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Favourites lists: a group of the current mode (combo items 0..6) or a genre (7..22)
+
+TqvCustomDataController* TfrmChannelEdit::CurrentFavoriteView() const {
+  return FTVMode ? FViewData.tvFavTV : FViewData.tvFavRadio;
+}
+
+void TfrmChannelEdit::ICBFavoritePropertiesChange(TObject*) {
+  const Integer index = FFavoriteCombo->GetItemIndex();
+  if (!FOpened || index < 0) return;
+  if (index < kGroupItems)
+    LoadFavoriteView(index);
+  else
+    LoadGenreView(index - kGroupItems);
+}
+
+void TfrmChannelEdit::LoadFavoriteView(Integer AGroup) { ShowFavoriteRows(FDBImage.FavoriteList(AGroup, FTVMode)); }
+
+// Freed slots still named by the order lists until the next save are no channels of a genre.
+void TfrmChannelEdit::LoadGenreView(Integer AGenre) {
+  std::vector<uint16_t> slots;
+  for (uint16_t slot : FDBImage.OrderList(FTVMode))
+    if (FDBImage.SlotNumber(slot) != ImageLayout::EndMark && FDBImage.Channel(slot).Genre == AGenre)
+      slots.push_back(slot);
+  ShowFavoriteRows(slots);
+}
+
+void TfrmChannelEdit::ShowFavoriteRows(const std::vector<uint16_t>& ASlots) {
+  TCounterScope own(FOwnChangeCount);
+  TqvCustomDataController* view = CurrentFavoriteView();
+  TUpdateScope bracket(view);
+  view->SetRecordCount(0);
+  Integer no = 0;
+  for (uint16_t slot : ASlots) AppendFavoriteRow(*view, FDBImage, ++no, slot);
+}

@@ -1,0 +1,93 @@
+// The main window with a full image (10,000 channels, 4,000 transponders): File Open to the first
+// painted frame, a TV/radio switch, and the process's resident memory with the image open.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <string>
+
+#include "app/SampleImage.h"
+#include "app/UChannelEditor.h"
+#include "platform/forms/Dialogs.h"
+#include "support/BenchUnits.h"
+
+namespace {
+
+// The main window on the headless screen; File Open answers with a full sample.
+class TBenchEditor {
+ public:
+  TBenchEditor() {
+    EnsureBenchUnits();
+    TDBImage image;
+    BuildSampleImage(image, 1, TSampleSize::Full);
+    WriteImageFile(FFile, image);
+    SetDialogExecuteHandler(&TOpenDialog::StaticClass(), [this](TCommonDialog* dialog) {
+      static_cast<TOpenDialog*>(dialog)->SetFileName(FFile);
+      return daOk;
+    });
+    Application->SetMessageBoxFunc([](const String&, const String&, UINT) { return IDNO; });
+    Form = New<TfrmChannelEdit>(nullptr, "/nonexistent/config.ini");
+    Form->Show();
+    Form->Update();
+  }
+  ~TBenchEditor() {
+    Free(Form);
+    SetDialogExecuteHandler(&TOpenDialog::StaticClass(), nullptr);
+    Application->SetMessageBoxFunc(nullptr);
+    std::remove(FFile.c_str());
+  }
+  TfrmChannelEdit* Form;
+
+ private:
+  String FFile = (std::filesystem::temp_directory_path() / ("qj-appbench-" + std::to_string(::getpid()) + ".img")).string();
+};
+
+// Resident set size in kilobytes, from the kernel's status of this process.
+long ResidentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long value = 0;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      status >> value;
+      return value;
+    }
+    status.ignore(4096, '\n');
+  }
+  return 0;
+}
+
+void BM_FileOpenFullImageToFirstFrame(benchmark::State& state) {
+  TBenchEditor editor;
+  for (auto _ : state) {
+    editor.Form->mnOpenClick(nullptr);
+    editor.Form->Update();
+    state.PauseTiming();
+    editor.Form->mnCloseClick(nullptr);
+    editor.Form->Update();
+    state.ResumeTiming();
+  }
+  editor.Form->mnOpenClick(nullptr);
+  state.counters["resident_MB"] = double(ResidentKilobytes()) / 1024.0;
+}
+BENCHMARK(BM_FileOpenFullImageToFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_TVRadioSwitchFullImage(benchmark::State& state) {
+  TBenchEditor editor;
+  editor.Form->mnOpenClick(nullptr);
+  bool radio = true;
+  for (auto _ : state) {
+    if (radio)
+      editor.Form->pnRadioClick(nullptr);
+    else
+      editor.Form->pnTVClick(nullptr);
+    editor.Form->Update();
+    radio = !radio;
+  }
+}
+BENCHMARK(BM_TVRadioSwitchFullImage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,371 @@
+// The real editor program on an X display of its own: started in a temporary folder, it opens a
+// sample through File Open by keyboard, switches to radio, saves, and opens its settings dialog;
+// the saved bytes are those of the sample rebuilt from its views. Screenshots of each step go to
+// QJ_E2E_SHOT_DIR when it is set.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <atomic>
+#include <thread>
+
+#include "app/SampleImage.h"
+#include "app/UChannelEditor.h"
+#include "app/UConfig.h"
+#include "lookandfeel/qvLookAndFeels.h"
+#include "pagecontrol/qvPC.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/StdCtrls.h"
+#include "platform/net/LoopbackServer.h"
+#include "platform/os/WinMenus.h"
+#include "platform/rtl/FileTestSupport.h"
+#include "statusbar/zmStatusBar.h"
+#include "support/ImageViewsFixture.h"
+#include "support/IdleScript.h"
+#include "support/XDisplay.h"
+
+namespace {
+
+constexpr uint32_t kSilver = 0xC0C0C0;
+
+bool HaveEditorTools() { return !FindProgram("Xvfb").empty() && !FindProgram("xdotool").empty(); }
+
+// What xdotool prints, without the line end; empty when it fails.
+std::string XDoOutput(const std::string& args) {
+  std::string output;
+  if (FILE* pipe = ::popen((FindProgram("xdotool") + " " + args + " 2>/dev/null").c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    ::pclose(pipe);
+  }
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+  return output;
+}
+
+bool XDoRun(const std::string& args) { return std::system((FindProgram("xdotool") + " " + args).c_str()) == 0; }
+
+bool XClick(TPoint p) { return XDoRun("mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y) + " click 1"); }
+
+// Polls the condition on real time (twenty seconds: the machine may be busy building).
+bool WaitFor(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+// Where the editor's parts lie on the screen: the same window built on the headless screen
+// (the placement and the metrics are the program's own, whatever the backend).
+struct TEditorLayout {
+  TPoint ChannelTab, TVPanel, RadioPanel, TransportMenu, CloseButtonOffset;
+  // The Transport menu's items: SETTOP IP Config, (a line), Transfer To PC, Transfer To SETTOP.
+  TPoint TransportItems[4];
+  TRect Window, StatusText;
+};
+
+TEditorLayout MeasureLayout(const String& folder) {
+  TEditorLayout layout;
+  TqvLookAndFeelUnits units;
+  auto* form = New<TfrmChannelEdit>(nullptr, folder + "/config.ini");
+  form->Show();
+  layout.Window = form->GetBoundsRect();
+  TqvPageControl* pages = form->GetPageControl();
+  for (Integer x = 0; x < pages->GetWidth(); ++x)
+    if (pages->GetTabAt(x, 8) == 1) {
+      layout.ChannelTab = pages->ClientToScreen({x + 20, 8});
+      break;
+    }
+  pages->SetActivePage(form->GetSheet(1));
+  auto centre = [](TControl* c) { return c->ClientToScreen({c->GetWidth() / 2, c->GetHeight() / 2}); };
+  // Beside the caption, not on it.
+  auto plain = [](TControl* c) { return c->ClientToScreen({8, c->GetHeight() / 2}); };
+  layout.TVPanel = plain(form->GetTVPanel());
+  layout.RadioPanel = plain(form->GetRadioPanel());
+  RECT menu{};
+  GetMenuItemRect(form->GetHandle(), form->GetMainMenu()->GetHandle(), 1, &menu);
+  layout.TransportMenu = {(menu.Left + menu.Right) / 2, (menu.Top + menu.Bottom) / 2};
+  // The menu's items where its open menu shows them.
+  HMENU transport = form->GetMainMenu()->GetItems()->GetItem(1)->GetHandle();
+  RunWhenIdle({[&] {
+    for (UINT pos = 0; pos < 4; ++pos) {
+      RECT item{};
+      GetMenuItemRect(nullptr, transport, pos, &item);
+      layout.TransportItems[pos] = {(item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2};
+    }
+    Headless::PressKey(VK_ESCAPE);
+  }, [] { Headless::PressKey(VK_ESCAPE); }});
+  Headless::Click(layout.TransportMenu.X, layout.TransportMenu.Y);
+  Application->ProcessMessages();
+  Headless::SetIdleHandler(nullptr);
+  TzmStatusBar* bar = form->GetStatusBar();
+  const TPoint barOrigin = bar->ClientToScreen({0, 0});
+  layout.StatusText = TRect{barOrigin.X + 220, barOrigin.Y + 5, barOrigin.X + 400, barOrigin.Y + bar->GetHeight() - 5};
+  TSTBAddr settings = DefaultSTBAddr();
+  auto* dialog = New<TfrmConfig>(nullptr, settings);
+  dialog->Show();
+  const TPoint button = centre(dialog->GetCloseButton());
+  layout.CloseButtonOffset = {button.X - dialog->GetLeft(), button.Y - dialog->GetTop()};
+  Free(dialog);
+  Free(form);
+  return layout;
+}
+
+// The editor started in a folder on the display; killed at the end unless it exited.
+class TEditorProcess {
+ public:
+  TEditorProcess(const String& folder, const std::string& display) {
+    const std::string program =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "QJEdit").string();
+    FPid = fork();
+    if (FPid == 0) {
+      if (::chdir(folder.c_str()) != 0) _exit(126);
+      setenv("DISPLAY", display.c_str(), 1);
+      setenv("QJ_BACKEND", "sdl", 1);
+      setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+      setenv("QJ_FILEDIALOG_ANSWERS", "sample.img", 1);
+      setenv("QJ_MESSAGEBOX_LOG", (folder + "/boxes.log").c_str(), 1);
+      execl(program.c_str(), "QJEdit", nullptr);
+      _exit(127);
+    }
+  }
+  ~TEditorProcess() {
+    if (FPid <= 0 || Exited) return;
+    kill(FPid, SIGKILL);
+    waitpid(FPid, nullptr, 0);
+  }
+  // The exit status once it ended within the wait; -1 otherwise.
+  int WaitExit() {
+    int status = 0;
+    const bool ended = WaitFor([&] { return waitpid(FPid, &status, WNOHANG) == FPid; });
+    if (!ended) return -1;
+    Exited = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  bool Exited = false;
+
+ private:
+  pid_t FPid = -1;
+};
+
+// The editor's main window on the display, as xdotool names it; empty when it did not show.
+std::string WaitForMainWindow() {
+  std::string window;
+  WaitFor([&] { return !(window = XDoOutput("search --name '^QJ Editor v2.3$'")).empty(); });
+  return window.substr(0, window.find('\n'));
+}
+
+void SaveShot(TXScreenReader& screen, const TRect& r, const char* name) {
+  const char* dir = std::getenv("QJ_E2E_SHOT_DIR");
+  if (!dir) return;
+  const std::vector<uint32_t> pixels = screen.Pixels(r.Left, r.Top, r.Width(), r.Height());
+  std::ofstream out(std::string(dir) + "/" + name + ".ppm", std::ios::binary);
+  out << "P6\n" << r.Width() << " " << r.Height() << "\n255\n";
+  for (uint32_t p : pixels) out << char(p >> 16) << char(p >> 8) << char(p);
+}
+
+// Some pixel of the area is dark: text was drawn there.
+bool HasText(TXScreenReader& screen, const TRect& r) {
+  for (uint32_t p : screen.Pixels(r.Left, r.Top, r.Width(), r.Height()))
+    if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 200) return true;
+  return false;
+}
+
+TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
+  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  TTempFolder folder;
+  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
+  const TEditorLayout layout = MeasureLayout(folder.Path());
+  TDBImage sample;
+  BuildSampleImage(sample, 11, TSampleSize::Small);
+  const String file = folder.File("sample.img");
+  ASSERT_TRUE(WriteImageFile(file, sample));
+
+  TXvfbServer server;
+  ASSERT_TRUE(server.Start(171, "1280x800x24")) << "Xvfb did not start";
+  TXScreenReader screen(server.Display());
+  ASSERT_TRUE(screen.Ok());
+  TEditorProcess editor(folder.Path(), server.Display());
+  const std::string window = WaitForMainWindow();
+  ASSERT_FALSE(window.empty()) << "the main window did not show";
+  // The program draws its own caption bar: the text after "QJ Editor v2.3" shows a load or a save.
+  const TRect captionTail{layout.Window.Left + 110, layout.Window.Top + 4, layout.Window.Left + 500,
+                          layout.Window.Top + 18};
+  auto captionPixels = [&] {
+    return screen.Pixels(captionTail.Left, captionTail.Top, captionTail.Width(), captionTail.Height());
+  };
+  const std::vector<uint32_t> startCaption = captionPixels();
+  const TRect statusText = layout.StatusText;
+  EXPECT_TRUE(WaitFor([&] { return !HasText(screen, statusText); })) << "the status panel starts empty";
+  SaveShot(screen, layout.Window, "editor-start");
+
+  // File Open by keyboard; the dialog answers with the sample.
+  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(XDoRun("key ctrl+o"));
+  ASSERT_TRUE(WaitFor([&] { return HasText(screen, statusText); })) << "the status panel names the image";
+  EXPECT_TRUE(WaitFor([&] { return captionPixels() != startCaption; })) << "the caption names the image";
+  const std::vector<uint32_t> loadedCaption = captionPixels();
+  SaveShot(screen, layout.Window, "editor-satellites");
+
+  // The channel sheet in TV mode, then radio.
+  ASSERT_TRUE(XClick(layout.ChannelTab));
+  const bool channelSheet = WaitFor([&] { return screen.Pixel(layout.TVPanel.X, layout.TVPanel.Y) == kSilver; });
+  SaveShot(screen, layout.Window, "editor-channels-tv");
+  ASSERT_TRUE(channelSheet) << "the channel sheet shows with TV selected at " << layout.TVPanel.X << ","
+                            << layout.TVPanel.Y << " after a click at " << layout.ChannelTab.X << ","
+                            << layout.ChannelTab.Y;
+  ASSERT_TRUE(XClick(layout.RadioPanel));
+  EXPECT_TRUE(WaitFor([&] {
+    return screen.Pixel(layout.RadioPanel.X, layout.RadioPanel.Y) == kSilver &&
+           screen.Pixel(layout.TVPanel.X, layout.TVPanel.Y) != kSilver;
+  })) << "radio selected";
+  SaveShot(screen, layout.Window, "editor-channels-radio");
+
+  // File Save writes the image rebuilt from the views.
+  TDBImage expected = sample;
+  TImageViewsFixture views;
+  views.Load(sample);
+  RebuildImage(expected, views.Views());
+  ASSERT_NE(std::memcmp(sample.Data(), expected.Data(), TDBImage::Size), 0) << "a save compacts this sample";
+  ASSERT_TRUE(XDoRun("key ctrl+s"));
+  EXPECT_TRUE(WaitFor([&] {
+    TDBImage saved;
+    return ReadImageFile(file, saved) && std::memcmp(saved.Data(), expected.Data(), TDBImage::Size) == 0;
+  })) << "the file holds the image rebuilt from the views";
+  EXPECT_TRUE(WaitFor([&] { return captionPixels() != loadedCaption; })) << "the caption names the saved file";
+
+  // The settings dialog from the Transport menu, closed by its button.
+  ASSERT_TRUE(XClick(layout.TransportMenu));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(XClick(layout.TransportItems[0]));
+  std::string dialog;
+  ASSERT_TRUE(WaitFor([&] { return !(dialog = XDoOutput("search --onlyvisible --name '^SETTOP Config Setting$'")).empty(); }));
+  dialog = dialog.substr(0, dialog.find('\n'));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  SaveShot(screen, layout.Window, "editor-settings");
+  const std::string geometry = XDoOutput("getwindowgeometry --shell " + dialog);
+  Integer x = 0, y = 0;
+  std::sscanf(geometry.substr(geometry.find("X=")).c_str(), "X=%d", &x);
+  std::sscanf(geometry.substr(geometry.find("Y=")).c_str(), "Y=%d", &y);
+  ASSERT_TRUE(XClick({x + layout.CloseButtonOffset.X, y + layout.CloseButtonOffset.Y}));
+  const bool closed =
+      WaitFor([&] { return XDoOutput("search --onlyvisible --name '^SETTOP Config Setting$'").empty(); });
+  SaveShot(screen, layout.Window, "editor-settings-closed");
+  ASSERT_TRUE(closed) << "clicked at " << x + layout.CloseButtonOffset.X << "," << y + layout.CloseButtonOffset.Y
+                      << " in " << geometry;
+
+  // Exit: nothing changed since the save, so no question.
+  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(XDoRun("key ctrl+z"));
+  EXPECT_EQ(editor.WaitExit(), 0);
+  std::ifstream boxes(folder.File("boxes.log"));
+  EXPECT_FALSE(boxes.good()) << "no message box was shown";
+}
+
+// A receiver on loopback for one download and one upload, one connection each: it sends the image
+// and keeps what the editor uploads.
+class TEditorFakeReceiver {
+ public:
+  explicit TEditorFakeReceiver(const TDBImage& AImage) : FListener(loopback::OpenListener(2)) {
+    const std::string image(reinterpret_cast<const char*>(AImage.Data()), TDBImage::Size);
+    FThread = std::thread([this, image] {
+      Serve(8, Header(0x0101, 690524) + Status(0x10) + image, DownloadRequest);
+      Serve(8 + TDBImage::Size, Header(0x0102, 4) + Status(0x10), Uploaded);
+    });
+  }
+  ~TEditorFakeReceiver() {
+    ::shutdown(FListener, SHUT_RDWR);
+    FThread.join();
+    ::close(FListener);
+  }
+  int Port() const { return loopback::PortOf(FListener); }
+  static std::string Header(uint16_t command, uint32_t length) {
+    return {char(command >> 8), char(command), char(length >> 24), char(length >> 16), char(length >> 8),
+            char(length), 0, 0};
+  }
+  static std::string Status(uint32_t status) {
+    return {char(status >> 24), char(status >> 16), char(status >> 8), char(status)};
+  }
+
+  std::string DownloadRequest, Uploaded;
+  std::atomic<int> Requests{0};
+  std::atomic<int> Done{0};
+
+ private:
+  void Serve(size_t requestSize, const std::string& reply, std::string& request) {
+    if (!loopback::WaitReadable(FListener)) return;
+    const int connection = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) return;
+    request = loopback::ReadExactly(connection, requestSize);
+    // A receiver that takes its time: the dialog shows meanwhile.
+    ++Requests;
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    loopback::WriteAll(connection, reply);
+    loopback::ReadExactly(connection, 1);  // until the editor closes
+    ::close(connection);
+    ++Done;
+  }
+  int FListener;
+  std::thread FThread;
+};
+
+TEST(QJEditProgram, DownloadsFromTheReceiverAndUploadsTheImageBack) {
+  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  TTempFolder folder;
+  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
+  TDBImage sample;
+  BuildSampleImage(sample, 13, TSampleSize::Small);
+  TEditorFakeReceiver receiver(sample);
+  std::ofstream(folder.File("config.ini")) << "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=" << receiver.Port() << "\n";
+  const TEditorLayout layout = MeasureLayout(folder.Path());
+
+  TXvfbServer server;
+  ASSERT_TRUE(server.Start(181, "1280x800x24")) << "Xvfb did not start";
+  TXScreenReader screen(server.Display());
+  ASSERT_TRUE(screen.Ok());
+  TEditorProcess editor(folder.Path(), server.Display());
+  const std::string window = WaitForMainWindow();
+  ASSERT_FALSE(window.empty()) << "the main window did not show";
+  ASSERT_TRUE(WaitFor([&] { return !HasText(screen, layout.StatusText); }));
+
+  // Transfer To PC: the dialog shows while the image comes, then the image is open.
+  ASSERT_TRUE(XClick(layout.TransportMenu));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(XClick(layout.TransportItems[2]));
+  // The dialog's window keeps the title it was made with.
+  const std::string dialogs = "search --onlyvisible --name '^(frmTransport|Transfer to PC|Transfer to SETTOP)$'";
+  ASSERT_TRUE(WaitFor([&] { return receiver.Requests == 1; })) << "the download was asked for";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(XDoOutput(dialogs).empty()) << "the dialog shows while the receiver answers";
+  SaveShot(screen, layout.Window, "editor-transfer-to-pc");
+  ASSERT_TRUE(WaitFor([&] { return receiver.Done == 1; })) << "the download ended";
+  ASSERT_TRUE(WaitFor([&] { return XDoOutput(dialogs).empty(); }));
+  EXPECT_EQ(receiver.DownloadRequest, TEditorFakeReceiver::Header(0x0101, 0));
+  EXPECT_TRUE(WaitFor([&] { return HasText(screen, layout.StatusText); })) << "the panel names the receiver";
+  SaveShot(screen, layout.Window, "editor-downloaded");
+
+  // Transfer To SETTOP sends the image rebuilt from the views.
+  ASSERT_TRUE(XClick(layout.TransportMenu));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(XClick(layout.TransportItems[3]));
+  ASSERT_TRUE(WaitFor([&] { return receiver.Done == 2; })) << "the upload ended";
+  ASSERT_EQ(receiver.Uploaded.size(), 8 + TDBImage::Size);
+  EXPECT_EQ(receiver.Uploaded.substr(0, 8), TEditorFakeReceiver::Header(0x0102, 690520));
+  TDBImage expected = sample;
+  TImageViewsFixture views;
+  views.Load(sample);
+  RebuildImage(expected, views.Views());
+  EXPECT_EQ(std::memcmp(receiver.Uploaded.data() + 8, expected.Data(), TDBImage::Size), 0);
+  ASSERT_TRUE(WaitFor([&] { return XDoOutput(dialogs).empty(); }));
+
+  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(XDoRun("key ctrl+z"));
+  EXPECT_EQ(editor.WaitExit(), 0);
+}
+
+}  // namespace
