@@ -12,16 +12,18 @@
 //   TqvCustomGridRowViewInfo, TqvGridDataCellViewInfo, the data,
 //   new item and group row layouts and their painters              row layouts
 //   TqvGridRowsPainter, TqvGridRowsViewInfo                        the rows
-//   TqvGridPartViewInfo, TqvGridTableViewInfo                      the layout object and its parts
+//   TqvGridPartViewInfo, the header and its column cells,
+//   TqvGridTableViewInfo                                           the layout object and its parts
 //   TqvGridTableView                                               the view
 //
 // Where the parts live: qvGridTableView.cpp (the view, its registration), qvGridTableOptionsView.cpp
 // (options, preview, styles, bitmaps), qvGridTableColumns.cpp (columns, and the summary items of
 // grid/qvGridTableSummary.h), qvGridRows.cpp (rows, view data), qvGridRowLayout.cpp (row
 // layouts, data cells, row painters), qvGridTableViewLayout.cpp (the rows, the parts and the
-// layout object).
+// layout object), qvGridTableHeader.cpp (the header and its column cells).
 #pragma once
 
+#include "core/qvAutoWidth.h"
 #include "core/qvDataPipeline.h"
 #include "grid/qvGridCustomTableView.h"
 
@@ -581,6 +583,13 @@ class TqvGridTablePainter : public TqvCustomGridTablePainter {
   QJ_CLASS(TqvGridTablePainter, TqvCustomGridTablePainter)
  public:
   using TqvCustomGridTablePainter::TqvCustomGridTablePainter;
+  // The header, then the rows.
+  void PaintContent() override;
+
+  // In slot order.
+  // The visible header cells through the look-and-feel painter, with their sorting marks and
+  // filter buttons; the header leaves the background.
+  virtual void DrawHeader();
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -862,6 +871,11 @@ class TqvGridPartViewInfo : public TObject {
 
   // The height of a visible part (0 for a hidden one), taken before the bounds.
   void CalculateHeightOnce() { FHeight = GetVisible() ? CalculateHeight() : 0; }
+  // Forgets what the previous layout measured.
+  virtual void BeforeCalculate() {}
+  // Lays the part out in its bounds (also a hidden part that answers IsAlwaysCalculated).
+  virtual void Calculate() {}
+  virtual bool IsAlwaysCalculated() { return false; }
   void SetBounds(const TRect& ABounds) { FBounds = ABounds; }
   Integer GetHeight() const { return FHeight; }
   const TRect& GetBounds() const { return FBounds; }
@@ -874,6 +888,164 @@ class TqvGridPartViewInfo : public TObject {
 };
 
 using TqvGridPartViewInfoClass = const TqvGridPartViewInfo::MetaType*;
+
+class TqvGridHeaderViewInfo;
+
+// The places a header cell gives to its sub-areas, in the order they are laid out.
+enum TqvGridColumnHeaderAreaKind { hakHorzSizingEdge, hakFilterButton, hakSortingMark, hakGlyph };
+
+// A sub-area of a header cell. Areas that take room narrow the caption's text area; the sizing
+// edge does not and straddles the cell's right edge.
+struct TqvGridColumnHeaderArea {
+  TqvGridColumnHeaderAreaKind Kind;
+  TRect Bounds;
+  bool OccupiesSpace() const { return Kind != hakHorzSizingEdge; }
+};
+
+// One column's cell in the header: its bounds, caption text area, neighbours, borders and
+// sub-areas, and its width (the column's, or the one automatic widths give it).
+class TqvGridColumnHeaderViewInfo : public TObject {
+  QJ_CLASS(TqvGridColumnHeaderViewInfo, TObject)
+ public:
+  static constexpr Integer SizingEdgeWidth = 8;
+  static constexpr Integer TextAreaAreasGap = 2;
+
+  TqvGridColumnHeaderViewInfo(TqvGridHeaderViewInfo* AContainer, TqvGridColumn* AColumn);
+
+  // In slot order.
+  virtual bool HasAreasOnLeft();
+  virtual bool HasAreasOnRight();
+  // The text area is the content; each sub-area takes its place in it; the text keeps a gap
+  // from the areas at either side.
+  virtual void CalculateAreas();
+  // Visible when any part of [ALeft, ALeft + AWidth) lies inside the client.
+  virtual bool CalculateVisible(Integer ALeft, Integer AWidth);
+  virtual bool HasFilterButton();
+  virtual bool HasHorzSizingEdge();
+  virtual bool HasSortingMark();
+  virtual bool HasGlyph();
+  // Clamps to GetMinWidth first, then to GetMaxWidth.
+  virtual void CheckWidth(Integer& AWidth);
+  // With ColumnAutoWidth no wider than the client leaves after the other columns.
+  virtual Integer GetMaxWidth();
+  virtual Integer GetMinWidth();
+  // Borders, caption, gaps and the sub-areas that take room.
+  virtual Integer CalculateNeededWidth();
+  // The caption's height in the header font (wrapped with HeaderAutoHeight).
+  virtual Integer CalculateHeight();
+
+  // AWidth -1: the width the header gives the cell.
+  void Calculate(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
+  void Offset(Integer ADeltaX, Integer ADeltaY);
+  void InitAutoWidthItem(TqvAutoWidthItem* AItem);
+  bool IsFixed();
+  Integer GetIndex();
+  // The width less the level indent the leftmost cell carries.
+  Integer GetRealWidth();
+  // The column's width plus the indent, until automatic widths set it.
+  Integer GetWidth();
+  void SetWidth(Integer AValue) { FWidth = AValue; FRealWidth = 0; }
+  TqvGridColumn* GetColumn() const { return FColumn; }
+  TqvGridHeaderViewInfo* GetContainer() const { return FContainer; }
+  const TRect& GetBounds() const { return FBounds; }
+  const TRect& GetTextAreaBounds() const { return FTextAreaBounds; }
+  TqvBorders GetNeighbors() const { return FNeighbors; }
+  TqvBorders GetBorders() const { return FBorders; }
+  bool GetVisible() const { return FVisible; }
+  String GetText();
+  Integer GetAreaCount() const { return static_cast<Integer>(FAreas.size()); }
+  const TqvGridColumnHeaderArea& GetArea(Integer AIndex) const { return FAreas.at(static_cast<size_t>(AIndex)); }
+  // The area of that kind, or nullptr when the cell has none.
+  const TqvGridColumnHeaderArea* FindArea(TqvGridColumnHeaderAreaKind AKind) const;
+
+ private:
+  void CreateAreas();
+  TSize GetAreaSize(TqvGridColumnHeaderAreaKind AKind);
+  TAlignment GetAreaAlignmentHorz(TqvGridColumnHeaderAreaKind AKind);
+  TqvAlignmentVert GetAreaAlignmentVert(TqvGridColumnHeaderAreaKind AKind);
+  void CalculateArea(TqvGridColumnHeaderArea& AArea);
+
+  TqvGridHeaderViewInfo* FContainer;
+  TqvGridColumn* FColumn;
+  std::vector<TqvGridColumnHeaderArea> FAreas;
+  TRect FBounds;
+  TRect FTextAreaBounds;
+  TqvBorders FNeighbors = 0;
+  TqvBorders FBorders = 0;
+  bool FVisible = false;
+  Integer FRealWidth = 0;
+  Integer FWidth = -1;
+};
+
+// The column header: a cell per visible column, side by side from the left, as high as the
+// highest caption (or OptionsView.HeaderHeight). A hidden header still lays its cells out: the
+// data cells and the footer take their columns' places from it.
+class TqvGridHeaderViewInfo : public TqvGridPartViewInfo {
+  QJ_CLASS(TqvGridHeaderViewInfo, TqvGridPartViewInfo)
+ public:
+  // Zones reach this far above and below the header.
+  static constexpr Integer ZonesAreaMargin = 15;
+
+  explicit TqvGridHeaderViewInfo(TqvGridTableViewInfo* AViewInfo);
+  ~TqvGridHeaderViewInfo() override;
+
+  bool GetVisible() override;
+  // The column widths first (a wrapped caption's height depends on its width), then the item
+  // height.
+  Integer CalculateHeight() override;
+  Integer CalculateWidth() override;
+  bool IsScrollable() override { return true; }
+  // The cells are made again for the visible columns of the moment.
+  void BeforeCalculate() override;
+  void Calculate() override;
+  bool IsAlwaysCalculated() override { return true; }
+
+  // In slot order.
+  virtual void CalculateAutoWidths();
+  virtual void CalculateColumnWidths();
+  virtual void CalculateItems();
+  virtual bool IsAutoWidth();
+  virtual Integer CalculateItemHeight();
+  virtual bool GetAutoHeight();
+  virtual bool IsHeightAssigned();
+  // MinWidth, plus the level indent for the leftmost column.
+  virtual Integer GetColumnMinWidth(TqvGridColumn* AColumn);
+  // Width, plus the level indent for the leftmost column.
+  virtual Integer GetColumnWidth(TqvGridColumn* AColumn);
+  // Left unless leftmost, right unless rightmost.
+  virtual TqvBorders GetItemBorders(TqvGridColumn* AColumn);
+  virtual TRect GetItemsAreaBounds() { return GetBounds(); }
+  // To the client's right edge, 15 px above and below.
+  virtual TRect GetZonesAreaBounds();
+
+  // The index before which a column dropped at APoint goes (the cell count after the last
+  // cell); -1 outside the zones or while the header is hidden.
+  Integer GetZone(const TPoint& APoint);
+  // Sets every visible column's width to its cell's real width, in one update of the view.
+  void AssignColumnWidths();
+  // The cell's width when it is laid out to fit its caption and areas.
+  Integer GetItemBestFitWidth(TqvGridColumn* AColumn);
+  // The width a visible column's data cells take (the column's own for another column).
+  Integer GetColumnRealWidth(TqvGridColumn* AColumn);
+  Integer GetCount();
+  TqvGridColumn* GetColumn(Integer AIndex);
+  // Made on first use.
+  TqvGridColumnHeaderViewInfo* GetItem(Integer AIndex);
+  // The cell of a visible column; nullptr for another column.
+  TqvGridColumnHeaderViewInfo* FindItem(TqvGridColumn* AColumn);
+  Integer GetItemHeight();
+  // The indents in front of the data cells; only the leftmost cells carry them.
+  Integer GetLevelIndent();
+  void GetViewParams(TqvGridColumn* AColumn, TqvViewParams& AParams);
+
+ private:
+  // Automatic widths once per layout, before anything asks a width.
+  void CheckColumnWidths();
+
+  std::vector<TOwned<TqvGridColumnHeaderViewInfo>> FItems;
+  Integer FItemHeight = -1;
+  bool FColumnWidthsCalculated = false;
+};
 
 // Stacks, from top to bottom: group-by box, header, the rows, footer, filter box; the indicator
 // column on the left of the rows. Answers the measures the rows, the cells and the controller
@@ -903,7 +1075,7 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
 
   // In slot order.
   virtual TqvGridPartViewInfoClass GetGroupByBoxViewInfoClass() const { return nullptr; }
-  virtual TqvGridPartViewInfoClass GetHeaderViewInfoClass() const { return nullptr; }
+  virtual TqvGridPartViewInfoClass GetHeaderViewInfoClass() const { return &TqvGridHeaderViewInfo::StaticClass(); }
   virtual TqvGridPartViewInfoClass GetFilterViewInfoClass() const { return nullptr; }
   virtual TqvGridPartViewInfoClass GetFooterViewInfoClass() const { return nullptr; }
   // Where APart goes: top parts stack down to the rows, bottom parts down from them.
@@ -912,13 +1084,14 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   virtual TColor GetGridLineColor();
   // Borders of a cell by the grid lines.
   virtual TqvBorders GetCellBorders(bool AIsRight, bool AIsBottom);
-  // The width of a column's header cell laid out to fit; 0 until the header part exists.
-  virtual Integer GetHeaderCellBestFitWidth(TqvGridColumn*) { return 0; }
+  // The width of a column's header cell laid out to fit.
+  virtual Integer GetHeaderCellBestFitWidth(TqvGridColumn* AColumn);
   // Of its footer cell; 0 until the footer part exists.
   virtual Integer GetFooterCellBestFitWidth(TqvGridColumn*) { return 0; }
   // Of its cells in the group footers of the laid-out rows; 0 until group footers exist.
   virtual Integer GetGroupFootersBestFitWidth(TqvGridColumn*) { return 0; }
-  // The width the header gives a visible column; its own width until the header part exists.
+  // The width the header gives a visible column (its real width, without the level indent); its
+  // own width without a header part.
   virtual Integer GetHeaderColumnWidth(TqvGridColumn* AColumn);
   // The header's width, or the client width with ColumnAutoWidth when the header has none.
   virtual Integer GetDataWidth();
@@ -953,6 +1126,8 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   Integer GetTextLineHeight(TFont* AFont);
   TqvGridRowsViewInfo* GetRowsViewInfo() const { return static_cast<TqvGridRowsViewInfo*>(GetRecordsViewInfo()); }
   TqvGridTableView* GetTableView() const;
+  // The header part, or nullptr when the class getter gives none.
+  TqvGridHeaderViewInfo* GetHeaderViewInfo() const;
 
  private:
   void AddPart(TqvGridPartViewInfoClass AClass);

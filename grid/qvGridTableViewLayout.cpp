@@ -184,12 +184,27 @@ TqvBorders TqvGridTableViewInfo::GetCellBorders(bool AIsRight, bool /*AIsBottom*
   return 0;
 }
 
-Integer TqvGridTableViewInfo::GetHeaderColumnWidth(TqvGridColumn* AColumn) { return AColumn->GetWidth(); }
+Integer TqvGridTableViewInfo::GetHeaderColumnWidth(TqvGridColumn* AColumn) {
+  TqvGridHeaderViewInfo* header = GetHeaderViewInfo();
+  return header ? header->GetColumnRealWidth(AColumn) : AColumn->GetWidth();
+}
 
+Integer TqvGridTableViewInfo::GetHeaderCellBestFitWidth(TqvGridColumn* AColumn) {
+  TqvGridHeaderViewInfo* header = GetHeaderViewInfo();
+  return header ? header->GetItemBestFitWidth(AColumn) : 0;
+}
 
-// Without the header part the header is as wide as the indents and the visible columns.
+TqvGridHeaderViewInfo* TqvGridTableViewInfo::GetHeaderViewInfo() const {
+  for (auto& part : FParts)
+    if (auto* header = dynamic_cast<TqvGridHeaderViewInfo*>(part.get())) return header;
+  return nullptr;
+}
+
+// The header's cells, or without a header part the indents and the visible columns.
 Integer TqvGridTableViewInfo::GetDataWidth() {
   TqvGridTableView* view = GetTableView();
+  if (TqvGridHeaderViewInfo* header = GetHeaderViewInfo(); header && header->GetCount() > 0)
+    return header->CalculateWidth();
   if (view->GetOptionsView()->GetColumnAutoWidth()) return GetClientWidth();
   Integer width = view->GetGroupedColumnCount() * GetLevelIndent();
   for (Integer i = 0; i < view->GetVisibleColumnCount(); ++i) width += GetHeaderColumnWidth(view->GetVisibleColumn(i));
@@ -220,8 +235,11 @@ void TqvGridTableViewInfo::DestroyViewInfos(bool AIsRecreating) {
 // parts after it.
 void TqvGridTableViewInfo::Calculate() {
   const Integer dataRowHeight = GetRowsViewInfo()->GetDataRowHeight();
+  for (auto& part : FParts) part->BeforeCalculate();
   for (auto& part : FParts) part->CalculateHeightOnce();
   for (auto& part : FParts) part->SetBounds(CalculatePartBounds(part.get()));
+  for (auto& part : FParts)
+    if (part->GetHeight() != 0 || part->IsAlwaysCalculated()) part->Calculate();
   inherited::Calculate();
   if (!IsInternalUse() && GetRowsViewInfo()->GetDataRowHeight() != dataRowHeight)
     GetController()->PostGridModeBufferCountUpdate();

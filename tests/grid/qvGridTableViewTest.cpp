@@ -495,6 +495,7 @@ TEST_F(GridTableView, AHeaderClickThatFreesTheColumnStopsThere) {
 
 TEST_F(GridTableView, ABestFitCountsTheGridLinesOfACell) {
   TqvGridTableView* view = AddGridTableView(2, 3);
+  view->GetOptionsView()->SetHeader(false);  // the captions would be wider than the cells
   view->GetOptionsView()->SetGridLines(glNone);
   Relayout(view);
   const Integer plain = view->GetColumn(0)->GetBestFitWidth();
