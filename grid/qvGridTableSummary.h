@@ -1,11 +1,10 @@
 // Summary items of the table view: each names a column, and the stored layout keeps the column
-// by its component name. Apart from grid/qvGridTableView.h: the summary header's kinds clash with
-// the test seam's shift keys (skNone), so only the units that need the summary include it.
+// by its component name. Kept apart from grid/qvGridTableView.h so that only the units that need
+// the summaries include them.
 #pragma once
 
 #include "core/qvDataSummary.h"
 #include "grid/qvGridTableView.h"
-
 
 class TqvGridTableSummaryItem : public TqvDataSummaryItem, public IqvStoredLayoutObject {
   QJ_CLASS(TqvGridTableSummaryItem, TqvDataSummaryItem)
