@@ -130,7 +130,7 @@ bool TqvGridColumnHeaderViewInfo::CalculateVisible(Integer ALeft, Integer AWidth
 void TqvGridColumnHeaderViewInfo::Calculate(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   if (AWidth == -1) AWidth = GetWidth();
   CalculateVisible(ALeft, AWidth);
-  FBounds = TRect(ALeft, ATop, ALeft + AWidth, ATop + AHeight);
+  FBounds = Bounds(ALeft, ATop, AWidth, AHeight);
   FNeighbors = FContainer->GetItemBorders(FColumn);
   FBorders = FContainer->GetViewInfo()->GetLookAndFeelPainter()->GetHeaderBorderSides(FNeighbors);
   CalculateAreas();
@@ -196,7 +196,7 @@ Integer TqvGridColumnHeaderViewInfo::CalculateHeight() {
     if (borders & qvBorder(bRight)) textWidth -= painter->GetHeaderBorderWidth();
     for (const TqvGridColumnHeaderArea& area : FAreas)
       if (area.OccupiesSpace()) textWidth -= GetAreaSize(area.Kind).cx;
-    TRect r(0, 0, std::max<Integer>(1, textWidth), 0);
+    TRect r = Rect(0, 0, std::max<Integer>(1, textWidth), 0);
     canvas->CalcTextRect(GetText(), r, tfWordBreak);
     textHeight = std::max(textHeight, r.Height());
   }
