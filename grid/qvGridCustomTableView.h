@@ -309,6 +309,24 @@ class TqvGridExpandButtonHitTest : public TqvGridRecordHitTest {
   bool CanClickRecord() const override { return CanClick(); }
 };
 
+// A column's cell in one of its containers; the column is watched like the view.
+enum TqvGridItemContainerKind { ckNone, ckHeader, ckGroupByBox, ckCustomizationForm, ckFooter };
+
+class TqvCustomGridColumnHitTest : public TqvCustomGridViewHitTest {
+  QJ_CLASS(TqvCustomGridColumnHitTest, TqvCustomGridViewHitTest)
+ public:
+  // nullptr once the column is freed.
+  TqvCustomGridTableItem* GetColumn() const { return FColumnAlive ? FColumn : nullptr; }
+  void SetColumn(TqvCustomGridTableItem* AValue);
+  TqvGridItemContainerKind GetColumnContainerKind() const { return FColumnContainerKind; }
+  void SetColumnContainerKind(TqvGridItemContainerKind AValue) { FColumnContainerKind = AValue; }
+
+ private:
+  TqvCustomGridTableItem* FColumn = nullptr;
+  TAliveToken FColumnAlive;
+  TqvGridItemContainerKind FColumnContainerKind = ckNone;
+};
+
 // The built-in navigator's area.
 class TqvGridNavigatorHitTest : public TqvCustomGridViewHitTest {
   QJ_CLASS(TqvGridNavigatorHitTest, TqvCustomGridViewHitTest)

@@ -15,6 +15,7 @@ QJ_IMPLEMENT_CLASS(TqvGridRecordHitTest)
 QJ_IMPLEMENT_CLASS(TqvGridRecordCellHitTest)
 QJ_IMPLEMENT_CLASS(TqvGridExpandButtonHitTest)
 QJ_IMPLEMENT_CLASS(TqvGridNavigatorHitTest)
+QJ_IMPLEMENT_CLASS(TqvCustomGridColumnHitTest)
 QJ_IMPLEMENT_CLASS(TqvGridDragOpenInfoExpand)
 QJ_IMPLEMENT_CLASS(TqvCustomGridTableDragAndDropObject)
 
@@ -301,6 +302,11 @@ TqvCustomGridRecord* TqvGridRecordHitTest::GetGridRecord() const {
 void TqvGridRecordHitTest::SetGridRecord(TqvCustomGridRecord* ARecord) {
   FNewItemRecord = ARecord && ARecord->IsNewItemRecord();
   FRowIndex = ARecord && !FNewItemRecord ? ARecord->GetIndex() : -1;
+}
+
+void TqvCustomGridColumnHitTest::SetColumn(TqvCustomGridTableItem* AValue) {
+  FColumn = AValue;
+  FColumnAlive = AValue ? AValue->AliveToken() : TAliveToken();
 }
 
 bool TqvGridDragOpenInfoExpand::Matches(TqvCustomGridDragOpenInfo* AInfo) {

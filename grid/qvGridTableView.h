@@ -8,7 +8,8 @@
 //   TqvGridTableBackgroundBitmaps                                  styles and bitmaps
 //   TqvGridColumnOptions, TqvGridColumnStyles, TqvGridColumn       columns
 //   TqvCustomGridRow and its kinds, TqvGridViewData                rows
-//   TqvGridTableController, TqvGridTablePainter                    handlers
+//   TqvGridTableController, TqvGridTablePainter                    handlers (hit tests of the
+//                                                                  parts: qvGridTableHitTests.h)
 //   TqvCustomGridRowViewInfo, TqvGridDataCellViewInfo, the data,
 //   new item and group row layouts and their painters              row layouts
 //   TqvGridRowsPainter, TqvGridRowsViewInfo                        the rows
@@ -26,6 +27,7 @@
 #include "core/qvAutoWidth.h"
 #include "core/qvDataPipeline.h"
 #include "grid/qvGridCustomTableView.h"
+#include "grid/qvGridTableHitTests.h"
 
 class TqvGridColumn;
 class TqvGridTableView;
