@@ -240,7 +240,7 @@ void TqvGridTableController::GoToTopVisibleRecord() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Keys
+// Keys: records are focused without selecting, the multi-selection follows the key afterwards.
 
 bool TqvGridTableController::HomeEndMoveCell() {
   TqvCustomGridRecord* record = GetFocusedRecord();
@@ -288,7 +288,7 @@ void TqvGridTableController::DoKeysAfterBase(Word& AKey, TShiftState AShift) {
       else if (dataController->IsGridMode())
         dataController->GotoFirst();
       else
-        GoToFirst();
+        FocusNextRecord(-1, true, false, false, false);
       break;
     case VK_END:
       if (!ctrl && HomeEndMoveCell())
@@ -296,7 +296,7 @@ void TqvGridTableController::DoKeysAfterBase(Word& AKey, TShiftState AShift) {
       else if (dataController->IsGridMode())
         dataController->GotoLast();
       else
-        GoToLast();
+        FocusNextRecord(-1, false, false, true, true);
       break;
     case VK_LEFT: SetLeftPos(FLeftPos - HorzScrollStep); break;
     case VK_RIGHT: SetLeftPos(FLeftPos + HorzScrollStep); break;
