@@ -187,7 +187,7 @@ TEST_F(GridHeaderCells, ADoubleClickOnTheSizingEdgeFitsTheColumn) {
 // ---------------------------------------------------------------------------------------------
 // Custom drawing
 
-struct TCustomDrawCase {
+struct THeaderCustomDrawCase {
   const char* Name;
   bool ColumnHandler;
   bool ColumnFinishes;
@@ -195,17 +195,17 @@ struct TCustomDrawCase {
   std::vector<std::string> Calls;
 };
 
-const TCustomDrawCase kCustomDrawCases[] = {
+const THeaderCustomDrawCase kHeaderCustomDrawCases[] = {
     {"ColumnFinishes", true, true, true, {"column"}},
     {"ColumnLeavesItToTheView", true, false, true, {"column", "view"}},
     {"ViewAlone", false, false, true, {"view"}},
     {"ColumnAlone", true, false, false, {"column"}},
 };
 
-class GridHeaderCustomDraw : public GridHeaderCells, public ::testing::WithParamInterface<TCustomDrawCase> {};
+class GridHeaderCustomDraw : public GridHeaderCells, public ::testing::WithParamInterface<THeaderCustomDrawCase> {};
 
 TEST_P(GridHeaderCustomDraw, TheColumnsHandlerRunsFirst) {
-  const TCustomDrawCase& c = GetParam();
+  const THeaderCustomDrawCase& c = GetParam();
   TqvGridTableView* view = HeaderView();
   std::vector<std::string> calls;
   TqvGridColumn* column = view->GetColumn(1);
@@ -230,7 +230,7 @@ TEST_P(GridHeaderCustomDraw, TheColumnsHandlerRunsFirst) {
       << "a finished custom drawing is all the cell shows";
 }
 
-INSTANTIATE_TEST_SUITE_P(Handlers, GridHeaderCustomDraw, ::testing::ValuesIn(kCustomDrawCases),
+INSTANTIATE_TEST_SUITE_P(Handlers, GridHeaderCustomDraw, ::testing::ValuesIn(kHeaderCustomDrawCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------------------------------------
