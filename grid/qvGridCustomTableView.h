@@ -1979,6 +1979,8 @@ class TqvCustomGridTableViewInfo : public TqvCustomGridViewInfo {
   // The records layout drops its cached search cell.
   virtual void BeforeOffset();
   virtual void OffsetRecords(Integer ADelta);
+  // The picture moved by pixels: laid out again at the controller's new position.
+  virtual void OffsetBounds(Integer /*AOffsetX*/, Integer /*AOffsetY*/) { Recalculate(); }
   // The client bounds here.
   virtual TRect GetScrollableAreaBounds() { return GetClientBounds(); }
   // Where editors may show, and the areas that scroll: the scrollable area here.

@@ -517,7 +517,7 @@ Integer TqvGridHeaderViewInfo::CalculateWidth() {
 
 void TqvGridHeaderViewInfo::CalculateItems() {
   const TRect area = GetItemsAreaBounds();
-  Integer x = area.Left;
+  Integer x = area.Left - GetViewInfo()->GetLeftPos();
   for (Integer i = 0; i < GetCount(); ++i) {
     TqvGridColumnHeaderViewInfo* item = GetItem(i);
     item->Calculate(x, area.Top, -1, GetItemHeight());
