@@ -1649,7 +1649,10 @@ class TqvGridTableDataCellViewInfo : public TqvGridTableCellViewInfo {
   // The editor view info's colours (and font of text editors) onto the canvas and back.
   void BeforeCustomDraw(TqvCanvas* ACanvas) override;
   void AfterCustomDraw(TqvCanvas* ACanvas) override;
+  // Focuses the cell's item; a plain left click on a hot-tracking editor opens it at once.
   bool MouseDown(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  // OnCellClick, then a plain left click on the focused cell opens its editor (see the .cpp).
+  bool MouseUp(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   // Over a hot-tracking cell the editor parts under the mouse are checked.
   bool MouseMove(TqvCustomGridHitTest* AHitTest, TShiftState AShift) override;
   void StateChanged() override;

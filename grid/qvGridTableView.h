@@ -640,6 +640,11 @@ class TqvGridTableController : public TqvCustomGridTableController {
   TqvGridColumn* GetPressedColumn() const;
   // The old and new column's header cells repaint.
   void SetPressedColumn(TqvGridColumn* AValue);
+  // A left press (not a double click) on a column's header cell in the header or the group-by
+  // box presses the column and fires its click events; True when it did.
+  bool PressColumnHeader(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
+  // The press ends; released within the drag threshold it sorts by the column.
+  void ReleaseColumnHeader(TShiftState AShift, bool AInPressedArea);
   // With Ctrl the column's sorting goes; else plain sorts by the column alone (grouping kept),
   // Shift adds it or toggles it; a grouped column only toggles. Not for a column that cannot
   // sort. The cursor and the view's update come back on every path.

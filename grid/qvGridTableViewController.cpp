@@ -361,7 +361,11 @@ void TqvGridTableController::SortByColumn(TqvGridColumn* AColumn, TShiftState AS
       AColumn->SetSortOrder(soNone);
     } else {
       const TqvDataSortOrder order = AColumn->GetSortOrder();
-      if (!(shift & ssShift) && AColumn->GetGroupIndex() == -1) view->GetDataController()->ClearSorting(true);
+      if (!(shift & ssShift) && AColumn->GetGroupIndex() == -1) {
+        TAliveToken columnAlive = AColumn->AliveToken();
+        view->GetDataController()->ClearSorting(true);
+        if (!columnAlive) return;
+      }
       AColumn->SetSortOrder(order == soAscending ? soDescending : soAscending);
     }
   }
@@ -372,19 +376,28 @@ void TqvGridTableController::MouseDown(TMouseButton AButton, TShiftState AShift,
   TOwned<TqvCustomGridHitTest> hitTest = GetViewInfo()->GetHitTestAt(X, Y);
   TAliveToken alive = GetGridView()->AliveToken();
   inherited::MouseDown(AButton, AShift, X, Y);
-  if (!alive || AButton != mbLeft || (AShift & ssDouble) || !IsPressableHeaderHit(hitTest.get())) return;
-  TqvGridColumn* column = static_cast<TqvGridColumnHeaderHitTest*>(hitTest.get())->GetGridColumn();
+  if (alive) PressColumnHeader(hitTest.get(), AButton, AShift);
+}
+
+bool TqvGridTableController::PressColumnHeader(TqvCustomGridHitTest* AHitTest, TMouseButton AButton,
+                                               TShiftState AShift) {
+  if (AButton != mbLeft || (AShift & ssDouble) || !IsPressableHeaderHit(AHitTest)) return false;
+  TqvGridColumn* column = static_cast<TqvGridColumnHeaderHitTest*>(AHitTest)->GetGridColumn();
   SetPressedColumn(column);
   column->DoHeaderClick();
+  return true;
+}
+
+void TqvGridTableController::ReleaseColumnHeader(TShiftState AShift, bool AInPressedArea) {
+  TqvGridColumn* column = GetPressedColumn();
+  SetPressedColumn(nullptr);
+  if (column && AInPressedArea) SortByColumn(column, AShift);
 }
 
 void TqvGridTableController::MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) {
   TAliveToken alive = GetGridView()->AliveToken();
   inherited::MouseUp(AButton, AShift, X, Y);
-  if (!alive) return;
-  TqvGridColumn* column = GetPressedColumn();
-  SetPressedColumn(nullptr);
-  if (column && GetSite()->IsMouseInPressedArea(X, Y)) SortByColumn(column, AShift);
+  if (alive) ReleaseColumnHeader(AShift, GetSite()->IsMouseInPressedArea(X, Y));
 }
 
 // ---------------------------------------------------------------------------------------------
