@@ -12,7 +12,9 @@ bool IsPressableHeaderHit(TqvCustomGridHitTest* AHitTest) {
   auto* header = As<TqvGridColumnHeaderHitTest>(AHitTest);
   if (!header || !header->GetGridColumn()) return false;
   const TqvGridItemContainerKind kind = header->GetColumnContainerKind();
-  return kind == ckHeader || kind == ckGroupByBox;
+  if (kind != ckHeader && kind != ckGroupByBox) return false;
+  auto* cell = As<TqvGridColumnHeaderViewInfo>(header->GetViewInfo());
+  return !cell || cell->CanPress();
 }
 
 TShiftState ShiftKeysHeld(TShiftState AShift) { return AShift & (ssShift | ssAlt | ssCtrl); }

@@ -542,6 +542,23 @@ TEST_F(GridTableViewController, TheMouseReleaseSortsWithinTheDragThreshold) {
   EXPECT_EQ(nullptr, controller->GetPressedColumn());
 }
 
+TEST_F(GridTableViewController, ClicksOnAHeaderCellSortItsColumn) {
+  TqvGridTableView* view = WideView(3, 80);
+  std::vector<String> clicked;
+  view->OnColumnHeaderClick = [&](TqvGridTableView*, TqvGridColumn* AColumn) { clicked.push_back(AColumn->GetCaption()); };
+  const TRect cell = view->GetViewInfo()->GetHeaderViewInfo()->GetItem(1)->GetBounds();
+  const TPoint p = view->GetSite()->ClientToScreen(TPoint{(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
+  Headless::Click(p.X, p.Y);
+  Pump();
+  EXPECT_EQ(soAscending, view->GetColumn(1)->GetSortOrder());
+  Headless::AdvanceClock(GetDoubleClickTime() + 1);
+  Headless::Click(p.X, p.Y);
+  Pump();
+  EXPECT_EQ(soDescending, view->GetColumn(1)->GetSortOrder());
+  EXPECT_EQ((std::vector<String>{"B", "B"}), clicked);
+  EXPECT_EQ(nullptr, Controller(view)->GetPressedColumn());
+}
+
 struct THeaderPressCase {
   const char* Name;
   TqvGridItemContainerKind Kind;
