@@ -70,18 +70,24 @@ void BM_GridChangesCoalescedAtTheLastUnlock(benchmark::State& state) {
 }
 BENCHMARK(BM_GridChangesCoalescedAtTheLastUnlock)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A 700x500 form holding a 680x480 grid with one level; the caller sets the level's view.
+TqvGridLevel* AddBenchGridLevel(TForm*& AForm) {
+  EnsureBenchUnits();
+  AForm = New<TForm>(nullptr);
+  AForm->SetBounds(0, 0, 700, 500);
+  auto* grid = New<TqvGrid>(AForm);
+  grid->SetBounds(0, 0, 680, 480);
+  grid->SetParent(AForm);
+  auto* level = New<TqvGridLevel>(AForm);
+  grid->GetRootLevel()->AddChild(level);
+  return level;
+}
+
 // A shown form with a grid whose one tab shows a view of text cells, laid out over a site big
 // enough to show every cell.
 struct TCellsBenchGrid {
   TCellsBenchGrid() {
-    EnsureBenchUnits();
-    Form = New<TForm>(nullptr);
-    Form->SetBounds(0, 0, 700, 500);
-    auto* grid = New<TqvGrid>(Form);
-    grid->SetBounds(0, 0, 680, 480);
-    grid->SetParent(Form);
-    auto* level = New<TqvGridLevel>(Form);
-    grid->GetRootLevel()->AddChild(level);
+    TqvGridLevel* level = AddBenchGridLevel(Form);
     View = New<TTextCellsGridView>(Form);
     level->SetGridView(View);
     Form->Show();
@@ -434,14 +440,7 @@ BENCHMARK(BM_GridTableIncSearchThreeLetters)->Arg(10000)->Arg(100000)->Unit(benc
 // focused.
 struct TMillionTableView {
   explicit TMillionTableView(Integer ARecordCount) {
-    EnsureBenchUnits();
-    Form = New<TForm>(nullptr);
-    Form->SetBounds(0, 0, 700, 500);
-    auto* grid = New<TqvGrid>(Form);
-    grid->SetBounds(0, 0, 680, 480);
-    grid->SetParent(Form);
-    auto* level = New<TqvGridLevel>(Form);
-    grid->GetRootLevel()->AddChild(level);
+    TqvGridLevel* level = AddBenchGridLevel(Form);
     View = New<TqvGridTableView>(Form);
     level->SetGridView(View);
     View->CreateColumn()->SetWidth(120);

@@ -11,7 +11,32 @@
 
 namespace {
 
-// Channels over 200 rows in six text columns, multi-selection on.
+// A column of the sample: caption, width, value type and the value of a row.
+struct TSampleColumn {
+  const char* Caption;
+  Integer Width;
+  TqvValueTypeClass ValueType;
+  Variant (*Value)(Integer ARow);
+};
+
+constexpr Integer kSampleRows = 200;
+
+const TSampleColumn kSampleColumns[] = {
+    {"No", 40, TqvIntegerValueType::Class(), [](Integer ARow) { return Variant(ARow + 1); }},
+    {"Channel", 150, TqvStringValueType::Class(),
+     [](Integer ARow) { return Variant("Channel " + std::to_string((ARow * 37) % kSampleRows + 1)); }},
+    {"SID", 60, TqvIntegerValueType::Class(), [](Integer ARow) { return Variant(10000 + ARow * 7); }},
+    {"Provider", 120, TqvStringValueType::Class(),
+     [](Integer ARow) {
+       static const char* const providers[] = {"ARD", "ZDFvision", "Sky Deutschland", "ORF", "SRG SSR"};
+       return Variant(String(providers[ARow % 5]));
+     }},
+    {"Frequency", 80, TqvIntegerValueType::Class(), [](Integer ARow) { return Variant(10714 + (ARow % 40) * 25); }},
+    {"Satellite", 90, TqvStringValueType::Class(),
+     [](Integer ARow) { return Variant(String(ARow % 2 ? "19.2E" : "13.0E")); }},
+};
+
+// Channels over kSampleRows rows, multi-selection on.
 TqvGridTableView* AddChannelTable(TWinControl* Parent, const TRect& R) {
   auto* grid = New<TqvGrid>(Parent);
   grid->SetBoundsRect(R);
@@ -20,30 +45,18 @@ TqvGridTableView* AddChannelTable(TWinControl* Parent, const TRect& R) {
   grid->GetRootLevel()->AddChild(level);
   auto* view = New<TqvGridTableView>(Parent);
   level->SetGridView(view);
-  const struct {
-    const char* Caption;
-    Integer Width;
-  } columns[] = {{"No", 40}, {"Channel", 150}, {"SID", 60}, {"Provider", 120}, {"Frequency", 80}, {"Satellite", 90}};
   TqvGridDataController* data = view->GetDataController();
-  for (const auto& column : columns) {
+  for (const TSampleColumn& column : kSampleColumns) {
     TqvGridColumn* item = view->CreateColumn();
     item->SetCaption(column.Caption);
     item->SetWidth(column.Width);
-    data->ChangeValueTypeClass(item->GetIndex(), TqvStringValueType::Class());
+    data->ChangeValueTypeClass(item->GetIndex(), column.ValueType);
   }
-  const char* const providers[] = {"ARD", "ZDFvision", "Sky Deutschland", "ORF", "SRG SSR"};
   {
     TUpdateScope update(data);
-    constexpr Integer kRows = 200;
-    data->SetRecordCount(kRows);
-    for (Integer r = 0; r < kRows; ++r) {
-      data->SetValue(r, 0, std::to_string(r + 1));
-      data->SetValue(r, 1, "Channel " + std::to_string((r * 37) % kRows + 1));
-      data->SetValue(r, 2, std::to_string(10000 + r * 7));
-      data->SetValue(r, 3, String(providers[r % 5]));
-      data->SetValue(r, 4, std::to_string(10714 + (r % 40) * 25));
-      data->SetValue(r, 5, r % 2 ? "19.2E" : "13.0E");
-    }
+    data->SetRecordCount(kSampleRows);
+    for (Integer r = 0; r < kSampleRows; ++r)
+      for (Integer c = 0; c < view->GetColumnCount(); ++c) data->SetValue(r, c, kSampleColumns[c].Value(r));
   }
   view->GetOptionsSelection()->SetMultiSelect(true);
   return view;
