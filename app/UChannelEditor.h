@@ -210,6 +210,7 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
 
   // Editing (UChannelEditorEditing.cpp)
   void SetViewEditing(TqvGridTableView* AView, bool AEditing);
+  void PostPendingEdits();
   void DeleteChannelsWhere(Integer Value, Integer Column, bool RemoveRows);
   void RemoveComboItem(const char* AItemName, Integer AValue);
   void RemoveFavoriteRows(uint16_t ASlot);

@@ -117,6 +117,17 @@ void TfrmChannelEdit::tvChanTableDataControllerRecordChanged(TqvCustomDataContro
   RefreshFavoriteRow(slot);
 }
 
+// An open cell editor and an edited record reach the views before the image is rebuilt from
+// them, so that a save or an upload never misses the last edit. A value the editor refuses
+// raises and stops the save.
+void TfrmChannelEdit::PostPendingEdits() {
+  for (TqvGridTableView* view : {FTables.tvSATTable, FTables.tvTPTable, FTables.tvChanTable}) {
+    if (TqvGridEditingController* editing = view->GetController()->GetEditingController(); editing && editing->IsEditing())
+      editing->HideEdit(true);
+    view->GetDataController()->Post();
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Favourites rows of a slot
 

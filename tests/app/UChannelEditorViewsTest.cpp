@@ -237,6 +237,39 @@ TEST_F(ChannelEditorInput, ChannelNameEditedInPlaceReachesItsSlotAndFavouriteRow
       EXPECT_EQ(VarToStr(Views().tvFavTV->GetValue(r, FavColumn::Name)), edited);
 }
 
+// A value still in the cell editor is not lost by a mode switch or a save.
+struct TPendingCase {
+  const char* Name;
+  void (*Act)(TfrmChannelEdit* Form);
+  bool Saves;
+};
+
+class PendingEdit : public ChannelEditorInput, public ::testing::WithParamInterface<TPendingCase> {};
+
+TEST_P(PendingEdit, ReachesTheImage) {
+  OpenShown(1);
+  TqvGridTableView* channels = Tables().tvChanTable;
+  const uint16_t slot = Sample.OrderList(true).front();
+  Click(channels, 0, ChanColumn::CH_NAME);
+  DoubleClick(channels, 0, ChanColumn::CH_NAME);
+  Press(VK_F2);
+  ASSERT_TRUE(channels->GetController()->IsEditing());
+  Press(VK_END);
+  Type("!");
+  GetParam().Act(Form);
+  const String edited = Sample.Channel(slot).Name + "!";
+  EXPECT_EQ(Form->GetDBImage().Channel(slot).Name, edited);
+  if (!GetParam().Saves) return;
+  TDBImage saved;
+  ASSERT_TRUE(ReadImageFile(Form->GetSourceName(), saved));
+  EXPECT_EQ(saved.Channel(slot).Name, edited);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, PendingEdit,
+                         ::testing::Values(TPendingCase{"RadioMode", [](TfrmChannelEdit* F) { F->pnRadioClick(nullptr); }, false},
+                                           TPendingCase{"Save", [](TfrmChannelEdit* F) { F->mnSaveClick(nullptr); }, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // ------------------------------------------------------------------ hexadecimal cells
 
 struct THexCase {
