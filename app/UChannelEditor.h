@@ -117,6 +117,8 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   void tvTPTableKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void tvChanTableKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void MIHexStrPropertiesValidate(TObject* Sender, Variant& DisplayValue, TCaption& ErrorText, bool& Error);
+  // Frequency and Symbol Rate of tvTPTable take decimal numbers that fit 32 bits.
+  void CenterTextPropertiesValidate(TObject* Sender, Variant& DisplayValue, TCaption& ErrorText, bool& Error);
   void tvChanTableDataControllerRecordChanged(TqvCustomDataController* ADataController, Integer ARecordIndex,
                                               Integer AItemIndex);
   void TPNewClick(TObject* Sender);

@@ -325,6 +325,45 @@ TEST_F(ChannelEditorWindow, RecordThatCannotBeWrittenLeavesItsSlotAndSaysWhy) {
   EXPECT_NE(Boxes.front().find("zz"), String::npos) << Boxes.front();
 }
 
+struct TNumberCase {
+  const char* Name;
+  const char* Typed;
+  bool Accepted;
+};
+
+class TransponderNumbers : public ChannelEditorInput, public ::testing::WithParamInterface<TNumberCase> {};
+
+// A frequency that is no 32-bit decimal number would make every later save fail.
+TEST_P(TransponderNumbers, FrequencyCellTakesOnly32BitDecimals) {
+  OpenShown(0);
+  TqvGridTableView* transponders = Tables().tvTPTable;
+  Click(transponders, 1, TpColumn::Frequency);
+  DoubleClick(transponders, 1, TpColumn::Frequency);
+  Press(VK_F2);
+  TqvGridEditingController* editing = transponders->GetController()->GetEditingController();
+  ASSERT_TRUE(editing->IsEditing());
+  ASSERT_EQ(editing->GetEditingItem(), transponders->GetColumn(TpColumn::Frequency));
+  Variant value = String(GetParam().Typed);
+  TCaption error;
+  bool refused = false;
+  Form->CenterTextPropertiesValidate(editing->GetEdit(), value, error, refused);
+  EXPECT_EQ(refused, !GetParam().Accepted);
+  if (refused) EXPECT_EQ(error, "Out of Range (0 ~ 4294967295)");
+  // Another editor of the same repository item is not checked.
+  refused = false;
+  Form->CenterTextPropertiesValidate(nullptr, value, error, refused);
+  EXPECT_FALSE(refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TransponderNumbers,
+                         ::testing::Values(TNumberCase{"Frequency", "12345", true}, TNumberCase{"Zero", "0", true},
+                                           TNumberCase{"Largest", "4294967295", true},
+                                           TNumberCase{"TooLarge", "4294967296", false},
+                                           TNumberCase{"Empty", "", false}, TNumberCase{"Letters", "12a", false},
+                                           TNumberCase{"Negative", "-1", false},
+                                           TNumberCase{"Spaces", " 1", false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // ------------------------------------------------------------------ deleting
 
 // The slots of the channel records of a kind, in record order.
