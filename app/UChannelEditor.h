@@ -33,6 +33,7 @@ class TqvEditRepositoryMaskItem;
 class TqvEditRepositoryTextItem;
 class TqvGrid;
 class TqvGridLevel;
+class TqvGridPopupMenu;
 class TqvImageComboBox;
 class TqvLookAndFeelController;
 class TqvPageControl;
@@ -169,6 +170,7 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   TPanel* GetRadioPanel() const { return FRadioPanel; }
   TqvImageComboBox* GetFavoriteCombo() const { return FFavoriteCombo; }
   TqvGridLevel* GetFavoriteLevel() const { return FFavoriteLevel; }
+  TqvGridPopupMenu* GetGridPopupMenu() const { return FGridPopupMenu; }
   TzmStatusBar* GetStatusBar() const { return FStatusBar; }
   TqvEditRepository* GetEditRepository() const { return FEditRepository; }
   TOpenDialog* GetOpenDialog() const { return FOpenDlg; }
@@ -209,6 +211,7 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   void BuildTableViews();
   TqvGridTableView* AddTableView(const char* AName, TqvGrid* AGrid, TqvGridLevel* ALevel);
   void BindEditingEvents();
+  void BuildGridPopupMenu();
 
   // Editing (UChannelEditorEditing.cpp)
   void SetViewEditing(TqvGridTableView* AView, bool AEditing);
@@ -297,6 +300,7 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   TqvGrid* FChannelGrid = nullptr;
   TqvGrid* FFavoriteGrid = nullptr;
   TqvGridLevel* FFavoriteLevel = nullptr;
+  TqvGridPopupMenu* FGridPopupMenu = nullptr;
   TPanel* FTVPanel = nullptr;
   TPanel* FRadioPanel = nullptr;
   TqvImageComboBox* FFavoriteCombo = nullptr;

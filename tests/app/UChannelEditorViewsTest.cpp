@@ -2,7 +2,9 @@
 // the events that drive the window (satellite filter, in-place edits), and editing in the views
 // (hexadecimal cells, adding, deleting and reordering transponders and channels).
 #include "ChannelEditorWindowFixture.h"
+#include "grid/qvGridPopupMenu.h"
 #include "grid/qvGridTableView.h"
+#include "support/IdleScript.h"
 
 namespace {
 
@@ -161,6 +163,24 @@ TEST_F(ChannelEditorWindow, FavouritesLevelShowsTheViewOfTheMode) {
   EXPECT_EQ(Form->GetFavoriteLevel()->GetGridView(), t.tvFavTV);
 }
 
+TEST_F(ChannelEditorWindow, GridPopupMenuListsTheViewsMenusWithoutHitTypes) {
+  TqvGridPopupMenu* menu = Form->GetGridPopupMenu();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->GetName(), "GridPopupMenu");
+  EXPECT_EQ(menu->GetGrid(), Form->FindComponent("tvChannel"));
+  EXPECT_TRUE(menu->GetAlwaysFireOnPopup());
+  const TChannelTableViews& t = Form->GetTableViews();
+  const std::pair<const char*, TqvGridTableView*> entries[] = {
+      {"TPopup", t.tvTPTable}, {"ChanPopup", t.tvChanTable}, {"FavPopup", t.tvFavTV}, {"FavPopup", t.tvFavRadio}};
+  ASSERT_EQ(menu->GetPopupMenus()->GetCount(), Integer(std::size(entries)));
+  for (Integer i = 0; i < menu->GetPopupMenus()->GetCount(); ++i) {
+    TqvPopupMenuInfo* info = menu->GetPopupMenus()->GetItem(i);
+    EXPECT_EQ(info->GetPopupMenu(), Form->FindComponent(entries[i].first)) << i;
+    EXPECT_EQ(info->GetGridView(), entries[i].second) << i;
+    EXPECT_EQ(info->GetHitTypes(), 0u) << i;
+  }
+}
+
 // ------------------------------------------------------------------ the views driven by the user
 
 // The window shown with the sample open and a page active.
@@ -269,6 +289,21 @@ INSTANTIATE_TEST_SUITE_P(Commands, PendingEdit,
                          ::testing::Values(TPendingCase{"RadioMode", [](TfrmChannelEdit* F) { F->pnRadioClick(nullptr); }, false},
                                            TPendingCase{"Save", [](TfrmChannelEdit* F) { F->mnSaveClick(nullptr); }, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The grid popup menu's entries name no hit type: a right click on a channel shows the grid's own
+// menu with the editing commands.
+TEST_F(ChannelEditorInput, RightClickOnAChannelShowsTheChannelMenu) {
+  OpenShown(1);
+  auto* popup = static_cast<TPopupMenu*>(Form->FindComponent("ChanPopup"));
+  bool shown = false;
+  popup->OnPopup = [&shown](TObject*) { shown = true; };
+  const TPoint p = CellPoint(Tables().tvChanTable, 2, ChanColumn::CH_NAME);
+  OnceIdle([] { Headless::PressKey(VK_ESCAPE); });
+  Headless::Click(p.X, p.Y, 1);
+  Pump();
+  Headless::SetIdleHandler(nullptr);
+  EXPECT_TRUE(shown);
+}
 
 // ------------------------------------------------------------------ hexadecimal cells
 
