@@ -8,7 +8,7 @@
 // Where the parts live:
 //   hit types, entries, the menu components, the context popup    qvGridPopupMenu.cpp
 //   menu operations and their registry, the standard menu          qvGridPopupMenuStandard.cpp
-//   the header and footer menus' operations and images             qvGridBuiltInMenus.cpp
+// The header and footer menus' operations and images: grid/qvGridBuiltInMenus.h.
 #pragma once
 
 #include <functional>
@@ -435,6 +435,6 @@ class TqvGridStdFooterMenu : public TStdGridPopupMenu {
   using TStdGridPopupMenu::TStdGridPopupMenu;
 };
 
-// Registers the header and footer menus and their operations (qvGridBuiltInMenus.cpp); run once
-// before the first use of either registry.
+// Registers the header and footer menus and their operations (grid/qvGridBuiltInMenus.h); run
+// once before the first use of either registry.
 void RegisterStandardGridMenus();

@@ -33,9 +33,12 @@ void EnsureStandardMenuOperations() {
 }
 
 // The item's pieces, left to right (mirrored for right-to-left menus).
-constexpr Integer kMenuGlyphBoxWidth = 22;
-constexpr Integer kMenuTextIndent = 6;
+// The glyph box and the gaps the platform's item measure leaves (image, 8, text, 8).
+constexpr Integer kMenuGlyphBoxWidth = 20;
+constexpr Integer kMenuTextIndent = 4;
+constexpr Integer kMenuRightIndent = 6;
 constexpr Integer kMenuShortCutIndent = 12;
+constexpr Integer kMenuArrowSize = 4;
 
 TRect MirroredIn(const TRect& ABounds, const TRect& ARect) {
   return Rect(ABounds.Left + ABounds.Right - ARect.Right, ARect.Top, ABounds.Left + ABounds.Right - ARect.Left,
@@ -75,6 +78,16 @@ void DrawCheckedImageBackground(TCanvas* ACanvas, const TRect& ABox, bool ASelec
   }
   RECT frame{ABox.Left, ABox.Top, ABox.Right, ABox.Bottom};
   DrawEdge(ACanvas->GetHandle(), &frame, BDR_SUNKENOUTER, BF_RECT);
+}
+
+// The arrow of an item that opens a sub-menu, pointing away from the menu.
+void DrawSubMenuArrow(TCanvas* ACanvas, const TRect& AItemRect, TColor AColor, bool AMirrored) {
+  const Integer cy = AItemRect.Top + AItemRect.Height() / 2;
+  const Integer tip = AMirrored ? AItemRect.Left + kMenuRightIndent : AItemRect.Right - kMenuRightIndent;
+  const Integer base = AMirrored ? tip + kMenuArrowSize : tip - kMenuArrowSize;
+  ACanvas->GetPen()->SetColor(AColor);
+  ACanvas->GetBrush()->SetColor(AColor);
+  ACanvas->Polygon({Point(base, cy - kMenuArrowSize), Point(tip, cy), Point(base, cy + kMenuArrowSize)});
 }
 
 }  // namespace
@@ -278,8 +291,8 @@ void TStdGridPopupMenu::AdvancedDrawItem(TObject* ASender, TCanvas* ACanvas, TRe
   font->SetColor(textColor);
   if (item->GetDefault()) font->SetStyle(font->GetStyle() | fsBold);
   SetBkMode(ACanvas->GetHandle(), TRANSPARENT);
-  const TRect textRect =
-      place(Rect(ARect.Left + kMenuGlyphBoxWidth + kMenuTextIndent, ARect.Top, ARect.Right - kMenuTextIndent, ARect.Bottom));
+  const TRect textRect = place(
+      Rect(ARect.Left + kMenuGlyphBoxWidth + kMenuTextIndent, ARect.Top, ARect.Right - kMenuRightIndent, ARect.Bottom));
   RECT r{textRect.Left, textRect.Top, textRect.Right, textRect.Bottom};
   const String caption = item->GetCaption();
   const UINT align = mirrored ? DT_RIGHT | DT_RTLREADING : DT_LEFT;
@@ -293,4 +306,5 @@ void TStdGridPopupMenu::AdvancedDrawItem(TObject* ASender, TCanvas* ACanvas, TRe
     ::DrawText(ACanvas->GetHandle(), keys.c_str(), static_cast<int>(keys.size()), &k,
                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (mirrored ? DT_LEFT : DT_RIGHT));
   }
+  if (item->GetCount() > 0) DrawSubMenuArrow(ACanvas, ARect, textColor, mirrored);
 }

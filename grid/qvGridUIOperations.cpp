@@ -187,6 +187,28 @@ TqvCustomGridViewOperationHelper* GetViewOperationHelper(TClass AViewClass) {
   return best;
 }
 
+bool IsViewOperationSupported(TqvCustomGridView* AView, Integer ACode) {
+  TqvCustomGridViewOperationHelper* helper = AView ? GetViewOperationHelper(AView->ClassType()) : nullptr;
+  return helper && helper->IsOperationSupported(ACode);
+}
+
+bool IsViewOperationEnabled(TqvCustomGridView* AView, Integer ACode) {
+  return IsViewOperationSupported(AView, ACode) && GetViewOperationHelper(AView->ClassType())->IsOperationEnabled(AView, ACode);
+}
+
+void DoViewShowingOperation(TqvCustomGridView* AView, Integer ACode, bool AValue) {
+  if (!IsViewOperationEnabled(AView, ACode)) return;
+  TqvShowingGridOperationHelperParameters parameters(AView, true, AValue);
+  GetViewOperationHelper(AView->ClassType())->PerformOperation(ACode, &parameters);
+}
+
+bool IsViewOperationShowing(TqvCustomGridView* AView, Integer ACode) {
+  if (!IsViewOperationEnabled(AView, ACode)) return false;
+  TqvShowingGridOperationHelperParameters parameters(AView, false);
+  GetViewOperationHelper(AView->ClassType())->PerformOperation(ACode, &parameters);
+  return parameters.GetShowing();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The component
 
@@ -221,31 +243,20 @@ void TqvCustomGridOperationHelper::Notification(TComponent* AComponent, TOperati
 
 TqvCustomGridView* TqvCustomGridOperationHelper::FocusedView() const { return FGrid ? FGrid->GetFocusedView() : nullptr; }
 
-TqvCustomGridViewOperationHelper* TqvCustomGridOperationHelper::FocusedViewHelper() const {
-  TqvCustomGridView* view = FocusedView();
-  return view ? GetViewOperationHelper(view->ClassType()) : nullptr;
-}
-
 bool TqvCustomGridOperationHelper::IsOperationSupported(Integer ACode) const {
-  TqvCustomGridViewOperationHelper* helper = FocusedViewHelper();
-  return helper && helper->IsOperationSupported(ACode);
+  return IsViewOperationSupported(FocusedView(), ACode);
 }
 
 bool TqvCustomGridOperationHelper::IsOperationEnabled(Integer ACode) const {
-  return IsOperationSupported(ACode) && FocusedViewHelper()->IsOperationEnabled(FocusedView(), ACode);
+  return IsViewOperationEnabled(FocusedView(), ACode);
 }
 
 void TqvCustomGridOperationHelper::DoShowingOperation(Integer ACode, bool AValue) {
-  if (!IsOperationEnabled(ACode)) return;
-  TqvShowingGridOperationHelperParameters parameters(FocusedView(), true, AValue);
-  FocusedViewHelper()->PerformOperation(ACode, &parameters);
+  DoViewShowingOperation(FocusedView(), ACode, AValue);
 }
 
 bool TqvCustomGridOperationHelper::IsOperationShowing(Integer ACode) const {
-  if (!IsOperationEnabled(ACode)) return false;
-  TqvShowingGridOperationHelperParameters parameters(FocusedView(), false);
-  FocusedViewHelper()->PerformOperation(ACode, &parameters);
-  return parameters.GetShowing();
+  return IsViewOperationShowing(FocusedView(), ACode);
 }
 
 void TqvCustomGridOperationHelper::GridNotified(TqvGridNotificationKind AKind) {

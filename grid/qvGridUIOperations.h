@@ -140,6 +140,13 @@ void RegisterGridViewOperationHelper(TqvCustomGridViewOperationHelperClass AClas
 // ancestor; nullptr when none serves it.
 TqvCustomGridViewOperationHelper* GetViewOperationHelper(TClass AViewClass);
 
+// An operation on a given view through the table of its class; False and nothing done without
+// a view, a table supporting the code or while the operation is disabled.
+bool IsViewOperationSupported(TqvCustomGridView* AView, Integer ACode);
+bool IsViewOperationEnabled(TqvCustomGridView* AView, Integer ACode);
+void DoViewShowingOperation(TqvCustomGridView* AView, Integer ACode, bool AValue);
+bool IsViewOperationShowing(TqvCustomGridView* AView, Integer ACode);
+
 class TqvCustomGridOperationHelper;
 
 // The subscriber of an operation component: focused view, focused record, record count and
@@ -195,7 +202,6 @@ class TqvCustomGridOperationHelper : public TComponent {
 
  private:
   TqvCustomGridView* FocusedView() const;
-  TqvCustomGridViewOperationHelper* FocusedViewHelper() const;
 
   TqvCustomGrid* FGrid = nullptr;
   TOwned<TqvGridNotifications> FNotifications;

@@ -58,6 +58,8 @@ class GridPopupMenu : public TGridTableViewTest {
     Pump();
     Menu = New<TqvGridPopupMenu>(FForm);
     Menu->SetGrid(FGrid);
+    // Built-in menus of the tests' own instead of the library's.
+    Menu->SetUseBuiltInPopupMenus(false);
     OwnMenu = NewMenu("own menu");
   }
   void TearDown() override {
@@ -335,6 +337,7 @@ TEST_F(GridPopupMenu, AssigningPopupMenusReplacesTheOwnEntries) {
 }
 
 TEST_F(GridPopupMenu, TheBuiltInMenusComeAndGoWithTheirProperty) {
+  Menu->SetUseBuiltInPopupMenus(true);
   const Integer builtIns = Menu->GetBuiltInPopupMenus()->GetPopupMenuInfos()->GetCount();
   EXPECT_EQ(builtIns, static_cast<Integer>(GetBuiltInMenus().size()));
   Menu->SetUseBuiltInPopupMenus(false);
