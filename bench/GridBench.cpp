@@ -15,6 +15,7 @@
 #include "grid/qvGridCustomView.h"
 #include "grid/qvGridLevel.h"
 #include "grid/qvGridTableView.h"
+#include "platform/forms/Clipbrd.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/StringList.h"
 #include "support/BenchUnits.h"
@@ -274,16 +275,15 @@ void FillChannelLikeColumns(TTestTableView* AView, Integer ARecordCount) {
     for (Integer c = 0; c < AView->GetItemCount(); ++c) data->SetValue(r, c, "r" + std::to_string(r) + "c" + std::to_string(c));
 }
 
-// The clipboard text of every row.
-void BM_GridTableClipboardText(benchmark::State& state) {
+// Every row copied to the clipboard as text.
+void BM_GridTableCopyToClipboard(benchmark::State& state) {
   TTableBenchGrid bench;
   FillChannelLikeColumns(bench.View, 10000);
-  size_t length = 0;
-  for (auto _ : state) length = bench.View->GetClipboardText(true).size();
-  state.counters["text_bytes"] = static_cast<double>(length);
+  for (auto _ : state) bench.View->CopyToClipboard(true);
+  state.counters["text_bytes"] = static_cast<double>(Clipboard()->GetAsText().size());
   state.SetItemsProcessed(state.iterations() * 10000);
 }
-BENCHMARK(BM_GridTableClipboardText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridTableCopyToClipboard)->Unit(benchmark::kMillisecond);
 
 // Every stored property of the view and its 13 items read and written back.
 void BM_GridTableStoredLayoutRoundTrip(benchmark::State& state) {

@@ -237,6 +237,8 @@ class TqvNavigatorButtonViewInfo : public TObject {
 
 // The row of a host's visible buttons. The host keeps it for its life.
 class TqvNavigatorViewInfo : public TObject {
+ public:
+  using MetaType = TMetaClassFor<TqvNavigatorViewInfo, IqvNavigatorOwner*, bool>;
   QJ_CLASS(TqvNavigatorViewInfo, TObject)
  public:
   static constexpr Cardinal FirstRepeatDelay = 400;
