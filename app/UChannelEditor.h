@@ -33,6 +33,7 @@ class TqvEditRepositoryMaskItem;
 class TqvEditRepositoryTextItem;
 class TqvGrid;
 class TqvGridLevel;
+class TqvGridPopupMenu;
 class TqvImageComboBox;
 class TqvLookAndFeelController;
 class TqvPageControl;
@@ -117,6 +118,8 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   void tvTPTableKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void tvChanTableKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void MIHexStrPropertiesValidate(TObject* Sender, Variant& DisplayValue, TCaption& ErrorText, bool& Error);
+  // Frequency and Symbol Rate of tvTPTable take decimal numbers that fit 32 bits.
+  void CenterTextPropertiesValidate(TObject* Sender, Variant& DisplayValue, TCaption& ErrorText, bool& Error);
   void tvChanTableDataControllerRecordChanged(TqvCustomDataController* ADataController, Integer ARecordIndex,
                                               Integer AItemIndex);
   void TPNewClick(TObject* Sender);
@@ -167,6 +170,7 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   TPanel* GetRadioPanel() const { return FRadioPanel; }
   TqvImageComboBox* GetFavoriteCombo() const { return FFavoriteCombo; }
   TqvGridLevel* GetFavoriteLevel() const { return FFavoriteLevel; }
+  TqvGridPopupMenu* GetGridPopupMenu() const { return FGridPopupMenu; }
   TzmStatusBar* GetStatusBar() const { return FStatusBar; }
   TqvEditRepository* GetEditRepository() const { return FEditRepository; }
   TOpenDialog* GetOpenDialog() const { return FOpenDlg; }
@@ -207,9 +211,11 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   void BuildTableViews();
   TqvGridTableView* AddTableView(const char* AName, TqvGrid* AGrid, TqvGridLevel* ALevel);
   void BindEditingEvents();
+  void BuildGridPopupMenu();
 
   // Editing (UChannelEditorEditing.cpp)
   void SetViewEditing(TqvGridTableView* AView, bool AEditing);
+  void PostPendingEdits();
   void DeleteChannelsWhere(Integer Value, Integer Column, bool RemoveRows);
   void RemoveComboItem(const char* AItemName, Integer AValue);
   void RemoveFavoriteRows(uint16_t ASlot);
@@ -294,6 +300,7 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   TqvGrid* FChannelGrid = nullptr;
   TqvGrid* FFavoriteGrid = nullptr;
   TqvGridLevel* FFavoriteLevel = nullptr;
+  TqvGridPopupMenu* FGridPopupMenu = nullptr;
   TPanel* FTVPanel = nullptr;
   TPanel* FRadioPanel = nullptr;
   TqvImageComboBox* FFavoriteCombo = nullptr;

@@ -21,6 +21,7 @@ constexpr Word kDeleteKey = 46;
 
 namespace EditingTexts {
 constexpr const char* HexOutOfRange = "Out of Range (0000 ~ FFFF)";
+constexpr const char* NumberOutOfRange = "Out of Range (0 ~ 4294967295)";
 constexpr const char* MaxTransponders = "Out of Max Transponder Count (4000)";
 constexpr const char* MaxChannels = "Out of Max Channel Count (limit 10000)";
 constexpr const char* DeleteTransponders = "Delete selected Transponder ?";
@@ -31,6 +32,17 @@ constexpr const char* NoFreeTransponder = "No free transponder entry is left in 
 constexpr const char* NoFreeChannel = "No free channel slot is left in the image.";
 constexpr const char* ChannelNotStored = "The channel could not be stored: %s";
 }  // namespace EditingTexts
+
+// Decimal digits only, at most 4,294,967,295.
+bool IsUInt32Text(const String& AText) {
+  if (AText.empty() || AText.size() > 10) return false;
+  uint64_t value = 0;
+  for (char c : AText) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + uint64_t(c - '0');
+  }
+  return value <= 0xFFFFFFFFu;
+}
 
 Integer IntegerAt(TqvCustomDataController* AData, Integer ARecord, Integer AColumn) {
   return AData->GetValue(ARecord, AColumn).AsInteger();
@@ -101,6 +113,19 @@ void TfrmChannelEdit::MIHexStrPropertiesValidate(TObject*, Variant& DisplayValue
   DisplayValue = HexFieldText(static_cast<uint16_t>(value));
 }
 
+// A frequency or symbol rate that is no 32-bit decimal number would make every later save fail:
+// it is refused in the cell.
+void TfrmChannelEdit::CenterTextPropertiesValidate(TObject* Sender, Variant& DisplayValue, TCaption& ErrorText,
+                                                   bool& Error) {
+  TqvGridEditingController* editing = FTables.tvTPTable->GetController()->GetEditingController();
+  if (!editing || editing->GetEdit() != Sender || !editing->GetEditingItem()) return;
+  const Integer column = editing->GetEditingItem()->GetIndex();
+  if (column != TpColumn::Frequency && column != TpColumn::SymbolRate) return;
+  if (IsUInt32Text(VarToStr(DisplayValue))) return;
+  ErrorText = EditingTexts::NumberOutOfRange;
+  Error = true;
+}
+
 // An edited channel goes into its slot at once. A record that cannot be written leaves the
 // slot as it was and says why; nothing raises into the grid's post.
 void TfrmChannelEdit::tvChanTableDataControllerRecordChanged(TqvCustomDataController* ADataController,
@@ -115,6 +140,17 @@ void TfrmChannelEdit::tvChanTableDataControllerRecordChanged(TqvCustomDataContro
     return;
   }
   RefreshFavoriteRow(slot);
+}
+
+// An open cell editor and an edited record reach the views before the image is rebuilt from
+// them, so that a save or an upload never misses the last edit. A value the editor refuses
+// raises and stops the save.
+void TfrmChannelEdit::PostPendingEdits() {
+  for (TqvGridTableView* view : {FTables.tvSATTable, FTables.tvTPTable, FTables.tvChanTable}) {
+    if (TqvGridEditingController* editing = view->GetController()->GetEditingController(); editing && editing->IsEditing())
+      editing->HideEdit(true);
+    view->GetDataController()->Post();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

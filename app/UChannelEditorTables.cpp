@@ -6,6 +6,7 @@
 #include "editors/qvMaskEdit.h"
 #include "grid/qvGrid.h"
 #include "grid/qvGridLevel.h"
+#include "grid/qvGridPopupMenu.h"
 #include "grid/qvGridTableView.h"
 
 namespace {
@@ -143,6 +144,21 @@ void TfrmChannelEdit::BuildTableViews() {
     tvSATTableFocusedRecordChanged();
   };
   BindEditingEvents();
+  BuildGridPopupMenu();
+}
+
+// The entries name no hit type, so that each grid's own popup and the built-in header and
+// footer menus stay the ones that show.
+void TfrmChannelEdit::BuildGridPopupMenu() {
+  FGridPopupMenu = New<TqvGridPopupMenu>(this);
+  FGridPopupMenu->SetName("GridPopupMenu");
+  FGridPopupMenu->SetGrid(FChannelGrid);
+  FGridPopupMenu->SetAlwaysFireOnPopup(true);
+  const std::pair<TPopupMenu*, TqvGridTableView*> entries[] = {{FTPopup, FTables.tvTPTable},
+                                                                {FChanPopup, FTables.tvChanTable},
+                                                                {FFavPopup, FTables.tvFavTV},
+                                                                {FFavPopup, FTables.tvFavRadio}};
+  for (const auto& [menu, view] : entries) FGridPopupMenu->RegisterPopupMenu(menu, 0, view);
 }
 
 void TfrmChannelEdit::BindEditingEvents() {
@@ -164,6 +180,10 @@ void TfrmChannelEdit::BindEditingEvents() {
   FTables.tvChanTable->GetDataController()->OnRecordChanged =
       [this](TqvCustomDataController* AData, Integer ARecord, Integer AItem) {
         tvChanTableDataControllerRecordChanged(AData, ARecord, AItem);
+      };
+  static_cast<TqvEditRepositoryItem*>(FindComponent("CenterText"))->GetProperties()->OnValidate =
+      [this](TObject* S, Variant& DisplayValue, TCaption& ErrorText, bool& Error) {
+        CenterTextPropertiesValidate(S, DisplayValue, ErrorText, Error);
       };
   static_cast<TqvEditRepositoryItem*>(FindComponent("MIHexStr"))->GetProperties()->OnValidate =
       [this](TObject* S, Variant& DisplayValue, TCaption& ErrorText, bool& Error) {

@@ -164,6 +164,7 @@ void TfrmChannelEdit::ApplyModeFilter(bool TV) {
 }
 
 void TfrmChannelEdit::SwitchMode(bool TV) {
+  PostPendingEdits();
   TBusyScope busy(*this);
   TCounterScope own(FOwnChangeCount);
   ApplyModeFilter(TV);

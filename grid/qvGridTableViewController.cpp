@@ -12,7 +12,9 @@ bool IsPressableHeaderHit(TqvCustomGridHitTest* AHitTest) {
   auto* header = As<TqvGridColumnHeaderHitTest>(AHitTest);
   if (!header || !header->GetGridColumn()) return false;
   const TqvGridItemContainerKind kind = header->GetColumnContainerKind();
-  return kind == ckHeader || kind == ckGroupByBox;
+  if (kind != ckHeader && kind != ckGroupByBox) return false;
+  auto* cell = As<TqvGridColumnHeaderViewInfo>(header->GetViewInfo());
+  return !cell || cell->CanPress();
 }
 
 TShiftState ShiftKeysHeld(TShiftState AShift) { return AShift & (ssShift | ssAlt | ssCtrl); }
@@ -240,7 +242,7 @@ void TqvGridTableController::GoToTopVisibleRecord() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Keys
+// Keys: records are focused without selecting, the multi-selection follows the key afterwards.
 
 bool TqvGridTableController::HomeEndMoveCell() {
   TqvCustomGridRecord* record = GetFocusedRecord();
@@ -288,7 +290,7 @@ void TqvGridTableController::DoKeysAfterBase(Word& AKey, TShiftState AShift) {
       else if (dataController->IsGridMode())
         dataController->GotoFirst();
       else
-        GoToFirst();
+        FocusNextRecord(-1, true, false, false, false);
       break;
     case VK_END:
       if (!ctrl && HomeEndMoveCell())
@@ -296,7 +298,7 @@ void TqvGridTableController::DoKeysAfterBase(Word& AKey, TShiftState AShift) {
       else if (dataController->IsGridMode())
         dataController->GotoLast();
       else
-        GoToLast();
+        FocusNextRecord(-1, false, false, true, true);
       break;
     case VK_LEFT: SetLeftPos(FLeftPos - HorzScrollStep); break;
     case VK_RIGHT: SetLeftPos(FLeftPos + HorzScrollStep); break;

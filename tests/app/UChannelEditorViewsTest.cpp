@@ -2,7 +2,9 @@
 // the events that drive the window (satellite filter, in-place edits), and editing in the views
 // (hexadecimal cells, adding, deleting and reordering transponders and channels).
 #include "ChannelEditorWindowFixture.h"
+#include "grid/qvGridPopupMenu.h"
 #include "grid/qvGridTableView.h"
+#include "support/IdleScript.h"
 
 namespace {
 
@@ -161,6 +163,24 @@ TEST_F(ChannelEditorWindow, FavouritesLevelShowsTheViewOfTheMode) {
   EXPECT_EQ(Form->GetFavoriteLevel()->GetGridView(), t.tvFavTV);
 }
 
+TEST_F(ChannelEditorWindow, GridPopupMenuListsTheViewsMenusWithoutHitTypes) {
+  TqvGridPopupMenu* menu = Form->GetGridPopupMenu();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->GetName(), "GridPopupMenu");
+  EXPECT_EQ(menu->GetGrid(), Form->FindComponent("tvChannel"));
+  EXPECT_TRUE(menu->GetAlwaysFireOnPopup());
+  const TChannelTableViews& t = Form->GetTableViews();
+  const std::pair<const char*, TqvGridTableView*> entries[] = {
+      {"TPopup", t.tvTPTable}, {"ChanPopup", t.tvChanTable}, {"FavPopup", t.tvFavTV}, {"FavPopup", t.tvFavRadio}};
+  ASSERT_EQ(menu->GetPopupMenus()->GetCount(), Integer(std::size(entries)));
+  for (Integer i = 0; i < menu->GetPopupMenus()->GetCount(); ++i) {
+    TqvPopupMenuInfo* info = menu->GetPopupMenus()->GetItem(i);
+    EXPECT_EQ(info->GetPopupMenu(), Form->FindComponent(entries[i].first)) << i;
+    EXPECT_EQ(info->GetGridView(), entries[i].second) << i;
+    EXPECT_EQ(info->GetHitTypes(), 0u) << i;
+  }
+}
+
 // ------------------------------------------------------------------ the views driven by the user
 
 // The window shown with the sample open and a page active.
@@ -237,6 +257,54 @@ TEST_F(ChannelEditorInput, ChannelNameEditedInPlaceReachesItsSlotAndFavouriteRow
       EXPECT_EQ(VarToStr(Views().tvFavTV->GetValue(r, FavColumn::Name)), edited);
 }
 
+// A value still in the cell editor is not lost by a mode switch or a save.
+struct TPendingCase {
+  const char* Name;
+  void (*Act)(TfrmChannelEdit* Form);
+  bool Saves;
+};
+
+class PendingEdit : public ChannelEditorInput, public ::testing::WithParamInterface<TPendingCase> {};
+
+TEST_P(PendingEdit, ReachesTheImage) {
+  OpenShown(1);
+  TqvGridTableView* channels = Tables().tvChanTable;
+  const uint16_t slot = Sample.OrderList(true).front();
+  Click(channels, 0, ChanColumn::CH_NAME);
+  DoubleClick(channels, 0, ChanColumn::CH_NAME);
+  Press(VK_F2);
+  ASSERT_TRUE(channels->GetController()->IsEditing());
+  Press(VK_END);
+  Type("!");
+  GetParam().Act(Form);
+  const String edited = Sample.Channel(slot).Name + "!";
+  EXPECT_EQ(Form->GetDBImage().Channel(slot).Name, edited);
+  if (!GetParam().Saves) return;
+  TDBImage saved;
+  ASSERT_TRUE(ReadImageFile(Form->GetSourceName(), saved));
+  EXPECT_EQ(saved.Channel(slot).Name, edited);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, PendingEdit,
+                         ::testing::Values(TPendingCase{"RadioMode", [](TfrmChannelEdit* F) { F->pnRadioClick(nullptr); }, false},
+                                           TPendingCase{"Save", [](TfrmChannelEdit* F) { F->mnSaveClick(nullptr); }, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The grid popup menu's entries name no hit type: a right click on a channel shows the grid's own
+// menu with the editing commands.
+TEST_F(ChannelEditorInput, RightClickOnAChannelShowsTheChannelMenu) {
+  OpenShown(1);
+  auto* popup = static_cast<TPopupMenu*>(Form->FindComponent("ChanPopup"));
+  bool shown = false;
+  popup->OnPopup = [&shown](TObject*) { shown = true; };
+  const TPoint p = CellPoint(Tables().tvChanTable, 2, ChanColumn::CH_NAME);
+  OnceIdle([] { Headless::PressKey(VK_ESCAPE); });
+  Headless::Click(p.X, p.Y, 1);
+  Pump();
+  Headless::SetIdleHandler(nullptr);
+  EXPECT_TRUE(shown);
+}
+
 // ------------------------------------------------------------------ hexadecimal cells
 
 struct THexCase {
@@ -291,6 +359,45 @@ TEST_F(ChannelEditorWindow, RecordThatCannotBeWrittenLeavesItsSlotAndSaysWhy) {
   ASSERT_EQ(Boxes.size(), 1u);
   EXPECT_NE(Boxes.front().find("zz"), String::npos) << Boxes.front();
 }
+
+struct TNumberCase {
+  const char* Name;
+  const char* Typed;
+  bool Accepted;
+};
+
+class TransponderNumbers : public ChannelEditorInput, public ::testing::WithParamInterface<TNumberCase> {};
+
+// A frequency that is no 32-bit decimal number would make every later save fail.
+TEST_P(TransponderNumbers, FrequencyCellTakesOnly32BitDecimals) {
+  OpenShown(0);
+  TqvGridTableView* transponders = Tables().tvTPTable;
+  Click(transponders, 1, TpColumn::Frequency);
+  DoubleClick(transponders, 1, TpColumn::Frequency);
+  Press(VK_F2);
+  TqvGridEditingController* editing = transponders->GetController()->GetEditingController();
+  ASSERT_TRUE(editing->IsEditing());
+  ASSERT_EQ(editing->GetEditingItem(), transponders->GetColumn(TpColumn::Frequency));
+  Variant value = String(GetParam().Typed);
+  TCaption error;
+  bool refused = false;
+  Form->CenterTextPropertiesValidate(editing->GetEdit(), value, error, refused);
+  EXPECT_EQ(refused, !GetParam().Accepted);
+  if (refused) EXPECT_EQ(error, "Out of Range (0 ~ 4294967295)");
+  // Another editor of the same repository item is not checked.
+  refused = false;
+  Form->CenterTextPropertiesValidate(nullptr, value, error, refused);
+  EXPECT_FALSE(refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TransponderNumbers,
+                         ::testing::Values(TNumberCase{"Frequency", "12345", true}, TNumberCase{"Zero", "0", true},
+                                           TNumberCase{"Largest", "4294967295", true},
+                                           TNumberCase{"TooLarge", "4294967296", false},
+                                           TNumberCase{"Empty", "", false}, TNumberCase{"Letters", "12a", false},
+                                           TNumberCase{"Negative", "-1", false},
+                                           TNumberCase{"Spaces", " 1", false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // ------------------------------------------------------------------ deleting
 

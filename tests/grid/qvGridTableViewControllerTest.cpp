@@ -314,6 +314,39 @@ TEST_F(GridTableViewController, OnKeyDownHearsTheKeyAfterTheControllerAndBeforeT
   EXPECT_TRUE(data->IsRowSelected(4));
 }
 
+struct TRangeKeyCase {
+  const char* Name;
+  BYTE Key;
+  unsigned Shift;
+  Integer First, Last;
+};
+
+class GridTableViewRangeKeys : public GridTableViewController, public ::testing::WithParamInterface<TRangeKeyCase> {};
+
+TEST_P(GridTableViewRangeKeys, SelectFromTheAnchor) {
+  const TRangeKeyCase& c = GetParam();
+  TqvGridTableView* view = WideView();
+  view->GetOptionsSelection()->SetMultiSelect(true);
+  view->GetOptionsSelection()->SetCellSelect(false);
+  Controller(view)->FocusRecord(5, true);
+  Press(c.Key, c.Shift);
+  TqvGridDataController* data = view->GetDataController();
+  std::vector<Integer> selected;
+  for (Integer i = 0; i < data->GetSelectedCount(); ++i) selected.push_back(data->GetSelectedRowIndex(i));
+  std::sort(selected.begin(), selected.end());
+  std::vector<Integer> expected;
+  for (Integer row = c.First; row <= c.Last; ++row) expected.push_back(row);
+  EXPECT_EQ(expected, selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridTableViewRangeKeys,
+                         ::testing::Values(TRangeKeyCase{"shift ctrl end", VK_END, ksShift | ksCtrl, 5, 29},
+                                           TRangeKeyCase{"shift end", VK_END, ksShift, 5, 29},
+                                           TRangeKeyCase{"shift home", VK_HOME, ksShift, 0, 5},
+                                           TRangeKeyCase{"shift down", VK_DOWN, ksShift, 5, 6},
+                                           TRangeKeyCase{"plain end", VK_END, ksNone, 29, 29}),
+                         TCaseNameFromDescription());
+
 // ---------------------------------------------------------------------------------------------
 // The new item row
 
@@ -507,6 +540,23 @@ TEST_F(GridTableViewController, TheMouseReleaseSortsWithinTheDragThreshold) {
   controller->MouseUp(mbLeft, 0, down.X + threshold - 1, down.Y);
   EXPECT_EQ(soAscending, view->GetColumn(1)->GetSortOrder());
   EXPECT_EQ(nullptr, controller->GetPressedColumn());
+}
+
+TEST_F(GridTableViewController, ClicksOnAHeaderCellSortItsColumn) {
+  TqvGridTableView* view = WideView(3, 80);
+  std::vector<String> clicked;
+  view->OnColumnHeaderClick = [&](TqvGridTableView*, TqvGridColumn* AColumn) { clicked.push_back(AColumn->GetCaption()); };
+  const TRect cell = view->GetViewInfo()->GetHeaderViewInfo()->GetItem(1)->GetBounds();
+  const TPoint p = view->GetSite()->ClientToScreen(TPoint{(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
+  Headless::Click(p.X, p.Y);
+  Pump();
+  EXPECT_EQ(soAscending, view->GetColumn(1)->GetSortOrder());
+  Headless::AdvanceClock(GetDoubleClickTime() + 1);
+  Headless::Click(p.X, p.Y);
+  Pump();
+  EXPECT_EQ(soDescending, view->GetColumn(1)->GetSortOrder());
+  EXPECT_EQ((std::vector<String>{"B", "B"}), clicked);
+  EXPECT_EQ(nullptr, Controller(view)->GetPressedColumn());
 }
 
 struct THeaderPressCase {
