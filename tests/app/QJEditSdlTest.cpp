@@ -3,6 +3,8 @@
 // and opens its settings dialog; the saved bytes are those of the edited sample rebuilt from its
 // views. Screenshots of each step go to
 // QJ_E2E_SHOT_DIR when it is set.
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -301,6 +303,26 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
   EXPECT_FALSE(boxes.good()) << "no message box was shown";
 }
 
+// The editor under a sanitizer or on a busy machine takes seconds between the steps of a
+// transfer: the fake receiver waits as long as the test does.
+constexpr int kPatientWaitMs = 20000;
+
+bool WaitReadablePatiently(int fd) {
+  pollfd p = {fd, POLLIN, 0};
+  return ::poll(&p, 1, kPatientWaitMs) > 0;
+}
+
+std::string ReadPatiently(int fd, size_t n) {
+  std::string data;
+  std::vector<char> chunk(65536);
+  while (data.size() < n && WaitReadablePatiently(fd)) {
+    const ssize_t got = ::recv(fd, chunk.data(), std::min(chunk.size(), n - data.size()), 0);
+    if (got <= 0) break;
+    data.append(chunk.data(), size_t(got));
+  }
+  return data;
+}
+
 // A receiver on loopback for one download and one upload, one connection each: it sends the image
 // and keeps what the editor uploads.
 class TEditorFakeReceiver {
@@ -332,15 +354,15 @@ class TEditorFakeReceiver {
 
  private:
   void Serve(size_t requestSize, const std::string& reply, std::string& request) {
-    if (!loopback::WaitReadable(FListener)) return;
+    if (!WaitReadablePatiently(FListener)) return;
     const int connection = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) return;
-    request = loopback::ReadExactly(connection, requestSize);
+    request = ReadPatiently(connection, requestSize);
     // A receiver that takes its time: the dialog shows meanwhile.
     ++Requests;
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     loopback::WriteAll(connection, reply);
-    loopback::ReadExactly(connection, 1);  // until the editor closes
+    ReadPatiently(connection, 1);  // until the editor closes
     ::close(connection);
     ++Done;
   }
