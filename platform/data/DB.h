@@ -429,6 +429,9 @@ class TDataSet : public TComponent {
   // into FIncoming: taken from those read ahead, else read with more beyond them while the walk
   // goes on.
   void ReadBeside(Integer AFirst, Integer ACount, bool AForward);
+  // The walk's usual step, onto the record right after a full window: when it was read ahead as
+  // the storage holds it now, it comes in and the first record leaves. False when it cannot.
+  bool StepOn();
   // Whether the walk forward has read the records at ACount positions from AFirst already, as
   // the storage holds them now: the window then takes them over as they are.
   bool AheadHolds(Integer AFirst, Integer ACount);
