@@ -175,6 +175,9 @@ class TField : public TComponent {
   // The value of the dataset's active record (Null when it has none). Writing needs an edit
   // state and a modifiable field; the value is converted to the field's type.
   Variant GetValue() const;
+  // The value without a copy: a reference into the active record, good until the dataset moves
+  // or writes, or ALookup filled with a lookup field's value.
+  const Variant& CurrentValue(Variant& ALookup) const;
   void SetValue(const Variant& Value);
   bool IsNull() const;
   void Clear() { SetValue(Variant::Null()); }
@@ -218,9 +221,6 @@ class TField : public TComponent {
 
  private:
   friend class TDataSet;
-  // The active record's value without a copy: a reference into the record, or ALookup filled
-  // with a lookup field's value.
-  const Variant& CurrentValue(Variant& ALookup) const;
   String FormatText(bool ADisplayText) const;
   String TypedText(const Variant& AValue, bool ADisplayText) const;
   Variant LookupValue() const;
