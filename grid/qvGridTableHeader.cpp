@@ -414,7 +414,9 @@ void TqvGridTablePainter::DrawHeader() {
     if (const TqvGridColumnHeaderArea* mark = cell->FindArea(hakSortingMark))
       painter->PaintSortOrderMark(canvas, mark->Bounds, column->GetSortOrder() == soAscending);
     if (const TqvGridColumnHeaderArea* button = cell->FindArea(hakFilterButton))
-      painter->DrawFilterDropDownButton(canvas, button->Bounds, qvbsNormal, column->GetFiltered());
+      painter->DrawFilterDropDownButton(canvas, button->Bounds,
+                                        viewInfo->GetTableView()->GetController()->GetFilterButtonState(column),
+                                        column->GetFiltered());
     ExcludeFromBackground(cell->GetBounds());
   }
 }

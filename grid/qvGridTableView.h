@@ -21,12 +21,14 @@
 // (options, preview, styles, bitmaps), qvGridTableColumns.cpp (columns, and the summary items of
 // grid/qvGridTableSummary.h), qvGridRows.cpp (rows, view data), qvGridRowLayout.cpp (row
 // layouts, data cells, row painters), qvGridTableViewLayout.cpp (the rows, the parts and the
-// layout object), qvGridTableHeader.cpp (the header and its column cells).
+// layout object), qvGridTableHeader.cpp (the header and its column cells), qvGridFilterPopup.cpp
+// (the column filter drop-down and the controller's part of it).
 #pragma once
 
 #include "core/qvAutoWidth.h"
 #include "core/qvDataPipeline.h"
 #include "grid/qvGridCustomTableView.h"
+#include "grid/qvGridFilterPopup.h"
 #include "grid/qvGridTableHitTests.h"
 
 class TqvGridColumn;
@@ -579,6 +581,22 @@ class TqvGridTableController : public TqvCustomGridTableController {
   virtual bool IsColumnFixedDuringHorzSizing(TqvGridColumn*) { return false; }
   // The customization form refills its lists; there is no form here.
   virtual void RefreshCustomizationForm() {}
+
+  // -- Column filter drop-down
+  ~TqvGridTableController() override;
+  virtual TqvGridFilterPopupClass GetFilterPopupClass();
+  // Made on first use, kept until the controller goes.
+  TqvGridFilterPopup* GetFilterPopup();
+  bool HasFilterPopup();
+  // Opens the drop-down under the header cell whose filter button was pressed.
+  void ShowFilterPopup(TqvGridColumnHeaderViewInfo* AFilterButton);
+  // The state a column's filter button is drawn in: pressed while its drop-down is open.
+  TqvButtonState GetFilterButtonState(TqvGridColumn* AColumn);
+
+ private:
+  TOwned<TqvGridFilterPopup> FFilterPopup;
+  // The popup is a form: the application may free it first (at shut-down, with its forms).
+  TAliveToken FFilterPopupAlive;
 };
 
 class TqvGridTablePainter : public TqvCustomGridTablePainter {
@@ -913,6 +931,8 @@ class TqvGridColumnHeaderViewInfo : public TObject {
   static constexpr Integer TextAreaAreasGap = 2;
 
   TqvGridColumnHeaderViewInfo(TqvGridHeaderViewInfo* AContainer, TqvGridColumn* AColumn);
+  // An open filter drop-down forgets the cell of its filter button.
+  ~TqvGridColumnHeaderViewInfo() override;
 
   // In slot order.
   virtual bool HasAreasOnLeft();
