@@ -207,6 +207,12 @@ void TqvGridFilterPopup::ApplyEntry(const TqvFilterValueItem& AEntry) {
   }
 }
 
+void TqvGridFilterPopup::DoShowed() {
+  inherited::DoShowed();
+  // The filter button is drawn pressed.
+  FGridView->Invalidate();
+}
+
 void TqvGridFilterPopup::DoClosed() {
   FListBox->Clear();
   inherited::DoClosed();

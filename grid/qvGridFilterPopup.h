@@ -52,7 +52,10 @@ class TqvGridFilterPopup : public TqvCustomPopupWindow {
 
  protected:
   void InitPopup() override;
+  void DoShowed() override;
   void DoClosed() override;
+  // The frame of the look and feel's filter popup style; the list covers the rest.
+  void Paint() override { DrawFrame(); }
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
