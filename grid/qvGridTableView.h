@@ -530,6 +530,8 @@ class TqvGridMasterDataRow : public TqvGridDataRow {
 
  private:
   TqvCustomGridTableView* ActiveDetailTableView();
+  // With ARecurse every record of each detail of an expanded row expands too.
+  void ExpandDetails(bool ARecurse);
 };
 
 class TqvGridGroupRow : public TqvCustomGridRow {
@@ -796,14 +798,96 @@ class TqvGridNewItemRowPainter : public TqvGridDataRowPainter {
   virtual void DrawSeparator();
 };
 
+class TqvGridGroupRowViewInfo;
+
+// The one cell of a group row: from the row's level indent to its right, the group text right of
+// the expand button, in the group style of the row's level, or the selection colours whenever
+// its record is drawn selected.
+class TqvGridGroupCellViewInfo : public TqvGridTableCellViewInfo {
+  QJ_CLASS(TqvGridGroupCellViewInfo, TqvGridTableCellViewInfo)
+ public:
+  using TqvGridTableCellViewInfo::TqvGridTableCellViewInfo;
+  bool GetAlwaysSelected() override { return true; }
+  bool CanDrawSelected() override { return true; }
+  Integer CalculateHeight() override;
+  Integer CalculateWidth() override;
+  String GetText() override;
+  // The content with room for the expand button on the left.
+  TRect GetTextAreaBounds() override;
+  TqvAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  void GetViewParams(TqvViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
+  // Right and bottom grid lines as the view gives them to the rightmost, bottom cell.
+  TqvBorders GetBorders() override;
+  TColor GetBorderColor(TqvBorder) override;
+  Integer GetBorderWidth(TqvBorder) override { return 1; }
+  // An expanded row's bottom line starts right of its expand button: the rows below are
+  // indented one more level.
+  TRect GetBorderBounds(TqvBorder ASide) override;
+  bool HasCustomDraw() override;
+  // The view's OnCustomDrawGroupCell.
+  bool CustomDraw(TqvCanvas* ACanvas) override;
+  TqvGridCellPainterClass GetPainterClass() override;
+
+  // The part of the bottom border line under the expand button of an expanded row; empty
+  // otherwise.
+  TRect GetExpandedBottomBorderGap();
+  TqvGridGroupRowViewInfo* GetRowViewInfo() const;
+};
+
+// Paints the cell, then fills the bottom border's gap under the expand button in the group
+// colour (or bitmap) so that it joins the indent of the rows below.
+class TqvGridGroupCellPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridGroupCellPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  void DrawBorders() override;
+};
+
+// A group row: the group cell at its level's indent with the expand button in its first indent
+// column; a collapsed group may carry its own footer.
 class TqvGridGroupRowViewInfo : public TqvCustomGridRowViewInfo {
   QJ_CLASS(TqvGridGroupRowViewInfo, TqvCustomGridRowViewInfo)
  public:
-  using TqvCustomGridRowViewInfo::TqvCustomGridRowViewInfo;
+  TqvGridGroupRowViewInfo(TqvCustomGridRecordsViewInfo* ARecordsViewInfo, TqvCustomGridRecord* ARecord);
+  ~TqvGridGroupRowViewInfo() override;
+  // With cell auto height and no GroupRowHeight as high as the cell's text line or the expand
+  // button; else the rows' group row height; then the bottom part.
   Integer CalculateHeight() override;
   bool CanSize() override;
   void CheckHeight(Integer& AHeight) override;
   void SetHeight(Integer AHeight) override;
+  void CalculateAt(Integer ALeft, Integer ATop) override;
+  void Offset(Integer ADeltaX, Integer ADeltaY) override;
+  void BeforeRecalculation() override;
+  TBitmap* GetBackgroundBitmap() override;
+  // The whole row takes the selection colours.
+  bool GetInvertSelect() override { return true; }
+  // One level indent of the group cell's content.
+  TRect GetExpandButtonAreaBounds() override;
+  // A collapsed group shows its own footer under it when footers always show.
+  bool HasFooter(Integer ALevel) override;
+  // An expanded row's separator starts one level indent further right.
+  TRect GetSeparatorBounds() override;
+  TqvGridCellPainterClass GetPainterClass() override;
+
+  // In slot order.
+  // The strip between the common separator's left and an expanded row's separator left.
+  virtual TRect GetExpandedGapBounds();
+
+  TqvGridGroupCellViewInfo* GetCellViewInfo() const { return FCell.get(); }
+
+ private:
+  TOwned<TqvGridGroupCellViewInfo> FCell;
+};
+
+// The group cell, then what every record paints; the expanded gap in the group colour of the
+// row's level.
+class TqvGridGroupRowPainter : public TqvCustomGridRecordPainter {
+  QJ_CLASS(TqvGridGroupRowPainter, TqvCustomGridRecordPainter)
+ public:
+  using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
+  void DrawContent() override;
 };
 
 // Paints the new item row, then the rows.
