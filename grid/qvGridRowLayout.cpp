@@ -112,6 +112,31 @@ TRect TqvCustomGridRowViewInfo::GetFocusRectBounds() {
   return r;
 }
 
+TRect TqvCustomGridRowViewInfo::GetLevelIndentBounds(Integer ALevel) {
+  const Integer indent = GetTableViewInfo()->GetLevelIndent();
+  const Integer left = GetBounds().Left + ALevel * indent;
+  return TRect{left, GetBounds().Top, left + indent, GetBounds().Bottom};
+}
+
+void TqvCustomGridRowViewInfo::DrawIndentsAndSeparator(TqvCanvas* ACanvas) {
+  TqvGridTableView* view = GetTableView();
+  TBitmap* bitmap = view->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbGroup);
+  for (Integer level = 0; level < GetLevel(); ++level) {
+    const TRect r = GetLevelIndentBounds(level);
+    if (bitmap && !bitmap->GetEmpty()) {
+      ACanvas->FillRectWithBitmap(r, bitmap);
+      continue;
+    }
+    TqvViewParams params;
+    view->GetStyles()->GetGroupParams(nullptr, level, params);
+    ACanvas->SetBrushColor(params.Color);
+    ACanvas->FillRect(r);
+  }
+  if (GetSeparatorWidth() == 0) return;
+  ACanvas->SetBrushColor(GetSeparatorColor());
+  ACanvas->FillRect(GetSeparatorBounds());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Data cells
 
@@ -192,6 +217,7 @@ TqvGridCellPainterClass TqvGridDataRowViewInfo::GetPainterClass() { return &TqvG
 
 void TqvGridDataRowPainter::DrawContent() {
   auto* row = static_cast<TqvGridDataRowViewInfo*>(GetViewInfo());
+  row->DrawIndentsAndSeparator(GetCanvas());
   for (Integer i = 0; i < row->GetCellCount(); ++i) row->GetCellViewInfo(i)->Paint(GetCanvas());
 }
 
@@ -428,6 +454,7 @@ TqvGridCellPainterClass TqvGridGroupRowViewInfo::GetPainterClass() { return &Tqv
 
 void TqvGridGroupRowPainter::DrawContent() {
   auto* row = static_cast<TqvGridGroupRowViewInfo*>(GetViewInfo());
+  row->DrawIndentsAndSeparator(GetCanvas());
   row->GetCellViewInfo()->Paint(GetCanvas());
   const TRect gap = row->GetExpandedGapBounds();
   if (gap.IsEmpty() || DrawBackgroundBitmapRect(GetCanvas(), gap)) return;

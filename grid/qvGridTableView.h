@@ -682,6 +682,10 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   TqvGridRowsViewInfo* GetRowsViewInfo() const;
   TqvGridTableViewInfo* GetTableViewInfo() const;
   TqvGridTableView* GetTableView() const;
+  // The indent column of group level ALevel (below the row's level) beside the row.
+  TRect GetLevelIndentBounds(Integer ALevel);
+  // Each level indent in the group colour (or bitmap) of its level, then the separator over them.
+  void DrawIndentsAndSeparator(TqvCanvas* ACanvas);
 
  private:
   std::vector<Integer> FFooterLevels;
