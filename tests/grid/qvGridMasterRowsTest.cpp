@@ -166,6 +166,27 @@ TEST_F(GridGroupRows, AnExpandedRowsBottomLineLeavesTheButtonColumnInTheGroupCol
   EXPECT_TRUE(GroupRow(view, 0)->GetCellViewInfo()->GetExpandedBottomBorderGap().IsEmpty());
 }
 
+TEST_F(GridGroupRows, ARowsLevelIndentsTakeTheGroupColourAndItsSeparatorItsOwn) {
+  TqvGridTableView* view = AddGroupedView();
+  auto* group = New<TqvStyle>(FForm);
+  group->SetColor(clYellow);
+  view->GetStyles()->SetGroup(group);
+  view->GetOptionsView()->SetRowSeparatorWidth(2);
+  view->GetOptionsView()->SetRowSeparatorColor(clBlue);
+  ExpandAll(view);
+  auto* dataRow =
+      dynamic_cast<TqvGridDataRowViewInfo*>(view->GetViewInfo()->GetRecordsViewInfo()->GetRecordViewInfo(1));
+  ASSERT_NE(dataRow, nullptr);
+  ASSERT_EQ(dataRow->GetLevel(), 1);
+  const TRect indent = dataRow->GetLevelIndentBounds(0);
+  const TRect separator = dataRow->GetSeparatorBounds();
+  ASSERT_FALSE(separator.IsEmpty());
+  TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
+  TCanvas* canvas = bitmap->GetCanvas();
+  EXPECT_EQ(canvas->GetPixel(indent.Left + 1, indent.Top + 1), ColorToRGB(clYellow));
+  EXPECT_EQ(canvas->GetPixel(separator.Right - 2, separator.Top), ColorToRGB(clBlue));
+}
+
 TEST_F(GridGroupRows, ASelectedGroupRowTakesTheSelectionColours) {
   TqvGridTableView* view = AddGroupedView();
   auto* group = New<TqvStyle>(FForm);
