@@ -69,18 +69,16 @@ void TqvGridFilterPopup::CreateListBox() {
   FListBox->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, Integer X, Integer Y) { ListMouseUp(X, Y); };
 }
 
-void TqvGridFilterPopup::Popup(TqvGridColumnHeaderViewInfo* AFilterButton) {
+void TqvGridFilterPopup::Popup(TqvGridColumnHeaderFilterButtonViewInfo* AFilterButton) {
   if (!AFilterButton || IsOpen() || !FGridView->GetGrid()) return;
   FFilterButton = AFilterButton;
   SetColumn(AFilterButton->GetColumn());
   Popup(FListBox);
 }
 
-void TqvGridFilterPopup::FilterButtonDestroyed(TqvGridColumnHeaderViewInfo* AFilterButton) {
+void TqvGridFilterPopup::FilterButtonDestroyed(TqvGridColumnHeaderFilterButtonViewInfo* AFilterButton) {
   if (FFilterButton == AFilterButton) FFilterButton = nullptr;
 }
-
-bool TqvGridFilterPopup::IsOpenFor(TqvGridColumn* AColumn) const { return AColumn && FColumn == AColumn && IsOpen(); }
 
 void TqvGridFilterPopup::InitPopup() {
   inherited::InitPopup();
@@ -103,10 +101,10 @@ void TqvGridFilterPopup::InitPopup() {
 void TqvGridFilterPopup::CalculateOwnerBounds(TRect& ABounds) {
   ABounds = TRect();
   if (!FFilterButton) return;
-  const TqvGridColumnHeaderArea* button = FFilterButton->FindArea(hakFilterButton);
-  ABounds = button ? button->Bounds : FFilterButton->GetBounds();
-  ABounds.Left = FFilterButton->GetBounds().Left;
-  ABounds.Right = FFilterButton->GetBounds().Right;
+  const TRect cell = FFilterButton->GetHeaderViewInfo()->GetBounds();
+  ABounds = FFilterButton->GetBounds();
+  ABounds.Left = cell.Left;
+  ABounds.Right = cell.Right;
   // The header's bounds are the site's; the popup is placed in the grid control's.
   TqvGridSite* site = FGridView->GetSite();
   TqvCustomGrid* grid = FGridView->GetGrid();
@@ -134,7 +132,7 @@ void TqvGridFilterPopup::AdjustListSize() {
     width += 2 * FilterPopupTextOffset;
   }
   if (rows < count) width += GetSystemMetrics(SM_CXVSCROLL);
-  const Integer cellWidth = FFilterButton ? FFilterButton->GetBounds().Width() : 0;
+  const Integer cellWidth = FFilterButton ? FFilterButton->GetHeaderViewInfo()->GetBounds().Width() : 0;
   width = std::max(width, cellWidth - GetHorzBordersWidth());
   FListBox->SetItemHeight(itemHeight);
   FListBox->SetBounds(0, 0, width, itemHeight * rows);
@@ -207,53 +205,50 @@ void TqvGridFilterPopup::ApplyEntry(const TqvFilterValueItem& AEntry) {
   }
 }
 
-void TqvGridFilterPopup::DoShowed() {
-  inherited::DoShowed();
-  // The filter button is drawn pressed.
-  FGridView->Invalidate();
-}
-
 void TqvGridFilterPopup::DoClosed() {
   FListBox->Clear();
   inherited::DoClosed();
   if (TqvCustomGrid* grid = FGridView->GetGrid()) grid->FocusChanged();
-  // The filter button is drawn normal again.
-  FGridView->Invalidate();
+  if (FFilterButton) FFilterButton->SetState(gcsNormal);
 }
 
 // ---------------------------------------------------------------------------------------------
-// The controller's drop-down and the header cell's link
+// The controller's drop-down and the filter button's link
 
-TqvGridTableController::~TqvGridTableController() {
-  if (!HasFilterPopup()) return;
-  FFilterPopup->CloseUp(false);
-  FFilterPopup.reset();
+void TqvGridTableController::TFilterPopupDeleter::operator()(TqvGridFilterPopup* APopup) const {
+  if (!Alive) return;
+  APopup->CloseUp(false);
+  Free(APopup);
 }
 
 TqvGridFilterPopupClass TqvGridTableController::GetFilterPopupClass() { return &TqvGridFilterPopup::StaticClass(); }
 
 bool TqvGridTableController::HasFilterPopup() {
-  if (FFilterPopup && !FFilterPopupAlive) static_cast<void>(FFilterPopup.release());
+  if (FFilterPopup && !FFilterPopup.get_deleter().Alive) static_cast<void>(FFilterPopup.release());
   return static_cast<bool>(FFilterPopup);
 }
 
 TqvGridFilterPopup* TqvGridTableController::GetFilterPopup() {
   if (!HasFilterPopup()) {
     FFilterPopup.reset(GetFilterPopupClass()->Create(static_cast<TqvCustomGridTableView*>(GetGridView())));
-    FFilterPopupAlive = FFilterPopup->AliveToken();
+    FFilterPopup.get_deleter().Alive = FFilterPopup->AliveToken();
   }
   return FFilterPopup.get();
 }
 
-void TqvGridTableController::ShowFilterPopup(TqvGridColumnHeaderViewInfo* AFilterButton) {
+void TqvGridTableController::ShowFilterPopup(TqvGridColumnHeaderFilterButtonViewInfo* AFilterButton) {
   if (AFilterButton && AFilterButton->GetColumn()->CanFilter()) GetFilterPopup()->Popup(AFilterButton);
 }
 
-TqvButtonState TqvGridTableController::GetFilterButtonState(TqvGridColumn* AColumn) {
-  return HasFilterPopup() && FFilterPopup->IsOpenFor(AColumn) ? qvbsPressed : qvbsNormal;
+void TqvGridColumnHeaderFilterButtonViewInfo::StateChanged() {
+  inherited::StateChanged();
+  if (GetState() != gcsPressed) return;
+  if (TqvGridTableController* controller = GetHeaderViewInfo()->GetContainer()->GetViewInfo()->GetTableView()->GetController())
+    controller->ShowFilterPopup(this);
 }
 
-TqvGridColumnHeaderViewInfo::~TqvGridColumnHeaderViewInfo() {
-  TqvGridTableController* controller = FContainer->GetViewInfo()->GetTableView()->GetController();
+TqvGridColumnHeaderFilterButtonViewInfo::~TqvGridColumnHeaderFilterButtonViewInfo() {
+  TqvGridTableController* controller =
+      GetHeaderViewInfo()->GetContainer()->GetViewInfo()->GetTableView()->GetController();
   if (controller && controller->HasFilterPopup()) controller->GetFilterPopup()->FilterButtonDestroyed(this);
 }

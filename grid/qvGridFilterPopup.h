@@ -7,7 +7,7 @@
 
 class TqvCustomGridTableView;
 class TqvGridColumn;
-class TqvGridColumnHeaderViewInfo;
+class TqvGridColumnHeaderFilterButtonViewInfo;
 class TqvListBox;
 
 class TqvGridFilterPopup : public TqvCustomPopupWindow {
@@ -31,18 +31,16 @@ class TqvGridFilterPopup : public TqvCustomPopupWindow {
   // coordinates.
   virtual void CalculateOwnerBounds(TRect& ABounds);
   virtual void CreateListBox();
-  // Opens the drop-down for the column of the header cell whose filter button was pressed.
-  virtual void Popup(TqvGridColumnHeaderViewInfo* AFilterButton);
+  // Opens the drop-down for the column of the filter button that was pressed.
+  virtual void Popup(TqvGridColumnHeaderFilterButtonViewInfo* AFilterButton);
 
   using TqvCustomPopupWindow::Popup;
-  // The header cell goes away (a new layout): the popup forgets it, the column stays.
-  void FilterButtonDestroyed(TqvGridColumnHeaderViewInfo* AFilterButton);
-  // Open for AColumn: its filter button shows pressed.
-  bool IsOpenFor(TqvGridColumn* AColumn) const;
+  // The button goes away (a new layout): the popup forgets it, the column stays.
+  void FilterButtonDestroyed(TqvGridColumnHeaderFilterButtonViewInfo* AFilterButton);
 
   TqvCustomGridTableView* GetGridView() const { return FGridView; }
   TqvGridColumn* GetColumn() const { return FColumn; }
-  TqvGridColumnHeaderViewInfo* GetFilterButton() const { return FFilterButton; }
+  TqvGridColumnHeaderFilterButtonViewInfo* GetFilterButton() const { return FFilterButton; }
   TqvDataFilterCriteria* GetFilter() const;
   TqvListBox* GetListBox() const { return FListBox; }
   TqvFilterValueList* GetValues() const { return FValues.get(); }
@@ -52,7 +50,6 @@ class TqvGridFilterPopup : public TqvCustomPopupWindow {
 
  protected:
   void InitPopup() override;
-  void DoShowed() override;
   void DoClosed() override;
   // The frame of the look and feel's filter popup style; the list covers the rest.
   void Paint() override { DrawFrame(); }
@@ -69,7 +66,7 @@ class TqvGridFilterPopup : public TqvCustomPopupWindow {
 
   TqvCustomGridTableView* FGridView;
   TqvListBox* FListBox = nullptr;
-  TqvGridColumnHeaderViewInfo* FFilterButton = nullptr;
+  TqvGridColumnHeaderFilterButtonViewInfo* FFilterButton = nullptr;
   TqvGridColumn* FColumn = nullptr;
   TOwned<TStrings> FValueTexts;
   TOwned<TqvFilterValueList> FValues;

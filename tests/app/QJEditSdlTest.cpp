@@ -1,6 +1,7 @@
 // The real editor program on an X display of its own: started in a temporary folder, it opens a
-// sample through File Open by keyboard, switches to radio, saves, and opens its settings dialog;
-// the saved bytes are those of the sample rebuilt from its views. Screenshots of each step go to
+// sample through File Open by keyboard, edits a channel name in place, switches to radio, saves,
+// and opens its settings dialog; the saved bytes are those of the edited sample rebuilt from its
+// views. Screenshots of each step go to
 // QJ_E2E_SHOT_DIR when it is set.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "app/SampleImage.h"
 #include "app/UChannelEditor.h"
 #include "app/UConfig.h"
+#include "grid/qvGridTableView.h"
 #include "lookandfeel/qvLookAndFeels.h"
 #include "pagecontrol/qvPC.h"
 #include "platform/forms/ExtCtrls.h"
@@ -63,11 +65,24 @@ bool WaitFor(const std::function<bool()>& done) {
 // Where the editor's parts lie on the screen: the same window built on the headless screen
 // (the placement and the metrics are the program's own, whatever the backend).
 struct TEditorLayout {
-  TPoint ChannelTab, TVPanel, RadioPanel, TransportMenu, CloseButtonOffset;
+  TPoint ChannelTab, TVPanel, RadioPanel, TransportMenu, CloseButtonOffset, FirstChannelName;
   // The Transport menu's items: SETTOP IP Config, (a line), Transfer To PC, Transfer To SETTOP.
   TPoint TransportItems[4];
   TRect Window, StatusText;
 };
+
+// The middle of the first channel row's name cell, laid out with one row.
+TPoint FirstChannelNameCell(TfrmChannelEdit* form) {
+  TqvGridTableView* channels = form->GetTableViews().tvChanTable;
+  channels->GetDataController()->SetRecordCount(1);
+  Application->ProcessMessages();
+  channels->GetViewInfo()->Recalculate();
+  TqvCustomGridRecordViewInfo* row = channels->GetViewInfo()->GetRecordsViewInfo()->GetRecordViewInfo(0);
+  TqvGridTableDataCellViewInfo* cell = row ? row->GetCellViewInfoByItem(channels->GetColumn(ChanColumn::CH_NAME)) : nullptr;
+  if (!cell) return {};
+  const TRect& r = cell->GetBounds();
+  return channels->GetSite()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+}
 
 TEditorLayout MeasureLayout(const String& folder) {
   TEditorLayout layout;
@@ -85,6 +100,7 @@ TEditorLayout MeasureLayout(const String& folder) {
   auto centre = [](TControl* c) { return c->ClientToScreen({c->GetWidth() / 2, c->GetHeight() / 2}); };
   // Beside the caption, not on it.
   auto plain = [](TControl* c) { return c->ClientToScreen({8, c->GetHeight() / 2}); };
+  layout.FirstChannelName = FirstChannelNameCell(form);
   layout.TVPanel = plain(form->GetTVPanel());
   layout.RadioPanel = plain(form->GetRadioPanel());
   RECT menu{};
@@ -219,6 +235,23 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
   ASSERT_TRUE(channelSheet) << "the channel sheet shows with TV selected at " << layout.TVPanel.X << ","
                             << layout.TVPanel.Y << " after a click at " << layout.ChannelTab.X << ","
                             << layout.ChannelTab.Y;
+
+  // The first channel's name edited in place: a double-click allows editing, F2 opens the editor.
+  const TPoint name = layout.FirstChannelName;
+  // Apart by more than the double-click time, so that the click and the double-click stay apart.
+  ASSERT_TRUE(XClick(name));
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(XDoRun("click --repeat 2 --delay 40 1"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(XDoRun("key F2"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(XDoRun("key End"));
+  ASSERT_TRUE(XDoRun("type --delay 20 ' Ed'"));
+  ASSERT_TRUE(XDoRun("key Return"));
+
+  const String editedName = sample.Channel(sample.OrderList(true).front()).Name + " Ed";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  SaveShot(screen, layout.Window, "editor-channel-edited");
   ASSERT_TRUE(XClick(layout.RadioPanel));
   EXPECT_TRUE(WaitFor([&] {
     return screen.Pixel(layout.RadioPanel.X, layout.RadioPanel.Y) == kSilver &&
@@ -226,10 +259,11 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
   })) << "radio selected";
   SaveShot(screen, layout.Window, "editor-channels-radio");
 
-  // File Save writes the image rebuilt from the views.
+  // File Save writes the image rebuilt from the views, with the edited name.
   TDBImage expected = sample;
   TImageViewsFixture views;
   views.Load(sample);
+  views.Channels->SetValue(0, ChanColumn::CH_NAME, editedName);
   RebuildImage(expected, views.Views());
   ASSERT_NE(std::memcmp(sample.Data(), expected.Data(), TDBImage::Size), 0) << "a save compacts this sample";
   ASSERT_TRUE(XDoRun("key ctrl+s"));

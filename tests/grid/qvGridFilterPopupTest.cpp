@@ -45,9 +45,16 @@ class GridFilterPopup : public TGridTableViewTest {
   TqvGridColumnHeaderViewInfo* HeaderCell(TqvGridColumn* AColumn) {
     return FView->GetViewInfo()->GetHeaderViewInfo()->FindItem(AColumn);
   }
+  TqvGridColumnHeaderFilterButtonViewInfo* FilterButton(TqvGridColumn* AColumn) {
+    TqvGridColumnHeaderViewInfo* cell = HeaderCell(AColumn);
+    return cell ? static_cast<TqvGridColumnHeaderFilterButtonViewInfo*>(cell->FindArea(hakFilterButton)) : nullptr;
+  }
+  // The column's filter button pressed.
   TqvGridFilterPopup* Open(TqvGridColumn* AColumn = nullptr) {
     Relayout(FView);
-    FView->GetController()->ShowFilterPopup(HeaderCell(AColumn ? AColumn : FColumn));
+    TqvGridColumnHeaderFilterButtonViewInfo* button = FilterButton(AColumn ? AColumn : FColumn);
+    EXPECT_NE(button, nullptr);
+    if (button) button->SetState(gcsPressed);
     return FView->GetController()->GetFilterPopup();
   }
   std::vector<String> Lines(TqvGridFilterPopup* APopup) {
@@ -332,21 +339,21 @@ TEST_F(GridFilterPopup, TheControllerMakesOneDropDownOnFirstUseAndReusesIt) {
   EXPECT_EQ(first->GetColumn(), FView->GetColumn(1));
 }
 
-TEST_F(GridFilterPopup, TheFilterButtonIsPressedExactlyWhileItsDropDownIsOpen) {
+TEST_F(GridFilterPopup, TheFilterButtonReturnsToNormalWhenItsDropDownCloses) {
   SetColumnValues({"a"});
-  TqvGridTableController* controller = FView->GetController();
-  EXPECT_EQ(controller->GetFilterButtonState(FColumn), qvbsNormal);
-  Open();
-  EXPECT_EQ(controller->GetFilterButtonState(FColumn), qvbsPressed);
-  EXPECT_EQ(controller->GetFilterButtonState(FView->GetColumn(1)), qvbsNormal);
-  controller->GetFilterPopup()->CloseUp(false);
-  EXPECT_EQ(controller->GetFilterButtonState(FColumn), qvbsNormal);
+  TqvGridFilterPopup* popup = Open();
+  TqvGridColumnHeaderFilterButtonViewInfo* button = FilterButton(FColumn);
+  ASSERT_TRUE(popup->IsOpen());
+  EXPECT_EQ(popup->GetFilterButton(), button);
+  EXPECT_EQ(button->GetState(), gcsPressed);
+  popup->CloseUp(false);
+  EXPECT_EQ(button->GetState(), gcsNormal);
 }
 
-TEST_F(GridFilterPopup, ANewLayoutDropsTheLinkToTheOldHeaderCellButKeepsTheColumn) {
+TEST_F(GridFilterPopup, ANewLayoutDropsTheLinkToTheOldFilterButtonButKeepsTheColumn) {
   SetColumnValues({"a", "b"});
   TqvGridFilterPopup* popup = Open();
-  ASSERT_EQ(popup->GetFilterButton(), HeaderCell(FColumn));
+  ASSERT_EQ(popup->GetFilterButton(), FilterButton(FColumn));
   Relayout(FView);
   FView->GetViewInfo()->GetHeaderViewInfo()->BeforeCalculate();
   EXPECT_EQ(popup->GetFilterButton(), nullptr);
@@ -364,11 +371,13 @@ TEST_F(GridFilterPopup, FreeingTheColumnClosesItsDropDown) {
   EXPECT_TRUE(FView->GetDataController()->GetFilter()->IsEmpty());
 }
 
-TEST_F(GridFilterPopup, AHeaderCellOfAColumnThatCannotFilterOpensNothing) {
+TEST_F(GridFilterPopup, AButtonOfAColumnThatNoLongerFiltersOpensNothing) {
   SetColumnValues({"a"});
-  FColumn->GetOptions()->SetFiltering(false);
   Relayout(FView);
-  FView->GetController()->ShowFilterPopup(HeaderCell(FColumn));
+  TqvGridColumnHeaderFilterButtonViewInfo* button = FilterButton(FColumn);
+  ASSERT_NE(button, nullptr);
+  FColumn->GetOptions()->SetFiltering(false);
+  FView->GetController()->ShowFilterPopup(button);
   EXPECT_FALSE(FView->GetController()->HasFilterPopup() && FView->GetController()->GetFilterPopup()->IsOpen());
 }
 

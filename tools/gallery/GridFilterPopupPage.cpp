@@ -60,12 +60,18 @@ class TFilterPopupOpener : public TWinControl {
  protected:
   void WndProc(TMessage& Message) override {
     if (Message.Msg == OpenMessage)
-      FView->GetController()->ShowFilterPopup(FView->GetViewInfo()->GetHeaderViewInfo()->FindItem(FColumn));
+      PressFilterButton();
     else
       inherited::WndProc(Message);
   }
 
  private:
+  void PressFilterButton() {
+    TqvGridColumnHeaderViewInfo* cell = FView->GetViewInfo()->GetHeaderViewInfo()->FindItem(FColumn);
+    if (TqvGridColumnHeaderAreaViewInfo* button = cell ? cell->FindArea(hakFilterButton) : nullptr)
+      button->SetState(gcsPressed);
+  }
+
   TqvGridTableView* FView;
   TqvGridColumn* FColumn;
 };
