@@ -436,8 +436,8 @@ void BM_GridTableIncSearchThreeLetters(benchmark::State& state) {
 }
 BENCHMARK(BM_GridTableIncSearchThreeLetters)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// A shown table view of one integer column over ARecordCount records in reverse order, its site
-// focused.
+// A shown table view of one integer column over ARecordCount records in a scrambled order, its
+// site focused.
 struct TMillionTableView {
   explicit TMillionTableView(Integer ARecordCount) {
     TqvGridLevel* level = AddBenchGridLevel(Form);
@@ -449,7 +449,7 @@ struct TMillionTableView {
     {
       TUpdateScope update(data);
       data->SetRecordCount(ARecordCount);
-      for (Integer r = 0; r < ARecordCount; ++r) data->SetValue(r, 0, ARecordCount - r);
+      for (Integer r = 0; r < ARecordCount; ++r) data->SetValue(r, 0, Integer((Int64(r) * 7919) % ARecordCount));
     }
     Form->Show();
     Application->ProcessMessages();
@@ -482,12 +482,15 @@ void BM_GridTableViewShiftCtrlEndSelectsFromTheAnchor(benchmark::State& state) {
 }
 BENCHMARK(BM_GridTableViewShiftCtrlEndSelectsFromTheAnchor)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// A plain click on the integer column's header: ascending, then descending at the next click.
+// A plain click on the unsorted integer column's header sorts it ascending.
 void BM_GridTableViewHeaderClickSort(benchmark::State& state) {
   TMillionTableView bench(static_cast<Integer>(state.range(0)));
   TqvGridTableController* controller = bench.View->GetController();
   TqvGridColumn* column = bench.View->GetColumn(0);
   for (auto _ : state) {
+    state.PauseTiming();
+    column->SetSortOrder(soNone);
+    state.ResumeTiming();
     TOwned<TqvGridColumnHeaderHitTest> hitTest = TqvCustomGridHitTest::Make<TqvGridColumnHeaderHitTest>(TPoint{});
     hitTest->SetGridView(bench.View);
     hitTest->SetColumn(column);
@@ -495,7 +498,7 @@ void BM_GridTableViewHeaderClickSort(benchmark::State& state) {
     controller->PressColumnHeader(hitTest.get(), mbLeft, 0);
     controller->ReleaseColumnHeader(0, true);
   }
-  if (column->GetSortOrder() == soNone) state.SkipWithError("the click did not sort");
+  if (column->GetSortOrder() != soAscending) state.SkipWithError("the click did not sort");
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_GridTableViewHeaderClickSort)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -287,7 +287,8 @@ void TqvGridPopupMenu::SetGrid(TqvCustomGrid* AValue) {
   if (FGrid == AValue) return;
   FOperationHelper->SetGrid(AValue);
   if (FGrid) {
-    FGrid->RemoveNotification(FNotification.get());
+    // A grid being destroyed is only a component by now; its subscribers go with it.
+    if (!FGrid->HasState(csDestroying)) FGrid->RemoveNotification(FNotification.get());
     FGrid->RemoveFreeNotification(this);
   }
   FGrid = AValue;

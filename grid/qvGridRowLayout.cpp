@@ -10,6 +10,9 @@ QJ_IMPLEMENT_CLASS(TqvGridDataRowPainter)
 QJ_IMPLEMENT_CLASS(TqvGridNewItemRowViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridNewItemRowPainter)
 QJ_IMPLEMENT_CLASS(TqvGridGroupRowViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridGroupRowPainter)
+QJ_IMPLEMENT_CLASS(TqvGridGroupCellViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridGroupCellPainter)
 
 // ---------------------------------------------------------------------------------------------
 // Every row
@@ -109,6 +112,31 @@ TRect TqvCustomGridRowViewInfo::GetFocusRectBounds() {
   return r;
 }
 
+TRect TqvCustomGridRowViewInfo::GetLevelIndentBounds(Integer ALevel) {
+  const Integer indent = GetTableViewInfo()->GetLevelIndent();
+  const Integer left = GetBounds().Left + ALevel * indent;
+  return TRect{left, GetBounds().Top, left + indent, GetBounds().Bottom};
+}
+
+void TqvCustomGridRowViewInfo::DrawIndentsAndSeparator(TqvCanvas* ACanvas) {
+  TqvGridTableView* view = GetTableView();
+  TBitmap* bitmap = view->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbGroup);
+  for (Integer level = 0; level < GetLevel(); ++level) {
+    const TRect r = GetLevelIndentBounds(level);
+    if (bitmap && !bitmap->GetEmpty()) {
+      ACanvas->FillRectWithBitmap(r, bitmap);
+      continue;
+    }
+    TqvViewParams params;
+    view->GetStyles()->GetGroupParams(nullptr, level, params);
+    ACanvas->SetBrushColor(params.Color);
+    ACanvas->FillRect(r);
+  }
+  if (GetSeparatorWidth() == 0) return;
+  ACanvas->SetBrushColor(GetSeparatorColor());
+  ACanvas->FillRect(GetSeparatorBounds());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Data cells
 
@@ -189,6 +217,7 @@ TqvGridCellPainterClass TqvGridDataRowViewInfo::GetPainterClass() { return &TqvG
 
 void TqvGridDataRowPainter::DrawContent() {
   auto* row = static_cast<TqvGridDataRowViewInfo*>(GetViewInfo());
+  row->DrawIndentsAndSeparator(GetCanvas());
   for (Integer i = 0; i < row->GetCellCount(); ++i) row->GetCellViewInfo(i)->Paint(GetCanvas());
 }
 
@@ -346,8 +375,23 @@ void TqvGridNewItemRowPainter::DrawSeparator() {
 // ---------------------------------------------------------------------------------------------
 // Group rows
 
+TqvGridGroupRowViewInfo::TqvGridGroupRowViewInfo(TqvCustomGridRecordsViewInfo* ARecordsViewInfo,
+                                                 TqvCustomGridRecord* ARecord)
+    : TqvCustomGridRowViewInfo(ARecordsViewInfo, ARecord) {
+  FCell.reset(static_cast<TqvGridGroupCellViewInfo*>(TqvGridGroupCellViewInfo::StaticClass().Create(this)));
+}
+
+TqvGridGroupRowViewInfo::~TqvGridGroupRowViewInfo() = default;
+
 Integer TqvGridGroupRowViewInfo::CalculateHeight() {
-  return GetRowsViewInfo()->GetGroupRowHeight() + GetBottomPartHeight();
+  TqvGridTableView* view = GetTableView();
+  Integer height = GetRowsViewInfo()->GetGroupRowHeight();
+  if (view->GetOptionsView()->GetCellAutoHeight() && view->GetOptionsView()->GetGroupRowHeight() == 0) {
+    TqvViewParams params;
+    FCell->GetViewParams(params);
+    height = GetRowsViewInfo()->CalculateRowLineHeight(params);
+  }
+  return height + GetBottomPartHeight();
 }
 
 bool TqvGridGroupRowViewInfo::CanSize() { return GetTableView()->GetOptionsCustomize()->GroupRowSizing; }
@@ -360,4 +404,133 @@ void TqvGridGroupRowViewInfo::CheckHeight(Integer& AHeight) {
 void TqvGridGroupRowViewInfo::SetHeight(Integer AHeight) {
   if (AHeight == GetSizingHeight()) return;
   GetTableView()->GetOptionsView()->SetGroupRowHeight(AHeight - GetNonDataHeight());
+}
+
+void TqvGridGroupRowViewInfo::CalculateAt(Integer ALeft, Integer ATop) {
+  inherited::CalculateAt(ALeft, ATop);
+  FCell->Calculate(GetContentLeft(), GetBounds().Top);
+}
+
+void TqvGridGroupRowViewInfo::Offset(Integer ADeltaX, Integer ADeltaY) {
+  inherited::Offset(ADeltaX, ADeltaY);
+  FCell->DoOffset(ADeltaX, ADeltaY);
+}
+
+void TqvGridGroupRowViewInfo::BeforeRecalculation() {
+  inherited::BeforeRecalculation();
+  FCell->BeforeRecalculation();
+}
+
+TBitmap* TqvGridGroupRowViewInfo::GetBackgroundBitmap() {
+  return GetTableView()->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbGroup);
+}
+
+// Worked out from the row alone: the record lays its expand button out before the cell.
+TRect TqvGridGroupRowViewInfo::GetExpandButtonAreaBounds() {
+  const Integer top = GetBounds().Top;
+  const Integer bottomLine = FCell->GetBorders() & qvBorder(bBottom) ? FCell->GetBorderWidth(bBottom) : 0;
+  return TRect{GetContentLeft(), top, GetContentLeft() + GetTableViewInfo()->GetLevelIndent(),
+               top + GetContentHeight() - bottomLine};
+}
+
+bool TqvGridGroupRowViewInfo::HasFooter(Integer ALevel) {
+  if (inherited::HasFooter(ALevel)) return true;
+  return ALevel == 0 && GetTableView()->GetOptionsView()->GetGroupFooters() == gfAlwaysVisible && !GetExpanded();
+}
+
+TRect TqvGridGroupRowViewInfo::GetSeparatorBounds() {
+  TRect r = inherited::GetSeparatorBounds();
+  if (GetExpanded()) r.Left += GetTableViewInfo()->GetLevelIndent();
+  return r;
+}
+
+TRect TqvGridGroupRowViewInfo::GetExpandedGapBounds() {
+  TRect r = inherited::GetSeparatorBounds();
+  r.Right = GetSeparatorBounds().Left;
+  return r.Right > r.Left ? r : TRect();
+}
+
+TqvGridCellPainterClass TqvGridGroupRowViewInfo::GetPainterClass() { return &TqvGridGroupRowPainter::StaticClass(); }
+
+void TqvGridGroupRowPainter::DrawContent() {
+  auto* row = static_cast<TqvGridGroupRowViewInfo*>(GetViewInfo());
+  row->DrawIndentsAndSeparator(GetCanvas());
+  row->GetCellViewInfo()->Paint(GetCanvas());
+  const TRect gap = row->GetExpandedGapBounds();
+  if (gap.IsEmpty() || DrawBackgroundBitmapRect(GetCanvas(), gap)) return;
+  TqvViewParams params;
+  row->GetTableView()->GetStyles()->GetGroupParams(nullptr, row->GetLevel(), params);
+  GetCanvas()->SetBrushColor(params.Color);
+  GetCanvas()->FillRect(gap);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Group cells
+
+TqvGridGroupRowViewInfo* TqvGridGroupCellViewInfo::GetRowViewInfo() const {
+  return static_cast<TqvGridGroupRowViewInfo*>(GetRecordViewInfo());
+}
+
+Integer TqvGridGroupCellViewInfo::CalculateHeight() { return GetRowViewInfo()->GetContentHeight(); }
+
+Integer TqvGridGroupCellViewInfo::CalculateWidth() { return GetRowViewInfo()->GetContentWidth(); }
+
+String TqvGridGroupCellViewInfo::GetText() {
+  auto* row = dynamic_cast<TqvGridGroupRow*>(GetGridRecord());
+  return row ? row->GetGroupRowText() : String();
+}
+
+TRect TqvGridGroupCellViewInfo::GetTextAreaBounds() {
+  TRect r = GetContentBounds();
+  r.Left += GetRowViewInfo()->GetTableViewInfo()->GetLevelIndent();
+  return r;
+}
+
+void TqvGridGroupCellViewInfo::GetViewParams(TqvViewParams& AParams) {
+  GetTableView()->GetStyles()->GetDataCellParams(GetGridRecord(), nullptr, this, true, AParams);
+}
+
+TBitmap* TqvGridGroupCellViewInfo::GetBackgroundBitmap() { return GetRowViewInfo()->GetBackgroundBitmap(); }
+
+TqvBorders TqvGridGroupCellViewInfo::GetBorders() {
+  return GetRowViewInfo()->GetTableViewInfo()->GetCellBorders(true, true);
+}
+
+TColor TqvGridGroupCellViewInfo::GetBorderColor(TqvBorder) {
+  return GetRowViewInfo()->GetTableViewInfo()->GetGridLineColor();
+}
+
+TRect TqvGridGroupCellViewInfo::GetBorderBounds(TqvBorder ASide) {
+  TRect r = inherited::GetBorderBounds(ASide);
+  if (ASide == bBottom && GetRowViewInfo()->GetExpanded()) r.Left = GetExpandedBottomBorderGap().Right;
+  return r;
+}
+
+TRect TqvGridGroupCellViewInfo::GetExpandedBottomBorderGap() {
+  if (!GetRowViewInfo()->GetExpanded() || !(GetCalculatedBorders() & qvBorder(bBottom))) return TRect();
+  TRect r = inherited::GetBorderBounds(bBottom);
+  r.Right = std::min(r.Right, GetBounds().Left + GetRowViewInfo()->GetTableViewInfo()->GetLevelIndent());
+  return r;
+}
+
+bool TqvGridGroupCellViewInfo::HasCustomDraw() { return GetRowViewInfo()->GetTableView()->HasCustomDrawGroupCell(); }
+
+bool TqvGridGroupCellViewInfo::CustomDraw(TqvCanvas* ACanvas) {
+  bool done = inherited::CustomDraw(ACanvas);
+  if (!done) GetRowViewInfo()->GetTableView()->DoCustomDrawGroupCell(ACanvas, this, done);
+  return done;
+}
+
+TqvGridCellPainterClass TqvGridGroupCellViewInfo::GetPainterClass() { return &TqvGridGroupCellPainter::StaticClass(); }
+
+void TqvGridGroupCellPainter::DrawBorders() {
+  inherited::DrawBorders();
+  auto* cell = static_cast<TqvGridGroupCellViewInfo*>(GetViewInfo());
+  const TRect gap = cell->GetExpandedBottomBorderGap();
+  if (gap.IsEmpty() || DrawBackgroundBitmapRect(GetCanvas(), gap)) return;
+  TqvViewParams params;
+  TqvGridGroupRowViewInfo* row = cell->GetRowViewInfo();
+  row->GetTableView()->GetStyles()->GetGroupParams(nullptr, row->GetLevel(), params);
+  GetCanvas()->SetBrushColor(params.Color);
+  GetCanvas()->FillRect(gap);
 }

@@ -22,15 +22,18 @@
 // grid/qvGridTableSummary.h), qvGridRows.cpp (rows, view data), qvGridRowLayout.cpp (row
 // layouts, data cells, row painters), qvGridTableViewLayout.cpp (the rows, the parts and the
 // layout object), qvGridTableHeader.cpp (the header and its column cells),
-// qvGridTableViewController.cpp (the controller).
+// qvGridTableViewController.cpp (the controller), qvGridFilterPopup.cpp (the column filter
+// drop-down and the controller's part of it).
 #pragma once
 
 #include "core/qvAutoWidth.h"
 #include "core/qvDataPipeline.h"
 #include "grid/qvGridCustomTableView.h"
+#include "grid/qvGridFilterPopup.h"
 #include "grid/qvGridTableHitTests.h"
 
 class TqvGridColumn;
+class TqvGridColumnHeaderFilterButtonViewInfo;
 class TqvGridTableView;
 class TqvGridTableViewInfo;
 
@@ -529,6 +532,8 @@ class TqvGridMasterDataRow : public TqvGridDataRow {
 
  private:
   TqvCustomGridTableView* ActiveDetailTableView();
+  // With ARecurse every record of each detail of an expanded row expands too.
+  void ExpandDetails(bool ARecurse);
 };
 
 class TqvGridGroupRow : public TqvCustomGridRow {
@@ -668,6 +673,14 @@ class TqvGridTableController : public TqvCustomGridTableController {
   Integer GetFocusedColumnIndex() const { return GetFocusedItemIndex(); }
   void SetFocusedColumnIndex(Integer AValue) { SetFocusedItemIndex(AValue); }
 
+  // -- Column filter drop-down
+  virtual TqvGridFilterPopupClass GetFilterPopupClass();
+  // Made on first use, kept until the controller goes.
+  TqvGridFilterPopup* GetFilterPopup();
+  bool HasFilterPopup();
+  // Opens the drop-down under the header cell of the filter button that was pressed.
+  void ShowFilterPopup(TqvGridColumnHeaderFilterButtonViewInfo* AFilterButton);
+
  private:
   // The focused record has cells and CellSelect is on: Home and End move the focused cell.
   bool HomeEndMoveCell();
@@ -686,6 +699,12 @@ class TqvGridTableController : public TqvCustomGridTableController {
   TAliveToken FPressedColumnAlive;
   TqvScrollDirection FHeaderDragScrollDirection = sdNone;
   TOwned<TTimer> FHeaderDragScrollTimer;
+  // The popup is a form: the application may free it first (at shut-down, with its forms).
+  struct TFilterPopupDeleter {
+    TAliveToken Alive;
+    void operator()(TqvGridFilterPopup* APopup) const;
+  };
+  std::unique_ptr<TqvGridFilterPopup, TFilterPopupDeleter> FFilterPopup;
 };
 
 class TqvGridTablePainter : public TqvCustomGridTablePainter {
@@ -768,6 +787,10 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   TqvGridRowsViewInfo* GetRowsViewInfo() const;
   TqvGridTableViewInfo* GetTableViewInfo() const;
   TqvGridTableView* GetTableView() const;
+  // The indent column of group level ALevel (below the row's level) beside the row.
+  TRect GetLevelIndentBounds(Integer ALevel);
+  // Each level indent in the group colour (or bitmap) of its level, then the separator over them.
+  void DrawIndentsAndSeparator(TqvCanvas* ACanvas);
 
  private:
   std::vector<Integer> FFooterLevels;
@@ -884,14 +907,96 @@ class TqvGridNewItemRowPainter : public TqvGridDataRowPainter {
   virtual void DrawSeparator();
 };
 
+class TqvGridGroupRowViewInfo;
+
+// The one cell of a group row: from the row's level indent to its right, the group text right of
+// the expand button, in the group style of the row's level, or the selection colours whenever
+// its record is drawn selected.
+class TqvGridGroupCellViewInfo : public TqvGridTableCellViewInfo {
+  QJ_CLASS(TqvGridGroupCellViewInfo, TqvGridTableCellViewInfo)
+ public:
+  using TqvGridTableCellViewInfo::TqvGridTableCellViewInfo;
+  bool GetAlwaysSelected() override { return true; }
+  bool CanDrawSelected() override { return true; }
+  Integer CalculateHeight() override;
+  Integer CalculateWidth() override;
+  String GetText() override;
+  // The content with room for the expand button on the left.
+  TRect GetTextAreaBounds() override;
+  TqvAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  void GetViewParams(TqvViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
+  // Right and bottom grid lines as the view gives them to the rightmost, bottom cell.
+  TqvBorders GetBorders() override;
+  TColor GetBorderColor(TqvBorder) override;
+  Integer GetBorderWidth(TqvBorder) override { return 1; }
+  // An expanded row's bottom line starts right of its expand button: the rows below are
+  // indented one more level.
+  TRect GetBorderBounds(TqvBorder ASide) override;
+  bool HasCustomDraw() override;
+  // The view's OnCustomDrawGroupCell.
+  bool CustomDraw(TqvCanvas* ACanvas) override;
+  TqvGridCellPainterClass GetPainterClass() override;
+
+  // The part of the bottom border line under the expand button of an expanded row; empty
+  // otherwise.
+  TRect GetExpandedBottomBorderGap();
+  TqvGridGroupRowViewInfo* GetRowViewInfo() const;
+};
+
+// Paints the cell, then fills the bottom border's gap under the expand button in the group
+// colour (or bitmap) so that it joins the indent of the rows below.
+class TqvGridGroupCellPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridGroupCellPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  void DrawBorders() override;
+};
+
+// A group row: the group cell at its level's indent with the expand button in its first indent
+// column; a collapsed group may carry its own footer.
 class TqvGridGroupRowViewInfo : public TqvCustomGridRowViewInfo {
   QJ_CLASS(TqvGridGroupRowViewInfo, TqvCustomGridRowViewInfo)
  public:
-  using TqvCustomGridRowViewInfo::TqvCustomGridRowViewInfo;
+  TqvGridGroupRowViewInfo(TqvCustomGridRecordsViewInfo* ARecordsViewInfo, TqvCustomGridRecord* ARecord);
+  ~TqvGridGroupRowViewInfo() override;
+  // With cell auto height and no GroupRowHeight as high as the cell's text line or the expand
+  // button; else the rows' group row height; then the bottom part.
   Integer CalculateHeight() override;
   bool CanSize() override;
   void CheckHeight(Integer& AHeight) override;
   void SetHeight(Integer AHeight) override;
+  void CalculateAt(Integer ALeft, Integer ATop) override;
+  void Offset(Integer ADeltaX, Integer ADeltaY) override;
+  void BeforeRecalculation() override;
+  TBitmap* GetBackgroundBitmap() override;
+  // The whole row takes the selection colours.
+  bool GetInvertSelect() override { return true; }
+  // One level indent of the group cell's content.
+  TRect GetExpandButtonAreaBounds() override;
+  // A collapsed group shows its own footer under it when footers always show.
+  bool HasFooter(Integer ALevel) override;
+  // An expanded row's separator starts one level indent further right.
+  TRect GetSeparatorBounds() override;
+  TqvGridCellPainterClass GetPainterClass() override;
+
+  // In slot order.
+  // The strip between the common separator's left and an expanded row's separator left.
+  virtual TRect GetExpandedGapBounds();
+
+  TqvGridGroupCellViewInfo* GetCellViewInfo() const { return FCell.get(); }
+
+ private:
+  TOwned<TqvGridGroupCellViewInfo> FCell;
+};
+
+// The group cell, then what every record paints; the expanded gap in the group colour of the
+// row's level.
+class TqvGridGroupRowPainter : public TqvCustomGridRecordPainter {
+  QJ_CLASS(TqvGridGroupRowPainter, TqvCustomGridRecordPainter)
+ public:
+  using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
+  void DrawContent() override;
 };
 
 // Paints the new item row, then the rows.
@@ -1081,8 +1186,12 @@ class TqvGridColumnHeaderFilterButtonViewInfo : public TqvGridColumnHeaderAreaVi
   bool GetHotTrack() override { return true; }
   bool IsDropDownButton() override { return true; }
   bool NeedsHotTrackCheck() override { return true; }
+  // Pressed, it opens the column's filter drop-down.
+  void StateChanged() override;
   // The column has a filter condition.
   bool IsActive();
+  // An open filter drop-down forgets its button.
+  ~TqvGridColumnHeaderFilterButtonViewInfo() override;
 };
 
 // The column's sort order mark.

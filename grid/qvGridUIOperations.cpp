@@ -226,7 +226,8 @@ TqvCustomGridOperationHelper::~TqvCustomGridOperationHelper() { SetGrid(nullptr)
 void TqvCustomGridOperationHelper::SetGrid(TqvCustomGrid* AValue) {
   if (FGrid == AValue) return;
   if (FGrid) {
-    FGrid->RemoveNotification(FNotifications.get());
+    // A grid being destroyed is only a component by now; its subscribers go with it.
+    if (!FGrid->HasState(csDestroying)) FGrid->RemoveNotification(FNotifications.get());
     FGrid->RemoveFreeNotification(this);
   }
   FGrid = AValue;

@@ -175,6 +175,9 @@ class TField : public TComponent {
   // The value of the dataset's active record (Null when it has none). Writing needs an edit
   // state and a modifiable field; the value is converted to the field's type.
   Variant GetValue() const;
+  // The value without a copy: a reference into the active record, good until the dataset moves
+  // or writes, or ALookup filled with a lookup field's value.
+  const Variant& CurrentValue(Variant& ALookup) const;
   void SetValue(const Variant& Value);
   bool IsNull() const;
   void Clear() { SetValue(Variant::Null()); }
@@ -218,9 +221,6 @@ class TField : public TComponent {
 
  private:
   friend class TDataSet;
-  // The active record's value without a copy: a reference into the record, or ALookup filled
-  // with a lookup field's value.
-  const Variant& CurrentValue(Variant& ALookup) const;
   String FormatText(bool ADisplayText) const;
   String TypedText(const Variant& AValue, bool ADisplayText) const;
   Variant LookupValue() const;
@@ -429,6 +429,9 @@ class TDataSet : public TComponent {
   // into FIncoming: taken from those read ahead, else read with more beyond them while the walk
   // goes on.
   void ReadBeside(Integer AFirst, Integer ACount, bool AForward);
+  // The walk's usual step, onto the record right after a full window: when it was read ahead as
+  // the storage holds it now, it comes in and the first record leaves. False when it cannot.
+  bool StepOn();
   // Whether the walk forward has read the records at ACount positions from AFirst already, as
   // the storage holds them now: the window then takes them over as they are.
   bool AheadHolds(Integer AFirst, Integer ACount);

@@ -126,6 +126,23 @@ bool TDataSet::ShiftWindow(Integer AStart, Integer ACount) {
   return true;
 }
 
+bool TDataSet::StepOn() {
+  Integer end = FWindowStart + static_cast<Integer>(FBuffers.size());
+  if (static_cast<Integer>(FBuffers.size()) != FBufferCount || FAhead.empty() || !FAheadForward ||
+      FAhead.front().Id != FIds.At(end))
+    return false;
+  Integer position = FWindowStart;
+  for (const TRecordBuffer& buffer : FBuffers)
+    if (buffer.IsNew || buffer.Id != FIds.At(position++)) return false;
+  if (FAheadWrites != FStorage->WriteCount()) return false;
+  SpareRow(std::move(FBuffers.front().Values));
+  FBuffers.pop_front();
+  FBuffers.push_back(std::move(FAhead.front()));
+  FAhead.pop_front();
+  ++FWindowStart;
+  return true;
+}
+
 bool TDataSet::AheadHolds(Integer AFirst, Integer ACount) {
   if (!FAheadForward || static_cast<Integer>(FAhead.size()) < ACount || FAheadWrites != FStorage->WriteCount())
     return false;
@@ -280,8 +297,10 @@ Integer TDataSet::MoveBy(Integer ADistance) {
   Integer oldStart = FWindowStart;
   Integer windowEnd = FWindowStart + static_cast<Integer>(FBuffers.size());
   if (target >= windowEnd) {
-    Integer start = std::max(0, target - FBufferCount + 1);
-    FillWindow(start, FIds.Clamp(start + FBufferCount) - start);
+    if (target != windowEnd || !StepOn()) {
+      Integer start = std::max(0, target - FBufferCount + 1);
+      FillWindow(start, FIds.Clamp(start + FBufferCount) - start);
+    }
   } else if (target < FWindowStart) {
     FillWindow(target, FIds.Clamp(target + FBufferCount) - target);
   }

@@ -334,11 +334,10 @@ class TSQLiteTableStorage : public TDataSetStorage {
   // The columns of a row that AStatement gives as RowIdAndColumns selects them, into ARow (its
   // room reused).
   void ReadRow(const TSQLiteStatement& AStatement, std::vector<Variant>& ARow) const {
-    ARow.clear();
-    ARow.reserve(FColumns.size());
+    ARow.resize(FColumns.size());
     int first = FirstValueColumn();
     for (size_t i = 0; i < FColumns.size(); ++i)
-      ARow.push_back(AStatement.ColumnValue(first + static_cast<int>(i), FColumns[i].DataType));
+      ARow[i] = AStatement.ColumnValue(first + static_cast<int>(i), FColumns[i].DataType);
   }
 
   String ColumnList() const {

@@ -125,6 +125,28 @@ TEST_F(GridBuiltInMenus, AHeaderRightClickOpensTheHeaderMenuAndAFooterCellTheFoo
                                              BuiltIn<TqvGridStdFooterMenu>()}));
 }
 
+TEST_F(GridBuiltInMenus, RealRightClicksOpenTheHeaderMenuOnAHeaderAndNothingOnACell) {
+  std::vector<TComponent*> shown;
+  Menu->OnPopup = [&](TComponent* AMenu, TqvCustomGridHitTest*, Integer, Integer, bool& AAllow) {
+    shown.push_back(AMenu);
+    AAllow = false;
+  };
+  Relayout(View);
+  const TPoint header = View->GetSite()->ClientToScreen(Point(20, 6));
+  Headless::Click(header.X, header.Y, 1);
+  Pump();
+  EXPECT_EQ(shown, (std::vector<TComponent*>{BuiltIn<TqvGridStdHeaderMenu>()}));
+  EXPECT_EQ(Menu->GetPopupHitView(), View);
+  auto* hitTest = As<TqvCustomGridColumnHitTest>(Menu->GetHitTest());
+  ASSERT_NE(hitTest, nullptr);
+  EXPECT_EQ(hitTest->GetColumn(), View->GetColumn(0));
+  shown.clear();
+  const TPoint cell = View->GetSite()->ClientToScreen(Point(20, 30));
+  Headless::Click(cell.X, cell.Y, 1);
+  Pump();
+  EXPECT_TRUE(shown.empty());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Header items
 

@@ -336,6 +336,24 @@ TEST_F(GridPopupMenu, AssigningPopupMenusReplacesTheOwnEntries) {
   EXPECT_EQ(Menu->GetPopupMenus()->GetCount(), 1) << "assigning its own entries keeps them";
 }
 
+TEST_F(GridPopupMenu, AssigningAnEntryCopiesItsRegistration) {
+  Menu->RegisterPopupMenu(OwnMenu, gvhtBit(gvhtCell), View,
+                          [](TComponent*, TqvCustomGridHitTest*, Integer, Integer) { LogPopup("copied OnPopup"); });
+  auto* copy = New<TqvGridPopupMenu>(FForm);
+  copy->SetGrid(FGrid);
+  copy->SetUseBuiltInPopupMenus(false);
+  copy->GetPopupMenus()->Assign(Menu->GetPopupMenus());
+  ASSERT_EQ(copy->GetPopupMenus()->GetCount(), 1);
+  TqvPopupMenuInfo* info = copy->GetPopupMenus()->GetItem(0);
+  EXPECT_EQ(info->GetPopupMenu(), OwnMenu);
+  EXPECT_EQ(info->GetHitTypes(), gvhtBit(gvhtCell));
+  EXPECT_EQ(info->GetGridView(), View);
+  EXPECT_TRUE(copy->PopupForHitTest(HitOn<TqvGridRecordCellHitTest>(View), InsideSite(View)));
+  EXPECT_EQ(Log, (std::vector<std::string>{"copied OnPopup"}));
+  FreeAndNil(OwnMenu);
+  EXPECT_EQ(copy->GetPopupMenus()->GetCount(), 0) << "the copy hears of the menu's end too";
+}
+
 TEST_F(GridPopupMenu, TheBuiltInMenusComeAndGoWithTheirProperty) {
   Menu->SetUseBuiltInPopupMenus(true);
   const Integer builtIns = Menu->GetBuiltInPopupMenus()->GetPopupMenuInfos()->GetCount();

@@ -131,8 +131,9 @@ TEST_F(GridHeaderCells, APressedCellHoldsTheCaptureUntilTheRelease) {
   MoveTo(site, inside);
   EXPECT_EQ(cell->GetState(), gcsPressed);
 
+  // The release sorts by the column, which lays the header out anew: the cell is looked up again.
   Up();
-  EXPECT_EQ(cell->GetState(), gcsNormal);
+  EXPECT_EQ(Cell(view, 1)->GetState(), gcsNormal);
   EXPECT_EQ(site->GetMouseCaptureObject(), nullptr);
 }
 

@@ -12,6 +12,28 @@
 
 namespace {
 
+// Holds the shift keys of a mask down for a block.
+class TGridTableInputKeys {
+ public:
+  explicit TGridTableInputKeys(unsigned AShift) : FShift(AShift) { Hold(true); }
+  ~TGridTableInputKeys() { Hold(false); }
+  TGridTableInputKeys(const TGridTableInputKeys&) = delete;
+  TGridTableInputKeys& operator=(const TGridTableInputKeys&) = delete;
+
+ private:
+  void Hold(bool ADown) {
+    for (auto [flag, key] : {std::pair{ksShift, VK_SHIFT}, std::pair{ksCtrl, VK_CONTROL}})
+      if (FShift & flag) {
+        if (ADown)
+          Headless::KeyDown(static_cast<BYTE>(key));
+        else
+          Headless::KeyUp(static_cast<BYTE>(key));
+      }
+    Pump();
+  }
+  unsigned FShift;
+};
+
 // A new item row focus in the tables below.
 constexpr Integer NewItemRowFocused = -2;
 
@@ -184,6 +206,29 @@ INSTANTIATE_TEST_SUITE_P(
         TScrollBarStepCase{"vertical track", sbVertical, scTrack, 20, [](Integer) { return 100; }, 20},
         TScrollBarStepCase{"vertical end of a track", sbVertical, scPosition, 25, [](Integer) { return 100; }, 10}),
     TCaseNameFromDescription());
+
+TEST_F(GridTableViewController, TheBarsCountPixelsAcrossAndRecordsDown) {
+  TqvGridTableView* view = WideView(4, 200, 60);
+  Controller(view)->SetLeftPos(130);
+  Controller(view)->SetTopRecordIndex(7);
+  Pump();
+  TqvGridTableViewInfo* info = view->GetViewInfo();
+  const TqvScrollBarSettings& horz = view->GetSite()->GetHScrollBar()->GetData();
+  EXPECT_EQ(0, horz.Min);
+  EXPECT_EQ(info->GetDataWidth() - 1, horz.Max);
+  EXPECT_EQ(TqvGridTableController::HorzScrollStep, horz.SmallChange);
+  EXPECT_EQ(info->GetClientWidth(), horz.PageSize);
+  EXPECT_EQ(130, horz.Position);
+  EXPECT_TRUE(view->GetSite()->IsHScrollBarVisible());
+  const TqvScrollBarSettings& vert = view->GetSite()->GetVScrollBar()->GetData();
+  EXPECT_EQ(59, vert.Max);
+  EXPECT_EQ(1, vert.SmallChange);
+  EXPECT_EQ(info->GetRowsViewInfo()->GetFullyVisibleCount(), vert.PageSize);
+  EXPECT_EQ(7, vert.Position);
+  EXPECT_EQ(mwskVertical, Controller(view)->GetMouseWheelScrollingKind());
+  EXPECT_TRUE(Controller(view)->IsPixelScrollBar(sbHorizontal));
+  EXPECT_FALSE(Controller(view)->IsPixelScrollBar(sbVertical));
+}
 
 TEST_F(GridTableViewController, APageDownMakesTheLastVisibleRecordTheTopOne) {
   TqvGridTableView* view = WideView(2, 100, 60);
@@ -732,6 +777,40 @@ INSTANTIATE_TEST_SUITE_P(
                       TCellClickEditCase{"a click focusing the cell does not open", false, false, false, false, false, false},
                       TCellClickEditCase{"a double click does not open", false, true, true, false, false, false},
                       TCellClickEditCase{"a handled cell click does not open", true, true, false, true, false, false}),
+    TCaseNameFromDescription());
+
+struct TPressEditCase {
+  const char* Name;
+  const char* PropertiesClassName;
+  unsigned Shift;
+  bool OpenOnPress;
+};
+
+class GridTablePressEdit : public GridTableViewController, public ::testing::WithParamInterface<TPressEditCase> {};
+
+TEST_P(GridTablePressEdit, OpensAHotTrackingEditorAtThePress) {
+  const TPressEditCase& c = GetParam();
+  TqvGridTableView* view = WideView(2, 100);
+  view->GetOptionsData()->SetEditing(true);
+  view->GetColumn(1)->SetPropertiesClassName(c.PropertiesClassName);
+  Relayout(view);
+  const TRect rows = view->GetViewInfo()->GetRowsViewInfo()->GetRowsAreaBounds();
+  const Integer rowHeight = view->GetViewInfo()->GetRowsViewInfo()->GetRowHeight();
+  const TPoint p = view->GetSite()->ClientToScreen(TPoint{rows.Left + 105, rows.Top + rowHeight * 3 + rowHeight / 2});
+  Headless::MoveMouse(p.X, p.Y);
+  TGridTableInputKeys held(c.Shift);
+  Headless::MouseDown();
+  Pump();
+  EXPECT_EQ(c.OpenOnPress, Controller(view)->IsEditing());
+  Headless::MouseUp();
+  Pump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridTablePressEdit,
+    ::testing::Values(TPressEditCase{"a check box", "TqvCheckBoxProperties", ksNone, true},
+                      TPressEditCase{"a text editor", "TqvTextEditProperties", ksNone, false},
+                      TPressEditCase{"a check box with shift", "TqvCheckBoxProperties", ksShift, false}),
     TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
