@@ -147,6 +147,7 @@ void TqvCustomGridTableView::DoAction(Integer AButtonIndex) {
       break;
     case nbEdit:
       dataController->Edit();
+      controller->GetEditingController()->ShowEdit();
       break;
     case nbPost:
       UpdateEditorsData();

@@ -98,6 +98,8 @@ void TqvCustomGridTableViewInfo::RefreshNavigatorButtons() {
 void TqvCustomGridTableViewInfo::NavigatorContentChanged() {
   TqvCustomGridTableView* view = GetGridView();
   if (!FNavigatorViewInfo || view->IsLoading() || view->IsDestroying() || view->IsPattern()) return;
+  // A hidden navigator takes its size at the layout that shows it.
+  if (!FNavigatorSiteViewInfo || !FNavigatorSiteViewInfo->GetVisible()) return;
   FNavigatorViewInfo->MakeDirty();
   TSize size{0, 0};
   FNavigatorViewInfo->Calculate(size.cx, size.cy);

@@ -105,6 +105,8 @@ TEST_F(GridTableServices, EditPostAndCancelRunTheEditingCycle) {
   EXPECT_TRUE(navigator->CanEdit());
   navigator->DoAction(nbEdit);
   ASSERT_TRUE(navigator->IsEditing());
+  // The focused item's editor opens on the record.
+  EXPECT_TRUE(view->Controller()->GetEditingController()->IsEditing());
   data->SetEditValue(0, "changed", evsValue);
   navigator->DoAction(nbCancel);
   EXPECT_FALSE(navigator->IsEditing());
