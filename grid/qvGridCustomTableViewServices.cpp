@@ -142,6 +142,9 @@ void TqvCustomGridTableView::DoAction(Integer AButtonIndex) {
     case nbInsert:
       if (CanInsert()) controller->CreateNewRecord(false);
       break;
+    case nbDelete:
+      controller->DeleteSelection();
+      break;
     case nbEdit:
       dataController->Edit();
       break;

@@ -265,7 +265,7 @@ class TqvCustomGridController : public TqvGridViewHandler, public IqvMouseTracki
   virtual void StartDrag(TDragObject*& /*ADragObject*/) {}
   // The application's hint window class.
   virtual TqvHintWindowClass GetHintWindowClass();
-  // DoKeyDown.
+  // DoKeyDown, then the site's own key handling with the view's OnKeyDown.
   virtual void KeyDown(Word& AKey, TShiftState AShift);
   virtual void DoKeyDown(Word& /*AKey*/, TShiftState /*AShift*/) {}
   virtual void KeyPress(char& /*AKey*/) {}
@@ -512,7 +512,8 @@ constexpr UINT WM_QV_GRIDSITE_DEFERREDSIZE = WM_USER + 1;
 //   mouse up               while an internal drag runs inherited first, else the controller
 //                          first; then a right-button release tells the grid's subscribers
 //                          (nkContextPopup)
-//   key down, press, up    inherited, then the controller
+//   key down               the controller (which fires OnKeyDown after its own keys)
+//   key press, up          inherited, then the controller
 //   CN_KEYDOWN/SYSKEYDOWN  the grid's subscribers (nkKeyDown); inherited only while the
 //                          message's Result stays 0
 //   every message          the controller's WndProc, then inherited
@@ -555,6 +556,11 @@ class TqvGridSite : public TqvControl {
   using TqvControl::SetScrollBarInfo;
   // One step of the content in a direction (the table controllers' drag scrolling).
   using TqvControl::ScrollContent;
+  // The running internal drag moves to P (a drag that scrolled the view finds its place again).
+  void DragAndDropAt(TPoint P, bool& Accepted) { DragAndDrop(P, Accepted); }
+  // The control's own key handling and the view's OnKeyDown; the controller calls it once its
+  // own keys ran.
+  void KeyDownEvent(Word& Key, TShiftState Shift) { TqvControl::KeyDown(Key, Shift); }
   // Inherited; otherwise, while the view is focused, the data controller's.
   bool ExecuteAction(TBasicAction* Action) override;
   bool UpdateAction(TBasicAction* Action) override;

@@ -94,7 +94,11 @@ bool TqvCustomGridController::StartDragAndDrop(TPoint P) {
 
 TqvHintWindowClass TqvCustomGridController::GetHintWindowClass() { return Application->GetHintWindowClass(); }
 
-void TqvCustomGridController::KeyDown(Word& AKey, TShiftState AShift) { DoKeyDown(AKey, AShift); }
+void TqvCustomGridController::KeyDown(Word& AKey, TShiftState AShift) {
+  TAliveToken alive = GetGridView()->AliveToken();
+  DoKeyDown(AKey, AShift);
+  if (alive) GetSite()->KeyDownEvent(AKey, AShift);
+}
 
 TqvCustomGridCellViewInfo* TqvCustomGridController::MouseTargetCell(TqvCustomGridHitTest* AHitTest) const {
   if (auto* captured = As<TqvCustomGridCellViewInfo>(GetSite()->GetMouseCaptureObject())) return captured;

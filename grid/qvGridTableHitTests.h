@@ -56,6 +56,13 @@ class TqvGridGroupFooterCellHitTest : public TqvGridFooterCellHitTest {
   QJ_CLASS(TqvGridGroupFooterCellHitTest, TqvGridFooterCellHitTest)
  public:
   static Integer HitTestCode() { return 208; }
+  // The data row the group footer closes (the footer menu finds the grouping level from it);
+  // -1 when unknown.
+  Integer GetRowIndex() const { return FRowIndex; }
+  void SetRowIndex(Integer AValue) { FRowIndex = AValue; }
+
+ private:
+  Integer FRowIndex = -1;
 };
 
 class TqvGridFilterHitTest : public TqvCustomGridViewHitTest {

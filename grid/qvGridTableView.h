@@ -21,7 +21,8 @@
 // (options, preview, styles, bitmaps), qvGridTableColumns.cpp (columns, and the summary items of
 // grid/qvGridTableSummary.h), qvGridRows.cpp (rows, view data), qvGridRowLayout.cpp (row
 // layouts, data cells, row painters), qvGridTableViewLayout.cpp (the rows, the parts and the
-// layout object), qvGridTableHeader.cpp (the header and its column cells).
+// layout object), qvGridTableHeader.cpp (the header and its column cells),
+// qvGridTableViewController.cpp (the controller).
 #pragma once
 
 #include "core/qvAutoWidth.h"
@@ -566,19 +567,125 @@ class TqvGridViewData : public TqvCustomGridTableViewData {
 // ---------------------------------------------------------------------------------------------
 // Handlers
 
-// Records scroll vertically. Horizontal scrolling, making a column visible and sizing columns by
-// the mouse come with the header.
+// Records scroll vertically, columns horizontally by pixels (LeftPos). Adds pressing and
+// clicking column headers (sorting), scrolling while a header is dragged near the edges, the
+// new item row's focus and the table's own keys. Lives in qvGridTableViewController.cpp.
 class TqvGridTableController : public TqvCustomGridTableController {
   QJ_CLASS(TqvGridTableController, TqvCustomGridTableController)
  public:
+  // Pixels a scroll step moves LeftPos; the edge zone and the interval of drag scrolling.
+  static constexpr Integer HorzScrollStep = 10;
+  static constexpr Integer DragScrollZone = 15;
+  static constexpr Cardinal DragScrollInterval = 35;
+
   using TqvCustomGridTableController::TqvCustomGridTableController;
+  ~TqvGridTableController() override;
+
+  // Overrides of the controller base.
+  bool CanAppend() override;
+  bool CanDelete(bool ACheckOptions = true) override;
+  bool GetDesignHitTest(TqvCustomGridHitTest* AHitTest) override;
+  // The base's record edge first; else 15 px zones at the scrollable area's sides.
+  TqvScrollDirection GetDragScrollDirection(Integer X, Integer Y) override;
+  // The new item row while no data row is focused and its flag is set.
+  TqvCustomGridRecord* GetFocusedRecord() override;
   bool IsRecordsScrollHorizontal() override { return false; }
-  void MakeItemVisible(TqvCustomGridTableItem*) override {}
+  TqvMouseWheelScrollingKind GetMouseWheelScrollingKind() override { return mwskVertical; }
+  // The horizontal bar counts pixels.
+  bool IsPixelScrollBar(TScrollBarKind AKind) override { return AKind == sbHorizontal; }
+  // A focused new item row lets the focus go first.
+  void FocusLost() override;
+  void SetFocusedRecord(TqvCustomGridRecord* ARecord) override;
+  void ScrollPageDown() override;
+  void ScrollPageUp() override;
+  // The top record index, then LeftPos, clamped again.
+  void CheckCoordinates() override;
+  // Drag scrolling and the pressed header end.
+  void DoCancelMode() override;
+  // The new item row with -1 and a new item row; other rows go to the base.
+  void MakeRecordVisible(Integer ARowIndex) override;
+  void InitScrollBarsParameters() override;
+  void Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
+  void EndDragAndDrop(bool AAccepted) override;
+  // Pages and the new item row, cells by Left and Right before the base; Home, End, arrows
+  // after it.
+  void DoKeyDown(Word& AKey, TShiftState AShift) override;
+  // Also the arrows, and Home and End unless they move the focused cell.
+  bool IsMultiSelectKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged) override;
+  // A left press on a column header presses it and fires its click events.
+  void MouseDown(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
+  // A release within the drag threshold of the press sorts by the pressed column.
+  void MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
+  // Scrolls the column's header cell into the scrollable area.
+  void MakeItemVisible(TqvCustomGridTableItem* AItem) override;
+
   // In slot order.
-  // The column being sized by the mouse keeps its width; none here.
-  virtual bool IsColumnFixedDuringHorzSizing(TqvGridColumn*) { return false; }
+  // While a column's width is forced: that column and the visible ones left of it (all but the
+  // last visible column keep theirs).
+  virtual bool IsColumnFixedDuringHorzSizing(TqvGridColumn* AColumn);
+  // A layout change of this view only, when the picture cannot be moved.
+  virtual void RelayoutForLeftPos();
   // The customization form refills its lists; there is no form here.
   virtual void RefreshCustomizationForm() {}
+
+  // -- Horizontal position
+  Integer GetLeftPos() const { return FLeftPos; }
+  // Clamped to [0, data width - client width]; a change moves the picture (or lays the view
+  // out while the grid is locked) and fires OnLeftPosChanged.
+  void SetLeftPos(Integer AValue);
+  // AValue clamped as SetLeftPos clamps it.
+  Integer CheckLeftPos(Integer AValue);
+
+  // -- Header press and click sorting
+  TqvGridColumn* GetPressedColumn() const;
+  // The old and new column's header cells repaint.
+  void SetPressedColumn(TqvGridColumn* AValue);
+  // A left press (not a double click) on a column's header cell in the header or the group-by
+  // box presses the column and fires its click events; True when it did.
+  bool PressColumnHeader(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
+  // The press ends; released within the drag threshold it sorts by the column.
+  void ReleaseColumnHeader(TShiftState AShift, bool AInPressedArea);
+  // With Ctrl the column's sorting goes; else plain sorts by the column alone (grouping kept),
+  // Shift adds it or toggles it; a grouped column only toggles. Not for a column that cannot
+  // sort. The cursor and the view's update come back on every path.
+  void SortByColumn(TqvGridColumn* AColumn, TShiftState AShift);
+
+  // -- Scrolling while dragging
+  TqvScrollDirection GetHeaderDragScrollDirection() const { return FHeaderDragScrollDirection; }
+  // A new direction frees the timer; left and right start a 35 ms one.
+  void SetHeaderDragScrollDirection(TqvScrollDirection AValue);
+  // What a drag of the site passes on: sdLeft or sdRight within 15 px of the scrollable area's
+  // sides, else sdNone.
+  void CheckHeaderDragScroll(TPoint P);
+  bool IsHeaderDragScrollTimerRunning() const { return FHeaderDragScrollTimer != nullptr; }
+  // One tick of the timer: scrolls, repaints and lets the running drag find its place again.
+  void HeaderDragScrollTick();
+  bool CanScrollInDirection(TqvScrollDirection ADirection);
+  void ScrollInDirection(TqvScrollDirection ADirection);
+
+  TqvGridTableView* GetTableView() const;
+  TqvGridTableViewInfo* GetTableViewInfo() const;
+  Integer GetFocusedColumnIndex() const { return GetFocusedItemIndex(); }
+  void SetFocusedColumnIndex(Integer AValue) { SetFocusedItemIndex(AValue); }
+
+ private:
+  // The focused record has cells and CellSelect is on: Home and End move the focused cell.
+  bool HomeEndMoveCell();
+  bool IsNewItemRowFocused();
+  // The keys handled before the base; True when the key is used up.
+  bool DoPageAndCellKeys(Word& AKey, TShiftState AShift);
+  void DoKeysAfterBase(Word& AKey, TShiftState AShift);
+  void GoToNewItemRow();
+  void GoToTopVisibleRecord();
+  void ScrollHorz(TScrollCode ACode, Integer& APosition);
+  void ScrollVert(TScrollCode ACode, Integer& APosition);
+  void InvalidateHeaderCell(TqvGridColumn* AColumn);
+
+  Integer FLeftPos = 0;
+  TqvGridColumn* FPressedColumn = nullptr;
+  TAliveToken FPressedColumnAlive;
+  TqvScrollDirection FHeaderDragScrollDirection = sdNone;
+  TOwned<TTimer> FHeaderDragScrollTimer;
 };
 
 class TqvGridTablePainter : public TqvCustomGridTablePainter {
@@ -589,8 +696,7 @@ class TqvGridTablePainter : public TqvCustomGridTablePainter {
   void PaintContent() override;
 
   // In slot order.
-  // The visible header cells through the look-and-feel painter, with their sorting marks and
-  // filter buttons; the header leaves the background.
+  // The header through its painter; the header leaves the background.
   virtual void DrawHeader();
 };
 
@@ -805,7 +911,8 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
   // The client bounds, as wide as the data.
   TRect GetBounds() override;
   Integer CalculateVisibleCount() override;
-  Integer GetRecordLeft(Integer) override { return FRowsAreaBounds.Left; }
+  // The rows stand LeftPos pixels left of the rows area.
+  Integer GetRecordLeft(Integer) override;
   Integer GetRecordTop(Integer AIndex) override;
   Integer GetPixelScrollSize(Integer ADelta) override;
   void OffsetRecord(Integer AIndex, Integer ADistance) override;
@@ -878,6 +985,8 @@ class TqvGridPartViewInfo : public TObject {
   // Lays the part out in its bounds (also a hidden part that answers IsAlwaysCalculated).
   virtual void Calculate() {}
   virtual bool IsAlwaysCalculated() { return false; }
+  // What the part has at P (its cells first); nullptr for nothing of the part's.
+  virtual TOwned<TqvCustomGridHitTest> GetHitTest(TPoint /*P*/) { return nullptr; }
   void SetBounds(const TRect& ABounds) { FBounds = ABounds; }
   Integer GetHeight() const { return FHeight; }
   const TRect& GetBounds() const { return FBounds; }
@@ -892,27 +1001,157 @@ class TqvGridPartViewInfo : public TObject {
 using TqvGridPartViewInfoClass = const TqvGridPartViewInfo::MetaType*;
 
 class TqvGridHeaderViewInfo;
+class TqvGridColumnHeaderViewInfo;
 
 // The places a header cell gives to its sub-areas, in the order they are laid out.
 enum TqvGridColumnHeaderAreaKind { hakHorzSizingEdge, hakFilterButton, hakSortingMark, hakGlyph };
 
-// A sub-area of a header cell. Areas that take room narrow the caption's text area; the sizing
-// edge does not and straddles the cell's right edge.
-struct TqvGridColumnHeaderArea {
-  TqvGridColumnHeaderAreaKind Kind;
-  TRect Bounds;
-  bool OccupiesSpace() const { return Kind != hakHorzSizingEdge; }
+// A sub-area of a header cell: placed in what is left of the cell's text area (areas that take
+// room narrow it) or over the whole cell. Its hit test names the cell's column and band first.
+class TqvGridColumnHeaderAreaViewInfo : public TqvCustomGridViewCellViewInfo {
+ public:
+  using MetaType = TqvGridCellMetaClassFor<TqvGridColumnHeaderAreaViewInfo, TqvGridColumnHeaderViewInfo*>;
+  QJ_CLASS(TqvGridColumnHeaderAreaViewInfo, TqvCustomGridViewCellViewInfo)
+ public:
+  explicit TqvGridColumnHeaderAreaViewInfo(TqvGridColumnHeaderViewInfo* AHeaderViewInfo);
+
+  // In slot order.
+  virtual TqvGridColumnHeaderAreaKind GetKind() = 0;
+  // Takes its width from the text area.
+  virtual bool OccupiesSpace() { return true; }
+  // Does not react to the mouse.
+  virtual bool IsPassiveArea() = 0;
+  // A height of 0 means the cell's height.
+  virtual TSize GetSize() = 0;
+  // Aligned in the header bounds or, when it takes room, in ATextAreaBounds, which it narrows.
+  virtual void Calculate(const TRect& AHeaderBounds, TRect& ATextAreaBounds);
+  using TqvCustomGridViewCellViewInfo::Calculate;
+
+  Integer CalculateHeight() override { return GetBounds().Height(); }
+  Integer CalculateWidth() override { return GetSize().cx; }
+  TAlignment GetAlignmentHorz() override { return taRightJustify; }
+  TqvAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  Integer GetBorderWidth(TqvBorder) override { return 0; }
+  TColor GetBorderColor(TqvBorder) override { return clNone; }
+  // The header cell fills the hit test (column and band) before the area names itself.
+  void InitHitTest(TqvCustomGridHitTest* AHitTest) override;
+  // Of the same column in the same kind of band.
+  bool IsOwnHitTest(TqvCustomGridHitTest* AHitTest) override;
+
+  TqvGridColumnHeaderViewInfo* GetHeaderViewInfo() const { return FHeaderViewInfo; }
+  TqvGridColumn* GetColumn() const;
+
+ private:
+  TqvGridColumnHeaderViewInfo* FHeaderViewInfo;
+};
+
+using TqvGridColumnHeaderAreaViewInfoClass = const TqvGridColumnHeaderAreaViewInfo::MetaType*;
+
+// Straddles the cell's right edge; a double click fits the column to its contents. Not drawn.
+class TqvGridColumnHeaderHorzSizingEdgeViewInfo : public TqvGridColumnHeaderAreaViewInfo {
+  QJ_CLASS(TqvGridColumnHeaderHorzSizingEdgeViewInfo, TqvGridColumnHeaderAreaViewInfo)
+ public:
+  static constexpr Integer SizingEdgeWidth = 8;
+
+  using TqvGridColumnHeaderAreaViewInfo::TqvGridColumnHeaderAreaViewInfo;
+  TqvGridColumnHeaderAreaKind GetKind() override { return hakHorzSizingEdge; }
+  bool OccupiesSpace() override { return false; }
+  bool IsPassiveArea() override { return false; }
+  TSize GetSize() override { return {SizingEdgeWidth, 0}; }
+  // Moved right by half its width.
+  void Calculate(const TRect& AHeaderBounds, TRect& ATextAreaBounds) override;
+  using TqvGridColumnHeaderAreaViewInfo::Calculate;
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridColumnHeaderHorzSizingEdgeHitTest::StaticClass(); }
+  TqvGridCellPainterClass GetPainterClass() override { return nullptr; }
+  // A left double click applies the column's best fit.
+  bool MouseDown(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+};
+
+// The column's filter drop-down button: hot-tracked, a press toggles pressed and hot.
+class TqvGridColumnHeaderFilterButtonViewInfo : public TqvGridColumnHeaderAreaViewInfo {
+  QJ_CLASS(TqvGridColumnHeaderFilterButtonViewInfo, TqvGridColumnHeaderAreaViewInfo)
+ public:
+  using TqvGridColumnHeaderAreaViewInfo::TqvGridColumnHeaderAreaViewInfo;
+  TqvGridColumnHeaderAreaKind GetKind() override { return hakFilterButton; }
+  bool IsPassiveArea() override { return false; }
+  // The painter's drop-down button extent.
+  TSize GetSize() override;
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridColumnHeaderFilterButtonHitTest::StaticClass(); }
+  TqvGridCellPainterClass GetPainterClass() override;
+  bool GetHotTrack() override { return true; }
+  bool IsDropDownButton() override { return true; }
+  bool NeedsHotTrackCheck() override { return true; }
+  // The column has a filter condition.
+  bool IsActive();
+};
+
+// The column's sort order mark.
+class TqvGridColumnHeaderSortingMarkViewInfo : public TqvGridColumnHeaderAreaViewInfo {
+  QJ_CLASS(TqvGridColumnHeaderSortingMarkViewInfo, TqvGridColumnHeaderAreaViewInfo)
+ public:
+  using TqvGridColumnHeaderAreaViewInfo::TqvGridColumnHeaderAreaViewInfo;
+  TqvGridColumnHeaderAreaKind GetKind() override { return hakSortingMark; }
+  bool IsPassiveArea() override { return true; }
+  // The painter's sort mark area.
+  TSize GetSize() override;
+  TqvGridCellPainterClass GetPainterClass() override;
+};
+
+// The column's header glyph, placed by the column's glyph alignments.
+class TqvGridColumnHeaderGlyphViewInfo : public TqvGridColumnHeaderAreaViewInfo {
+  QJ_CLASS(TqvGridColumnHeaderGlyphViewInfo, TqvGridColumnHeaderAreaViewInfo)
+ public:
+  using TqvGridColumnHeaderAreaViewInfo::TqvGridColumnHeaderAreaViewInfo;
+  TqvGridColumnHeaderAreaKind GetKind() override { return hakGlyph; }
+  bool IsPassiveArea() override { return true; }
+  TSize GetSize() override;
+  TAlignment GetAlignmentHorz() override;
+  TqvAlignmentVert GetAlignmentVert() override;
+  TqvGridCellPainterClass GetPainterClass() override;
+};
+
+// Paints an area through the look-and-feel painter.
+class TqvGridColumnHeaderFilterButtonPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridColumnHeaderFilterButtonPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  void DrawContent() override;
+};
+
+class TqvGridColumnHeaderSortingMarkPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridColumnHeaderSortingMarkPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  void DrawContent() override;
+};
+
+// The glyph at the area's top-left, with its transparent colour left out.
+class TqvGridColumnHeaderGlyphPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridColumnHeaderGlyphPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  void DrawContent() override;
 };
 
 // One column's cell in the header: its bounds, caption text area, neighbours, borders and
-// sub-areas, and its width (the column's, or the one automatic widths give it).
-class TqvGridColumnHeaderViewInfo : public TObject {
-  QJ_CLASS(TqvGridColumnHeaderViewInfo, TObject)
+// sub-areas, and its width (the column's, or the one automatic widths give it). A press holds
+// the mouse capture until the cell is normal again.
+class TqvGridColumnHeaderViewInfo : public TqvCustomGridViewCellViewInfo {
  public:
-  static constexpr Integer SizingEdgeWidth = 8;
+  using MetaType = TqvGridCellMetaClassFor<TqvGridColumnHeaderViewInfo, TqvGridHeaderViewInfo*, TqvGridColumn*>;
+  QJ_CLASS(TqvGridColumnHeaderViewInfo, TqvCustomGridViewCellViewInfo)
+ public:
+  static constexpr Integer SizingEdgeWidth = TqvGridColumnHeaderHorzSizingEdgeViewInfo::SizingEdgeWidth;
   static constexpr Integer TextAreaAreasGap = 2;
 
+  // Class-level: the painter's header height for the text height.
+  static Integer CellHeight(Integer ATextHeight, TqvLookAndFeelPainterClass APainter) {
+    return APainter->GetHeaderHeightForFont(ATextHeight);
+  }
+
   TqvGridColumnHeaderViewInfo(TqvGridHeaderViewInfo* AContainer, TqvGridColumn* AColumn);
+  // The sub-areas are made.
+  void AfterConstruction() override;
 
   // In slot order.
   virtual bool HasAreasOnLeft();
@@ -924,59 +1163,112 @@ class TqvGridColumnHeaderViewInfo : public TObject {
   virtual bool CalculateVisible(Integer ALeft, Integer AWidth);
   virtual bool HasFilterButton();
   virtual bool HasHorzSizingEdge();
+  // A left press makes the cell pressed.
+  virtual bool CanPress() { return true; }
   virtual bool HasSortingMark();
-  virtual bool HasGlyph();
   // Clamps to GetMinWidth first, then to GetMaxWidth.
   virtual void CheckWidth(Integer& AWidth);
+  // The area classes the cell has: sizing edge, filter button, sorting mark, glyph.
+  virtual void GetAreaViewInfoClasses(const std::function<void(TqvGridColumnHeaderAreaViewInfoClass)>& AProc);
+  virtual void AddAreaViewInfo(TqvGridColumnHeaderAreaViewInfoClass AClass);
+  virtual Integer GetRealLeft() { return GetBounds().Right - GetRealWidth(); }
+  virtual bool IsPressed();
   // With ColumnAutoWidth no wider than the client leaves after the other columns.
   virtual Integer GetMaxWidth();
   virtual Integer GetMinWidth();
+  virtual bool HasGlyph();
   // Borders, caption, gaps and the sub-areas that take room.
   virtual Integer CalculateNeededWidth();
-  // The caption's height in the header font (wrapped with HeaderAutoHeight).
-  virtual Integer CalculateHeight();
+  // The container kind hit tests carry.
+  virtual TqvGridItemContainerKind GetContainerKind() { return ckHeader; }
 
   // AWidth -1: the width the header gives the cell.
-  void Calculate(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
-  void Offset(Integer ADeltaX, Integer ADeltaY);
+  void Calculate(Integer ALeft, Integer ATop, Integer AWidth = -1, Integer AHeight = -1) override;
+  // The caption's height in the header font (wrapped with HeaderAutoHeight).
+  Integer CalculateHeight() override;
+  Integer CalculateWidth() override { return GetWidth(); }
+  TRect CalculateContentBounds() override;
+  void Offset(Integer ADeltaX, Integer ADeltaY) override;
+  TAlignment GetAlignmentHorz() override;
+  TqvAlignmentVert GetAlignmentVert() override;
+  void GetViewParams(TqvViewParams& AParams) override;
+  // The painter's header sides for the neighbours.
+  TqvBorders GetBorders() override;
+  Integer GetBorderWidth(TqvBorder) override;
+  TColor GetBorderColor(TqvBorder) override { return clBtnShadow; }
+  String GetText() override;
+  bool GetMultiLine() override;
+  bool GetMultiLinePainting() override;
+  bool GetShowEndEllipsis() override;
+  TRect GetTextAreaBounds() override { return FTextAreaBounds; }
+  bool GetHotTrack() override;
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridColumnHeaderHitTest::StaticClass(); }
+  // The sub-areas first (the sizing edge reaches into the next cell), then the cell.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
+  // The column and the container kind go into the hit test.
+  void InitHitTest(TqvCustomGridHitTest* AHitTest) override;
+  // Of the same column in the same kind of band.
+  bool IsOwnHitTest(TqvCustomGridHitTest* AHitTest) override;
+  TqvGridCellPainterClass GetPainterClass() override;
+  // The column's handler first, then the view's unless the column's finished the drawing.
+  bool CustomDraw(TqvCanvas* ACanvas) override;
+  bool HasCustomDraw() override;
+  // A left press (not a double click) on a cell that CanPress makes it pressed; the other
+  // buttons and hot tracking follow the cell base.
+  bool MouseDown(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  // While it holds the capture: pressed over itself, hot elsewhere.
+  bool MouseMove(TqvCustomGridHitTest* AHitTest, TShiftState AShift) override;
+  // A pressed cell turns normal; sorting by the click is the controller's.
+  bool MouseUp(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  // Pressed takes the mouse capture, normal gives it back.
+  void StateChanged() override;
+  Integer GetWidth() override;
+  void SetWidth(Integer AValue) override;
+
   void InitAutoWidthItem(TqvAutoWidthItem* AItem);
   bool IsFixed();
   Integer GetIndex();
   // The width less the level indent the leftmost cell carries.
   Integer GetRealWidth();
-  // The column's width plus the indent, until automatic widths set it.
-  Integer GetWidth();
-  void SetWidth(Integer AValue) { FWidth = AValue; FRealWidth = 0; }
   TqvGridColumn* GetColumn() const { return FColumn; }
   TqvGridHeaderViewInfo* GetContainer() const { return FContainer; }
-  const TRect& GetBounds() const { return FBounds; }
-  const TRect& GetTextAreaBounds() const { return FTextAreaBounds; }
   TqvBorders GetNeighbors() const { return FNeighbors; }
-  TqvBorders GetBorders() const { return FBorders; }
-  bool GetVisible() const { return FVisible; }
-  String GetText();
   Integer GetAreaCount() const { return static_cast<Integer>(FAreas.size()); }
-  const TqvGridColumnHeaderArea& GetArea(Integer AIndex) const { return FAreas.at(static_cast<size_t>(AIndex)); }
+  TqvGridColumnHeaderAreaViewInfo* GetArea(Integer AIndex) const { return FAreas.at(static_cast<size_t>(AIndex)).get(); }
   // The area of that kind, or nullptr when the cell has none.
-  const TqvGridColumnHeaderArea* FindArea(TqvGridColumnHeaderAreaKind AKind) const;
+  TqvGridColumnHeaderAreaViewInfo* FindArea(TqvGridColumnHeaderAreaKind AKind) const;
 
  private:
-  void CreateAreas();
-  TSize GetAreaSize(TqvGridColumnHeaderAreaKind AKind);
-  TAlignment GetAreaAlignmentHorz(TqvGridColumnHeaderAreaKind AKind);
-  TqvAlignmentVert GetAreaAlignmentVert(TqvGridColumnHeaderAreaKind AKind);
-  void CalculateArea(TqvGridColumnHeaderArea& AArea);
-
   TqvGridHeaderViewInfo* FContainer;
   TqvGridColumn* FColumn;
-  std::vector<TqvGridColumnHeaderArea> FAreas;
-  TRect FBounds;
+  std::vector<TOwned<TqvGridColumnHeaderAreaViewInfo>> FAreas;
   TRect FTextAreaBounds;
   TqvBorders FNeighbors = 0;
-  TqvBorders FBorders = 0;
-  bool FVisible = false;
   Integer FRealWidth = 0;
   Integer FWidth = -1;
+};
+
+using TqvGridColumnHeaderViewInfoClass = const TqvGridColumnHeaderViewInfo::MetaType*;
+
+// Paints a header cell through the look-and-feel painter's header drawing with the band's
+// background behind it, then its areas; a pressed cell on the view's own canvas is marked.
+// The cell draws no grid borders and leaves the clip region.
+class TqvGridColumnHeaderPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridColumnHeaderPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  TqvGridColumnHeaderViewInfo* GetViewInfo() const {
+    return static_cast<TqvGridColumnHeaderViewInfo*>(inherited::GetViewInfo());
+  }
+  void DrawContent() override;
+  void DrawBorders() override {}
+  bool ExcludeFromClipRect() override { return true; }
+  void AfterPaint() override;
+
+  // In slot order.
+  // Normal on other canvases; on the view's own the cell state, pressed whenever IsPressed.
+  virtual TqvButtonState GetState();
+  virtual void DrawAreas();
 };
 
 // The column header: a cell per visible column, side by side from the left, as high as the
@@ -1019,6 +1311,14 @@ class TqvGridHeaderViewInfo : public TqvGridPartViewInfo {
   virtual TRect GetItemsAreaBounds() { return GetBounds(); }
   // To the client's right edge, 15 px above and below.
   virtual TRect GetZonesAreaBounds();
+  virtual TqvGridColumnHeaderViewInfoClass GetItemClass() { return &TqvGridColumnHeaderViewInfo::StaticClass(); }
+  // The view's header background bitmap, nullptr without one.
+  virtual TBitmap* GetBackgroundBitmap();
+  // Tiles the background bitmap into R; False without one.
+  virtual bool DrawBackground(TqvCanvas* ACanvas, const TRect& R);
+
+  // A cell's hit test, else the header's own (218) inside its bounds; nothing while hidden.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
 
   // The index before which a column dropped at APoint goes (the cell count after the last
   // cell); -1 outside the zones or while the header is hidden.
@@ -1033,6 +1333,8 @@ class TqvGridHeaderViewInfo : public TqvGridPartViewInfo {
   TqvGridColumn* GetColumn(Integer AIndex);
   // Made on first use.
   TqvGridColumnHeaderViewInfo* GetItem(Integer AIndex);
+  // nullptr while not made.
+  TqvGridColumnHeaderViewInfo* GetInternalItem(Integer AIndex);
   // The cell of a visible column; nullptr for another column.
   TqvGridColumnHeaderViewInfo* FindItem(TqvGridColumn* AColumn);
   Integer GetItemHeight();
@@ -1049,6 +1351,43 @@ class TqvGridHeaderViewInfo : public TqvGridPartViewInfo {
   bool FColumnWidthsCalculated = false;
 };
 
+// Paints a band of column cells inside its bounds: the cells before or after the band's
+// background as DrawItemsFirst says; the band then leaves the clip region.
+class TqvGridColumnContainerPainter : public TObject {
+  QJ_CLASS(TqvGridColumnContainerPainter, TObject)
+ public:
+  TqvGridColumnContainerPainter(TqvCanvas* ACanvas, TqvGridPartViewInfo* AViewInfo)
+      : FCanvas(ACanvas), FViewInfo(AViewInfo) {}
+
+  // In slot order.
+  virtual bool DrawItemsFirst() { return true; }
+  // The band's colour over its bounds.
+  virtual void DrawBackground() = 0;
+  virtual void DrawItems() = 0;
+
+  void Paint();
+  TqvCanvas* GetCanvas() const { return FCanvas; }
+  TqvGridPartViewInfo* GetViewInfo() const { return FViewInfo; }
+
+ private:
+  TqvCanvas* FCanvas;
+  TqvGridPartViewInfo* FViewInfo;
+};
+
+// The header: the look-and-feel painter says whether the cells come before the background; the
+// background is the header bitmap or the header colour.
+class TqvGridHeaderPainter : public TqvGridColumnContainerPainter {
+  QJ_CLASS(TqvGridHeaderPainter, TqvGridColumnContainerPainter)
+ public:
+  TqvGridHeaderPainter(TqvCanvas* ACanvas, TqvGridHeaderViewInfo* AViewInfo)
+      : TqvGridColumnContainerPainter(ACanvas, AViewInfo) {}
+  TqvGridHeaderViewInfo* GetViewInfo() const { return static_cast<TqvGridHeaderViewInfo*>(inherited::GetViewInfo()); }
+  bool DrawItemsFirst() override;
+  void DrawBackground() override;
+  // The visible cells that were made.
+  void DrawItems() override;
+};
+
 // Stacks, from top to bottom: group-by box, header, the rows, footer, filter box; the indicator
 // column on the left of the rows. Answers the measures the rows, the cells and the controller
 // use.
@@ -1063,6 +1402,8 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   }
   // The parts (group-by box, header, filter box, footer), then the records.
   void CreateViewInfos() override;
+  // The parts' hit tests first, then the records'.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
   void DestroyViewInfos(bool AIsRecreating) override;
   // The parts' heights, their bounds, then the records; a new data row height updates the
   // grid-mode buffer later.
@@ -1130,6 +1471,8 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   TqvGridTableView* GetTableView() const;
   // The header part, or nullptr when the class getter gives none.
   TqvGridHeaderViewInfo* GetHeaderViewInfo() const;
+  // The controller's horizontal position: the header cells and the rows stand that far left.
+  Integer GetLeftPos() const;
 
  private:
   void AddPart(TqvGridPartViewInfoClass AClass);
