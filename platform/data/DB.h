@@ -177,7 +177,7 @@ class TField : public TComponent {
   Variant GetValue() const;
   // The value without a copy: a reference into the active record, good until the dataset moves
   // or writes, or ALookup filled with a lookup field's value.
-  const Variant& CurrentValue(Variant& ALookup) const;
+  const Variant& CurrentValue(Variant& ALookup) const;  // inline below TDataSet
   void SetValue(const Variant& Value);
   bool IsNull() const;
   void Clear() { SetValue(Variant::Null()); }
@@ -221,6 +221,8 @@ class TField : public TComponent {
 
  private:
   friend class TDataSet;
+  // CurrentValue beyond a stored field of an open dataset's record.
+  const Variant& OtherValue(Variant& ALookup) const;
   String FormatText(bool ADisplayText) const;
   String TypedText(const Variant& AValue, bool ADisplayText) const;
   Variant LookupValue() const;
@@ -503,6 +505,14 @@ class TDataSet : public TComponent {
   bool FModified = false;
   bool FDefaultFields = false;
 };
+
+// Every field read passes here: a stored field of an open dataset's record is read in line.
+inline const Variant& TField::CurrentValue(Variant& ALookup) const {
+  if (FDataSet && FFieldKind != fkLookup && FColumn >= 0 && FDataSet->GetActive())
+    if (const TDataSet::TRecordBuffer* buffer = FDataSet->ActiveBufferOrNull())
+      return buffer->Values[static_cast<size_t>(FColumn)];
+  return OtherValue(ALookup);
+}
 
 // Keeps a dataset's controls disabled for a scope, also when an exception leaves it.
 using TDisableControlsScope = TUpdateScope<TDataSet, &TDataSet::DisableControls, &TDataSet::EnableControls>;
