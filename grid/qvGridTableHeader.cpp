@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "grid/qvGridTableCustomizationForm.h"
 #include "grid/qvGridTableView.h"
 
 QJ_IMPLEMENT_CLASS(TqvGridColumnHeaderAreaViewInfo)
@@ -547,6 +548,14 @@ Integer TqvGridHeaderViewInfo::GetZone(const TPoint& APoint) {
   return GetCount();
 }
 
+TRect TqvGridHeaderViewInfo::GetZoneArrowsPlace(Integer AZone) {
+  if (GetCount() == 0) return GetBounds();
+  if (AZone >= 0 && AZone < GetCount()) return GetItem(AZone)->GetBounds();
+  TRect r = GetItem(GetCount() - 1)->GetBounds();
+  r.Left = r.Right;
+  return r;
+}
+
 void TqvGridHeaderViewInfo::AssignColumnWidths() {
   TqvGridTableView* view = GetViewInfo()->GetTableView();
   TUpdateScope update(view);
@@ -575,7 +584,15 @@ TOwned<TqvCustomGridHitTest> TqvGridHeaderViewInfo::GetHitTest(TPoint P) {
   return hitTest;
 }
 
+// Over the customization form first: it may stand over the site.
 TOwned<TqvCustomGridHitTest> TqvGridTableViewInfo::GetHitTest(TPoint P) {
+  if (TqvGridTableCustomizationForm* form = GetTableView()->GetController()->GetCustomizationForm()) {
+    if (form->GetVisible() && form->GetBoundsRect().Contains(GetSite()->ClientToScreen(P))) {
+      TOwned<TqvCustomGridHitTest> hitTest = TqvCustomGridHitTest::Make<TqvGridCustomozationFormHitTest>(P);
+      InitHitTest(hitTest.get());
+      return hitTest;
+    }
+  }
   for (Integer i = 0; i < GetPartCount(); ++i)
     if (TOwned<TqvCustomGridHitTest> hitTest = GetPart(i)->GetHitTest(P)) return hitTest;
   return inherited::GetHitTest(P);
