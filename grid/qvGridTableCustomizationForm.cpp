@@ -176,6 +176,7 @@ TqvGridTableCustomizationForm::~TqvGridTableCustomizationForm() { FController->C
 
 void TqvGridTableCustomizationForm::CreateParams(TCreateParams& Params) {
   inherited::CreateParams(Params);
+  if (GetParent()) return;
   Params.Style |= WS_POPUP;
   if (TqvCustomGrid* grid = FController->GetTableView()->GetGrid()) Params.WndParent = grid->GetHandle();
 }

@@ -91,7 +91,7 @@ class TqvGridTableCustomizationForm : public TForm {
   Integer GetMargin() const { return FMargin; }
 
  protected:
-  // A pop-up window owned by the grid.
+  // A pop-up window owned by the grid (unless placed on a parent).
   void CreateParams(TCreateParams& Params) override;
   // Closing frees the form.
   void DoClose(TCloseAction& Action) override;

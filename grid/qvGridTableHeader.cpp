@@ -637,7 +637,7 @@ void TqvGridColumnHeaderPainter::DrawAreas() {
 }
 
 void TqvGridColumnHeaderPainter::AfterPaint() {
-  if (IsMainCanvasInUse() && GetViewInfo()->IsPressed())
+  if (GetState() == qvbsPressed)
     GetViewInfo()->GetLookAndFeelPainter()->DrawHeaderPressed(GetCanvas(), GetViewInfo()->GetBounds());
   inherited::AfterPaint();
 }
