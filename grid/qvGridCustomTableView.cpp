@@ -10,7 +10,9 @@ QJ_IMPLEMENT_CLASS(TqvCustomGridTableView)
 // ---------------------------------------------------------------------------------------------
 // Life, handlers, options
 
+// The view counts as going before its items go: the layouts their removal runs skip it.
 void TqvCustomGridTableView::BeforeDestruction() {
+  Destroying();
   ClearItems();
   inherited::BeforeDestruction();
 }

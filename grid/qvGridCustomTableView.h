@@ -1649,7 +1649,10 @@ class TqvGridTableDataCellViewInfo : public TqvGridTableCellViewInfo {
   // The editor view info's colours (and font of text editors) onto the canvas and back.
   void BeforeCustomDraw(TqvCanvas* ACanvas) override;
   void AfterCustomDraw(TqvCanvas* ACanvas) override;
+  // Focuses the cell's item; a plain left click on a hot-tracking editor opens it at once.
   bool MouseDown(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  // OnCellClick, then a plain left click on the focused cell opens its editor (see the .cpp).
+  bool MouseUp(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   // Over a hot-tracking cell the editor parts under the mouse are checked.
   bool MouseMove(TqvCustomGridHitTest* AHitTest, TShiftState AShift) override;
   void StateChanged() override;
@@ -1979,6 +1982,8 @@ class TqvCustomGridTableViewInfo : public TqvCustomGridViewInfo {
   // The records layout drops its cached search cell.
   virtual void BeforeOffset();
   virtual void OffsetRecords(Integer ADelta);
+  // The picture moved by pixels: laid out again at the controller's new position.
+  virtual void OffsetBounds(Integer /*AOffsetX*/, Integer /*AOffsetY*/) { Recalculate(); }
   // The client bounds here.
   virtual TRect GetScrollableAreaBounds() { return GetClientBounds(); }
   // Where editors may show, and the areas that scroll: the scrollable area here.

@@ -98,7 +98,11 @@ bool TqvCustomGridController::StartDragAndDropOf(TqvCustomGridHitTest* AHitTest,
 
 TqvHintWindowClass TqvCustomGridController::GetHintWindowClass() { return Application->GetHintWindowClass(); }
 
-void TqvCustomGridController::KeyDown(Word& AKey, TShiftState AShift) { DoKeyDown(AKey, AShift); }
+void TqvCustomGridController::KeyDown(Word& AKey, TShiftState AShift) {
+  TAliveToken alive = GetGridView()->AliveToken();
+  DoKeyDown(AKey, AShift);
+  if (alive) GetSite()->KeyDownEvent(AKey, AShift);
+}
 
 TqvCustomGridCellViewInfo* TqvCustomGridController::MouseTargetCell(TqvCustomGridHitTest* AHitTest) const {
   if (auto* captured = As<TqvCustomGridCellViewInfo>(GetSite()->GetMouseCaptureObject())) return captured;

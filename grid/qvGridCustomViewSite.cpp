@@ -241,11 +241,8 @@ void TqvGridSite::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Int
   if (TqvCustomGrid* grid = GetGridView()->GetGrid()) grid->SendNotification(nkContextPopup);
 }
 
-void TqvGridSite::KeyDown(Word& Key, TShiftState Shift) {
-  TAliveToken alive = AliveToken();
-  inherited::KeyDown(Key, Shift);
-  if (alive) GetController()->KeyDown(Key, Shift);
-}
+// The controller fires OnKeyDown itself, after its own keys (KeyDownEvent).
+void TqvGridSite::KeyDown(Word& Key, TShiftState Shift) { GetController()->KeyDown(Key, Shift); }
 
 void TqvGridSite::KeyPress(char& Key) {
   TAliveToken alive = AliveToken();

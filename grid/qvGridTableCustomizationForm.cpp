@@ -226,19 +226,11 @@ void TqvGridTableCustomizationForm::ActivatePage(TqvTabSheet* ASheet) {
 // ---------------------------------------------------------------------------------------------
 // The controller's side
 
-TqvGridTableController::~TqvGridTableController() {
+void TqvGridTableController::DestroyCustomizationForm() {
   if (!FCustomizationForm) return;
   TqvGridTableCustomizationForm* form = FCustomizationForm;
   FCustomizationForm = nullptr;
   Free(form);
-}
-
-TqvGridTableView* TqvGridTableController::GetTableView() const {
-  return static_cast<TqvGridTableView*>(GetGridView());
-}
-
-TqvGridTableViewInfo* TqvGridTableController::GetTableViewInfo() const {
-  return static_cast<TqvGridTableViewInfo*>(GetViewInfo());
 }
 
 TqvDragAndDropObjectClass TqvGridTableController::GetColumnHeaderMovingObjectClass() {

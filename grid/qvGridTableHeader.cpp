@@ -309,7 +309,10 @@ void TqvGridColumnHeaderViewInfo::StateChanged() {
     SetMouseCapture(false);
 }
 
-bool TqvGridColumnHeaderViewInfo::IsPressed() { return GetState() == gcsPressed; }
+bool TqvGridColumnHeaderViewInfo::IsPressed() {
+  TqvGridTableController* controller = FContainer->GetViewInfo()->GetTableView()->GetController();
+  return GetState() == gcsPressed || controller->GetPressedColumn() == FColumn;
+}
 
 void TqvGridColumnHeaderViewInfo::CheckWidth(Integer& AWidth) {
   AWidth = std::min(std::max(AWidth, GetMinWidth()), GetMaxWidth());
@@ -518,7 +521,7 @@ Integer TqvGridHeaderViewInfo::CalculateWidth() {
 
 void TqvGridHeaderViewInfo::CalculateItems() {
   const TRect area = GetItemsAreaBounds();
-  Integer x = area.Left;
+  Integer x = area.Left - GetViewInfo()->GetLeftPos();
   for (Integer i = 0; i < GetCount(); ++i) {
     TqvGridColumnHeaderViewInfo* item = GetItem(i);
     item->Calculate(x, area.Top, -1, GetItemHeight());

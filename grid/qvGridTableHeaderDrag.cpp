@@ -121,6 +121,7 @@ void TqvCustomGridMovingObject::BeginDragAndDrop() {
 void TqvCustomGridMovingObject::DragAndDrop(TPoint P, bool& AAccepted) {
   inherited::DragAndDrop(P, AAccepted);
   ShowDragImage();
+  GetController()->CheckHeaderDragScroll(P);
 }
 
 void TqvCustomGridMovingObject::DirtyChanged() {

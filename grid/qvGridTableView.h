@@ -23,7 +23,7 @@
 // grid/qvGridTableSummary.h), qvGridRows.cpp (rows, view data), qvGridRowLayout.cpp (row
 // layouts, data cells, row painters), qvGridTableViewLayout.cpp (the rows, the parts and the
 // layout object), qvGridTableHeader.cpp (the header and its column cells),
-// qvGridTableHeaderDrag.cpp (moving columns, sizing columns and rows),
+// qvGridTableViewController.cpp (the controller), qvGridTableHeaderDrag.cpp (moving columns, sizing columns and rows),
 // qvGridTableCustomizationForm.cpp (the customization form and the controller's Customization).
 #pragma once
 
@@ -575,30 +575,111 @@ class TqvGridViewData : public TqvCustomGridTableViewData {
 // ---------------------------------------------------------------------------------------------
 // Handlers
 
-// Records scroll vertically. Horizontal scrolling, making a column visible and sizing columns by
-// the mouse come with the header.
+// Records scroll vertically, columns horizontally by pixels (LeftPos). Adds pressing and
+// clicking column headers (sorting), scrolling while a header is dragged near the edges, the
+// new item row's focus and the table's own keys. Lives in qvGridTableViewController.cpp.
 class TqvGridTableController : public TqvCustomGridTableController {
   QJ_CLASS(TqvGridTableController, TqvCustomGridTableController)
  public:
+  // Pixels a scroll step moves LeftPos; the edge zone and the interval of drag scrolling.
+  static constexpr Integer HorzScrollStep = 10;
+  static constexpr Integer DragScrollZone = 15;
+  static constexpr Cardinal DragScrollInterval = 35;
+
   using TqvCustomGridTableController::TqvCustomGridTableController;
+  ~TqvGridTableController() override;
+
+  // Overrides of the controller base.
+  bool CanAppend() override;
+  bool CanDelete(bool ACheckOptions = true) override;
+  bool GetDesignHitTest(TqvCustomGridHitTest* AHitTest) override;
+  // The base's record edge first; else 15 px zones at the scrollable area's sides.
+  TqvScrollDirection GetDragScrollDirection(Integer X, Integer Y) override;
+  // The new item row while no data row is focused and its flag is set.
+  TqvCustomGridRecord* GetFocusedRecord() override;
   bool IsRecordsScrollHorizontal() override { return false; }
-  void MakeItemVisible(TqvCustomGridTableItem*) override {}
+  TqvMouseWheelScrollingKind GetMouseWheelScrollingKind() override { return mwskVertical; }
+  // The horizontal bar counts pixels.
+  bool IsPixelScrollBar(TScrollBarKind AKind) override { return AKind == sbHorizontal; }
+  // A focused new item row lets the focus go first.
+  void FocusLost() override;
+  void SetFocusedRecord(TqvCustomGridRecord* ARecord) override;
+  void ScrollPageDown() override;
+  void ScrollPageUp() override;
+  // The top record index, then LeftPos, clamped again.
+  void CheckCoordinates() override;
+  // Drag scrolling and the pressed header end.
+  void DoCancelMode() override;
+  // The new item row with -1 and a new item row; other rows go to the base.
+  void MakeRecordVisible(Integer ARowIndex) override;
+  void InitScrollBarsParameters() override;
+  void Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
+  void EndDragAndDrop(bool AAccepted) override;
+  // Pages and the new item row, cells by Left and Right before the base; Home, End, arrows
+  // after it.
+  void DoKeyDown(Word& AKey, TShiftState AShift) override;
+  // Also the arrows, and Home and End unless they move the focused cell.
+  bool IsMultiSelectKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged) override;
+  // A left press on a column header presses it and fires its click events.
+  void MouseDown(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
+  // A release within the drag threshold of the press sorts by the pressed column.
+  void MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
+  // Scrolls the column's header cell into the scrollable area.
+  void MakeItemVisible(TqvCustomGridTableItem* AItem) override;
+
   // In slot order.
-  // The column being sized by the mouse keeps its width; none here.
-  virtual bool IsColumnFixedDuringHorzSizing(TqvGridColumn*) { return false; }
+  // While a column's width is forced: that column and the visible ones left of it (all but the
+  // last visible column keep theirs).
+  virtual bool IsColumnFixedDuringHorzSizing(TqvGridColumn* AColumn);
+  // A layout change of this view only, when the picture cannot be moved.
+  virtual void RelayoutForLeftPos();
   // The open customization form refills its list.
   virtual void RefreshCustomizationForm();
-
-  // -- Header moving, sizing and the customization form
-  // Frees the customization form without telling anybody.
-  ~TqvGridTableController() override;
-  // In slot order (continued).
   // The drag object of a header cell whose column can move.
   virtual TqvDragAndDropObjectClass GetColumnHeaderMovingObjectClass();
   virtual TqvGridTableCustomizationFormClass GetCustomizationFormClass();
 
+  // -- Horizontal position
+  Integer GetLeftPos() const { return FLeftPos; }
+  // Clamped to [0, data width - client width]; a change moves the picture (or lays the view
+  // out while the grid is locked) and fires OnLeftPosChanged.
+  void SetLeftPos(Integer AValue);
+  // AValue clamped as SetLeftPos clamps it.
+  Integer CheckLeftPos(Integer AValue);
+
+  // -- Header press and click sorting
+  TqvGridColumn* GetPressedColumn() const;
+  // The old and new column's header cells repaint.
+  void SetPressedColumn(TqvGridColumn* AValue);
+  // A left press (not a double click) on a column's header cell in the header or the group-by
+  // box presses the column and fires its click events; True when it did.
+  bool PressColumnHeader(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
+  // The press ends; released within the drag threshold it sorts by the column.
+  void ReleaseColumnHeader(TShiftState AShift, bool AInPressedArea);
+  // With Ctrl the column's sorting goes; else plain sorts by the column alone (grouping kept),
+  // Shift adds it or toggles it; a grouped column only toggles. Not for a column that cannot
+  // sort. The cursor and the view's update come back on every path.
+  void SortByColumn(TqvGridColumn* AColumn, TShiftState AShift);
+
+  // -- Scrolling while dragging
+  TqvScrollDirection GetHeaderDragScrollDirection() const { return FHeaderDragScrollDirection; }
+  // A new direction frees the timer; left and right start a 35 ms one.
+  void SetHeaderDragScrollDirection(TqvScrollDirection AValue);
+  // What a drag of the site passes on: sdLeft or sdRight within 15 px of the scrollable area's
+  // sides, else sdNone.
+  void CheckHeaderDragScroll(TPoint P);
+  bool IsHeaderDragScrollTimerRunning() const { return FHeaderDragScrollTimer != nullptr; }
+  // One tick of the timer: scrolls, repaints and lets the running drag find its place again.
+  void HeaderDragScrollTick();
+  bool CanScrollInDirection(TqvScrollDirection ADirection);
+  void ScrollInDirection(TqvScrollDirection ADirection);
+
   TqvGridTableView* GetTableView() const;
   TqvGridTableViewInfo* GetTableViewInfo() const;
+  Integer GetFocusedColumnIndex() const { return GetFocusedItemIndex(); }
+  void SetFocusedColumnIndex(Integer AValue) { SetFocusedItemIndex(AValue); }
+
+  // -- Header moving, sizing and the customization form
   TqvGridColumn* GetMovingColumn() const { return FMovingColumn; }
   void SetMovingColumn(TqvGridColumn* AValue) { FMovingColumn = AValue; }
   bool IsColumnMoving() const { return FMovingColumn != nullptr; }
@@ -620,7 +701,25 @@ class TqvGridTableController : public TqvCustomGridTableController {
   // The default place of the form: at the grid's bottom-right, moved into the work area.
   TRect GetDefaultCustomizationFormBounds();
   void CustomizationChanged();
+  // Frees the form without telling anybody (the controller is going).
+  void DestroyCustomizationForm();
+  // The focused record has cells and CellSelect is on: Home and End move the focused cell.
+  bool HomeEndMoveCell();
+  bool IsNewItemRowFocused();
+  // The keys handled before the base; True when the key is used up.
+  bool DoPageAndCellKeys(Word& AKey, TShiftState AShift);
+  void DoKeysAfterBase(Word& AKey, TShiftState AShift);
+  void GoToNewItemRow();
+  void GoToTopVisibleRecord();
+  void ScrollHorz(TScrollCode ACode, Integer& APosition);
+  void ScrollVert(TScrollCode ACode, Integer& APosition);
+  void InvalidateHeaderCell(TqvGridColumn* AColumn);
 
+  Integer FLeftPos = 0;
+  TqvGridColumn* FPressedColumn = nullptr;
+  TAliveToken FPressedColumnAlive;
+  TqvScrollDirection FHeaderDragScrollDirection = sdNone;
+  TOwned<TTimer> FHeaderDragScrollTimer;
   TqvGridColumn* FMovingColumn = nullptr;
   TqvGridColumn* FSizingColumn = nullptr;
   TqvGridTableCustomizationForm* FCustomizationForm = nullptr;
@@ -850,7 +949,8 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
   // The client bounds, as wide as the data.
   TRect GetBounds() override;
   Integer CalculateVisibleCount() override;
-  Integer GetRecordLeft(Integer) override { return FRowsAreaBounds.Left; }
+  // The rows stand LeftPos pixels left of the rows area.
+  Integer GetRecordLeft(Integer) override;
   Integer GetRecordTop(Integer AIndex) override;
   Integer GetPixelScrollSize(Integer ADelta) override;
   void OffsetRecord(Integer AIndex, Integer ADistance) override;
@@ -1118,6 +1218,7 @@ class TqvGridColumnHeaderViewInfo : public TqvCustomGridViewCellViewInfo {
   virtual void GetAreaViewInfoClasses(const std::function<void(TqvGridColumnHeaderAreaViewInfoClass)>& AProc);
   virtual void AddAreaViewInfo(TqvGridColumnHeaderAreaViewInfoClass AClass);
   virtual Integer GetRealLeft() { return GetBounds().Right - GetRealWidth(); }
+  // The cell is pressed or its column is the controller's pressed column.
   virtual bool IsPressed();
   // With ColumnAutoWidth no wider than the client leaves after the other columns.
   virtual Integer GetMaxWidth();
@@ -1648,6 +1749,8 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   TqvGridTableView* GetTableView() const;
   // The header part, or nullptr when the class getter gives none.
   TqvGridHeaderViewInfo* GetHeaderViewInfo() const;
+  // The controller's horizontal position: the header cells and the rows stand that far left.
+  Integer GetLeftPos() const;
 
  private:
   void AddPart(TqvGridPartViewInfoClass AClass);

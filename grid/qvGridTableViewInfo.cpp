@@ -93,7 +93,10 @@ void TqvCustomGridTableViewInfo::DoOffset(Integer ADelta, Integer AOffsetX, Inte
   TqvCustomGridTableController* controller = GetController();
   controller->BeforeOffset();
   BeforeOffset();
-  if (ADelta != 0) OffsetRecords(ADelta);
+  if (ADelta != 0)
+    OffsetRecords(ADelta);
+  else
+    OffsetBounds(AOffsetX, AOffsetY);
   controller->AfterOffset();
 }
 

@@ -33,13 +33,13 @@
 // While controls are disabled links hear nothing.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/data/DBRecordIds.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Ring.h"
 #include "platform/rtl/Scopes.h"
 #include "platform/rtl/Variants.h"
 
@@ -470,10 +470,10 @@ class TDataSet : public TComponent {
   std::vector<TField*> FFields;
   std::vector<TDataSource*> FDataSources;
   mutable TRecordIds FIds;  // read from the storage as far as asked for
-  std::deque<TRecordBuffer> FBuffers;
+  TRing<TRecordBuffer> FBuffers;
   // Records read ahead of the window while walking, ascending, next to it on the side of the walk;
   // good while the storage's write count stays and their identities are still at their positions.
-  std::deque<TRecordBuffer> FAhead;
+  TRing<TRecordBuffer> FAhead;
   std::vector<TRecordBuffer> FIncoming;  // ReadBeside's records, kept to keep its room
   std::vector<std::vector<Variant>> FSpareRows;  // rows that left the window, to be read into
   Int64 FAheadWrites = 0;

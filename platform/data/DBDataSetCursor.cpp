@@ -60,7 +60,7 @@ void TDataSet::FillWindow(Integer AStart, Integer ACount, bool AReread) {
   FAheadRows = 0;
   // Both windows hold ascending identities: one walk finds the buffers to keep. What is missing
   // is read first, so that a failing read leaves the window as it was.
-  std::deque<TRecordBuffer> buffers(static_cast<size_t>(ACount));
+  std::vector<TRecordBuffer> buffers(static_cast<size_t>(ACount));
   std::vector<Integer> kept(static_cast<size_t>(ACount), -1);
   std::vector<TRecordId> missing;
   size_t old = 0;
@@ -83,7 +83,8 @@ void TDataSet::FillWindow(Integer AStart, Integer ACount, bool AReread) {
     else
       buffer.Values = std::move(values[next++]);
   }
-  FBuffers = std::move(buffers);
+  FBuffers.clear();
+  for (TRecordBuffer& buffer : buffers) FBuffers.push_back(std::move(buffer));
   FWindowStart = AStart;
 }
 
