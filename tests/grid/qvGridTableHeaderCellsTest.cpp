@@ -132,7 +132,8 @@ TEST_F(GridHeaderCells, APressedCellHoldsTheCaptureUntilTheRelease) {
   EXPECT_EQ(cell->GetState(), gcsPressed);
 
   Up();
-  EXPECT_EQ(cell->GetState(), gcsNormal);
+  // The release sorts by the column and lays the header out anew: the cell is a new one.
+  EXPECT_EQ(Cell(view, 1)->GetState(), gcsNormal);
   EXPECT_EQ(site->GetMouseCaptureObject(), nullptr);
 }
 
