@@ -283,6 +283,12 @@ void TqvGridSite::EndDragAndDrop(bool Accepted) {
 
 bool TqvGridSite::StartDragAndDrop(TPoint P) { return GetController()->StartDragAndDrop(P); }
 
+bool TqvGridSite::BeginDragAndDropOf(TqvCustomGridHitTest* AHitTest, TPoint P) {
+  if (GetDragAndDropState() != ddsNone || !GetController()->StartDragAndDropOf(AHitTest, P)) return false;
+  BeginDragAndDrop();
+  return true;
+}
+
 void TqvGridSite::DoStartDrag(TDragObject*& DragObject) {
   TAliveToken alive = AliveToken();
   GetController()->BeforeStartDrag();

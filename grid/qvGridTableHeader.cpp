@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "grid/qvGridTableCustomizationForm.h"
 #include "grid/qvGridTableView.h"
 
 QJ_IMPLEMENT_CLASS(TqvGridColumnHeaderAreaViewInfo)
@@ -308,7 +309,10 @@ void TqvGridColumnHeaderViewInfo::StateChanged() {
     SetMouseCapture(false);
 }
 
-bool TqvGridColumnHeaderViewInfo::IsPressed() { return GetState() == gcsPressed; }
+bool TqvGridColumnHeaderViewInfo::IsPressed() {
+  TqvGridTableController* controller = FContainer->GetViewInfo()->GetTableView()->GetController();
+  return GetState() == gcsPressed || controller->GetPressedColumn() == FColumn;
+}
 
 void TqvGridColumnHeaderViewInfo::CheckWidth(Integer& AWidth) {
   AWidth = std::min(std::max(AWidth, GetMinWidth()), GetMaxWidth());
@@ -547,6 +551,14 @@ Integer TqvGridHeaderViewInfo::GetZone(const TPoint& APoint) {
   return GetCount();
 }
 
+TRect TqvGridHeaderViewInfo::GetZoneArrowsPlace(Integer AZone) {
+  if (GetCount() == 0) return GetBounds();
+  if (AZone >= 0 && AZone < GetCount()) return GetItem(AZone)->GetBounds();
+  TRect r = GetItem(GetCount() - 1)->GetBounds();
+  r.Left = r.Right;
+  return r;
+}
+
 void TqvGridHeaderViewInfo::AssignColumnWidths() {
   TqvGridTableView* view = GetViewInfo()->GetTableView();
   TUpdateScope update(view);
@@ -575,7 +587,15 @@ TOwned<TqvCustomGridHitTest> TqvGridHeaderViewInfo::GetHitTest(TPoint P) {
   return hitTest;
 }
 
+// Over the customization form first: it may stand over the site.
 TOwned<TqvCustomGridHitTest> TqvGridTableViewInfo::GetHitTest(TPoint P) {
+  if (TqvGridTableCustomizationForm* form = GetTableView()->GetController()->GetCustomizationForm()) {
+    if (form->GetVisible() && form->GetBoundsRect().Contains(GetSite()->ClientToScreen(P))) {
+      TOwned<TqvCustomGridHitTest> hitTest = TqvCustomGridHitTest::Make<TqvGridCustomozationFormHitTest>(P);
+      InitHitTest(hitTest.get());
+      return hitTest;
+    }
+  }
   for (Integer i = 0; i < GetPartCount(); ++i)
     if (TOwned<TqvCustomGridHitTest> hitTest = GetPart(i)->GetHitTest(P)) return hitTest;
   return inherited::GetHitTest(P);
@@ -620,7 +640,7 @@ void TqvGridColumnHeaderPainter::DrawAreas() {
 }
 
 void TqvGridColumnHeaderPainter::AfterPaint() {
-  if (IsMainCanvasInUse() && GetViewInfo()->IsPressed())
+  if (GetState() == qvbsPressed)
     GetViewInfo()->GetLookAndFeelPainter()->DrawHeaderPressed(GetCanvas(), GetViewInfo()->GetBounds());
   inherited::AfterPaint();
 }

@@ -15,6 +15,7 @@
 //   TqvGridRowsPainter, TqvGridRowsViewInfo                        the rows
 //   TqvGridPartViewInfo, the header and its column cells,
 //   TqvGridTableViewInfo                                           the layout object and its parts
+//   the moving and sizing drag objects                             columns and rows by the mouse
 //   TqvGridTableView                                               the view
 //
 // Where the parts live: qvGridTableView.cpp (the view, its registration), qvGridTableOptionsView.cpp
@@ -23,19 +24,27 @@
 // layouts, data cells, row painters), qvGridTableViewLayout.cpp (the rows, the parts and the
 // layout object), qvGridTableHeader.cpp (the header and its column cells),
 // qvGridTableViewController.cpp (the controller), qvGridFilterPopup.cpp (the column filter
-// drop-down and the controller's part of it).
+// drop-down and the controller's part of it), qvGridTableHeaderDrag.cpp (moving columns, sizing
+// columns and rows), qvGridTableCustomizationForm.cpp (the customization form and the
+// controller's Customization).
 #pragma once
 
 #include "core/qvAutoWidth.h"
 #include "core/qvDataPipeline.h"
+#include "platform/forms/FeedbackWindow.h"
+#include "platform/forms/StdCtrls.h"
 #include "grid/qvGridCustomTableView.h"
 #include "grid/qvGridFilterPopup.h"
 #include "grid/qvGridTableHitTests.h"
 
 class TqvGridColumn;
 class TqvGridColumnHeaderFilterButtonViewInfo;
+class TqvGridTableController;
+class TqvGridTableCustomizationForm;
 class TqvGridTableView;
 class TqvGridTableViewInfo;
+
+using TqvGridTableCustomizationFormClass = const TMetaClassFor<TqvGridTableCustomizationForm, TqvGridTableController*>*;
 
 enum TqvGridGroupFootersMode { gfInvisible, gfVisibleWhenExpanded, gfAlwaysVisible };
 enum TqvGridPreviewPlace { ppBottom, ppTop };
@@ -630,8 +639,11 @@ class TqvGridTableController : public TqvCustomGridTableController {
   virtual bool IsColumnFixedDuringHorzSizing(TqvGridColumn* AColumn);
   // A layout change of this view only, when the picture cannot be moved.
   virtual void RelayoutForLeftPos();
-  // The customization form refills its lists; there is no form here.
-  virtual void RefreshCustomizationForm() {}
+  // The open customization form refills its list.
+  virtual void RefreshCustomizationForm();
+  // The drag object of a header cell whose column can move.
+  virtual TqvDragAndDropObjectClass GetColumnHeaderMovingObjectClass();
+  virtual TqvGridTableCustomizationFormClass GetCustomizationFormClass();
 
   // -- Horizontal position
   Integer GetLeftPos() const { return FLeftPos; }
@@ -680,8 +692,30 @@ class TqvGridTableController : public TqvCustomGridTableController {
   bool HasFilterPopup();
   // Opens the drop-down under the header cell of the filter button that was pressed.
   void ShowFilterPopup(TqvGridColumnHeaderFilterButtonViewInfo* AFilterButton);
+  // -- Header moving, sizing and the customization form
+  TqvGridColumn* GetMovingColumn() const { return FMovingColumn; }
+  void SetMovingColumn(TqvGridColumn* AValue) { FMovingColumn = AValue; }
+  bool IsColumnMoving() const { return FMovingColumn != nullptr; }
+  TqvGridColumn* GetSizingColumn() const { return FSizingColumn; }
+  void SetSizingColumn(TqvGridColumn* AValue) { FSizingColumn = AValue; }
+  // The customization form is shown.
+  bool GetCustomization() const { return FCustomizationForm != nullptr; }
+  // Shows the form (at CustomizationFormBounds, else 180 x 300 at the grid's bottom-right inside
+  // the monitor's work area) or frees it; the grid's listeners hear nkCustomization and the view
+  // fires OnCustomization.
+  void SetCustomization(bool AValue);
+  TqvGridTableCustomizationForm* GetCustomizationForm() const { return FCustomizationForm; }
+  const TRect& GetCustomizationFormBounds() const { return FCustomizationFormBounds; }
+  void SetCustomizationFormBounds(const TRect& AValue) { FCustomizationFormBounds = AValue; }
+  // The form is being destroyed (closed by its caption button): Customization turns False.
+  void CustomizationFormDestroyed(TqvGridTableCustomizationForm* AForm);
 
  private:
+  // The default place of the form: at the grid's bottom-right, moved into the work area.
+  TRect GetDefaultCustomizationFormBounds();
+  void CustomizationChanged();
+  // Frees the form without telling anybody (the controller is going).
+  void DestroyCustomizationForm();
   // The focused record has cells and CellSelect is on: Home and End move the focused cell.
   bool HomeEndMoveCell();
   bool IsNewItemRowFocused();
@@ -705,6 +739,10 @@ class TqvGridTableController : public TqvCustomGridTableController {
     void operator()(TqvGridFilterPopup* APopup) const;
   };
   std::unique_ptr<TqvGridFilterPopup, TFilterPopupDeleter> FFilterPopup;
+  TqvGridColumn* FMovingColumn = nullptr;
+  TqvGridColumn* FSizingColumn = nullptr;
+  TqvGridTableCustomizationForm* FCustomizationForm = nullptr;
+  TRect FCustomizationFormBounds;
 };
 
 class TqvGridTablePainter : public TqvCustomGridTablePainter {
@@ -1092,6 +1130,14 @@ class TqvGridPartViewInfo : public TObject {
   virtual bool IsAlwaysCalculated() { return false; }
   // What the part has at P (its cells first); nullptr for nothing of the part's.
   virtual TOwned<TqvCustomGridHitTest> GetHitTest(TPoint /*P*/) { return nullptr; }
+  // Where a dragged column goes: the index before which a column dropped at APoint goes, -1
+  // when the part takes no column there.
+  virtual Integer GetZone(const TPoint& /*APoint*/) { return -1; }
+  // The container kind of the columns' cells in the part (ckNone: no column cells).
+  virtual TqvGridItemContainerKind GetContainerKind() { return ckNone; }
+  // The insertion place of AZone: the insert arrows stand at its left edge, above its top and
+  // below its bottom.
+  virtual TRect GetZoneArrowsPlace(Integer /*AZone*/) { return GetBounds(); }
   void SetBounds(const TRect& ABounds) { FBounds = ABounds; }
   Integer GetHeight() const { return FHeight; }
   const TRect& GetBounds() const { return FBounds; }
@@ -1281,6 +1327,7 @@ class TqvGridColumnHeaderViewInfo : public TqvCustomGridViewCellViewInfo {
   virtual void GetAreaViewInfoClasses(const std::function<void(TqvGridColumnHeaderAreaViewInfoClass)>& AProc);
   virtual void AddAreaViewInfo(TqvGridColumnHeaderAreaViewInfoClass AClass);
   virtual Integer GetRealLeft() { return GetBounds().Right - GetRealWidth(); }
+  // The cell is pressed or its column is the controller's pressed column.
   virtual bool IsPressed();
   // With ColumnAutoWidth no wider than the client leaves after the other columns.
   virtual Integer GetMaxWidth();
@@ -1431,7 +1478,11 @@ class TqvGridHeaderViewInfo : public TqvGridPartViewInfo {
 
   // The index before which a column dropped at APoint goes (the cell count after the last
   // cell); -1 outside the zones or while the header is hidden.
-  Integer GetZone(const TPoint& APoint);
+  Integer GetZone(const TPoint& APoint) override;
+  TqvGridItemContainerKind GetContainerKind() override { return ckHeader; }
+  // The cell's bounds before a cell; after the last cell a line at its right edge; the band
+  // without cells.
+  TRect GetZoneArrowsPlace(Integer AZone) override;
   // Sets every visible column's width to its cell's real width, in one update of the view.
   void AssignColumnWidths();
   // The cell's width when it is laid out to fit its caption and areas.
@@ -1495,6 +1546,233 @@ class TqvGridHeaderPainter : public TqvGridColumnContainerPainter {
   void DrawBackground() override;
   // The visible cells that were made.
   void DrawItems() override;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Moving and sizing columns and rows with the mouse
+
+// A drag on a table view's site; the controller's drag scrolling hides its feedback around each
+// step.
+class TqvGridDragAndDropObject : public TqvCustomGridTableDragAndDropObject {
+  QJ_CLASS(TqvGridDragAndDropObject, TqvCustomGridTableDragAndDropObject)
+ public:
+  using TqvCustomGridTableDragAndDropObject::TqvCustomGridTableDragAndDropObject;
+  TqvGridTableController* GetController() const;
+  TqvGridTableView* GetGridView() const;
+  TqvGridTableViewInfo* GetViewInfo() const;
+
+  // In slot order.
+  virtual void AfterScrolling() {}
+  virtual void BeforeScrolling() {}
+};
+
+// Moves a header-like item: a picture of it follows the mouse and lime insert arrows show where
+// it would go, both in feedback windows over the screen.
+class TqvCustomGridMovingObject : public TqvGridDragAndDropObject {
+  QJ_CLASS(TqvCustomGridMovingObject, TqvGridDragAndDropObject)
+ public:
+  explicit TqvCustomGridMovingObject(TqvControl* AControl);
+  ~TqvCustomGridMovingObject() override;
+  // The arrow cursor while accepted; else the remove cursor when the item can be removed, the
+  // no-drop cursor otherwise.
+  TCursor GetDragAndDropCursor(bool AAccepted) override;
+  void AfterScrolling() override;
+  void BeforeScrolling() override;
+
+  // In slot order.
+  // The insertion place is a vertical line between cells.
+  virtual bool IsArrowPlaceVertical() { return true; }
+  // The press point mapped into the picture.
+  virtual TPoint GetDragImageHotSpot();
+  virtual bool CanRemove() = 0;
+  // The insertion place (client coordinates).
+  virtual TRect CalculateArrowsPlace() = 0;
+  // The arrow on ASide of the place, in screen coordinates.
+  virtual TRect CalculateArrowBounds(TFeedbackArrowSide ASide);
+  virtual TRect GetArrowAreaBounds();
+  // The customization form's list of hidden items; nullptr when the form is closed.
+  virtual TCustomListBox* GetCustomizationFormListBox() = 0;
+  // The picture's screen rectangle for the mouse at the client point P.
+  virtual TRect GetDragImageBounds(TPoint P);
+  // The dragged cell's bounds, or the list item's mapped into the site; empty without a source.
+  virtual TRect GetSourceBounds();
+  virtual TqvCustomGridCellViewInfo* GetSourceItemViewInfo() { return nullptr; }
+  // The picture of the source, painted as on a buffer.
+  virtual void InitDragImage();
+  virtual bool IsSourceCustomizationForm() = 0;
+  virtual bool IsValidDestination() = 0;
+
+  TFeedbackWindow* GetDragImageWindow() const { return FDragImageWindow.get(); }
+  TFeedbackWindow* GetArrowsWindow() const { return FArrowsWindow.get(); }
+  TBitmap* GetDragImage() const { return FDragImage.get(); }
+
+ protected:
+  void BeginDragAndDrop() override;
+  void DragAndDrop(TPoint P, bool& AAccepted) override;
+  // Dirty hides the picture and the arrows; clean shows the arrows (for a valid destination)
+  // and then the picture.
+  void DirtyChanged() override;
+  // The feedback goes.
+  void AfterDragAndDrop(bool AAccepted) override;
+
+ private:
+  void ShowDragImage();
+  void ShowArrows();
+  void HideFeedback();
+
+  TOwned<TBitmap> FDragImage;
+  TPoint FHotSpot;
+  TOwned<TFeedbackWindow> FDragImageWindow;
+  TOwned<TFeedbackWindow> FArrowsWindow;
+};
+
+// Moves a column: among the header cells, into or within the group-by box, or out (hidden, or
+// ungrouped). Esc or a lost capture changes nothing.
+class TqvGridColumnHeaderMovingObject : public TqvCustomGridMovingObject {
+  QJ_CLASS(TqvGridColumnHeaderMovingObject, TqvCustomGridMovingObject)
+ public:
+  explicit TqvGridColumnHeaderMovingObject(TqvControl* AControl);
+  // The column and the source kind from the column header hit test.
+  void Init(TPoint P, TqvCustomGridHitTest* AHitTest) override;
+  bool CanRemove() override;
+  TRect CalculateArrowsPlace() override;
+  TCustomListBox* GetCustomizationFormListBox() override;
+  TRect GetSourceBounds() override;
+  TqvCustomGridCellViewInfo* GetSourceItemViewInfo() override;
+  void InitDragImage() override;
+  bool IsSourceCustomizationForm() override { return FSourceKind == ckCustomizationForm; }
+  bool IsValidDestination() override;
+
+  // In slot order.
+  virtual void ChangeColumnIndex();
+  // The drop changes the place: not in front of the column itself nor right after it.
+  virtual bool IsNewPosition();
+
+  TqvGridColumn* GetColumn() const { return FColumn; }
+  TqvGridItemContainerKind GetSourceKind() const { return FSourceKind; }
+  TqvGridItemContainerKind GetDestinationKind() const { return FDestinationKind; }
+  // -1 without a zone.
+  Integer GetDestinationZone() const { return FDestinationZone; }
+
+ protected:
+  // The form's columns page comes forward and the controller knows the moving column.
+  void BeginDragAndDrop() override;
+  void DragAndDrop(TPoint P, bool& AAccepted) override;
+  void EndDragAndDrop(bool AAccepted) override;
+
+ private:
+  // The part that offers a zone at P (group-by box before header), else nullptr.
+  TqvGridPartViewInfo* FindDestinationPart(TPoint P, Integer& AZone);
+  void SetDestination(TqvGridItemContainerKind AKind, Integer AZone);
+  // What a drop does; whether it changed anything.
+  bool DropOnHeader();
+  bool DropOnGroupByBox();
+  bool DropOutside();
+  TqvGridPartViewInfo* FindPart(TqvGridItemContainerKind AKind);
+
+  TqvGridColumn* FColumn = nullptr;
+  TAliveToken FColumnAlive;
+  TqvGridItemContainerKind FSourceKind = ckNone;
+  TqvGridItemContainerKind FDestinationKind = ckNone;
+  Integer FDestinationZone = -1;
+};
+
+// Sizes something from the point the mouse went down; starts at once. The mark showing the new
+// edge is inverted on the site while the object is clean.
+class TqvCustomGridSizingObject : public TqvGridDragAndDropObject {
+  QJ_CLASS(TqvCustomGridSizingObject, TqvGridDragAndDropObject)
+ public:
+  using TqvGridDragAndDropObject::TqvGridDragAndDropObject;
+  bool GetImmediateStart() override { return true; }
+  TCursor GetDragAndDropCursor(bool AAccepted) override;
+
+  // In slot order.
+  // The start size moved by the mouse.
+  virtual Integer GetCurrentSize() { return FStartSize + GetDeltaSize(); }
+  virtual Integer GetDeltaSize();
+  virtual TRect GetHorzSizingMarkBounds();
+  virtual bool IsHorizontalSizing() { return true; }
+  virtual TRect GetSizingItemBounds() = 0;
+  virtual TRect GetSizingMarkBounds();
+  virtual Integer GetSizingMarkWidth() = 0;
+  virtual TRect GetVertSizingMarkBounds();
+
+  Integer GetDestPointX() const { return FDestPointX; }
+  void SetDestPointX(Integer AValue);
+  Integer GetDestPointY() const { return FDestPointY; }
+  void SetDestPointY(Integer AValue);
+  Integer GetStartSize() const { return FStartSize; }
+
+ protected:
+  void SetStartSize(Integer AValue) { FStartSize = AValue; }
+  void BeginDragAndDrop() override;
+  void DragAndDrop(TPoint P, bool& AAccepted) override;
+  // The mark is inverted once to show it and once more to hide it.
+  void DirtyChanged() override;
+
+ private:
+  void InvertMark();
+
+  Integer FDestPointX = 0;
+  Integer FDestPointY = 0;
+  Integer FStartSize = 0;
+  bool FMarkShown = false;
+  TRect FMarkBounds;
+};
+
+// Sizes a column by its header cell's edge.
+class TqvCustomGridColumnSizingObject : public TqvCustomGridSizingObject {
+  QJ_CLASS(TqvCustomGridColumnSizingObject, TqvCustomGridSizingObject)
+ public:
+  using TqvCustomGridSizingObject::TqvCustomGridSizingObject;
+  // The column from the column hit test.
+  void Init(TPoint P, TqvCustomGridHitTest* AHitTest) override;
+  TRect GetSizingItemBounds() override;
+  Integer GetSizingMarkWidth() override { return 1; }
+
+  TqvGridColumn* GetColumn() const { return FColumn; }
+  // The column's header cell; nullptr once the column left the header.
+  TqvGridColumnHeaderViewInfo* GetHeaderCell();
+
+ private:
+  TqvGridColumn* FColumn = nullptr;
+  TAliveToken FColumnAlive;
+};
+
+// A column's width: clamped by its header cell (minimum, then the room automatic widths leave);
+// an accepted end forces the new width.
+class TqvGridColumnHorzSizingObject : public TqvCustomGridColumnSizingObject {
+  QJ_CLASS(TqvGridColumnHorzSizingObject, TqvCustomGridColumnSizingObject)
+ public:
+  using TqvCustomGridColumnSizingObject::TqvCustomGridColumnSizingObject;
+  Integer GetCurrentSize() override;
+  TRect GetHorzSizingMarkBounds() override;
+
+ protected:
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool AAccepted) override;
+};
+
+// A row's height by its indicator's bottom edge, clamped by the row's height check.
+class TqvGridRowSizingObject : public TqvCustomGridSizingObject {
+  QJ_CLASS(TqvGridRowSizingObject, TqvCustomGridSizingObject)
+ public:
+  using TqvCustomGridSizingObject::TqvCustomGridSizingObject;
+  // The row from the row sizing edge hit test.
+  void Init(TPoint P, TqvCustomGridHitTest* AHitTest) override;
+  bool IsHorizontalSizing() override { return false; }
+  Integer GetCurrentSize() override;
+  TRect GetSizingItemBounds() override;
+  Integer GetSizingMarkWidth() override { return 1; }
+  // The row's layout; nullptr once it is not laid out.
+  TqvCustomGridRowViewInfo* GetRowViewInfo();
+
+ protected:
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool AAccepted) override;
+
+ private:
+  Integer FRowIndex = -1;
 };
 
 // Stacks, from top to bottom: group-by box, header, the rows, footer, filter box; the indicator

@@ -20,7 +20,7 @@ bool IsPressableHeaderHit(TqvCustomGridHitTest* AHitTest) {
 TShiftState ShiftKeysHeld(TShiftState AShift) { return AShift & (ssShift | ssAlt | ssCtrl); }
 }  // namespace
 
-TqvGridTableController::~TqvGridTableController() = default;
+TqvGridTableController::~TqvGridTableController() { DestroyCustomizationForm(); }
 
 TqvGridTableView* TqvGridTableController::GetTableView() const {
   return static_cast<TqvGridTableView*>(GetGridView());
@@ -456,8 +456,13 @@ void TqvGridTableController::HeaderDragScrollTick() {
   if (!CanScrollInDirection(FHeaderDragScrollDirection)) return;
   TqvGridSite* site = GetSite();
   TAliveToken alive = site->AliveToken();
+  auto* object = site->GetDragAndDropState() == ddsDragging
+                     ? As<TqvGridDragAndDropObject>(site->GetDragAndDropObject())
+                     : nullptr;
+  if (object) object->BeforeScrolling();
   ScrollInDirection(FHeaderDragScrollDirection);
   if (!alive) return;
+  if (object) object->AfterScrolling();
   // The painter hides and shows the drag's feedback around the paint.
   site->Update();
   if (!alive || site->GetDragAndDropState() != ddsDragging) return;
