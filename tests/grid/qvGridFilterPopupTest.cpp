@@ -376,9 +376,13 @@ TEST_F(GridFilterPopup, AButtonOfAColumnThatNoLongerFiltersOpensNothing) {
   Relayout(FView);
   TqvGridColumnHeaderFilterButtonViewInfo* button = FilterButton(FColumn);
   ASSERT_NE(button, nullptr);
+  // Locked, the header keeps its cells (and this button) until the end of the update.
+  FView->BeginUpdate();
   FColumn->GetOptions()->SetFiltering(false);
+  ASSERT_EQ(button->GetColumn(), FColumn);
   FView->GetController()->ShowFilterPopup(button);
   EXPECT_FALSE(FView->GetController()->HasFilterPopup() && FView->GetController()->GetFilterPopup()->IsOpen());
+  FView->EndUpdate();
 }
 
 }  // namespace

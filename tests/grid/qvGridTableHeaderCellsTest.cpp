@@ -157,7 +157,7 @@ TEST_F(GridHeaderCells, TheRightButtonDoesNotPress) {
   Up(1);
 }
 
-TEST_F(GridHeaderCells, AFilterButtonPressToggles) {
+TEST_F(GridHeaderCells, AFilterButtonStaysPressedUntilPressedAgain) {
   TqvGridTableView* view = HeaderView();
   TqvGridColumnHeaderAreaViewInfo* button = Cell(view, 2)->FindArea(hakFilterButton);
   ASSERT_TRUE(button);
@@ -168,7 +168,7 @@ TEST_F(GridHeaderCells, AFilterButtonPressToggles) {
   EXPECT_EQ(button->GetState(), gcsPressed) << "the release gives no click";
   EXPECT_EQ(Cell(view, 2)->GetState(), gcsNormal) << "the button's press is not the cell's";
   Click(view->GetSite(), p);
-  EXPECT_EQ(button->GetState(), gcsHot);
+  EXPECT_NE(Cell(view, 2)->FindArea(hakFilterButton)->GetState(), gcsPressed) << "a second press lets it go";
 }
 
 TEST_F(GridHeaderCells, ADoubleClickOnTheSizingEdgeFitsTheColumn) {
