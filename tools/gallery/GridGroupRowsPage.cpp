@@ -5,18 +5,13 @@
 #include "grid/qvGridLevel.h"
 #include "grid/qvGridTableView.h"
 #include "platform/forms/StdCtrls.h"
+#include "tools/gallery/GalleryGrid.h"
 #include "tools/gallery/GalleryPage.h"
 
 namespace {
 
 TqvGridTableView* AddGroupedChannels(TWinControl* Parent, const TRect& R) {
-  auto* grid = New<TqvGrid>(Parent);
-  grid->SetBoundsRect(R);
-  grid->SetParent(Parent);
-  auto* level = New<TqvGridLevel>(Parent);
-  grid->GetRootLevel()->AddChild(level);
-  auto* view = New<TqvGridTableView>(Parent);
-  level->SetGridView(view);
+  auto* view = AddGalleryGridView(Parent, R);
   const char* const captions[] = {"Channel", "Provider", "Satellite"};
   TqvGridDataController* data = view->GetDataController();
   for (const char* caption : captions) {

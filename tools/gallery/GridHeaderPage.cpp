@@ -2,6 +2,7 @@
 // pressed), sort marks both ways, filter buttons normal, hot, pressed and active, a header glyph,
 // the header bitmap behind the cells, and the customization form listing hidden columns.
 // A cell shows the state its caption names, so the page shows every state without a mouse.
+#include "GalleryGrid.h"
 #include "GalleryPage.h"
 #include "core/qvData.h"
 #include "grid/qvGrid.h"
@@ -91,13 +92,7 @@ struct TGalleryHeaderColumn {
 
 // A grid at R whose table view has the given columns over a few rows.
 TGalleryHeaderView* AddHeaderGrid(TWinControl* Parent, const TRect& R, std::initializer_list<TGalleryHeaderColumn> AColumns) {
-  auto* grid = New<TqvGrid>(Parent);
-  grid->SetBoundsRect(R);
-  grid->SetParent(Parent);
-  auto* level = New<TqvGridLevel>(Parent);
-  grid->GetRootLevel()->AddChild(level);
-  auto* view = New<TGalleryHeaderView>(Parent);
-  level->SetGridView(view);
+  auto* view = AddGalleryGridView<TGalleryHeaderView>(Parent, R);
   for (const TGalleryHeaderColumn& c : AColumns) {
     TqvGridColumn* column = view->CreateColumn();
     column->SetCaption(c.Caption);

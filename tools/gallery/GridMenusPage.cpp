@@ -2,6 +2,7 @@
 // hot, its Alignment sub-menu beside it) and the footer menu of a cell
 // summed in the footer, beside the table view they were opened on. Each item is drawn by the
 // menu's own owner-draw handler, as the open menu draws it.
+#include "GalleryGrid.h"
 #include "GalleryPage.h"
 #include "core/qvDataStorage.h"
 #include "grid/qvGridBuiltInMenus.h"
@@ -72,13 +73,7 @@ class TGalleryMenuPreview : public TCustomControl {
 };
 
 TqvGridTableView* AddMenuSampleGrid(TWinControl* Parent, const TRect& ABounds, TqvGrid*& AGrid) {
-  AGrid = New<TqvGrid>(Parent);
-  AGrid->SetBoundsRect(ABounds);
-  AGrid->SetParent(Parent);
-  auto* level = New<TqvGridLevel>(Parent);
-  AGrid->GetRootLevel()->AddChild(level);
-  auto* view = New<TqvGridTableView>(Parent);
-  level->SetGridView(view);
+  auto* view = AddGalleryGridView(Parent, ABounds, &AGrid);
   const char* captions[] = {"Channel", "Frequency", "Satellite"};
   TqvValueTypeClass types[] = {TqvStringValueType::Class(), TqvIntegerValueType::Class(), TqvStringValueType::Class()};
   for (Integer i = 0; i < 3; ++i) {

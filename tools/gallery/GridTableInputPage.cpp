@@ -1,5 +1,6 @@
 // The table view as the user leaves it: sorted by a header click, several rows selected, a
 // cell editor open, and the same view scrolled sideways.
+#include "GalleryGrid.h"
 #include "GalleryPage.h"
 #include "core/qvDataStorage.h"
 #include "grid/qvGrid.h"
@@ -38,13 +39,7 @@ const TSampleColumn kSampleColumns[] = {
 
 // Channels over kSampleRows rows, multi-selection on.
 TqvGridTableView* AddChannelTable(TWinControl* Parent, const TRect& R) {
-  auto* grid = New<TqvGrid>(Parent);
-  grid->SetBoundsRect(R);
-  grid->SetParent(Parent);
-  auto* level = New<TqvGridLevel>(Parent);
-  grid->GetRootLevel()->AddChild(level);
-  auto* view = New<TqvGridTableView>(Parent);
-  level->SetGridView(view);
+  auto* view = AddGalleryGridView(Parent, R);
   TqvGridDataController* data = view->GetDataController();
   for (const TSampleColumn& column : kSampleColumns) {
     TqvGridColumn* item = view->CreateColumn();
