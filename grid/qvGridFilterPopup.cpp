@@ -237,7 +237,7 @@ TqvGridFilterPopup* TqvGridTableController::GetFilterPopup() {
 }
 
 void TqvGridTableController::ShowFilterPopup(TqvGridColumnHeaderFilterButtonViewInfo* AFilterButton) {
-  if (AFilterButton && AFilterButton->GetColumn()->CanFilter()) GetFilterPopup()->Popup(AFilterButton);
+  if (AFilterButton && AFilterButton->GetColumn()->CanFilterFromHeader()) GetFilterPopup()->Popup(AFilterButton);
 }
 
 void TqvGridColumnHeaderFilterButtonViewInfo::StateChanged() {

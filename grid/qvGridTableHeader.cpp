@@ -170,7 +170,7 @@ bool TqvGridColumnHeaderViewInfo::HasAreasOnRight() {
   });
 }
 
-bool TqvGridColumnHeaderViewInfo::HasFilterButton() { return FColumn->CanFilter(); }
+bool TqvGridColumnHeaderViewInfo::HasFilterButton() { return FColumn->CanFilterFromHeader(); }
 
 bool TqvGridColumnHeaderViewInfo::HasHorzSizingEdge() {
   return FColumn->CanHorzSize() && GetContainerKind() == ckHeader;

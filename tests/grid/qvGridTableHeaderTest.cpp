@@ -257,6 +257,16 @@ TEST_F(GridTableHeader, AreasTakeTheirPlacesAndNarrowTheCaption) {
       << "an unsorted, unfiltered caption takes the whole content";
 }
 
+TEST_F(GridTableHeader, TheViewsColumnFilteringOptionTakesEveryFilterButtonAway) {
+  TqvGridTableView* view = AddHeaderView(2);
+  ASSERT_TRUE(Cell(view, 0)->FindArea(hakFilterButton));
+  view->GetOptionsCustomize()->SetColumnFiltering(false);
+  Relayout(view);
+  EXPECT_FALSE(Cell(view, 0)->FindArea(hakFilterButton));
+  EXPECT_FALSE(Cell(view, 1)->FindArea(hakFilterButton));
+  EXPECT_TRUE(view->GetColumn(0)->CanFilter()) << "the column still filters, from elsewhere";
+}
+
 TEST_F(GridTableHeader, TheNeededWidthCountsTheCaptionAndTheAreas) {
   TqvGridTableView* view = AddHeaderView(2);
   view->GetColumn(1)->GetOptions()->SetFiltering(false);
