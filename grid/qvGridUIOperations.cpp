@@ -134,6 +134,9 @@ void TqvGridTableViewOperationHelper::RegisterOperations() {
   inherited::RegisterOperations();
   using V = TqvGridTableView;
   RegisterShowingOperation<V>(
+      gocCustomization, [](V* AView) { return AView->GetController()->GetCustomization(); },
+      [](V* AView, bool A) { AView->GetController()->SetCustomization(A); });
+  RegisterShowingOperation<V>(
       gocGroupByBox, [](V* AView) { return AView->GetOptionsView()->GetGroupByBox(); },
       [](V* AView, bool A) { AView->GetOptionsView()->SetGroupByBox(A); });
   RegisterShowingOperation<V>(

@@ -81,9 +81,9 @@ TEST_F(GridBuiltInMenus, TheHeaderMenuListsItsItemsInOrderWithSeparatorsAndASubM
   ASSERT_NE(header, nullptr);
   EXPECT_EQ(Captions(header->GetItems()),
             (std::vector<std::string>{"Sort Ascending", "Sort Descending", "-", "Group By This Field", "Group By Box",
-                                      "-", "Footer", "Group Footers", "-", "Remove This Column", "-", "Alignment",
-                                      "Best Fit", "-", "Best Fit (all columns)"}))
-      << "the field chooser shows where the view runs a customization form";
+                                      "-", "Footer", "Group Footers", "-", "Remove This Column", "Field Chooser", "-",
+                                      "Alignment", "Best Fit", "-", "Best Fit (all columns)"}))
+      << "the table view runs a customization form, so the field chooser shows";
   EXPECT_EQ(Captions(header->GetItems()->Find("Alignment")),
             (std::vector<std::string>{"Align Left", "Align Right", "Align Center"}));
 }
@@ -280,6 +280,7 @@ TEST_F(GridBuiltInMenus, PartItemsCheckAndToggleTheClickedViewsParts) {
       {"Group By Box", [&] { return View->GetOptionsView()->GetGroupByBox(); }},
       {"Footer", [&] { return View->GetOptionsView()->GetFooter(); }},
       {"Group Footers", [&] { return View->GetOptionsView()->GetGroupFooters() != gfInvisible; }},
+      {"Field Chooser", [&] { return View->GetController()->GetCustomization(); }},
   };
   for (const TPartCase& part : parts)
     for (Integer round = 0; round < 2; ++round) {

@@ -96,6 +96,8 @@ TEST_P(GridUIShowingOperation, SetsTheOptionAndReadsItBack) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, GridUIShowingOperation,
     ::testing::Values(
+        TOperationShowingCase{"field chooser", gocCustomization,
+                     [](TqvGridTableView* V) { return V->GetController()->GetCustomization(); }},
         TOperationShowingCase{"group by box", gocGroupByBox, [](TqvGridTableView* V) { return V->GetOptionsView()->GetGroupByBox(); }},
         TOperationShowingCase{"indicator", gocIndicator, [](TqvGridTableView* V) { return V->GetOptionsView()->GetIndicator(); }},
         TOperationShowingCase{"invert select", gocInvertSelect,
