@@ -71,13 +71,14 @@ void BM_GridChangesCoalescedAtTheLastUnlock(benchmark::State& state) {
 }
 BENCHMARK(BM_GridChangesCoalescedAtTheLastUnlock)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// A 700x500 form holding a 680x480 grid with one level; the caller sets the level's view.
-TqvGridLevel* AddBenchGridLevel(TForm*& AForm) {
+// A form holding a grid of AGridSize (680x480 by default) with one level; the caller sets the
+// level's view.
+TqvGridLevel* AddBenchGridLevel(TForm*& AForm, TSize AGridSize = {680, 480}) {
   EnsureBenchUnits();
   AForm = New<TForm>(nullptr);
-  AForm->SetBounds(0, 0, 700, 500);
+  AForm->SetBounds(0, 0, AGridSize.cx + 20, AGridSize.cy + 20);
   auto* grid = New<TqvGrid>(AForm);
-  grid->SetBounds(0, 0, 680, 480);
+  grid->SetBounds(0, 0, AGridSize.cx, AGridSize.cy);
   grid->SetParent(AForm);
   auto* level = New<TqvGridLevel>(AForm);
   grid->GetRootLevel()->AddChild(level);
@@ -166,14 +167,7 @@ BENCHMARK(BM_GridLevelTabSwitched)->Unit(benchmark::kMicrosecond);
 struct TTableBenchGrid {
   static constexpr Integer RecordCount = 1000000;
   explicit TTableBenchGrid(Integer ARecordCount = RecordCount) {
-    EnsureBenchUnits();
-    Form = New<TForm>(nullptr);
-    Form->SetBounds(0, 0, 400, 600);
-    auto* grid = New<TqvGrid>(Form);
-    grid->SetBounds(0, 0, 380, 25 * TTestTableViewInfo::RowHeight + 2);
-    grid->SetParent(Form);
-    auto* level = New<TqvGridLevel>(Form);
-    grid->GetRootLevel()->AddChild(level);
+    TqvGridLevel* level = AddBenchGridLevel(Form, {380, 25 * TTestTableViewInfo::RowHeight + 2});
     View = New<TTestTableView>(Form);
     level->SetGridView(View);
     View->AddTestItem("Name");
@@ -317,14 +311,7 @@ struct TGridTableViewBench {
   static constexpr Integer RecordCount = 10000;
   static constexpr Integer ColumnCount = 13;
   TGridTableViewBench() {
-    EnsureBenchUnits();
-    Form = New<TForm>(nullptr);
-    Form->SetBounds(0, 0, 1300, 840);
-    auto* grid = New<TqvGrid>(Form);
-    grid->SetBounds(0, 0, 1280, 800);
-    grid->SetParent(Form);
-    auto* level = New<TqvGridLevel>(Form);
-    grid->GetRootLevel()->AddChild(level);
+    TqvGridLevel* level = AddBenchGridLevel(Form, {1280, 800});
     View = New<TqvGridTableView>(Form);
     level->SetGridView(View);
     TqvGridDataController* data = View->GetDataController();
