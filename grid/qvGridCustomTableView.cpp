@@ -617,5 +617,7 @@ void TqvCustomGridTableView::RefreshNavigators() {
   if (auto* builtIn = dynamic_cast<IqvNavigatorOwner*>(GetViewInfo())) builtIn->RefreshNavigatorButtons();
   if (FNavigatorNotifier) FNavigatorNotifier->RefreshNavigators();
   TqvCustomGrid* grid = GetGrid();
-  if (grid && IsFocused()) grid->GetNavigatorNotifier()->RefreshNavigators();
+  // A grid on its way out has no notifier left while it frees its views.
+  TqvNavigatorControlNotifier* notifier = grid ? grid->GetNavigatorNotifier() : nullptr;
+  if (notifier && IsFocused()) notifier->RefreshNavigators();
 }

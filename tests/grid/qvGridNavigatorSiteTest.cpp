@@ -189,3 +189,17 @@ TEST_F(GridNavigatorSite, IsPaintedInTheScrollBarRow) {
 }
 
 }  // namespace
+
+namespace {
+
+class GridFreedBeforeItsViews : public TGridTableViewTest {};
+
+TEST_F(GridFreedBeforeItsViews, TakesItsViewsWithItWhileItsNavigatorsStillStand) {
+  TqvGridTableView* view = AddGridTableView(2, 3);
+  view->GetOptionsView()->SetNavigator(true);
+  TAliveToken viewAlive = view->AliveToken();
+  FreeAndNil(FGrid);
+  EXPECT_FALSE(viewAlive) << "the grid frees its views, whoever owns them";
+}
+
+}  // namespace
