@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -101,21 +102,42 @@ Variant ValueOfType(sqlite3_value* AValue, TFieldType AType) {
   }
 }
 
-// The row reader's ways to read a column: the usual integer and text columns holding what they
-// declare take the short way, every other value the general one.
-void ReadAnyValue(sqlite3_value* AValue, TFieldType AType, Variant& ADest) { ADest = ValueOfType(AValue, AType); }
-
-void ReadIntegerValue(sqlite3_value* AValue, TFieldType AType, Variant& ADest) {
-  if (sqlite3_value_type(AValue) == SQLITE_INTEGER)
-    ADest = NaturalInteger(sqlite3_value_int64(AValue));
-  else
-    ReadAnyValue(AValue, AType, ADest);
+// The row reader's ways to read a column, each adding the value to the row: the usual integer,
+// Boolean and text columns holding what they declare take the short way, every other value the
+// general one.
+void ReadAnyValue(sqlite3_value* AValue, TFieldType AType, std::vector<Variant>& ARow) {
+  ARow.push_back(ValueOfType(AValue, AType));
 }
 
-void ReadTextValue(sqlite3_value* AValue, TFieldType AType, Variant& ADest) {
-  if (sqlite3_value_type(AValue) != SQLITE_TEXT) return ReadAnyValue(AValue, AType, ADest);
+void ReadIntegerValue(sqlite3_value* AValue, TFieldType AType, std::vector<Variant>& ARow) {
+  if (sqlite3_value_type(AValue) != SQLITE_INTEGER) return ReadAnyValue(AValue, AType, ARow);
+  Int64 value = sqlite3_value_int64(AValue);
+  if (value >= std::numeric_limits<Integer>::min() && value <= std::numeric_limits<Integer>::max())
+    ARow.emplace_back(static_cast<Integer>(value));
+  else
+    ARow.emplace_back(value);
+}
+
+void ReadLargeintValue(sqlite3_value* AValue, TFieldType AType, std::vector<Variant>& ARow) {
+  if (sqlite3_value_type(AValue) != SQLITE_INTEGER) return ReadAnyValue(AValue, AType, ARow);
+  ARow.emplace_back(static_cast<Int64>(sqlite3_value_int64(AValue)));
+}
+
+void ReadBooleanValue(sqlite3_value* AValue, TFieldType AType, std::vector<Variant>& ARow) {
+  if (sqlite3_value_type(AValue) != SQLITE_INTEGER) return ReadAnyValue(AValue, AType, ARow);
+  ARow.emplace_back(sqlite3_value_int64(AValue) != 0);
+}
+
+// Plain ASCII reads the same in the code page: taken as it is, without a converted copy.
+void ReadTextValue(sqlite3_value* AValue, TFieldType AType, std::vector<Variant>& ARow) {
+  if (sqlite3_value_type(AValue) != SQLITE_TEXT) return ReadAnyValue(AValue, AType, ARow);
   const char* text = reinterpret_cast<const char*>(sqlite3_value_text(AValue));
-  ADest = Utf8ToAnsi(std::string(text ? text : "", static_cast<size_t>(sqlite3_value_bytes(AValue))));
+  if (!text) text = "";
+  const char* end = text + sqlite3_value_bytes(AValue);
+  if (std::find_if(text, end, [](char AChar) { return static_cast<unsigned char>(AChar) >= 0x80; }) == end)
+    ARow.emplace_back(String(text, end));
+  else
+    ARow.emplace_back(Utf8ToAnsi(std::string(text, end)));
 }
 
 // A date value as ISO text: the date alone at midnight, else date and time.
@@ -289,17 +311,23 @@ TSQLiteRowReader::TSQLiteRowReader(const std::vector<TFieldType>& ATypes, int AF
     TRead read = ReadAnyValue;
     if (type == ftInteger || type == ftAutoInc)
       read = ReadIntegerValue;
+    else if (type == ftLargeint)
+      read = ReadLargeintValue;
+    else if (type == ftBoolean)
+      read = ReadBooleanValue;
     else if (IsTextFieldType(type) && type != ftWideString)
       read = ReadTextValue;
     FColumns.push_back({read, type});
   }
 }
 
+// The values are made in their places: the row's old values go first, its room stays.
 void TSQLiteRowReader::Read(const TSQLiteStatement& AStatement, std::vector<Variant>& ARow) const {
-  ARow.resize(FColumns.size());
+  ARow.clear();
+  ARow.reserve(FColumns.size());
   sqlite3_stmt* handle = AStatement.Handle();
   for (size_t i = 0; i < FColumns.size(); ++i)
-    FColumns[i].Read(sqlite3_column_value(handle, FFirst + static_cast<int>(i)), FColumns[i].Type, ARow[i]);
+    FColumns[i].Read(sqlite3_column_value(handle, FFirst + static_cast<int>(i)), FColumns[i].Type, ARow);
 }
 
 void TSQLCondition::BindTo(TSQLiteStatement& AStatement, int AFirst) const {

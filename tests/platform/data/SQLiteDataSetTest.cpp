@@ -98,6 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TStoredCase{"LongText", "TEXT", "printf('%.40c', 'x')", varString,
                                   "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
                       TStoredCase{"EmptyText", "TEXT", "''", varString, ""},
+                      // UTF-8 in the database, the code page in the dataset
+                      TStoredCase{"AccentedText", "VARCHAR(20)", "'Gr' || char(252, 223) || 'e'", varString, "Gr\xfc\xdf" "e"},
+                      TStoredCase{"AccentAtTheEnd", "TEXT", "'ASCII until the end ' || char(233)", varString,
+                                  "ASCII until the end \xe9"},
                       TStoredCase{"IntegerInText", "VARCHAR(20)", "42", varString, "42"},
                       TStoredCase{"BytesInText", "TEXT", "X'4142'", varString, "AB"},
                       TStoredCase{"NullInText", "TEXT", "NULL", varNull, ""},
