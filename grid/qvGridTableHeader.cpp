@@ -15,7 +15,9 @@ TqvGridColumnHeaderViewInfo::TqvGridColumnHeaderViewInfo(TqvGridHeaderViewInfo* 
   CreateAreas();
 }
 
+// Footer cells have no sub-areas.
 void TqvGridColumnHeaderViewInfo::CreateAreas() {
+  if (FContainer->GetKind() == ckFooter) return;
   if (HasHorzSizingEdge()) FAreas.push_back({hakHorzSizingEdge, {}});
   if (HasFilterButton()) FAreas.push_back({hakFilterButton, {}});
   if (HasSortingMark()) FAreas.push_back({hakSortingMark, {}});
@@ -36,7 +38,9 @@ bool TqvGridColumnHeaderViewInfo::HasAreasOnRight() {
 
 bool TqvGridColumnHeaderViewInfo::HasFilterButton() { return FColumn->CanFilter(); }
 
-bool TqvGridColumnHeaderViewInfo::HasHorzSizingEdge() { return FColumn->CanHorzSize(); }
+bool TqvGridColumnHeaderViewInfo::HasHorzSizingEdge() {
+  return FColumn->CanHorzSize() && FContainer->GetKind() == ckHeader;
+}
 
 bool TqvGridColumnHeaderViewInfo::HasSortingMark() { return FColumn->GetSortOrder() != soNone; }
 
@@ -250,8 +254,12 @@ TqvGridColumn* TqvGridHeaderViewInfo::GetColumn(Integer AIndex) {
 TqvGridColumnHeaderViewInfo* TqvGridHeaderViewInfo::GetItem(Integer AIndex) {
   if (static_cast<Integer>(FItems.size()) != GetCount()) BeforeCalculate();
   TOwned<TqvGridColumnHeaderViewInfo>& item = FItems.at(static_cast<size_t>(AIndex));
-  if (!item) item.reset(new TqvGridColumnHeaderViewInfo(this, GetColumn(AIndex)));
+  if (!item) item.reset(CreateItem(GetColumn(AIndex)));
   return item.get();
+}
+
+TqvGridColumnHeaderViewInfo* TqvGridHeaderViewInfo::CreateItem(TqvGridColumn* AColumn) {
+  return new TqvGridColumnHeaderViewInfo(this, AColumn);
 }
 
 TqvGridColumnHeaderViewInfo* TqvGridHeaderViewInfo::FindItem(TqvGridColumn* AColumn) {

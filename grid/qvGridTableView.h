@@ -14,14 +14,17 @@
 //   new item and group row layouts and their painters              row layouts
 //   TqvGridRowsPainter, TqvGridRowsViewInfo                        the rows
 //   TqvGridPartViewInfo, the header and its column cells,
-//   TqvGridTableViewInfo                                           the layout object and its parts
+//   the group-by box, footer and group footers, filter box and its
+//   buttons, the indicator, TqvGridTableViewInfo                   the layout object and its parts
 //   TqvGridTableView                                               the view
 //
 // Where the parts live: qvGridTableView.cpp (the view, its registration), qvGridTableOptionsView.cpp
 // (options, preview, styles, bitmaps), qvGridTableColumns.cpp (columns, and the summary items of
 // grid/qvGridTableSummary.h), qvGridRows.cpp (rows, view data), qvGridRowLayout.cpp (row
 // layouts, data cells, row painters), qvGridTableViewLayout.cpp (the rows, the parts and the
-// layout object), qvGridTableHeader.cpp (the header and its column cells).
+// layout object), qvGridTableHeader.cpp (the header and its column cells), qvGridTableFooter.cpp
+// (the footer, group footers and a row's footers), qvGridTableParts.cpp (the group-by box, the
+// filter box, the indicator and the layout object's hit test).
 #pragma once
 
 #include "core/qvAutoWidth.h"
@@ -598,6 +601,7 @@ class TqvGridTablePainter : public TqvCustomGridTablePainter {
 // Layout
 
 class TqvGridRowsViewInfo;
+class TqvGridRowFooterViewInfo;
 
 // What every row's layout has: level indents, the group footers it closes, the bottom part
 // (footers, separator, last grid line), sizing by the mouse. The footer view infos and the
@@ -607,6 +611,9 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   QJ_CLASS(TqvCustomGridRowViewInfo, TqvCustomGridRecordViewInfo)
  public:
   using TqvCustomGridRecordViewInfo::TqvCustomGridRecordViewInfo;
+  ~TqvCustomGridRowViewInfo() override;
+  // The group footers first.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
   // The bottom part here; row kinds add their own part.
   Integer CalculateHeight() override { return GetBottomPartHeight(); }
   Integer CalculateWidth() override;
@@ -662,10 +669,15 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   TqvGridRowsViewInfo* GetRowsViewInfo() const;
   TqvGridTableViewInfo* GetTableViewInfo() const;
   TqvGridTableView* GetTableView() const;
+  // The footer of the AIndex-th footer level the row carries, made on first use and placed
+  // under the row's content (outer groups' footers further left).
+  TqvGridRowFooterViewInfo* GetFooterViewInfo(Integer AIndex);
+  Integer GetFooterCount() { return static_cast<Integer>(GetFooterLevels().size()); }
 
  private:
   std::vector<Integer> FFooterLevels;
   bool FFooterLevelsMade = false;
+  std::vector<TOwned<TqvGridRowFooterViewInfo>> FFooters;
 };
 
 // The cell of a column in a data row: the grid lines the row gives it are its borders.
@@ -878,6 +890,8 @@ class TqvGridPartViewInfo : public TObject {
   // Lays the part out in its bounds (also a hidden part that answers IsAlwaysCalculated).
   virtual void Calculate() {}
   virtual bool IsAlwaysCalculated() { return false; }
+  // What of the part lies at P (inside its bounds); nullptr elsewhere.
+  virtual TOwned<TqvCustomGridHitTest> GetHitTest(TPoint /*P*/) { return nullptr; }
   void SetBounds(const TRect& ABounds) { FBounds = ABounds; }
   Integer GetHeight() const { return FHeight; }
   const TRect& GetBounds() const { return FBounds; }
@@ -954,11 +968,17 @@ class TqvGridColumnHeaderViewInfo : public TObject {
   TqvBorders GetNeighbors() const { return FNeighbors; }
   TqvBorders GetBorders() const { return FBorders; }
   bool GetVisible() const { return FVisible; }
-  String GetText();
+  // The caption (a footer cell: its summary text).
+  virtual String GetText();
   Integer GetAreaCount() const { return static_cast<Integer>(FAreas.size()); }
   const TqvGridColumnHeaderArea& GetArea(Integer AIndex) const { return FAreas.at(static_cast<size_t>(AIndex)); }
   // The area of that kind, or nullptr when the cell has none.
   const TqvGridColumnHeaderArea* FindArea(TqvGridColumnHeaderAreaKind AKind) const;
+
+ protected:
+  void SetBounds(const TRect& AValue) { FBounds = AValue; }
+  void SetTextAreaBounds(const TRect& AValue) { FTextAreaBounds = AValue; }
+  void SetVisible(bool AValue) { FVisible = AValue; }
 
  private:
   void CreateAreas();
@@ -1029,8 +1049,13 @@ class TqvGridHeaderViewInfo : public TqvGridPartViewInfo {
   Integer GetItemBestFitWidth(TqvGridColumn* AColumn);
   // The width a visible column's data cells take (the column's own for another column).
   Integer GetColumnRealWidth(TqvGridColumn* AColumn);
-  Integer GetCount();
-  TqvGridColumn* GetColumn(Integer AIndex);
+  // The columns the cells show: the visible columns here.
+  virtual Integer GetCount();
+  virtual TqvGridColumn* GetColumn(Integer AIndex);
+  // Header 1, group-by box 2, footer 4.
+  virtual TqvGridItemContainerKind GetKind() { return ckHeader; }
+  // The cell of a column.
+  virtual TqvGridColumnHeaderViewInfo* CreateItem(TqvGridColumn* AColumn);
   // Made on first use.
   TqvGridColumnHeaderViewInfo* GetItem(Integer AIndex);
   // The cell of a visible column; nullptr for another column.
@@ -1038,7 +1063,7 @@ class TqvGridHeaderViewInfo : public TqvGridPartViewInfo {
   Integer GetItemHeight();
   // The indents in front of the data cells; only the leftmost cells carry them.
   Integer GetLevelIndent();
-  void GetViewParams(TqvGridColumn* AColumn, TqvViewParams& AParams);
+  virtual void GetViewParams(TqvGridColumn* AColumn, TqvViewParams& AParams);
 
  private:
   // Automatic widths once per layout, before anything asks a width.
@@ -1048,6 +1073,340 @@ class TqvGridHeaderViewInfo : public TqvGridPartViewInfo {
   Integer FItemHeight = -1;
   bool FColumnWidthsCalculated = false;
 };
+
+// The grouped columns as a cascade of header cells above the header; a prompt while no column
+// is grouped.
+class TqvGridGroupByBoxViewInfo : public TqvGridHeaderViewInfo {
+  QJ_CLASS(TqvGridGroupByBoxViewInfo, TqvGridHeaderViewInfo)
+ public:
+  static constexpr Integer CellsLeftOffset = 6;
+  static constexpr Integer CellsTopOffset = 8;
+  static constexpr Integer CellsSpacing = 4;
+  static constexpr Integer TextLeftOffset = 6;
+  // Added to the band's text line (and its margins) or to the cascade.
+  static constexpr Integer BandMargin = 16;
+  static constexpr Integer TextMargin = 2;
+
+  using TqvGridHeaderViewInfo::TqvGridHeaderViewInfo;
+  bool GetVisible() override;
+  // The prompt's line, or the cascade's steps.
+  Integer CalculateHeight() override;
+  bool IsFullWidth() override { return true; }
+  bool IsScrollable() override { return false; }
+  bool IsAlwaysCalculated() override { return false; }
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
+  Integer GetCount() override;
+  TqvGridColumn* GetColumn(Integer AIndex) override;
+  TqvGridItemContainerKind GetKind() override { return ckGroupByBox; }
+  // Cells keep the width they need.
+  void CalculateColumnWidths() override {}
+  // The cascade: each cell right of and a step below the one before.
+  void CalculateItems() override;
+  bool IsAutoWidth() override { return false; }
+  bool GetAutoHeight() override { return false; }
+  bool IsHeightAssigned() override { return false; }
+  Integer GetColumnWidth(TqvGridColumn* AColumn) override;
+  TqvBorders GetItemBorders(TqvGridColumn*) override { return 0; }
+  // The band to the client's right edge.
+  TRect GetZonesAreaBounds() override;
+  // A grouped column's cell; the band's own style for nullptr.
+  void GetViewParams(TqvGridColumn* AColumn, TqvViewParams& AParams) override;
+
+  // The band's height for ACount cells of AItemHeight: a step per cell and one more.
+  static Integer CalculateCascadeHeight(Integer AItemHeight, Integer ACount);
+  // Half the item height.
+  Integer GetCascadeStep() { return GetItemHeight() / 2; }
+  // The prompt while no column is grouped, else empty.
+  String GetText();
+  // The band with its left edge moved right; the prompt is centred in it vertically.
+  TRect GetTextBounds();
+};
+
+class TqvGridFooterViewInfo;
+
+// A summary cell under a column: the footer summary item's text; invisible without one.
+class TqvGridFooterCellViewInfo : public TqvGridColumnHeaderViewInfo {
+  QJ_CLASS(TqvGridFooterCellViewInfo, TqvGridColumnHeaderViewInfo)
+ public:
+  using TqvGridColumnHeaderViewInfo::TqvGridColumnHeaderViewInfo;
+  // The header cell's measure and the cell offset on both sides.
+  Integer CalculateNeededWidth() override;
+  // Visible only with a summary item; the bounds shrink by the cell offset and the text fills
+  // what is left.
+  void CalculateAreas() override;
+  bool CalculateVisible(Integer ALeft, Integer AWidth) override;
+  String GetText() override;
+
+  // In slot order.
+  // The index of the column's item among the summary items, -1 without one.
+  virtual Integer GetSummaryItemIndex();
+  virtual String GetSummaryText(Integer AItemIndex);
+
+  bool HasSummaryItem() { return GetSummaryItemIndex() != -1; }
+  TqvGridFooterViewInfo* GetFooter() const;
+};
+
+// The footer under the rows: a summary cell under every visible column, in the header's places,
+// inside borders, below a separator line.
+class TqvGridFooterViewInfo : public TqvGridHeaderViewInfo {
+  QJ_CLASS(TqvGridFooterViewInfo, TqvGridHeaderViewInfo)
+ public:
+  static constexpr Integer SeparatorWidth = 1;
+
+  using TqvGridHeaderViewInfo::TqvGridHeaderViewInfo;
+  bool GetVisible() override;
+  TqvGridPartAlignment GetAlignment() override { return gpaBottom; }
+  // Borders, the item height and the separator.
+  Integer CalculateHeight() override;
+  // The header's width.
+  Integer CalculateWidth() override;
+  bool IsAlwaysCalculated() override { return false; }
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
+  TqvGridItemContainerKind GetKind() override { return ckFooter; }
+  TqvGridColumnHeaderViewInfo* CreateItem(TqvGridColumn* AColumn) override;
+  // Widths come from the header.
+  void CalculateColumnWidths() override {}
+  void CalculateItems() override;
+  // The header-style height and the cell offset above and below.
+  Integer CalculateItemHeight() override;
+  bool GetAutoHeight() override { return false; }
+  bool IsHeightAssigned() override { return false; }
+  // The bounds below the separator less the borders.
+  TRect GetItemsAreaBounds() override;
+  void GetViewParams(TqvGridColumn* AColumn, TqvViewParams& AParams) override;
+
+  // In slot order.
+  // The cell of visible column AIndex under its header cell, or marked invisible.
+  virtual void CalculateItem(Integer AIndex);
+  virtual Integer GetItemLeftBound(Integer AIndex);
+  virtual Integer GetItemTopBound(Integer AIndex);
+  virtual TRect GetSeparatorBounds();
+  virtual TColor GetSeparatorColor();
+  virtual Integer GetSeparatorWidth() { return HasSeparator() ? SeparatorWidth : 0; }
+  virtual bool HasSeparator() { return true; }
+  // The header cell of that index is visible.
+  virtual bool IsItemVisible(Integer AIndex);
+  // The bounds below the separator.
+  virtual TRect GetBordersBounds();
+  // The column's summary item index and its text.
+  virtual Integer GetSummaryItemIndex(TqvGridColumn* AColumn);
+  virtual String GetSummaryText(Integer AItemIndex);
+  // The cells' width less what this footer leaves out on the left.
+  virtual Integer GetLeftIndent() { return 0; }
+  virtual TqvGridHitTestClass GetBandHitTestClass() { return &TqvGridFooterHitTest::StaticClass(); }
+  virtual TqvGridHitTestClass GetCellHitTestClass() { return &TqvGridFooterCellHitTest::StaticClass(); }
+
+  TqvBorders GetBorders();
+  Integer GetBorderWidth();
+  Integer GetActualBorderWidth(TqvBorder ASide);
+  // Borders, item height and separator: the band's full height.
+  Integer CalculateBandHeight();
+  TqvGridFooterCellViewInfo* GetFooterItem(Integer AIndex) {
+    return static_cast<TqvGridFooterCellViewInfo*>(GetItem(AIndex));
+  }
+};
+
+class TqvCustomGridRowViewInfo;
+
+// The footer of one group a row closes: the view's footer without a separator, indented by the
+// levels it does not summarise.
+class TqvGridRowFooterViewInfo : public TqvGridFooterViewInfo {
+  QJ_CLASS(TqvGridRowFooterViewInfo, TqvGridFooterViewInfo)
+ public:
+  // AIndex: the footer level index among the row's footers (0 the innermost).
+  TqvGridRowFooterViewInfo(TqvCustomGridRowViewInfo* ARow, Integer AIndex);
+  bool GetVisible() override { return true; }
+  TqvGridPartAlignment GetAlignment() override { return gpaTop; }
+  // The header's width less the indent.
+  Integer CalculateWidth() override;
+  bool HasSeparator() override { return false; }
+  Integer GetSummaryItemIndex(TqvGridColumn* AColumn) override;
+  String GetSummaryText(Integer AItemIndex) override;
+  Integer GetLeftIndent() override;
+  TqvGridHitTestClass GetBandHitTestClass() override { return &TqvGridGroupFooterHitTest::StaticClass(); }
+  TqvGridHitTestClass GetCellHitTestClass() override { return &TqvGridGroupFooterCellHitTest::StaticClass(); }
+
+  // The group level summarised: one less while footers show only under expanded groups.
+  Integer GetGroupLevel();
+  Integer GetIndex() const { return FIndex; }
+  TqvCustomGridRowViewInfo* GetRow() const { return FRow; }
+
+ private:
+  TqvCustomGridRowViewInfo* FRow;
+  Integer FIndex;
+};
+
+class TqvGridFilterViewInfo;
+
+// A button of the filter box: placed left unless right-aligned, shown only with a filter.
+class TqvCustomGridFilterButtonViewInfo : public TObject {
+  QJ_CLASS(TqvCustomGridFilterButtonViewInfo, TObject)
+ public:
+  explicit TqvCustomGridFilterButtonViewInfo(TqvGridFilterViewInfo* AFilterBox) : FFilterBox(AFilterBox) {}
+
+  // In slot order.
+  virtual bool GetVisible();
+  virtual TSize GetSize() = 0;
+  virtual bool IsRightAligned() { return false; }
+  virtual TqvGridHitTestClass GetHitTestClass() = 0;
+  // What a click on the button does.
+  virtual void Click() = 0;
+
+  void SetBounds(const TRect& AValue) { FBounds = AValue; }
+  const TRect& GetBounds() const { return FBounds; }
+  TqvGridFilterViewInfo* GetFilterBox() const { return FFilterBox; }
+
+ private:
+  TqvGridFilterViewInfo* FFilterBox;
+  TRect FBounds;
+};
+
+class TqvGridFilterCloseButtonViewInfo : public TqvCustomGridFilterButtonViewInfo {
+  QJ_CLASS(TqvGridFilterCloseButtonViewInfo, TqvCustomGridFilterButtonViewInfo)
+ public:
+  using TqvCustomGridFilterButtonViewInfo::TqvCustomGridFilterButtonViewInfo;
+  TSize GetSize() override;
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridFilterCloseButtonHitTest::StaticClass(); }
+  // Clears the filter.
+  void Click() override;
+};
+
+class TqvGridFilterActivateButtonViewInfo : public TqvCustomGridFilterButtonViewInfo {
+  QJ_CLASS(TqvGridFilterActivateButtonViewInfo, TqvCustomGridFilterButtonViewInfo)
+ public:
+  using TqvCustomGridFilterButtonViewInfo::TqvCustomGridFilterButtonViewInfo;
+  TSize GetSize() override;
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridFilterActivateButtonHitTest::StaticClass(); }
+  // Switches the filter on or off.
+  void Click() override;
+};
+
+class TqvGridFilterCustomizeButtonViewInfo : public TqvCustomGridFilterButtonViewInfo {
+  QJ_CLASS(TqvGridFilterCustomizeButtonViewInfo, TqvCustomGridFilterButtonViewInfo)
+ public:
+  using TqvCustomGridFilterButtonViewInfo::TqvCustomGridFilterButtonViewInfo;
+  // With the customize dialog allowed, also without a filter.
+  bool GetVisible() override;
+  // The caption in the filter box's font, with the button's borders and margins.
+  TSize GetSize() override;
+  bool IsRightAligned() override { return true; }
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridFilterCustomizeButtonHitTest::StaticClass(); }
+  // The filter builder for the whole filter.
+  void Click() override;
+
+  String GetText();
+};
+
+// The filter box's buttons: close, activate and customize, in that order.
+class TqvGridFilterButtonsViewInfo : public TObject {
+  QJ_CLASS(TqvGridFilterButtonsViewInfo, TObject)
+ public:
+  static constexpr Integer ButtonsOffset = 4;
+
+  explicit TqvGridFilterButtonsViewInfo(TqvGridFilterViewInfo* AFilterBox);
+
+  // In slot order.
+  virtual void AddItems();
+  // Left buttons from the left, right ones from the right, every one centred vertically.
+  virtual void Calculate(const TRect& AArea);
+  // The first visible button at P.
+  virtual TqvCustomGridFilterButtonViewInfo* GetButtonAt(TPoint P);
+
+  // The room the visible buttons of one side take, with the gap to the text.
+  Integer GetSideWidth(bool ARight);
+  // The tallest visible button, 0 without one.
+  Integer GetMaxHeight();
+  Integer GetCount() const { return static_cast<Integer>(FItems.size()); }
+  TqvCustomGridFilterButtonViewInfo* GetItem(Integer AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+  TqvGridFilterViewInfo* GetFilterBox() const { return FFilterBox; }
+
+ private:
+  TqvGridFilterViewInfo* FFilterBox;
+  std::vector<TOwned<TqvCustomGridFilterButtonViewInfo>> FItems;
+};
+
+// The filter's text at the bottom of the view with its buttons; shown always, or while the
+// filter is not empty.
+class TqvGridFilterViewInfo : public TqvGridPartViewInfo {
+  QJ_CLASS(TqvGridFilterViewInfo, TqvGridPartViewInfo)
+ public:
+  static constexpr Integer TextMargin = 6;
+  static constexpr Integer ButtonsMargin = 8;
+  static constexpr Integer TextAreaIndent = 3;
+
+  explicit TqvGridFilterViewInfo(TqvGridTableViewInfo* AViewInfo);
+  bool GetVisible() override;
+  TqvGridPartAlignment GetAlignment() override { return gpaBottom; }
+  // The text line or the tallest button, with their margins.
+  Integer CalculateHeight() override;
+  bool IsFullWidth() override { return true; }
+  // The buttons, then the text area between them.
+  void Calculate() override;
+  // The buttons first.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
+
+  // In slot order.
+  virtual TRect GetButtonsArea() { return GetBounds(); }
+  virtual TqvGridFilterButtonsViewInfo* CreateButtons();
+
+  // The filter's caption, or the empty filter's text.
+  String GetText();
+  const TRect& GetTextAreaBounds() const { return FTextAreaBounds; }
+  void GetViewParams(TqvViewParams& AParams);
+  TqvGridFilterButtonsViewInfo* GetButtons() const { return FButtons.get(); }
+  TqvDataFilterCriteria* GetFilter() const;
+
+ private:
+  TOwned<TqvGridFilterButtonsViewInfo> FButtons;
+  TRect FTextAreaBounds;
+};
+
+// Which cell of the indicator column.
+enum TqvGridIndicatorItemPlace { ipHeader, ipRow, ipFooter };
+
+// The indicator column left of the rows: a cell beside the header, one beside each laid-out row
+// (asked from the rows, so it follows them when they scroll), one beside the footer.
+class TqvGridIndicatorViewInfo : public TObject {
+ public:
+  using MetaType = TMetaClassFor<TqvGridIndicatorViewInfo, TqvGridTableViewInfo*>;
+  QJ_CLASS(TqvGridIndicatorViewInfo, TObject)
+
+ public:
+  // The row sizing edge reaches this far above and below a row's bottom.
+  static constexpr Integer SizingEdgeHalfHeight = 4;
+
+  explicit TqvGridIndicatorViewInfo(TqvGridTableViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
+
+  // In slot order.
+  virtual bool GetVisible();
+  virtual Integer GetWidth();
+  // At ALeft from ATop: the header band, the client and the footer band high.
+  virtual void Calculate(Integer ALeft, Integer ATop);
+  // Row, then header and footer cells.
+  virtual TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P);
+  virtual TqvIndicatorKind GetRowIndicatorKind(TqvCustomGridRowViewInfo* ARow);
+  // The 8 px strip across the row's bottom edge.
+  virtual TRect GetRowSizingEdgeBounds(TqvCustomGridRowViewInfo* ARow);
+
+  // The cell beside ARecord's row; empty when the record has no laid-out row.
+  TRect GetRowItemBounds(TqvCustomGridRecord* ARecord);
+  TRect GetRowItemBounds(TqvCustomGridRowViewInfo* ARow);
+  // Empty while the header or the footer band is hidden.
+  const TRect& GetHeaderItemBounds() const { return FHeaderItemBounds; }
+  const TRect& GetFooterItemBounds() const { return FFooterItemBounds; }
+  const TRect& GetBounds() const { return FBounds; }
+  // The laid-out rows, the new item row first.
+  std::vector<TqvCustomGridRowViewInfo*> GetRows();
+  TqvGridTableViewInfo* GetViewInfo() const { return FViewInfo; }
+
+ private:
+  TqvGridTableViewInfo* FViewInfo;
+  TRect FBounds;
+  TRect FHeaderItemBounds;
+  TRect FFooterItemBounds;
+};
+
+using TqvGridIndicatorViewInfoClass = const TqvGridIndicatorViewInfo::MetaType*;
 
 // Stacks, from top to bottom: group-by box, header, the rows, footer, filter box; the indicator
 // column on the left of the rows. Answers the measures the rows, the cells and the controller
@@ -1061,8 +1420,10 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   TqvCustomGridRecordsViewInfoClass GetRecordsViewInfoClass() const override {
     return &TqvGridRowsViewInfo::StaticClass();
   }
-  // The parts (group-by box, header, filter box, footer), then the records.
+  // The parts (group-by box, header, filter box, footer), the indicator, then the records.
   void CreateViewInfos() override;
+  // Inside the view: the indicator, the parts in their order, then the rows.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
   void DestroyViewInfos(bool AIsRecreating) override;
   // The parts' heights, their bounds, then the records; a new data row height updates the
   // grid-mode buffer later.
@@ -1076,10 +1437,15 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   Integer GetDefaultGridModeBufferCount() override;
 
   // In slot order.
-  virtual TqvGridPartViewInfoClass GetGroupByBoxViewInfoClass() const { return nullptr; }
+  virtual TqvGridPartViewInfoClass GetGroupByBoxViewInfoClass() const {
+    return &TqvGridGroupByBoxViewInfo::StaticClass();
+  }
   virtual TqvGridPartViewInfoClass GetHeaderViewInfoClass() const { return &TqvGridHeaderViewInfo::StaticClass(); }
-  virtual TqvGridPartViewInfoClass GetFilterViewInfoClass() const { return nullptr; }
-  virtual TqvGridPartViewInfoClass GetFooterViewInfoClass() const { return nullptr; }
+  virtual TqvGridPartViewInfoClass GetFilterViewInfoClass() const { return &TqvGridFilterViewInfo::StaticClass(); }
+  virtual TqvGridPartViewInfoClass GetFooterViewInfoClass() const { return &TqvGridFooterViewInfo::StaticClass(); }
+  virtual TqvGridIndicatorViewInfoClass GetIndicatorViewInfoClass() const {
+    return &TqvGridIndicatorViewInfo::StaticClass();
+  }
   // Where APart goes: top parts stack down to the rows, bottom parts down from them.
   virtual TRect CalculatePartBounds(TqvGridPartViewInfo* APart);
   virtual Integer GetGridLineWidth() { return GridLineWidth; }
@@ -1088,17 +1454,17 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   virtual TqvBorders GetCellBorders(bool AIsRight, bool AIsBottom);
   // The width of a column's header cell laid out to fit.
   virtual Integer GetHeaderCellBestFitWidth(TqvGridColumn* AColumn);
-  // Of its footer cell; 0 until the footer part exists.
-  virtual Integer GetFooterCellBestFitWidth(TqvGridColumn*) { return 0; }
-  // Of its cells in the group footers of the laid-out rows; 0 until group footers exist.
-  virtual Integer GetGroupFootersBestFitWidth(TqvGridColumn*) { return 0; }
+  // Of its footer cell; 0 while the footer is hidden.
+  virtual Integer GetFooterCellBestFitWidth(TqvGridColumn* AColumn);
+  // The widest of its cells in the group footers of the laid-out rows.
+  virtual Integer GetGroupFootersBestFitWidth(TqvGridColumn* AColumn);
   // The width the header gives a visible column (its real width, without the level indent); its
   // own width without a header part.
   virtual Integer GetHeaderColumnWidth(TqvGridColumn* AColumn);
   // The header's width, or the client width with ColumnAutoWidth when the header has none.
   virtual Integer GetDataWidth();
-  // The height of a group footer; 0 until the footer part lays group footers out.
-  virtual Integer GetGroupFooterHeight() { return 0; }
+  // The height of a group footer: the footer band without its separator.
+  virtual Integer GetGroupFooterHeight();
   // The parts above and below the rows and the new item row.
   virtual Integer GetNonRecordsAreaHeight();
   // The moved pixels and the strip to repaint when the rows scroll by ADelta records.
@@ -1130,6 +1496,17 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   TqvGridTableView* GetTableView() const;
   // The header part, or nullptr when the class getter gives none.
   TqvGridHeaderViewInfo* GetHeaderViewInfo() const;
+  TqvGridGroupByBoxViewInfo* GetGroupByBoxViewInfo() const { return FindPart<TqvGridGroupByBoxViewInfo>(); }
+  TqvGridFooterViewInfo* GetFooterViewInfo() const;
+  TqvGridFilterViewInfo* GetFilterViewInfo() const { return FindPart<TqvGridFilterViewInfo>(); }
+  TqvGridIndicatorViewInfo* GetIndicatorViewInfo() const { return FIndicator.get(); }
+  // The first part of exactly class T.
+  template <class T>
+  T* FindPart() const {
+    for (auto& part : FParts)
+      if (part->IsExactly<T>()) return static_cast<T*>(part.get());
+    return nullptr;
+  }
 
  private:
   void AddPart(TqvGridPartViewInfoClass AClass);
@@ -1138,6 +1515,7 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   Integer GetScrollablePartHeight(TqvGridPartAlignment AAlignment);
 
   std::vector<TOwned<TqvGridPartViewInfo>> FParts;
+  TOwned<TqvGridIndicatorViewInfo> FIndicator;
 };
 
 // ---------------------------------------------------------------------------------------------
