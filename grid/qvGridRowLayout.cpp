@@ -190,6 +190,7 @@ TqvGridCellPainterClass TqvGridDataRowViewInfo::GetPainterClass() { return &TqvG
 void TqvGridDataRowPainter::DrawContent() {
   auto* row = static_cast<TqvGridDataRowViewInfo*>(GetViewInfo());
   for (Integer i = 0; i < row->GetCellCount(); ++i) row->GetCellViewInfo(i)->Paint(GetCanvas());
+  for (Integer i = 0; i < row->GetFooterCount(); ++i) TqvGridFooterPainter::Paint(GetCanvas(), row->GetFooterViewInfo(i));
 }
 
 Integer TqvGridDataRowViewInfo::GetDataHeight() { return GetRowsViewInfo()->GetDataRowHeight(); }

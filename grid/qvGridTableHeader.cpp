@@ -397,15 +397,14 @@ Integer TqvGridHeaderViewInfo::GetItemBestFitWidth(TqvGridColumn* AColumn) {
 // ---------------------------------------------------------------------------------------------
 // Painting the header
 
-void TqvGridTablePainter::PaintContent() {
-  DrawHeader();
-  inherited::PaintContent();
+void TqvGridTablePainter::DrawHeader() {
+  TqvGridHeaderViewInfo* header = static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetHeaderViewInfo();
+  if (header && header->GetHeight() != 0) DrawColumnHeaderCells(header);
 }
 
-void TqvGridTablePainter::DrawHeader() {
+void TqvGridTablePainter::DrawColumnHeaderCells(TqvGridHeaderViewInfo* AContainer) {
   auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
-  TqvGridHeaderViewInfo* header = viewInfo->GetHeaderViewInfo();
-  if (!header || header->GetHeight() == 0) return;
+  TqvGridHeaderViewInfo* header = AContainer;
   TqvCanvas* canvas = GetCanvas();
   TqvLookAndFeelPainterClass painter = viewInfo->GetLookAndFeelPainter();
   const bool multiLine = header->GetAutoHeight() || header->IsHeightAssigned();

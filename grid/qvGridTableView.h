@@ -24,7 +24,8 @@
 // layouts, data cells, row painters), qvGridTableViewLayout.cpp (the rows, the parts and the
 // layout object), qvGridTableHeader.cpp (the header and its column cells), qvGridTableFooter.cpp
 // (the footer, group footers and a row's footers), qvGridTableParts.cpp (the group-by box, the
-// filter box, the indicator and the layout object's hit test).
+// filter box, the indicator and the layout object's hit test), qvGridTablePainter.cpp (the table
+// painter, the footer painter and the grid lines of the data cells).
 #pragma once
 
 #include "core/qvAutoWidth.h"
@@ -584,17 +585,55 @@ class TqvGridTableController : public TqvCustomGridTableController {
   virtual void RefreshCustomizationForm() {}
 };
 
+class TqvGridFooterViewInfo;
+class TqvGridHeaderViewInfo;
+
+// Paints the whole table view: group-by box, filter box, indicator, header and footer, then the
+// rows, whose cells hand their grid lines to the painter; the lines are drawn together after the
+// rows.
 class TqvGridTablePainter : public TqvCustomGridTablePainter {
   QJ_CLASS(TqvGridTablePainter, TqvCustomGridTablePainter)
  public:
   using TqvCustomGridTablePainter::TqvCustomGridTablePainter;
-  // The header, then the rows.
   void PaintContent() override;
 
   // In slot order.
   // The visible header cells through the look-and-feel painter, with their sorting marks and
   // filter buttons; the header leaves the background.
   virtual void DrawHeader();
+  // The prompt or the cascade of cells with their connectors.
+  virtual void DrawGroupByBox();
+  // The text and the visible buttons.
+  virtual void DrawFilterBox();
+  // The header, row and footer cells of the indicator.
+  virtual void DrawIndicator();
+  virtual void DrawFooter();
+  // Whether moving the window image may replace a repaint: not with automatic row heights, a
+  // footer bitmap, or for a horizontal move a master view, a header bitmap or a new item row
+  // that shows its info text.
+  virtual bool CanScrollWindow(bool AVertical);
+
+  // While the rows paint: R (one grid line wide) joins the lines drawn after the rows. Answers
+  // False when no rows are being painted (the caller draws R itself).
+  bool AddGridLine(const TRect& R);
+  const std::vector<TRect>& GetGridLines() const { return FGridLines; }
+
+ private:
+  // The column cells of a band of header cells.
+  void DrawColumnHeaderCells(TqvGridHeaderViewInfo* AContainer);
+  // Every collected line in one call: a line one pixel high runs along its top, any other
+  // along its left edge.
+  void DrawGridLines();
+
+  std::vector<TRect> FGridLines;
+  bool FCollectingGridLines = false;
+};
+
+// Paints a footer band (the view's or a group's): separator, border, background and the visible
+// summary cells.
+class TqvGridFooterPainter {
+ public:
+  static void Paint(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -688,6 +727,15 @@ class TqvGridDataCellViewInfo : public TqvGridTableDataCellViewInfo {
   TqvBorders GetBorders() override;
   TColor GetBorderColor(TqvBorder) override;
   Integer GetBorderWidth(TqvBorder) override;
+  TqvGridCellPainterClass GetPainterClass() override;
+};
+
+// Hands its borders to the table painter's grid lines while the rows paint.
+class TqvGridDataCellPainter : public TqvGridTableDataCellPainter {
+  QJ_CLASS(TqvGridDataCellPainter, TqvGridTableDataCellPainter)
+ public:
+  using TqvGridTableDataCellPainter::TqvGridTableDataCellPainter;
+  void DrawBorder(TqvBorder ASide) override;
 };
 
 // A data row: a cell per visible column side by side in the cells area, the preview line.

@@ -1,0 +1,153 @@
+// The whole table view painted per look-and-feel painter: the group-by box with its connectors,
+// the footer, the filter box, the indicator and the grid lines drawn after the rows; and when
+// moving the window image may replace a repaint.
+#include <string>
+
+#include "qvGridTableViewTestSupport.h"
+
+namespace {
+
+struct TTablePaintCase {
+  const char* Name;
+  TqvLookAndFeelKind Kind;
+  bool Native;
+};
+
+class GridTablePainterKind : public TGridTableViewTest, public ::testing::WithParamInterface<TTablePaintCase> {
+ protected:
+  // Two grouped columns of four, a footer count, the indicator, a filter box and grid lines,
+  // on a grid large enough for all parts.
+  TqvGridTableView* AddFullView() {
+    FGrid->GetLookAndFeel()->SetNativeStyle(GetParam().Native);
+    FGrid->GetLookAndFeel()->SetKind(GetParam().Kind);
+    FGrid->SetBounds(0, 0, 480, 380);
+    TqvGridTableView* view = AddGridTableView(4, 6);
+    TqvGridTableOptionsView* options = view->GetOptionsView();
+    options->SetIndicator(true);
+    options->SetFooter(true);
+    options->SetGridLineColor(clRed);
+    view->GetFiltering()->SetVisible(fvAlways);
+    TqvDataSummaryItem* item = view->GetDataController()->GetSummary()->GetFooterSummaryItems()->Add();
+    item->SetItemLink(view->GetColumn(3));
+    item->SetKind(skCount);
+    view->GetColumn(0)->SetGroupIndex(0);
+    view->GetColumn(1)->SetGroupIndex(1);
+    view->GetColumn(0)->SetVisible(true);
+    view->GetColumn(1)->SetVisible(true);
+    Pump();
+    view->GetViewData()->Expand(true);
+    Relayout(view);
+    return view;
+  }
+  static COLORREF Pixel(TBitmap* ABitmap, Integer X, Integer Y) { return ABitmap->GetCanvas()->GetPixel(X, Y); }
+};
+
+TEST_P(GridTablePainterKind, TheGroupByBoxShowsItsCellsAndConnectors) {
+  TqvGridTableView* view = AddFullView();
+  TqvGridGroupByBoxViewInfo* box = view->GetViewInfo()->GetGroupByBoxViewInfo();
+  ASSERT_EQ(box->GetCount(), 2);
+  TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
+  TqvViewParams params;
+  box->GetViewParams(nullptr, params);
+  const TRect band = box->GetBounds();
+  EXPECT_EQ(Pixel(bitmap.get(), band.Right - 2, band.Bottom - 2), ColorToRGB(params.Color)) << "the band's colour";
+  const TRect cell = box->GetItem(0)->GetBounds();
+  EXPECT_EQ(Pixel(bitmap.get(), cell.Right - 8, cell.Bottom + 1), ColorToRGB(clBtnText)) << "down from the first cell";
+  EXPECT_EQ(Pixel(bitmap.get(), cell.Right + 2, cell.Bottom + 3), ColorToRGB(clBtnText)) << "across to the next";
+  EXPECT_NE(Pixel(bitmap.get(), cell.Left + cell.Width() / 2, cell.Top + 1), ColorToRGB(kGridSentinel));
+}
+
+TEST_P(GridTablePainterKind, GridLinesFooterFilterBoxAndIndicatorArePainted) {
+  TqvGridTableView* view = AddFullView();
+  TqvGridTableViewInfo* viewInfo = view->GetViewInfo();
+  TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
+  auto* painter = static_cast<TqvGridTablePainter*>(view->GetPainter());
+  EXPECT_TRUE(painter->GetGridLines().empty()) << "the list goes after painting";
+  EXPECT_FALSE(painter->AddGridLine(TRect{0, 0, 1, 10})) << "no rows are painting";
+
+  // The first data row: its cells' right borders are grid lines.
+  TqvGridDataRowViewInfo* row = nullptr;
+  for (Integer i = 0; i < viewInfo->GetRowsViewInfo()->GetVisibleCount() && !row; ++i)
+    row = dynamic_cast<TqvGridDataRowViewInfo*>(viewInfo->GetRowsViewInfo()->GetMadeItem(i));
+  ASSERT_NE(row, nullptr);
+  const TRect cell = row->GetCellViewInfo(0)->GetBounds();
+  EXPECT_EQ(Pixel(bitmap.get(), cell.Right - 1, cell.Top + 2), ColorToRGB(clRed)) << "vertical line";
+  EXPECT_EQ(Pixel(bitmap.get(), cell.Left + 2, cell.Bottom - 1), ColorToRGB(clRed)) << "horizontal line";
+
+  TqvGridFooterViewInfo* footer = viewInfo->GetFooterViewInfo();
+  EXPECT_EQ(Pixel(bitmap.get(), footer->GetBounds().Left + 5, footer->GetBounds().Top), ColorToRGB(clRed))
+      << "the footer's separator";
+  TqvGridColumnHeaderViewInfo* summary = footer->GetItem(footer->GetCount() - 1);
+  ASSERT_TRUE(summary->GetVisible());
+  EXPECT_NE(Pixel(bitmap.get(), summary->GetBounds().Left + 1, summary->GetBounds().Top + 1), ColorToRGB(kGridSentinel));
+
+  TqvGridFilterViewInfo* filter = viewInfo->GetFilterViewInfo();
+  TqvViewParams params;
+  filter->GetViewParams(params);
+  EXPECT_EQ(Pixel(bitmap.get(), filter->GetBounds().Right - 2, filter->GetBounds().Top + 1), ColorToRGB(params.Color));
+  const TRect customize = filter->GetButtons()->GetItem(2)->GetBounds();
+  EXPECT_NE(Pixel(bitmap.get(), customize.Left + customize.Width() / 2, customize.Top + customize.Height() / 2),
+            ColorToRGB(params.Color))
+      << "the customize button";
+
+  TqvGridIndicatorViewInfo* indicator = viewInfo->GetIndicatorViewInfo();
+  const TRect header = indicator->GetHeaderItemBounds();
+  EXPECT_NE(Pixel(bitmap.get(), header.Left + 2, header.Top + 2), ColorToRGB(kGridSentinel));
+  const TRect rowItem = indicator->GetRowItemBounds(row);
+  EXPECT_NE(Pixel(bitmap.get(), rowItem.Left + 1, rowItem.Top + 1), ColorToRGB(kGridSentinel));
+}
+
+INSTANTIATE_TEST_SUITE_P(Painters, GridTablePainterKind,
+                         ::testing::Values(TTablePaintCase{"Flat", lfFlat, false},
+                                           TTablePaintCase{"Standard", lfStandard, false},
+                                           TTablePaintCase{"UltraFlat", lfUltraFlat, false},
+                                           TTablePaintCase{"Native", lfStandard, true}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+// ---------------------------------------------------------------------------------------------
+// Moving the window image
+
+struct TScrollWindowCase {
+  const char* Name;
+  std::function<void(TqvGridTableView*)> Setup;
+  bool Vertical;
+  bool Horizontal;
+};
+
+class GridTablePainterScroll : public TGridTableViewTest, public ::testing::WithParamInterface<TScrollWindowCase> {};
+
+TEST_P(GridTablePainterScroll, MovesTheImageUnlessABandMustRepaint) {
+  TqvGridTableView* view = AddGridTableView(2, 20);
+  GetParam().Setup(view);
+  Relayout(view);
+  auto* painter = static_cast<TqvGridTablePainter*>(view->GetPainter());
+  EXPECT_EQ(painter->CanScrollWindow(true), GetParam().Vertical);
+  EXPECT_EQ(painter->CanScrollWindow(false), GetParam().Horizontal);
+}
+
+void SetTestBitmap(TqvGridTableView* AView, Integer AIndex) {
+  TBitmap* bitmap = AView->GetBackgroundBitmaps()->GetValue(AIndex);
+  bitmap->SetSize(4, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridTablePainterScroll,
+    ::testing::Values(
+        TScrollWindowCase{"Plain", [](TqvGridTableView*) {}, true, true},
+        TScrollWindowCase{"HeaderBitmap",
+                          [](TqvGridTableView* V) { SetTestBitmap(V, TqvGridTableBackgroundBitmaps::bbHeader); }, true,
+                          false},
+        TScrollWindowCase{"FooterBitmap",
+                          [](TqvGridTableView* V) { SetTestBitmap(V, TqvGridTableBackgroundBitmaps::bbFooter); }, false,
+                          false},
+        TScrollWindowCase{"NewItemRowWithText", [](TqvGridTableView* V) { V->GetOptionsView()->SetNewItemRow(true); },
+                          true, false},
+        TScrollWindowCase{"NewItemRowWithoutText",
+                          [](TqvGridTableView* V) {
+                            V->GetOptionsView()->SetNewItemRow(true);
+                            V->GetOptionsView()->SetNewItemRowInfoText("");
+                          },
+                          true, true}),
+    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+}  // namespace
