@@ -189,8 +189,38 @@ TqvGridCellPainterClass TqvGridDataRowViewInfo::GetPainterClass() { return &TqvG
 
 void TqvGridDataRowPainter::DrawContent() {
   auto* row = static_cast<TqvGridDataRowViewInfo*>(GetViewInfo());
+  DrawLevelIndents();
   for (Integer i = 0; i < row->GetCellCount(); ++i) row->GetCellViewInfo(i)->Paint(GetCanvas());
   for (Integer i = 0; i < row->GetFooterCount(); ++i) TqvGridFooterPainter::Paint(GetCanvas(), row->GetFooterViewInfo(i));
+}
+
+void TqvGridDataRowPainter::DrawLevelIndents() {
+  auto* row = static_cast<TqvGridDataRowViewInfo*>(GetViewInfo());
+  TqvGridTableViewInfo* viewInfo = row->GetTableViewInfo();
+  TqvCanvas* canvas = GetCanvas();
+  const Integer indent = viewInfo->GetLevelIndent();
+  const Integer line = viewInfo->GetGridLineWidth();
+  const bool verticalLines = viewInfo->GetTableView()->GetOptionsView()->GetGridLines() != glNone;
+  TBitmap* bitmap = viewInfo->GetTableView()->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbGroup);
+  const TRect bounds = row->GetBounds();
+  for (Integer level = 0; level < row->GetLevel(); ++level) {
+    TRect r{bounds.Left + level * indent, bounds.Top, bounds.Left + (level + 1) * indent, bounds.Bottom};
+    TRect background = r;
+    if (verticalLines) background.Right -= line;
+    const bool closes = row->ClosesGroupAt(row->GetLevel() - level - 1);
+    if (closes) background.Bottom -= line;
+    TqvViewParams params;
+    viewInfo->GetTableView()->GetStyles()->GetGroupParams(nullptr, level, params);
+    if (bitmap && !bitmap->GetEmpty()) {
+      canvas->FillRectWithBitmap(background, bitmap);
+    } else {
+      canvas->SetBrushColor(params.Color);
+      canvas->FillRect(background);
+    }
+    canvas->SetBrushColor(viewInfo->GetGridLineColor());
+    if (verticalLines) canvas->FillRect(TRect{background.Right, r.Top, r.Right, background.Bottom});
+    if (closes) canvas->FillRect(TRect{r.Left, background.Bottom, r.Right, r.Bottom});
+  }
 }
 
 Integer TqvGridDataRowViewInfo::GetDataHeight() { return GetRowsViewInfo()->GetDataRowHeight(); }

@@ -789,7 +789,12 @@ class TqvGridDataRowPainter : public TqvCustomGridRecordPainter {
   QJ_CLASS(TqvGridDataRowPainter, TqvCustomGridRecordPainter)
  public:
   using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
+  // The level indents, the cells, then the group footers.
   void DrawContent() override;
+  // In slot order.
+  // Each level's indent in its group colour (or the group bitmap) with its grid lines: one at
+  // the right with grid lines, one below where the row closes that level's group.
+  virtual void DrawLevelIndents();
 };
 
 // The row in which a new record is entered: its info text shows until it is focused.
