@@ -1,6 +1,8 @@
 // Painting the table view: its bands through the look-and-feel painter in a fixed order, the
 // rows, and the grid lines of all cells drawn together after them.
 #include "grid/qvGridTableView.h"
+#include "grid/qvGrid.h"
+#include "platform/os/Windows.h"
 #include "platform/rtl/Scopes.h"
 
 QJ_IMPLEMENT_CLASS(TqvGridDataCellPainter)
@@ -97,6 +99,31 @@ bool TqvGridTablePainter::CanScrollWindow(bool AVertical) {
   if (view->HasVisibleDetailLevels() || hasBitmap(TqvGridTableBackgroundBitmaps::bbHeader)) return false;
   TqvGridTableOptionsView* options = view->GetOptionsView();
   return !(options->GetNewItemRow() && !options->GetNewItemRowInfoText().empty());
+}
+
+// The whole scroll area is both moved and clipped: pixels leave it at one edge and the strip at
+// the other comes free.
+bool TqvGridTablePainter::ScrollRecords(Integer ADelta) {
+  TqvGridSite* site = GetSite();
+  if (ADelta == 0 || !site || !site->HandleAllocated() || !CanScrollWindow(true)) return false;
+  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
+  TRect scrollRect, uncovered;
+  if (ADelta > 0) viewInfo->GetVScrollRects(ADelta, scrollRect, uncovered);
+  viewInfo->DoOffset(ADelta, 0, 0);
+  if (ADelta < 0) viewInfo->GetVScrollRects(ADelta, scrollRect, uncovered);
+  const TRect area = viewInfo->GetVScrollAreaBounds();
+  const Integer distance = viewInfo->GetRecordsViewInfo()->GetLastScrollDistance();
+  ScrollWindowEx(site->GetHandle(), 0, distance, &area, &area, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+  InvalidateRect(uncovered);
+  if (TqvCustomGridRecord* focused = viewInfo->GetController()->GetFocusedRecord())
+    if (TqvCustomGridRecordViewInfo* row = focused->GetViewInfo()) InvalidateRect(row->GetBounds());
+  return true;
+}
+
+void TqvGridTableView::Offset(Integer ARecordCountDelta, Integer AShiftX, Integer AShiftY) {
+  auto* painter = static_cast<TqvGridTablePainter*>(GetPainter());
+  if (AShiftX == 0 && AShiftY == 0 && painter->ScrollRecords(ARecordCountDelta)) return;
+  inherited::Offset(ARecordCountDelta, AShiftX, AShiftY);
 }
 
 // ---------------------------------------------------------------------------------------------

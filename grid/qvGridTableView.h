@@ -25,7 +25,8 @@
 // layout object), qvGridTableHeader.cpp (the header and its column cells), qvGridTableFooter.cpp
 // (the footer, group footers and a row's footers), qvGridTableParts.cpp (the group-by box, the
 // filter box, the indicator and the layout object's hit test), qvGridTablePainter.cpp (the table
-// painter, the footer painter and the grid lines of the data cells).
+// painter, the footer painter, the grid lines of the data cells and scrolling the rows by moving
+// the window image).
 #pragma once
 
 #include "core/qvAutoWidth.h"
@@ -612,6 +613,10 @@ class TqvGridTablePainter : public TqvCustomGridTablePainter {
   // footer bitmap, or for a horizontal move a master view, a header bitmap or a new item row
   // that shows its info text.
   virtual bool CanScrollWindow(bool AVertical);
+  // Lays the rows out ADelta records further and moves their pixels instead of repainting: only
+  // the strip that comes free and the focused row repaint. False (nothing done) when the image
+  // may not move or the site has no window.
+  virtual bool ScrollRecords(Integer ADelta);
 
   // While the rows paint: R (one grid line wide) joins the lines drawn after the rows. Answers
   // False when no rows are being painted (the caller draws R itself).
@@ -1585,6 +1590,9 @@ class TqvGridTableView : public TqvCustomGridTableView {
 
   // Overrides of the view's slots.
   bool CanOffset(Integer ARecordCountDelta) override;
+  // Rows scrolled vertically move the window image where the painter allows it; else the view
+  // repaints.
+  void Offset(Integer ARecordCountDelta, Integer AShiftX, Integer AShiftY) override;
   bool NeedsSizeChangeOnResize() override;
   bool IsEqualHeightRecords() override;
   void LookAndFeelChanged() override;

@@ -73,6 +73,13 @@ TEST_P(GridTablePainterKind, GridLinesFooterFilterBoxAndIndicatorArePainted) {
   const TRect cell = row->GetCellViewInfo(0)->GetBounds();
   EXPECT_EQ(Pixel(bitmap.get(), cell.Right - 1, cell.Top + 2), ColorToRGB(clRed)) << "vertical line";
   EXPECT_EQ(Pixel(bitmap.get(), cell.Left + 2, cell.Bottom - 1), ColorToRGB(clRed)) << "horizontal line";
+  TqvViewParams group;
+  view->GetStyles()->GetGroupParams(nullptr, 0, group);
+  EXPECT_EQ(Pixel(bitmap.get(), row->GetBounds().Left + 1, row->GetBounds().Top + 1), ColorToRGB(group.Color))
+      << "the outer level's indent";
+  EXPECT_EQ(Pixel(bitmap.get(), row->GetBounds().Left + viewInfo->GetLevelIndent() - 1, row->GetBounds().Top + 1),
+            ColorToRGB(clRed))
+      << "the indent's grid line";
 
   TqvGridFooterViewInfo* footer = viewInfo->GetFooterViewInfo();
   EXPECT_EQ(Pixel(bitmap.get(), footer->GetBounds().Left + 5, footer->GetBounds().Top), ColorToRGB(clRed))
@@ -149,5 +156,46 @@ INSTANTIATE_TEST_SUITE_P(
                           },
                           true, true}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+// Scrolling one record down: only the strip that comes free (and the focused row) is repainted,
+// unless a band forbids moving the image.
+struct TScrollRepaintCase {
+  const char* Name;
+  bool FooterBitmap;
+  bool Partial;
+};
+
+class GridTablePainterScrollRepaint : public TGridTableViewTest, public ::testing::WithParamInterface<TScrollRepaintCase> {};
+
+TEST_P(GridTablePainterScrollRepaint, LeavesTheMovedRowsAlone) {
+  TqvGridTableView* view = AddGridTableView(2, 50);
+  if (GetParam().FooterBitmap) SetTestBitmap(view, TqvGridTableBackgroundBitmaps::bbFooter);
+  Relayout(view);
+  TqvGridSite* site = view->GetSite();
+  UpdateWindow(site->GetHandle());
+  Pump();
+  TRect before;
+  ASSERT_FALSE(GetUpdateRect(site->GetHandle(), &before, FALSE)) << "nothing pending";
+  TRect scrollRect, uncovered;
+  view->GetViewInfo()->GetVScrollRects(1, scrollRect, uncovered);
+  view->GetController()->SetTopRecordIndex(1);
+  TRect update;
+  ASSERT_TRUE(GetUpdateRect(site->GetHandle(), &update, FALSE));
+  if (GetParam().Partial) {
+    EXPECT_LT(update.Height(), site->GetClientHeight() / 2);
+    EXPECT_EQ(update.Bottom, uncovered.Bottom);
+    EXPECT_LE(update.Top, uncovered.Top);
+  } else {
+    EXPECT_EQ(update, site->GetClientRect());
+  }
+  EXPECT_EQ(view->GetViewData()->GetRecord(1)->GetViewInfo()->GetBounds().Top,
+            view->GetViewInfo()->GetRowsViewInfo()->GetRowsAreaBounds().Top)
+      << "the rows moved in the layout too";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridTablePainterScrollRepaint,
+                         ::testing::Values(TScrollRepaintCase{"MovesTheImage", false, true},
+                                           TScrollRepaintCase{"FooterBitmapRepaints", true, false}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 }  // namespace
