@@ -173,6 +173,16 @@ void TDBImage::WriteSlotList(size_t offset, int length, const std::vector<uint16
     WriteBigEndian16(list + 2 * size_t(i), size_t(i) < slots.size() ? slots[i] : EndMark);
 }
 
+bool TDBImage::AppendToOrderList(bool tv, uint16_t slot) {
+  uint8_t* list = Span(tv ? TvOrderList : RadioOrderList, 2 * size_t(OrderListLength));
+  for (int i = 0; i < OrderListLength; ++i) {
+    if (ReadBigEndian16(list + 2 * size_t(i)) != EndMark) continue;
+    WriteBigEndian16(list + 2 * size_t(i), slot);
+    return true;
+  }
+  return false;
+}
+
 std::vector<uint16_t> TDBImage::OrderList(bool tv) const {
   return ReadSlotList(tv ? TvOrderList : RadioOrderList, OrderListLength);
 }

@@ -170,6 +170,8 @@ class TDBImage {
   // Favourite and order list writes (entries padded with 0xFFFF).
   void SetFavoriteList(int group, bool tv, const std::vector<uint16_t>& slots);
   void SetOrderList(bool tv, const std::vector<uint16_t>& slots);
+  // Writes the slot into the list's first free (0xFFFF) entry; false when the list is full.
+  bool AppendToOrderList(bool tv, uint16_t slot);
 
   static size_t TransponderOffset(Integer index);
   TTransponderEntry Transponder(Integer index) const;

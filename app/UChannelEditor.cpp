@@ -57,6 +57,7 @@ TfrmChannelEdit::TfrmChannelEdit(TComponent* AOwner, const String& ASettingsFile
   BuildStatusBar();
   BuildPages();
   BuildDialogs();
+  BuildTableViews();
   CreateViewData();
   // The menu's shortcuts need a control with the keyboard focus from the start.
   SetActiveControl(FSatGrid);
@@ -103,15 +104,20 @@ void TfrmChannelEdit::BuildMenus() {
   SetMenu(FMainMenu);
 
   // The editing commands of the views.
-  FTPopup = AddPopup("TPopup", {{"TPNew", "Transponder Add"}, {"", "-"}, {"TPDel", "Transponder Delete"}});
-  FChanPopup = AddPopup("ChanPopup", {{"CHANNew", "Channel Add"}, {"", "-"}, {"CHANDel", "Channel Delete"}});
-  FFavPopup = AddPopup("FavPopup", {{"FAVDel", "Favorite Del"}});
+  FTPopup = AddPopup("TPopup", {{"TPNew", "Transponder Add", [this](TObject* S) { TPNewClick(S); }},
+                                 {"", "-", nullptr},
+                                 {"TPDel", "Transponder Delete", [this](TObject* S) { TPDelClick(S); }}});
+  FChanPopup = AddPopup("ChanPopup", {{"CHANNew", "Channel Add", [this](TObject* S) { CHANNewClick(S); }},
+                                      {"", "-", nullptr},
+                                      {"CHANDel", "Channel Delete", [this](TObject* S) { CHANDelClick(S); }}});
+  FFavPopup = AddPopup("FavPopup", {{"FAVDel", "Favorite Del", nullptr}});
 }
 
-TPopupMenu* TfrmChannelEdit::AddPopup(const char* AName, std::vector<std::pair<const char*, const char*>> AItems) {
+TPopupMenu* TfrmChannelEdit::AddPopup(const char* AName, std::vector<TPopupEntry> AItems) {
   auto* popup = New<TPopupMenu>(this);
   popup->SetName(AName);
-  for (const auto& [name, caption] : AItems) popup->GetItems()->Add(NewItem(caption, 0, false, true, nullptr, 0, name));
+  for (TPopupEntry& entry : AItems)
+    popup->GetItems()->Add(NewItem(entry.Caption, 0, false, true, std::move(entry.OnClick), 0, entry.Name));
   return popup;
 }
 
@@ -191,7 +197,7 @@ void TfrmChannelEdit::BuildChannelSheet() {
   FFavoriteCombo->GetProperties()->SetDropDownRows(kFavoriteDropDownRows);
   FFavoriteCombo->GetProperties()->OnChange = [this](TObject* S) { ICBFavoritePropertiesChange(S); };
   FFavoriteGrid = AddGrid(favorites, "tvFavorite", "tvFavoriteLevel", FFavPopup);
-  FFavoriteLevel = FFavoriteGrid->GetRootLevel()->GetItem(0);
+  FFavoriteLevel = GridLevel(FFavoriteGrid);
 
   TPanel* channels = AddPanel(FSheets[1], "pnChannel", "", alClient);
   channels->SetBevelOuter(bvNone);

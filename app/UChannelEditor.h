@@ -2,6 +2,8 @@
 // filter of the transponders, and the file, transfer and settings commands.
 //
 // Where the parts live: UChannelEditor.cpp (the window built in code, start and close),
+// UChannelEditorTables.cpp (the seven table views: columns, editors, options, events),
+// UChannelEditorEditing.cpp (editing in the views: cells, adding, deleting, reordering),
 // UChannelEditorViews.cpp (the view data, combo lists, view loads, modes, satellite filter,
 // numbering, favourites lists), UChannelEditorCommands.cpp (open and closed states, loading an
 // image, the file commands, the save question, the receiver transfer).
@@ -21,12 +23,17 @@ class TPanel;
 class TSaveDialog;
 class TSplitter;
 class TqvCustomDataController;
+class TqvCustomGridRecord;
+class TqvCustomGridTableView;
+class TqvGridColumn;
+class TqvGridTableView;
 class TqvEditRepository;
 class TqvEditRepositoryImageComboBoxItem;
 class TqvEditRepositoryMaskItem;
 class TqvEditRepositoryTextItem;
 class TqvGrid;
 class TqvGridLevel;
+class TqvGridPopupMenu;
 class TqvImageComboBox;
 class TqvLookAndFeelController;
 class TqvPageControl;
@@ -49,9 +56,20 @@ constexpr const char* FileFilter = "DB Data File(*.IMG)|*.img|All File(*.*)|*.*"
 constexpr const char* InitialDir = "./";
 }  // namespace ChannelEditorTexts
 
+// The window's seven table views. tvChanTmp and tvFavTmp are never shown: they hold rows while
+// they are moved.
+struct TChannelTableViews {
+  TqvGridTableView* tvSATTable = nullptr;
+  TqvGridTableView* tvTPTable = nullptr;
+  TqvGridTableView* tvChanTable = nullptr;
+  TqvGridTableView* tvChanTmp = nullptr;
+  TqvGridTableView* tvFavTV = nullptr;
+  TqvGridTableView* tvFavRadio = nullptr;
+  TqvGridTableView* tvFavTmp = nullptr;
+};
+
 // The data of the window's seven views, in one place: the window reads and writes the views'
-// values only through these controllers. Until the grids show table views, the window owns
-// unbound controllers shaped like them (items and value types as the views set them).
+// values only through these controllers, the data controllers of the table views.
 struct TChannelViewData {
   TqvCustomDataController* tvSATTable = nullptr;
   TqvCustomDataController* tvTPTable = nullptr;
@@ -92,6 +110,24 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   void IPSetingClick(TObject* Sender);
   void toPCClick(TObject* Sender);
   void toSETTOPClick(TObject* Sender);
+  // Editing in the views
+  void tvTPTableDblClick(TObject* Sender);
+  void tvChanTableDblClick(TObject* Sender);
+  // Bound to tvTPTable and tvChanTable: moving to another row ends editing in the view.
+  void tvChanTableFocusedRecordChanged(TqvCustomGridTableView* Sender);
+  void tvTPTableKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void tvChanTableKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void MIHexStrPropertiesValidate(TObject* Sender, Variant& DisplayValue, TCaption& ErrorText, bool& Error);
+  // Frequency and Symbol Rate of tvTPTable take decimal numbers that fit 32 bits.
+  void CenterTextPropertiesValidate(TObject* Sender, Variant& DisplayValue, TCaption& ErrorText, bool& Error);
+  void tvChanTableDataControllerRecordChanged(TqvCustomDataController* ADataController, Integer ARecordIndex,
+                                              Integer AItemIndex);
+  void TPNewClick(TObject* Sender);
+  void TPDelClick(TObject* Sender);
+  void CHANNewClick(TObject* Sender);
+  void CHANDelClick(TObject* Sender);
+  void tvChanTableDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
+  void tvChanTableDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y);
 
   // -- Operations
   void InitColumnValueTypes();
@@ -103,6 +139,13 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   void LoadChannelView();
   void SetTVMode(bool TV);
   void RenumberView(TqvCustomDataController* View);
+  // Moving rows: the selected rows of a view, in selection order, through a scratch view.
+  Integer CutSelectedRows(TqvGridTableView* Source, TqvGridTableView* Scratch);
+  void CopySelectedRows(TqvGridTableView* Source, TqvGridTableView* Scratch);
+  void InsertRowsAt(TqvGridTableView* Scratch, TqvGridTableView* Target, Integer Index);
+  bool IsViewSorted(TqvGridTableView* View) const;
+  // Where the selected rows of a view land when dropped on the record ATarget (-1: refused).
+  static Integer DropIndex(Integer ALastCutRecord, Integer ATarget, Integer AMovedCount, Integer ARemaining);
 
   // -- State
   TDBImage& GetDBImage() { return FDBImage; }
@@ -117,6 +160,7 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   bool GetBusy() const { return FBusyCount > 0; }
   const TSTBAddr& GetSTBAddr() const { return FSTBAddr; }
   const TChannelViewData& GetViewData() const { return FViewData; }
+  const TChannelTableViews& GetTableViews() const { return FTables; }
 
   // -- Parts
   TMainMenu* GetMainMenu() const { return FMainMenu; }
@@ -126,6 +170,7 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   TPanel* GetRadioPanel() const { return FRadioPanel; }
   TqvImageComboBox* GetFavoriteCombo() const { return FFavoriteCombo; }
   TqvGridLevel* GetFavoriteLevel() const { return FFavoriteLevel; }
+  TqvGridPopupMenu* GetGridPopupMenu() const { return FGridPopupMenu; }
   TzmStatusBar* GetStatusBar() const { return FStatusBar; }
   TqvEditRepository* GetEditRepository() const { return FEditRepository; }
   TOpenDialog* GetOpenDialog() const { return FOpenDlg; }
@@ -144,17 +189,39 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   void BuildMenus();
   TMenuItem* AddMenuItem(TMenuItem* AParent, const char* AName, const char* ACaption, TShortCut AShortCut,
                          TNotifyEvent AOnClick);
-  TPopupMenu* AddPopup(const char* AName, std::vector<std::pair<const char*, const char*>> AItems);
+  struct TPopupEntry {
+    const char* Name;
+    const char* Caption;
+    TNotifyEvent OnClick;
+  };
+  TPopupMenu* AddPopup(const char* AName, std::vector<TPopupEntry> AItems);
   void BuildPages();
   void BuildSatelliteSheet();
   void BuildChannelSheet();
   TPanel* AddPanel(TWinControl* AParent, const char* AName, const String& ACaption, TAlign AAlign);
   TqvGrid* AddGrid(TWinControl* AParent, const char* AName, const char* ALevelName, TPopupMenu* APopup);
+  TqvGridLevel* GridLevel(TqvGrid* AGrid) const;
   void BuildStatusBar();
   void BuildEditRepository();
   TqvEditRepositoryImageComboBoxItem* AddImageComboItem(const char* AName, bool ACentred,
                                                         std::vector<const char*> ADescriptions = {});
   void BuildDialogs();
+
+  // Table views (UChannelEditorTables.cpp)
+  void BuildTableViews();
+  TqvGridTableView* AddTableView(const char* AName, TqvGrid* AGrid, TqvGridLevel* ALevel);
+  void BindEditingEvents();
+  void BuildGridPopupMenu();
+
+  // Editing (UChannelEditorEditing.cpp)
+  void SetViewEditing(TqvGridTableView* AView, bool AEditing);
+  void PostPendingEdits();
+  void DeleteChannelsWhere(Integer Value, Integer Column, bool RemoveRows);
+  void RemoveComboItem(const char* AItemName, Integer AValue);
+  void RemoveFavoriteRows(uint16_t ASlot);
+  void RefreshFavoriteRow(uint16_t ASlot);
+  std::vector<Integer> SelectedRecords(TqvGridTableView* AView);
+  bool ConfirmDelete(const char* AText);
 
   // View data (UChannelEditorViews.cpp)
   void CreateViewData();
@@ -211,8 +278,7 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   // The window's own changes of the views (loads, numbering, filters) are no edits.
   Integer FOwnChangeCount = 0;
 
-  class TStandInViewData;
-  TStandInViewData* FStandIn = nullptr;
+  TChannelTableViews FTables;
   TChannelViewData FViewData;
 
   TqvLookAndFeelController* FLookAndFeelController = nullptr;
@@ -234,6 +300,7 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   TqvGrid* FChannelGrid = nullptr;
   TqvGrid* FFavoriteGrid = nullptr;
   TqvGridLevel* FFavoriteLevel = nullptr;
+  TqvGridPopupMenu* FGridPopupMenu = nullptr;
   TPanel* FTVPanel = nullptr;
   TPanel* FRadioPanel = nullptr;
   TqvImageComboBox* FFavoriteCombo = nullptr;

@@ -150,6 +150,7 @@ bool TfrmChannelEdit::SaveTo(const String& AFileName) {
     const TCursor cursor = Screen->GetCursor();
     Screen->SetCursor(crHourGlass);
     TFinally reset([cursor] { Screen->SetCursor(cursor); });
+    PostPendingEdits();
     saved = SaveImage(AFileName, FDBImage, FViewData.ImageViews(), [this](const String& AText) { ReportError(AText); });
   }
   if (!saved) return false;
@@ -220,6 +221,7 @@ void TfrmChannelEdit::OpenReceivedImage(const TDBImage& AImage, const String& AA
 void TfrmChannelEdit::CloseReceivedImage() { CloseImage(); }
 
 const TDBImage& TfrmChannelEdit::RebuildUploadImage() {
+  PostPendingEdits();
   RebuildImage(FDBImage, FViewData.ImageViews());
   return FDBImage;
 }

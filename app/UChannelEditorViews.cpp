@@ -1,14 +1,12 @@
 // The main window's view data: the seven views' data controllers, the combo lists, the view
 // loads, the TV and radio modes, the satellite filter, numbering and the favourites lists.
-#include <array>
-#include <cstring>
-
 #include "app/UChannelEditor.h"
 #include "core/qvData.h"
 #include "core/qvFilter.h"
 #include "editors/qvImageComboBox.h"
 #include "grid/qvGrid.h"
 #include "grid/qvGridLevel.h"
+#include "grid/qvGridTableView.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/rtl/Scopes.h"
 #include "platform/rtl/SysUtils.h"
@@ -41,55 +39,17 @@ void AppendFavoriteRow(TqvCustomDataController& AView, const TDBImage& AImage, I
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// The stand-in view data: unbound controllers with one item object per column, until the grids'
-// table views bring their own controllers.
-
-class TfrmChannelEdit::TStandInViewData {
-  class TColumn : public TObject {
-    QJ_INLINE_CLASS(TColumn, TObject)
-  };
-  struct TView {
-    std::vector<TOwned<TColumn>> Columns;
-    TOwned<TqvDataController> Controller;
-  };
-
- public:
-  explicit TStandInViewData(const std::function<void()>& AOnSatelliteFocused) {
-    const char* types[] = {kSatTypes, kTPTypes, kChanTypes, kChanTypes, kFavTypes, kFavTypes, kFavTypes};
-    for (size_t v = 0; v < FViews.size(); ++v) {
-      TView& view = FViews[v];
-      view.Controller = MakeOwned<TqvDataController>(nullptr);
-      for (size_t c = 0; c < std::strlen(types[v]); ++c) {
-        view.Columns.push_back(MakeOwned<TColumn>());
-        view.Controller->AddItem(view.Columns.back().get());
-      }
-    }
-    // The satellite view's focus drives the transponder filter.
-    FViews[0].Controller->OnUpdateControl = [AOnSatelliteFocused](TqvUpdateControlInfo* AInfo) {
-      if (dynamic_cast<TqvFocusedRecordChangedInfo*>(AInfo)) AOnSatelliteFocused();
-    };
-  }
-
-  TChannelViewData Data() const {
-    auto dc = [this](size_t AView) -> TqvCustomDataController* { return FViews[AView].Controller.get(); };
-    return {dc(0), dc(1), dc(2), dc(3), dc(4), dc(5), dc(6)};
-  }
-
- private:
-  std::array<TView, 7> FViews;
-};
+// View data
 
 void TfrmChannelEdit::CreateViewData() {
-  FStandIn = new TStandInViewData([this] { tvSATTableFocusedRecordChanged(); });
-  FViewData = FStandIn->Data();
-  FViewData.tvTPTable->GetFilter()->SetActive(true);
-  FViewData.tvChanTable->GetFilter()->SetActive(true);
+  auto data = [](TqvGridTableView* AView) -> TqvCustomDataController* { return AView->GetDataController(); };
+  FViewData = {data(FTables.tvSATTable), data(FTables.tvTPTable), data(FTables.tvChanTable), data(FTables.tvChanTmp),
+               data(FTables.tvFavTV),    data(FTables.tvFavRadio), data(FTables.tvFavTmp)};
   WatchViewEdits();
 }
 
 TfrmChannelEdit::~TfrmChannelEdit() {
   if (frmChannelEdit == this) frmChannelEdit = nullptr;
-  delete FStandIn;
 }
 
 void TfrmChannelEdit::WatchViewEdits() {
@@ -204,10 +164,12 @@ void TfrmChannelEdit::ApplyModeFilter(bool TV) {
 }
 
 void TfrmChannelEdit::SwitchMode(bool TV) {
+  PostPendingEdits();
   TBusyScope busy(*this);
   TCounterScope own(FOwnChangeCount);
   ApplyModeFilter(TV);
   SetTVMode(TV);
+  FFavoriteLevel->SetGridView(TV ? FTables.tvFavTV : FTables.tvFavRadio);
   ICBFavoritePropertiesChange(FFavoriteCombo);
 }
 

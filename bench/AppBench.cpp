@@ -1,5 +1,7 @@
 // The main window with a full image (10,000 channels, 4,000 transponders): File Open to the first
-// painted frame, a TV/radio switch, and the process's resident memory with the image open.
+// painted frame, a TV/radio switch, the process's resident memory with the image open, deleting
+// 100 selected transponders with their channels and favourites, and moving 1,000 selected
+// channels by one drop.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,6 +11,9 @@
 
 #include "app/SampleImage.h"
 #include "app/UChannelEditor.h"
+#include "core/qvCustomData.h"
+#include "core/qvFilter.h"
+#include "grid/qvGridTableView.h"
 #include "platform/forms/Dialogs.h"
 #include "support/BenchUnits.h"
 
@@ -26,7 +31,9 @@ class TBenchEditor {
       static_cast<TOpenDialog*>(dialog)->SetFileName(FFile);
       return daOk;
     });
-    Application->SetMessageBoxFunc([](const String&, const String&, UINT) { return IDNO; });
+    // The save question is answered No, a delete confirmation OK.
+    Application->SetMessageBoxFunc(
+        [](const String&, const String&, UINT flags) { return (flags & MB_TYPEMASK) == MB_OKCANCEL ? IDOK : IDNO; });
     Form = New<TfrmChannelEdit>(nullptr, "/nonexistent/config.ini");
     Form->Show();
     Form->Update();
@@ -87,6 +94,44 @@ void BM_TVRadioSwitchFullImage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TVRadioSwitchFullImage)->Unit(benchmark::kMillisecond);
+
+// The image opened again with the rows of a view selected (the transponders of every satellite).
+void OpenWithSelection(TBenchEditor& editor, TqvCustomDataController* view, Integer first, Integer count) {
+  editor.Form->mnCloseClick(nullptr);
+  editor.Form->mnOpenClick(nullptr);
+  view->GetFilter()->Clear();
+  view->ClearSelection();
+  view->SelectRows(first, first + count - 1);
+}
+
+void BM_DeleteHundredTransponders(benchmark::State& state) {
+  TBenchEditor editor;
+  TqvCustomDataController* transponders = editor.Form->GetViewData().tvTPTable;
+  for (auto _ : state) {
+    state.PauseTiming();
+    OpenWithSelection(editor, transponders, 0, 100);
+    state.ResumeTiming();
+    editor.Form->TPDelClick(nullptr);
+  }
+  state.counters["transponders_left"] = double(transponders->GetRecordCount());
+}
+BENCHMARK(BM_DeleteHundredTransponders)->Unit(benchmark::kMillisecond);
+
+// A thousand TV channels from the first row dropped on the row after them.
+void BM_MoveThousandChannels(benchmark::State& state) {
+  TBenchEditor editor;
+  const TChannelTableViews& tables = editor.Form->GetTableViews();
+  TqvCustomDataController* channels = tables.tvChanTable->GetDataController();
+  for (auto _ : state) {
+    state.PauseTiming();
+    OpenWithSelection(editor, channels, 0, 1000);
+    state.ResumeTiming();
+    const Integer moved = editor.Form->CutSelectedRows(tables.tvChanTable, tables.tvChanTmp);
+    const Integer index = TfrmChannelEdit::DropIndex(moved - 1, 1000, moved, channels->GetRecordCount());
+    editor.Form->InsertRowsAt(tables.tvChanTmp, tables.tvChanTable, index);
+  }
+}
+BENCHMARK(BM_MoveThousandChannels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,7 +5,9 @@
 // scrolling in a table view of 1,000,000 unbound records (time per operation, and the records
 // made, which follow what is visible, not the record count); the layout of a 1280x800 table view
 // of thirteen columns over 10,000 records, whole and after a scroll by one record (time per
-// layout, and per row laid out).
+// layout, and per row laid out); on a table view of 1,000,000 records: Shift+Ctrl+End selecting
+// every row from the anchor, and a header click that sorts by an integer column (to set against
+// the data controller's own sort in CorePipelineBench).
 #include <benchmark/benchmark.h>
 
 #include "core/qvDataStorage.h"
@@ -13,6 +15,7 @@
 #include "grid/qvGridCustomView.h"
 #include "grid/qvGridLevel.h"
 #include "grid/qvGridTableView.h"
+#include "platform/forms/Clipbrd.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/StringList.h"
 #include "support/BenchUnits.h"
@@ -68,18 +71,25 @@ void BM_GridChangesCoalescedAtTheLastUnlock(benchmark::State& state) {
 }
 BENCHMARK(BM_GridChangesCoalescedAtTheLastUnlock)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A form holding a grid of AGridSize (680x480 by default) with one level; the caller sets the
+// level's view.
+TqvGridLevel* AddBenchGridLevel(TForm*& AForm, TSize AGridSize = {680, 480}) {
+  EnsureBenchUnits();
+  AForm = New<TForm>(nullptr);
+  AForm->SetBounds(0, 0, AGridSize.cx + 20, AGridSize.cy + 20);
+  auto* grid = New<TqvGrid>(AForm);
+  grid->SetBounds(0, 0, AGridSize.cx, AGridSize.cy);
+  grid->SetParent(AForm);
+  auto* level = New<TqvGridLevel>(AForm);
+  grid->GetRootLevel()->AddChild(level);
+  return level;
+}
+
 // A shown form with a grid whose one tab shows a view of text cells, laid out over a site big
 // enough to show every cell.
 struct TCellsBenchGrid {
   TCellsBenchGrid() {
-    EnsureBenchUnits();
-    Form = New<TForm>(nullptr);
-    Form->SetBounds(0, 0, 700, 500);
-    auto* grid = New<TqvGrid>(Form);
-    grid->SetBounds(0, 0, 680, 480);
-    grid->SetParent(Form);
-    auto* level = New<TqvGridLevel>(Form);
-    grid->GetRootLevel()->AddChild(level);
+    TqvGridLevel* level = AddBenchGridLevel(Form);
     View = New<TTextCellsGridView>(Form);
     level->SetGridView(View);
     Form->Show();
@@ -157,14 +167,7 @@ BENCHMARK(BM_GridLevelTabSwitched)->Unit(benchmark::kMicrosecond);
 struct TTableBenchGrid {
   static constexpr Integer RecordCount = 1000000;
   explicit TTableBenchGrid(Integer ARecordCount = RecordCount) {
-    EnsureBenchUnits();
-    Form = New<TForm>(nullptr);
-    Form->SetBounds(0, 0, 400, 600);
-    auto* grid = New<TqvGrid>(Form);
-    grid->SetBounds(0, 0, 380, 25 * TTestTableViewInfo::RowHeight + 2);
-    grid->SetParent(Form);
-    auto* level = New<TqvGridLevel>(Form);
-    grid->GetRootLevel()->AddChild(level);
+    TqvGridLevel* level = AddBenchGridLevel(Form, {380, 25 * TTestTableViewInfo::RowHeight + 2});
     View = New<TTestTableView>(Form);
     level->SetGridView(View);
     View->AddTestItem("Name");
@@ -266,16 +269,15 @@ void FillChannelLikeColumns(TTestTableView* AView, Integer ARecordCount) {
     for (Integer c = 0; c < AView->GetItemCount(); ++c) data->SetValue(r, c, "r" + std::to_string(r) + "c" + std::to_string(c));
 }
 
-// The clipboard text of every row.
-void BM_GridTableClipboardText(benchmark::State& state) {
+// Every row copied to the clipboard as text.
+void BM_GridTableCopyToClipboard(benchmark::State& state) {
   TTableBenchGrid bench;
   FillChannelLikeColumns(bench.View, 10000);
-  size_t length = 0;
-  for (auto _ : state) length = bench.View->GetClipboardText(true).size();
-  state.counters["text_bytes"] = static_cast<double>(length);
+  for (auto _ : state) bench.View->CopyToClipboard(true);
+  state.counters["text_bytes"] = static_cast<double>(Clipboard()->GetAsText().size());
   state.SetItemsProcessed(state.iterations() * 10000);
 }
-BENCHMARK(BM_GridTableClipboardText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridTableCopyToClipboard)->Unit(benchmark::kMillisecond);
 
 // Every stored property of the view and its 13 items read and written back.
 void BM_GridTableStoredLayoutRoundTrip(benchmark::State& state) {
@@ -309,14 +311,7 @@ struct TGridTableViewBench {
   static constexpr Integer RecordCount = 10000;
   static constexpr Integer ColumnCount = 13;
   TGridTableViewBench() {
-    EnsureBenchUnits();
-    Form = New<TForm>(nullptr);
-    Form->SetBounds(0, 0, 1300, 840);
-    auto* grid = New<TqvGrid>(Form);
-    grid->SetBounds(0, 0, 1280, 800);
-    grid->SetParent(Form);
-    auto* level = New<TqvGridLevel>(Form);
-    grid->GetRootLevel()->AddChild(level);
+    TqvGridLevel* level = AddBenchGridLevel(Form, {1280, 800});
     View = New<TqvGridTableView>(Form);
     level->SetGridView(View);
     TqvGridDataController* data = View->GetDataController();
@@ -427,6 +422,73 @@ void BM_GridTableIncSearchThreeLetters(benchmark::State& state) {
   bench.SetCounters(state, 3);
 }
 BENCHMARK(BM_GridTableIncSearchThreeLetters)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A shown table view of one integer column over ARecordCount records in a scrambled order, its
+// site focused.
+struct TMillionTableView {
+  explicit TMillionTableView(Integer ARecordCount) {
+    TqvGridLevel* level = AddBenchGridLevel(Form);
+    View = New<TqvGridTableView>(Form);
+    level->SetGridView(View);
+    View->CreateColumn()->SetWidth(120);
+    TqvGridDataController* data = View->GetDataController();
+    data->ChangeValueTypeClass(0, TqvIntegerValueType::Class());
+    {
+      TUpdateScope update(data);
+      data->SetRecordCount(ARecordCount);
+      for (Integer r = 0; r < ARecordCount; ++r) data->SetValue(r, 0, Integer((Int64(r) * 7919) % ARecordCount));
+    }
+    Form->Show();
+    Application->ProcessMessages();
+    View->GetSite()->SetFocus();
+    Application->ProcessMessages();
+  }
+  ~TMillionTableView() { Free(Form); }
+
+  TForm* Form;
+  TqvGridTableView* View;
+};
+
+// Shift+Ctrl+End on the table view with multi-selection: every row from the anchor (the first)
+// to the last is selected.
+void BM_GridTableViewShiftCtrlEndSelectsFromTheAnchor(benchmark::State& state) {
+  TMillionTableView bench(static_cast<Integer>(state.range(0)));
+  TqvGridTableController* controller = bench.View->GetController();
+  bench.View->GetOptionsSelection()->SetMultiSelect(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    controller->FocusRecord(0, true);
+    state.ResumeTiming();
+    Word key = VK_END;
+    controller->KeyDown(key, ssShift | ssCtrl);
+  }
+  const Integer selected = bench.View->GetDataController()->GetSelectedCount();
+  if (selected != state.range(0)) state.SkipWithError("not every row was selected");
+  state.counters["selected"] = selected;
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GridTableViewShiftCtrlEndSelectsFromTheAnchor)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A plain click on the unsorted integer column's header sorts it ascending.
+void BM_GridTableViewHeaderClickSort(benchmark::State& state) {
+  TMillionTableView bench(static_cast<Integer>(state.range(0)));
+  TqvGridTableController* controller = bench.View->GetController();
+  TqvGridColumn* column = bench.View->GetColumn(0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    column->SetSortOrder(soNone);
+    state.ResumeTiming();
+    TOwned<TqvGridColumnHeaderHitTest> hitTest = TqvCustomGridHitTest::Make<TqvGridColumnHeaderHitTest>(TPoint{});
+    hitTest->SetGridView(bench.View);
+    hitTest->SetColumn(column);
+    hitTest->SetColumnContainerKind(ckHeader);
+    controller->PressColumnHeader(hitTest.get(), mbLeft, 0);
+    controller->ReleaseColumnHeader(0, true);
+  }
+  if (column->GetSortOrder() != soAscending) state.SkipWithError("the click did not sort");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_GridTableViewHeaderClickSort)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -507,7 +507,8 @@ void TqvDataStorage::ReadRecord(Integer ARecordIndex, TqvValueDefReader* AReader
   for (Integer i = 0; i < defs->GetCount(); ++i) {
     TqvValueDef* def = defs->GetItem(i);
     if (!def->HasPlace() || (ASkipExcluded && AReader->IsValueDefExcluded(def))) continue;
-    def->SetValue(buffer, AReader->GetValue(def));
+    Variant holder;
+    def->SetValue(buffer, AReader->GetValueRef(def, holder));
     if (def->IsTextStored()) def->SetDisplayText(buffer, AReader->GetDisplayText(def));
   }
 }

@@ -430,6 +430,12 @@ class TqvValueDefReader {
   virtual ~TqvValueDefReader() = default;
   virtual String GetDisplayText(TqvValueDef*) { return String(); }
   virtual Variant GetValue(TqvValueDef*) { return Null(); }
+  // The value without a copy where the reader keeps it: a reference that stays good until the
+  // reader moves on, or AHolder filled with GetValue. A load reads every value through it.
+  virtual const Variant& GetValueRef(TqvValueDef* AValueDef, Variant& AHolder) {
+    AHolder = GetValue(AValueDef);
+    return AHolder;
+  }
   // Asks the field owning the definition (internal fields are not read); a definition without
   // field is read.
   virtual bool IsValueDefExcluded(TqvValueDef* AValueDef);

@@ -531,6 +531,7 @@ enum TqvFilterValueItemKind : Byte {
   fvkCustom = 1,     // "(Custom...)": the custom filter dialog
   fvkBlanks = 2,     // "(Blanks)"
   fvkNonBlanks = 3,  // "(NonBlanks)"
+  fvkUser = 4,       // added by the application; it filters by itself
   fvkValue = 5,      // one value of the item
 };
 

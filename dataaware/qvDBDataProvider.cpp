@@ -44,11 +44,20 @@ String TqvValueDefDBReader::GetDisplayText(TqvValueDef* AValueDef) {
 }
 
 Variant TqvValueDefDBReader::GetValue(TqvValueDef* AValueDef) {
+  Variant holder;
+  return GetValueRef(AValueDef, holder);
+}
+
+const Variant& TqvValueDefDBReader::GetValueRef(TqvValueDef* AValueDef, Variant& AHolder) {
   TField* field = BindingOf(AValueDef).Field;
-  if (!field) return TqvValueDefReader::GetValue(AValueDef);
-  Variant value = field->GetValue();
-  if (VarIsEmpty(value)) value = Null();
-  return value;
+  if (!field) {
+    AHolder = TqvValueDefReader::GetValue(AValueDef);
+    return AHolder;
+  }
+  const Variant& value = field->CurrentValue(AHolder);
+  if (!VarIsEmpty(value)) return value;
+  AHolder = Null();
+  return AHolder;
 }
 
 // ---------------------------------------------------------------------------------------------

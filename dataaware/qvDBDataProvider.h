@@ -60,6 +60,7 @@ class TqvValueDefDBReader : public TqvValueDefReader {
  public:
   String GetDisplayText(TqvValueDef* AValueDef) override;
   Variant GetValue(TqvValueDef* AValueDef) override;
+  const Variant& GetValueRef(TqvValueDef* AValueDef, Variant& AHolder) override;
   bool IsValueDefExcluded(TqvValueDef* AValueDef) override;
 
  private:

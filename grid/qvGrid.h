@@ -476,6 +476,8 @@ class TqvCustomGrid : public TqvControl, public IqvNavigator {
 
  private:
   friend class TqvGridLayoutChange;
+  // Tells the grid that the focus changed when it closes.
+  friend class TqvGridFilterPopup;
 
   void RunChange(TqvCustomGridChange* AChange);
   IqvNavigator* FocusedNavigator() const;

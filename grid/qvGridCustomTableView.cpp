@@ -10,7 +10,9 @@ QJ_IMPLEMENT_CLASS(TqvCustomGridTableView)
 // ---------------------------------------------------------------------------------------------
 // Life, handlers, options
 
+// The view counts as going before its items go: the layouts their removal runs skip it.
 void TqvCustomGridTableView::BeforeDestruction() {
+  Destroying();
   ClearItems();
   inherited::BeforeDestruction();
 }
@@ -615,5 +617,7 @@ void TqvCustomGridTableView::RefreshNavigators() {
   if (auto* builtIn = dynamic_cast<IqvNavigatorOwner*>(GetViewInfo())) builtIn->RefreshNavigatorButtons();
   if (FNavigatorNotifier) FNavigatorNotifier->RefreshNavigators();
   TqvCustomGrid* grid = GetGrid();
-  if (grid && IsFocused()) grid->GetNavigatorNotifier()->RefreshNavigators();
+  // A grid on its way out has no notifier left while it frees its views.
+  TqvNavigatorControlNotifier* notifier = grid ? grid->GetNavigatorNotifier() : nullptr;
+  if (notifier && IsFocused()) notifier->RefreshNavigators();
 }

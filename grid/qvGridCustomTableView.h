@@ -19,6 +19,7 @@
 //   TqvGridTableCellViewInfo, TqvGridTableDataCellViewInfo,
 //   TqvCustomGridRecordViewInfo, TqvCustomGridRecordsViewInfo,
 //   their painters                                              cells and record layouts
+//   TqvNavigatorSiteViewInfo, TqvNavigatorSitePainter           the built-in navigator's cell
 //   TqvCustomGridTableViewInfo, TqvCustomGridTablePainter       layout object and painter
 //   TqvCustomGridTableView                                      the view
 //
@@ -30,7 +31,8 @@
 // object), qvGridTableCells.cpp (record and data cells, the data cell painter),
 // qvGridRecordsViewInfo.cpp (record layouts, the records layout, their painters, the table
 // painter), qvGridCustomTableView.cpp (the view), qvGridCustomTableViewServices.cpp (the
-// navigator's data source, clipboard text, the stored layout).
+// navigator's data source, clipboard text, the stored layout), qvGridNavigatorSite.cpp (the
+// built-in navigator: its cell, the layout object as its host, the table painter's part).
 //
 // Records are made when asked for and freed at every refresh of the rows and when they leave
 // the shown rows (TrimRecords at safe points): nobody keeps a record object across a change. Changes, hit tests and the controller keep row indexes and
@@ -47,6 +49,7 @@
 #include "grid/qvGrid.h"
 #include "grid/qvGridCustomView.h"
 #include "grid/qvGridCustomViewCells.h"
+#include "grid/qvNavigator.h"
 
 class TqvCustomGridRecord;
 class TqvCustomGridRecordViewInfo;
@@ -1649,7 +1652,10 @@ class TqvGridTableDataCellViewInfo : public TqvGridTableCellViewInfo {
   // The editor view info's colours (and font of text editors) onto the canvas and back.
   void BeforeCustomDraw(TqvCanvas* ACanvas) override;
   void AfterCustomDraw(TqvCanvas* ACanvas) override;
+  // Focuses the cell's item; a plain left click on a hot-tracking editor opens it at once.
   bool MouseDown(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  // OnCellClick, then a plain left click on the focused cell opens its editor (see the .cpp).
+  bool MouseUp(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   // Over a hot-tracking cell the editor parts under the mouse are checked.
   bool MouseMove(TqvCustomGridHitTest* AHitTest, TShiftState AShift) override;
   void StateChanged() override;
@@ -1935,12 +1941,81 @@ class TqvCustomGridRecordsPainter : public TObject {
 using TqvCustomGridRecordsViewInfoClass = const TqvCustomGridRecordsViewInfo::MetaType*;
 
 // ---------------------------------------------------------------------------------------------
+// The built-in navigator's cell
+
+// The cell of a table view's built-in navigator: left of the horizontal scroll bar, as wide as
+// the navigator's buttons and NavigatorOffset, shown while OptionsView.Navigator is on. The
+// mouse goes on to the navigator's row.
+class TqvNavigatorSiteViewInfo : public TqvCustomGridViewCellViewInfo {
+  QJ_CLASS(TqvNavigatorSiteViewInfo, TqvCustomGridViewCellViewInfo)
+ public:
+  using TqvCustomGridViewCellViewInfo::TqvCustomGridViewCellViewInfo;
+
+  Integer CalculateHeight() override;
+  // The navigator's width and NavigatorOffset.
+  Integer CalculateWidth() override;
+  TColor GetBorderColor(TqvBorder /*ASide*/) override { return clBtnFace; }
+  Integer GetBorderWidth(TqvBorder /*ASide*/) override { return 0; }
+  bool GetHotTrack() override { return true; }
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridNavigatorHitTest::StaticClass(); }
+  TqvGridCellPainterClass GetPainterClass() override;
+  // The button face colour.
+  void GetViewParams(TqvViewParams& AParams) override;
+  // OptionsView.Navigator.
+  bool GetVisible() override;
+  // The press is the navigator's; the cell holds the mouse until the release.
+  bool MouseDown(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  bool MouseMove(TqvCustomGridHitTest* AHitTest, TShiftState AShift) override;
+  bool MouseUp(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  // The navigator's hot button goes.
+  void MouseLeave() override;
+  // A press the cell lost the mouse for is cancelled.
+  void CaptureLost() override;
+
+  TqvCustomGridTableViewInfo* GetTableViewInfo() const;
+  TqvNavigatorViewInfo* GetNavigatorViewInfo() const;
+};
+
+// Paints the navigator's cell and takes it out of the clip region.
+class TqvNavigatorSitePainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvNavigatorSitePainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  bool ExcludeFromClipRect() override { return true; }
+};
+
+using TqvNavigatorSiteViewInfoClass = const TqvNavigatorSiteViewInfo::MetaType*;
+using TqvNavigatorViewInfoClass = const TqvNavigatorViewInfo::MetaType*;
+
+// ---------------------------------------------------------------------------------------------
 // Layout object of table views: what the controller asks of it
 
-class TqvCustomGridTableViewInfo : public TqvCustomGridViewInfo {
+// It is the host of the view's built-in navigator (IqvNavigatorOwner): the navigator's row is
+// made once and kept while the inner view infos are made again.
+class TqvCustomGridTableViewInfo : public TqvCustomGridViewInfo, public IqvNavigatorOwner {
   QJ_CLASS(TqvCustomGridTableViewInfo, TqvCustomGridViewInfo)
  public:
   using TqvCustomGridViewInfo::TqvCustomGridViewInfo;
+  ~TqvCustomGridTableViewInfo() override;
+
+  // IqvNavigatorOwner of the built-in navigator: its buttons' bounds, the view's buttons, the
+  // site's canvas, the site, the grid's look and feel, the view, OptionsBehavior.NavigatorHints;
+  // never focused, never a tab stop.
+  TRect NavigatorArea() override { return GetNavigatorButtonsBounds(); }
+  TqvCustomNavigatorButtons* NavigatorButtonSet() override;
+  TCanvas* NavigatorPaintCanvas() override;
+  TWinControl* NavigatorHostControl() override;
+  bool NavigatorHasFocus() override { return false; }
+  TqvLookAndFeel* NavigatorLookAndFeel() override;
+  TComponent* NavigatorOwnerComponent() override;
+  bool NavigatorShowsHints() override;
+  bool NavigatorIsTabStop() override { return false; }
+  void RefreshNavigatorButtons() override;
+  // Unless loading or destroying: a navigator that needs the same size repaints the view,
+  // another size lays this view out again.
+  void NavigatorContentChanged() override;
+  // The scroll bar starts right of the visible navigator.
+  void AdjustHScrollBarBounds(TRect& R) override;
 
   // The records layout of GetRecordsViewInfoClass.
   void CreateViewInfos() override;
@@ -1955,10 +2030,25 @@ class TqvCustomGridTableViewInfo : public TqvCustomGridViewInfo {
   void ControlFocusChanged() override;
   void VisibilityChanged(bool AVisible) override;
   bool IsInternalUse() const override { return FForcedFirstRecordIndex != -1; }
-  // The records layout's hit test, else the base's.
+  // Inside the client bounds the records layout's hit test, outside them the navigator's
+  // cell's, else the base's.
   TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
   virtual TqvCustomGridRecordsViewInfoClass GetRecordsViewInfoClass() const = 0;
   TqvCustomGridRecordsViewInfo* GetRecordsViewInfo() const { return FRecordsViewInfo.get(); }
+
+  // The built-in navigator, in slot order.
+  // The site's bounds without NavigatorOffset at the right.
+  virtual TRect GetNavigatorButtonsBounds();
+  virtual Integer GetNavigatorOffset();
+  // Directly left of the horizontal scroll bar.
+  virtual TRect GetNavigatorSiteBounds();
+  virtual TqvNavigatorSiteViewInfoClass GetNavigatorSiteViewInfoClass() const;
+  virtual TqvNavigatorViewInfoClass GetNavigatorViewInfoClass() const;
+  TqvNavigatorSiteViewInfo* GetNavigatorSiteViewInfo() const { return FNavigatorSiteViewInfo.get(); }
+  // nullptr until the view infos were made.
+  TqvNavigatorViewInfo* GetNavigatorViewInfo() const { return FNavigatorViewInfo.get(); }
+  // What the navigator asked for at the last layout.
+  TSize GetNavigatorSize() const { return FNavigatorSize; }
 
   // In slot order.
   // How many records of equal height fit; -1: not computable that way.
@@ -1979,6 +2069,8 @@ class TqvCustomGridTableViewInfo : public TqvCustomGridViewInfo {
   // The records layout drops its cached search cell.
   virtual void BeforeOffset();
   virtual void OffsetRecords(Integer ADelta);
+  // The picture moved by pixels: laid out again at the controller's new position.
+  virtual void OffsetBounds(Integer /*AOffsetX*/, Integer /*AOffsetY*/) { Recalculate(); }
   // The client bounds here.
   virtual TRect GetScrollableAreaBounds() { return GetClientBounds(); }
   // Where editors may show, and the areas that scroll: the scrollable area here.
@@ -2011,7 +2103,13 @@ class TqvCustomGridTableViewInfo : public TqvCustomGridViewInfo {
   TqvCustomGridTableController* GetController() const;
 
  private:
+  // The navigator's size and its cell, when the cell is visible.
+  void CalculateNavigator();
+
   TOwned<TqvCustomGridRecordsViewInfo> FRecordsViewInfo;
+  TOwned<TqvNavigatorSiteViewInfo> FNavigatorSiteViewInfo;
+  TOwned<TqvNavigatorViewInfo> FNavigatorViewInfo;
+  TSize FNavigatorSize{0, 0};
   Integer FForcedFirstRecordIndex = -1;
   bool FCalculateDownward = true;
   bool FAllowCheckCoordinates = true;
@@ -2055,7 +2153,10 @@ class TqvCustomGridTablePainter : public TqvCustomGridPainter {
   QJ_CLASS(TqvCustomGridTablePainter, TqvCustomGridPainter)
  public:
   using TqvCustomGridPainter::TqvCustomGridPainter;
+  // The built-in navigator while its cell is visible, then the records.
   void PaintContent() override;
+  // The navigator's buttons, then its cell.
+  virtual void DrawNavigator();
   TqvCustomGridTableViewInfo* GetViewInfo() const;
 };
 

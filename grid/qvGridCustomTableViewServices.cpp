@@ -142,8 +142,12 @@ void TqvCustomGridTableView::DoAction(Integer AButtonIndex) {
     case nbInsert:
       if (CanInsert()) controller->CreateNewRecord(false);
       break;
+    case nbDelete:
+      controller->DeleteSelection();
+      break;
     case nbEdit:
       dataController->Edit();
+      controller->GetEditingController()->ShowEdit();
       break;
     case nbPost:
       UpdateEditorsData();

@@ -214,9 +214,14 @@ void TqvCustomGridView::BeginUpdate() {
   FDataController->BeginUpdate();
 }
 
+// The grid is unlocked even when the data controller's end raises (a sorting or data event).
 void TqvCustomGridView::EndUpdate() {
+  TqvCustomGrid* grid = GetGrid();
+  TAliveToken gridAlive = grid ? grid->AliveToken() : TAliveToken();
+  TFinally unlock([grid, gridAlive] {
+    if (gridAlive) grid->EndUpdate();
+  });
   FDataController->EndUpdate();
-  if (TqvCustomGrid* grid = GetGrid()) grid->EndUpdate();
 }
 
 void TqvCustomGridView::EndUpdateDiscardingChanges() {

@@ -128,7 +128,8 @@ class TqvCustomGridHitTest : public TObject {
 
   Integer GetHitTestCode() const { return Meta()->GetHitTestCode(); }
   TCursor GetCursor() const { return Meta()->GetCursor(); }
-  TqvDragAndDropObjectClass GetDragAndDropObjectClass() const { return Meta()->GetDragAndDropObjectClass(); }
+  // The class-level answer; a hit test whose drag depends on what it names answers its own.
+  virtual TqvDragAndDropObjectClass GetDragAndDropObjectClass() const { return Meta()->GetDragAndDropObjectClass(); }
 
   // A new hit test of AClass at APos.
   static TOwned<TqvCustomGridHitTest> Make(TqvGridHitTestClass AClass, TPoint APos);
@@ -257,6 +258,8 @@ class TqvCustomGridController : public TqvGridViewHandler, public IqvMouseTracki
   // The hit test at P offers a drag-and-drop object class: the site takes it and its object
   // is initialised from the hit test; False when none is offered.
   virtual bool StartDragAndDrop(TPoint P);
+  // The same for a hit test made elsewhere (a drag out of another window onto the site).
+  bool StartDragAndDropOf(TqvCustomGridHitTest* AHitTest, TPoint P);
   virtual void BeforeStartDrag() {}
   virtual bool CanStartAutoDrag(Integer /*X*/, Integer /*Y*/) { return true; }
   virtual void DragDrop(TObject* /*ASource*/, Integer /*X*/, Integer /*Y*/) {}
@@ -265,7 +268,7 @@ class TqvCustomGridController : public TqvGridViewHandler, public IqvMouseTracki
   virtual void StartDrag(TDragObject*& /*ADragObject*/) {}
   // The application's hint window class.
   virtual TqvHintWindowClass GetHintWindowClass();
-  // DoKeyDown.
+  // DoKeyDown, then the site's own key handling with the view's OnKeyDown.
   virtual void KeyDown(Word& AKey, TShiftState AShift);
   virtual void DoKeyDown(Word& /*AKey*/, TShiftState /*AShift*/) {}
   virtual void KeyPress(char& /*AKey*/) {}
@@ -512,7 +515,8 @@ constexpr UINT WM_QV_GRIDSITE_DEFERREDSIZE = WM_USER + 1;
 //   mouse up               while an internal drag runs inherited first, else the controller
 //                          first; then a right-button release tells the grid's subscribers
 //                          (nkContextPopup)
-//   key down, press, up    inherited, then the controller
+//   key down               the controller (which fires OnKeyDown after its own keys)
+//   key press, up          inherited, then the controller
 //   CN_KEYDOWN/SYSKEYDOWN  the grid's subscribers (nkKeyDown); inherited only while the
 //                          message's Result stays 0
 //   every message          the controller's WndProc, then inherited
@@ -555,6 +559,14 @@ class TqvGridSite : public TqvControl {
   using TqvControl::SetScrollBarInfo;
   // One step of the content in a direction (the table controllers' drag scrolling).
   using TqvControl::ScrollContent;
+  // Starts at once the internal drag-and-drop AHitTest offers, as from a press at P (a drag
+  // that begins in another window, such as a list of hidden columns); False when none.
+  bool BeginDragAndDropOf(TqvCustomGridHitTest* AHitTest, TPoint P);
+  // The running internal drag moves to P (a drag that scrolled the view finds its place again).
+  void DragAndDropAt(TPoint P, bool& Accepted) { DragAndDrop(P, Accepted); }
+  // The control's own key handling and the view's OnKeyDown; the controller calls it once its
+  // own keys ran.
+  void KeyDownEvent(Word& Key, TShiftState Shift) { TqvControl::KeyDown(Key, Shift); }
   // Inherited; otherwise, while the view is focused, the data controller's.
   bool ExecuteAction(TBasicAction* Action) override;
   bool UpdateAction(TBasicAction* Action) override;

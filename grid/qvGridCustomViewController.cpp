@@ -83,18 +83,26 @@ TCursor TqvCustomGridController::GetCurrentCursor(Integer X, Integer Y) {
 
 bool TqvCustomGridController::StartDragAndDrop(TPoint P) {
   TOwned<TqvCustomGridHitTest> hitTest = GetViewInfo()->GetHitTest(P);
-  if (!CanHandleHitTest(hitTest.get())) return false;
-  TqvDragAndDropObjectClass objectClass = hitTest->GetDragAndDropObjectClass();
+  return StartDragAndDropOf(hitTest.get(), P);
+}
+
+bool TqvCustomGridController::StartDragAndDropOf(TqvCustomGridHitTest* AHitTest, TPoint P) {
+  if (!AHitTest || !CanHandleHitTest(AHitTest)) return false;
+  TqvDragAndDropObjectClass objectClass = AHitTest->GetDragAndDropObjectClass();
   if (!objectClass) return false;
   TqvGridSite* site = GetSite();
   site->SetDragAndDropObjectClass(objectClass);
-  if (auto* object = As<TqvCustomGridDragAndDropObject>(site->GetDragAndDropObject())) object->Init(P, hitTest.get());
+  if (auto* object = As<TqvCustomGridDragAndDropObject>(site->GetDragAndDropObject())) object->Init(P, AHitTest);
   return true;
 }
 
 TqvHintWindowClass TqvCustomGridController::GetHintWindowClass() { return Application->GetHintWindowClass(); }
 
-void TqvCustomGridController::KeyDown(Word& AKey, TShiftState AShift) { DoKeyDown(AKey, AShift); }
+void TqvCustomGridController::KeyDown(Word& AKey, TShiftState AShift) {
+  TAliveToken alive = GetGridView()->AliveToken();
+  DoKeyDown(AKey, AShift);
+  if (alive) GetSite()->KeyDownEvent(AKey, AShift);
+}
 
 TqvCustomGridCellViewInfo* TqvCustomGridController::MouseTargetCell(TqvCustomGridHitTest* AHitTest) const {
   if (auto* captured = As<TqvCustomGridCellViewInfo>(GetSite()->GetMouseCaptureObject())) return captured;

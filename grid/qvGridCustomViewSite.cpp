@@ -241,11 +241,8 @@ void TqvGridSite::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Int
   if (TqvCustomGrid* grid = GetGridView()->GetGrid()) grid->SendNotification(nkContextPopup);
 }
 
-void TqvGridSite::KeyDown(Word& Key, TShiftState Shift) {
-  TAliveToken alive = AliveToken();
-  inherited::KeyDown(Key, Shift);
-  if (alive) GetController()->KeyDown(Key, Shift);
-}
+// The controller fires OnKeyDown itself, after its own keys (KeyDownEvent).
+void TqvGridSite::KeyDown(Word& Key, TShiftState Shift) { GetController()->KeyDown(Key, Shift); }
 
 void TqvGridSite::KeyPress(char& Key) {
   TAliveToken alive = AliveToken();
@@ -285,6 +282,12 @@ void TqvGridSite::EndDragAndDrop(bool Accepted) {
 }
 
 bool TqvGridSite::StartDragAndDrop(TPoint P) { return GetController()->StartDragAndDrop(P); }
+
+bool TqvGridSite::BeginDragAndDropOf(TqvCustomGridHitTest* AHitTest, TPoint P) {
+  if (GetDragAndDropState() != ddsNone || !GetController()->StartDragAndDropOf(AHitTest, P)) return false;
+  BeginDragAndDrop();
+  return true;
+}
 
 void TqvGridSite::DoStartDrag(TDragObject*& DragObject) {
   TAliveToken alive = AliveToken();

@@ -422,4 +422,8 @@ TqvCustomGridTableViewInfo* TqvCustomGridTablePainter::GetViewInfo() const {
   return static_cast<TqvCustomGridTableViewInfo*>(inherited::GetViewInfo());
 }
 
-void TqvCustomGridTablePainter::PaintContent() { GetViewInfo()->GetRecordsViewInfo()->Paint(); }
+void TqvCustomGridTablePainter::PaintContent() {
+  if (TqvNavigatorSiteViewInfo* site = GetViewInfo()->GetNavigatorSiteViewInfo(); site && site->GetVisible())
+    DrawNavigator();
+  GetViewInfo()->GetRecordsViewInfo()->Paint();
+}

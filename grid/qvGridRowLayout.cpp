@@ -1,6 +1,8 @@
 // Row layouts of the table view: level indents, group footers a row closes, separators and the
 // last grid line, data rows with their cells area and preview line, the new item row and group
 // rows, sizing by the mouse.
+#include <algorithm>
+
 #include "grid/qvGridTableView.h"
 
 QJ_IMPLEMENT_CLASS(TqvCustomGridRowViewInfo)
@@ -10,6 +12,9 @@ QJ_IMPLEMENT_CLASS(TqvGridDataRowPainter)
 QJ_IMPLEMENT_CLASS(TqvGridNewItemRowViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridNewItemRowPainter)
 QJ_IMPLEMENT_CLASS(TqvGridGroupRowViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridGroupRowPainter)
+QJ_IMPLEMENT_CLASS(TqvGridGroupCellViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridGroupCellPainter)
 
 // ---------------------------------------------------------------------------------------------
 // Every row
@@ -109,6 +114,58 @@ TRect TqvCustomGridRowViewInfo::GetFocusRectBounds() {
   return r;
 }
 
+// Outer levels' indents stop where the footer of their group starts.
+TRect TqvCustomGridRowViewInfo::GetLevelIndentBounds(Integer ALevel) {
+  const Integer indent = GetTableViewInfo()->GetLevelIndent();
+  const Integer left = GetBounds().Left + ALevel * indent;
+  TRect r{left, GetBounds().Top, left + indent, GetBounds().Bottom};
+  const std::vector<Integer>& levels = GetFooterLevels();
+  const auto footer = std::find(levels.begin(), levels.end(), GetLevel() - ALevel);
+  if (footer != levels.end())
+    r.Bottom = GetBounds().Top + GetContentHeight() +
+               static_cast<Integer>(footer - levels.begin()) * GetTableViewInfo()->GetGroupFooterHeight();
+  return r;
+}
+
+// The indent less its grid-line strips on the right and, where the row closes that level's
+// group, at the bottom (and the separator's room when no footer takes it).
+TRect TqvCustomGridRowViewInfo::GetLevelIndentBackgroundBounds(Integer ALevel) {
+  TRect r = GetLevelIndentBounds(ALevel);
+  const TqvGridLines lines = GetTableView()->GetOptionsView()->GetGridLines();
+  const Integer line = lines == glBoth || lines == glHorizontal ? GetTableViewInfo()->GetGridLineWidth() : 0;
+  r.Right -= line;
+  if (ClosesGroupAt(GetLevel() - ALevel - 1)) {
+    r.Bottom -= line;
+    if (!HasFooter(GetLevel() - ALevel)) r.Bottom -= GetSeparatorWidth();
+  }
+  return r;
+}
+
+void TqvCustomGridRowViewInfo::DrawIndentsAndSeparator(TqvCanvas* ACanvas) {
+  TqvGridTableView* view = GetTableView();
+  TBitmap* bitmap = view->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbGroup);
+  const Integer line = GetTableViewInfo()->GetGridLineWidth();
+  for (Integer level = 0; level < GetLevel(); ++level) {
+    const TRect column = GetLevelIndentBounds(level);
+    const TRect r = GetLevelIndentBackgroundBounds(level);
+    if (bitmap && !bitmap->GetEmpty()) {
+      ACanvas->FillRectWithBitmap(r, bitmap);
+    } else {
+      TqvViewParams params;
+      view->GetStyles()->GetGroupParams(nullptr, level, params);
+      ACanvas->SetBrushColor(params.Color);
+      ACanvas->FillRect(r);
+    }
+    ACanvas->SetBrushColor(GetTableViewInfo()->GetGridLineColor());
+    if (r.Right < column.Right) ACanvas->FillRect(TRect{r.Right, r.Top, column.Right, r.Bottom});
+    const Integer stripBottom = std::min(r.Bottom + line, column.Bottom);
+    if (r.Bottom < stripBottom) ACanvas->FillRect(TRect{column.Left, r.Bottom, column.Right, stripBottom});
+  }
+  if (GetSeparatorWidth() == 0) return;
+  ACanvas->SetBrushColor(GetSeparatorColor());
+  ACanvas->FillRect(GetSeparatorBounds());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Data cells
 
@@ -189,38 +246,9 @@ TqvGridCellPainterClass TqvGridDataRowViewInfo::GetPainterClass() { return &TqvG
 
 void TqvGridDataRowPainter::DrawContent() {
   auto* row = static_cast<TqvGridDataRowViewInfo*>(GetViewInfo());
-  DrawLevelIndents();
+  row->DrawIndentsAndSeparator(GetCanvas());
   for (Integer i = 0; i < row->GetCellCount(); ++i) row->GetCellViewInfo(i)->Paint(GetCanvas());
   for (Integer i = 0; i < row->GetFooterCount(); ++i) TqvGridFooterPainter::Paint(GetCanvas(), row->GetFooterViewInfo(i));
-}
-
-void TqvGridDataRowPainter::DrawLevelIndents() {
-  auto* row = static_cast<TqvGridDataRowViewInfo*>(GetViewInfo());
-  TqvGridTableViewInfo* viewInfo = row->GetTableViewInfo();
-  TqvCanvas* canvas = GetCanvas();
-  const Integer indent = viewInfo->GetLevelIndent();
-  const Integer line = viewInfo->GetGridLineWidth();
-  const bool verticalLines = viewInfo->GetTableView()->GetOptionsView()->GetGridLines() != glNone;
-  TBitmap* bitmap = viewInfo->GetTableView()->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbGroup);
-  const TRect bounds = row->GetBounds();
-  for (Integer level = 0; level < row->GetLevel(); ++level) {
-    TRect r{bounds.Left + level * indent, bounds.Top, bounds.Left + (level + 1) * indent, bounds.Bottom};
-    TRect background = r;
-    if (verticalLines) background.Right -= line;
-    const bool closes = row->ClosesGroupAt(row->GetLevel() - level - 1);
-    if (closes) background.Bottom -= line;
-    TqvViewParams params;
-    viewInfo->GetTableView()->GetStyles()->GetGroupParams(nullptr, level, params);
-    if (bitmap && !bitmap->GetEmpty()) {
-      canvas->FillRectWithBitmap(background, bitmap);
-    } else {
-      canvas->SetBrushColor(params.Color);
-      canvas->FillRect(background);
-    }
-    canvas->SetBrushColor(viewInfo->GetGridLineColor());
-    if (verticalLines) canvas->FillRect(TRect{background.Right, r.Top, r.Right, background.Bottom});
-    if (closes) canvas->FillRect(TRect{r.Left, background.Bottom, r.Right, r.Bottom});
-  }
 }
 
 Integer TqvGridDataRowViewInfo::GetDataHeight() { return GetRowsViewInfo()->GetDataRowHeight(); }
@@ -377,8 +405,23 @@ void TqvGridNewItemRowPainter::DrawSeparator() {
 // ---------------------------------------------------------------------------------------------
 // Group rows
 
+TqvGridGroupRowViewInfo::TqvGridGroupRowViewInfo(TqvCustomGridRecordsViewInfo* ARecordsViewInfo,
+                                                 TqvCustomGridRecord* ARecord)
+    : TqvCustomGridRowViewInfo(ARecordsViewInfo, ARecord) {
+  FCell.reset(static_cast<TqvGridGroupCellViewInfo*>(TqvGridGroupCellViewInfo::StaticClass().Create(this)));
+}
+
+TqvGridGroupRowViewInfo::~TqvGridGroupRowViewInfo() = default;
+
 Integer TqvGridGroupRowViewInfo::CalculateHeight() {
-  return GetRowsViewInfo()->GetGroupRowHeight() + GetBottomPartHeight();
+  TqvGridTableView* view = GetTableView();
+  Integer height = GetRowsViewInfo()->GetGroupRowHeight();
+  if (view->GetOptionsView()->GetCellAutoHeight() && view->GetOptionsView()->GetGroupRowHeight() == 0) {
+    TqvViewParams params;
+    FCell->GetViewParams(params);
+    height = GetRowsViewInfo()->CalculateRowLineHeight(params);
+  }
+  return height + GetBottomPartHeight();
 }
 
 bool TqvGridGroupRowViewInfo::CanSize() { return GetTableView()->GetOptionsCustomize()->GroupRowSizing; }
@@ -391,4 +434,133 @@ void TqvGridGroupRowViewInfo::CheckHeight(Integer& AHeight) {
 void TqvGridGroupRowViewInfo::SetHeight(Integer AHeight) {
   if (AHeight == GetSizingHeight()) return;
   GetTableView()->GetOptionsView()->SetGroupRowHeight(AHeight - GetNonDataHeight());
+}
+
+void TqvGridGroupRowViewInfo::CalculateAt(Integer ALeft, Integer ATop) {
+  inherited::CalculateAt(ALeft, ATop);
+  FCell->Calculate(GetContentLeft(), GetBounds().Top);
+}
+
+void TqvGridGroupRowViewInfo::Offset(Integer ADeltaX, Integer ADeltaY) {
+  inherited::Offset(ADeltaX, ADeltaY);
+  FCell->DoOffset(ADeltaX, ADeltaY);
+}
+
+void TqvGridGroupRowViewInfo::BeforeRecalculation() {
+  inherited::BeforeRecalculation();
+  FCell->BeforeRecalculation();
+}
+
+TBitmap* TqvGridGroupRowViewInfo::GetBackgroundBitmap() {
+  return GetTableView()->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbGroup);
+}
+
+// Worked out from the row alone: the record lays its expand button out before the cell.
+TRect TqvGridGroupRowViewInfo::GetExpandButtonAreaBounds() {
+  const Integer top = GetBounds().Top;
+  const Integer bottomLine = FCell->GetBorders() & qvBorder(bBottom) ? FCell->GetBorderWidth(bBottom) : 0;
+  return TRect{GetContentLeft(), top, GetContentLeft() + GetTableViewInfo()->GetLevelIndent(),
+               top + GetContentHeight() - bottomLine};
+}
+
+bool TqvGridGroupRowViewInfo::HasFooter(Integer ALevel) {
+  if (inherited::HasFooter(ALevel)) return true;
+  return ALevel == 0 && GetTableView()->GetOptionsView()->GetGroupFooters() == gfAlwaysVisible && !GetExpanded();
+}
+
+TRect TqvGridGroupRowViewInfo::GetSeparatorBounds() {
+  TRect r = inherited::GetSeparatorBounds();
+  if (GetExpanded()) r.Left += GetTableViewInfo()->GetLevelIndent();
+  return r;
+}
+
+TRect TqvGridGroupRowViewInfo::GetExpandedGapBounds() {
+  TRect r = inherited::GetSeparatorBounds();
+  r.Right = GetSeparatorBounds().Left;
+  return r.Right > r.Left ? r : TRect();
+}
+
+TqvGridCellPainterClass TqvGridGroupRowViewInfo::GetPainterClass() { return &TqvGridGroupRowPainter::StaticClass(); }
+
+void TqvGridGroupRowPainter::DrawContent() {
+  auto* row = static_cast<TqvGridGroupRowViewInfo*>(GetViewInfo());
+  row->DrawIndentsAndSeparator(GetCanvas());
+  row->GetCellViewInfo()->Paint(GetCanvas());
+  const TRect gap = row->GetExpandedGapBounds();
+  if (gap.IsEmpty() || DrawBackgroundBitmapRect(GetCanvas(), gap)) return;
+  TqvViewParams params;
+  row->GetTableView()->GetStyles()->GetGroupParams(nullptr, row->GetLevel(), params);
+  GetCanvas()->SetBrushColor(params.Color);
+  GetCanvas()->FillRect(gap);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Group cells
+
+TqvGridGroupRowViewInfo* TqvGridGroupCellViewInfo::GetRowViewInfo() const {
+  return static_cast<TqvGridGroupRowViewInfo*>(GetRecordViewInfo());
+}
+
+Integer TqvGridGroupCellViewInfo::CalculateHeight() { return GetRowViewInfo()->GetContentHeight(); }
+
+Integer TqvGridGroupCellViewInfo::CalculateWidth() { return GetRowViewInfo()->GetContentWidth(); }
+
+String TqvGridGroupCellViewInfo::GetText() {
+  auto* row = dynamic_cast<TqvGridGroupRow*>(GetGridRecord());
+  return row ? row->GetGroupRowText() : String();
+}
+
+TRect TqvGridGroupCellViewInfo::GetTextAreaBounds() {
+  TRect r = GetContentBounds();
+  r.Left += GetRowViewInfo()->GetTableViewInfo()->GetLevelIndent();
+  return r;
+}
+
+void TqvGridGroupCellViewInfo::GetViewParams(TqvViewParams& AParams) {
+  GetTableView()->GetStyles()->GetDataCellParams(GetGridRecord(), nullptr, this, true, AParams);
+}
+
+TBitmap* TqvGridGroupCellViewInfo::GetBackgroundBitmap() { return GetRowViewInfo()->GetBackgroundBitmap(); }
+
+TqvBorders TqvGridGroupCellViewInfo::GetBorders() {
+  return GetRowViewInfo()->GetTableViewInfo()->GetCellBorders(true, true);
+}
+
+TColor TqvGridGroupCellViewInfo::GetBorderColor(TqvBorder) {
+  return GetRowViewInfo()->GetTableViewInfo()->GetGridLineColor();
+}
+
+TRect TqvGridGroupCellViewInfo::GetBorderBounds(TqvBorder ASide) {
+  TRect r = inherited::GetBorderBounds(ASide);
+  if (ASide == bBottom && GetRowViewInfo()->GetExpanded()) r.Left = GetExpandedBottomBorderGap().Right;
+  return r;
+}
+
+TRect TqvGridGroupCellViewInfo::GetExpandedBottomBorderGap() {
+  if (!GetRowViewInfo()->GetExpanded() || !(GetCalculatedBorders() & qvBorder(bBottom))) return TRect();
+  TRect r = inherited::GetBorderBounds(bBottom);
+  r.Right = std::min(r.Right, GetBounds().Left + GetRowViewInfo()->GetTableViewInfo()->GetLevelIndent());
+  return r;
+}
+
+bool TqvGridGroupCellViewInfo::HasCustomDraw() { return GetRowViewInfo()->GetTableView()->HasCustomDrawGroupCell(); }
+
+bool TqvGridGroupCellViewInfo::CustomDraw(TqvCanvas* ACanvas) {
+  bool done = inherited::CustomDraw(ACanvas);
+  if (!done) GetRowViewInfo()->GetTableView()->DoCustomDrawGroupCell(ACanvas, this, done);
+  return done;
+}
+
+TqvGridCellPainterClass TqvGridGroupCellViewInfo::GetPainterClass() { return &TqvGridGroupCellPainter::StaticClass(); }
+
+void TqvGridGroupCellPainter::DrawBorders() {
+  inherited::DrawBorders();
+  auto* cell = static_cast<TqvGridGroupCellViewInfo*>(GetViewInfo());
+  const TRect gap = cell->GetExpandedBottomBorderGap();
+  if (gap.IsEmpty() || DrawBackgroundBitmapRect(GetCanvas(), gap)) return;
+  TqvViewParams params;
+  TqvGridGroupRowViewInfo* row = cell->GetRowViewInfo();
+  row->GetTableView()->GetStyles()->GetGroupParams(nullptr, row->GetLevel(), params);
+  GetCanvas()->SetBrushColor(params.Color);
+  GetCanvas()->FillRect(gap);
 }

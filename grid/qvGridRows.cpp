@@ -84,15 +84,23 @@ void TqvGridMasterDataRow::Collapse(bool ARecurse) {
 void TqvGridMasterDataRow::Expand(bool ARecurse) {
   const Integer recordIndex = GetRecordIndex();
   TqvCustomGridTableViewData* viewData = GetViewData();
+  TAliveToken viewAlive = viewData->AliveToken();
+  // A trim waits until the end; a refresh of the records may still free this row.
+  TqvGridRecordsHold hold(viewData);
+  TAliveToken alive = AliveToken();
   if (!GetDataController()->ChangeDetailExpanding(recordIndex, true)) return;
-  // Expanding may have made the records again: this object may be gone.
-  TqvCustomGridRecord* record = viewData->GetRecordByRecordIndex(recordIndex);
-  if (record != this) {
-    if (record) record->Expand(ARecurse);
+  if (alive) {
+    ExpandDetails(ARecurse);
     return;
   }
-  if (ARecurse && GetExpanded())
-    for (Integer i = 0; i < GetDetailGridViewCount(); ++i) ExpandDetailRecords(GetDetailGridView(i), true);
+  if (!viewAlive) return;
+  if (auto* row = dynamic_cast<TqvGridMasterDataRow*>(viewData->GetRecordByRecordIndex(recordIndex)))
+    row->ExpandDetails(ARecurse);
+}
+
+void TqvGridMasterDataRow::ExpandDetails(bool ARecurse) {
+  if (!ARecurse || !GetExpanded()) return;
+  for (Integer i = 0; i < GetDetailGridViewCount(); ++i) ExpandDetailRecords(GetDetailGridView(i), true);
 }
 
 Integer TqvGridMasterDataRow::GetDetailGridViewCount() { return GetDataController()->GetRelations()->GetCount(); }

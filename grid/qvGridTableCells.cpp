@@ -292,15 +292,83 @@ void TqvGridTableDataCellViewInfo::AfterCustomDraw(TqvCanvas* ACanvas) {
 // ---------------------------------------------------------------------------------------------
 // Data cell: mouse, hot tracking, hints
 
+namespace {
+// A plain left click: no Shift, no Ctrl.
+bool IsPlainLeftClick(TMouseButton AButton, TShiftState AShift) {
+  return AButton == mbLeft && (AShift & (ssShift | ssCtrl)) == 0;
+}
+
+// The view's cell-click flag is set and automatic editors are off for a block.
+class TCellClickScope {
+ public:
+  explicit TCellClickScope(TqvCustomGridTableView* AView)
+      : FView(AView), FAlive(AView->AliveToken()), FClicking(AView->IsCellClickInProgress()),
+        FAllowCheckEdit(AView->GetController()->GetAllowCheckEdit()) {
+    FView->SetCellClickInProgress(true);
+    FView->GetController()->SetAllowCheckEdit(false);
+  }
+  ~TCellClickScope() {
+    if (!FAlive) return;
+    FView->SetCellClickInProgress(FClicking);
+    FView->GetController()->SetAllowCheckEdit(FAllowCheckEdit);
+  }
+  TCellClickScope(const TCellClickScope&) = delete;
+  TCellClickScope& operator=(const TCellClickScope&) = delete;
+
+ private:
+  TqvCustomGridTableView* FView;
+  TAliveToken FAlive;
+  bool FClicking;
+  bool FAllowCheckEdit;
+};
+}  // namespace
+
+// The press may lay the rows out again and free this cell: afterwards only the item, the view
+// and the controller are used, each checked.
 bool TqvGridTableDataCellViewInfo::MouseDown(TqvCustomGridHitTest* AHitTest, TMouseButton AButton,
                                              TShiftState AShift) {
   FWasFocusedBeforeClick = GetFocused();
+  const bool editHotTrack = IsEditHotTrack();
   TqvCustomGridTableItem* item = FItem;
-  TqvCustomGridTableController* controller = GetTableView()->GetController();
-  TAliveToken controllerAlive = GetTableView()->AliveToken();
-  const bool handled = inherited::MouseDown(AHitTest, AButton, AShift);
-  if (controllerAlive && item && item->GetGridView()) controller->SetFocusedItem(item);
+  TAliveToken itemAlive = item ? item->AliveToken() : TAliveToken();
+  TqvCustomGridTableView* view = GetTableView();
+  TqvCustomGridTableController* controller = view->GetController();
+  TAliveToken viewAlive = view->AliveToken();
+  bool handled = false;
+  {
+    TCellClickScope clicking(view);
+    handled = inherited::MouseDown(AHitTest, AButton, AShift);
+    if (!viewAlive || !itemAlive || !item->GetGridView()) return handled;
+    if (!controller->GetEditingController()->IsErrorOnExit()) controller->SetFocusedItem(item);
+  }
+  if (viewAlive && itemAlive && editHotTrack && IsPlainLeftClick(AButton, AShift) && AHitTest)
+    controller->GetEditingController()->ShowEditByMouse(AShift, AHitTest->GetPos().X, AHitTest->GetPos().Y, item);
   return handled;
+}
+
+// A click on the focused cell opens its editor: at once with ImmediateEditor, else after the
+// double-click time when the cell was focused before the press (a double click does not).
+bool TqvGridTableDataCellViewInfo::MouseUp(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+  TqvCustomGridTableView* view = GetTableView();
+  TAliveToken viewAlive = view->AliveToken();
+  TAliveToken cellAlive = AliveToken();
+  TqvCustomGridTableItem* item = FItem;
+  const bool wasFocused = FWasFocusedBeforeClick;
+  const bool result = inherited::MouseUp(AHitTest, AButton, AShift);
+  if (!viewAlive || !cellAlive) return result;
+  if (view->DoCellClick(this, AButton, AShift) || !viewAlive || !cellAlive) return true;
+  if (!item || !IsPlainLeftClick(AButton, AShift) || !GetFocused()) return result;
+  TqvCustomGridTableController* controller = view->GetController();
+  TqvGridEditingController* editing = controller->GetEditingController();
+  if (editing->GetEditingItem() == item) return result;
+  if (view->GetOptionsBehavior()->ImmediateEditor) {
+    TCellClickScope clicking(view);
+    const TPoint P = AHitTest ? AHitTest->GetPos() : GetBounds().TopLeft();
+    editing->ShowEditByMouse(AShift, P.X, P.Y, item);
+  } else if (wasFocused && !controller->IsDblClick()) {
+    editing->StartEditAfterDelay(item);
+  }
+  return result;
 }
 
 bool TqvGridTableDataCellViewInfo::MouseMove(TqvCustomGridHitTest* AHitTest, TShiftState AShift) {

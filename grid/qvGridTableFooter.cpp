@@ -35,19 +35,22 @@ bool TqvGridFooterCellViewInfo::CalculateVisible(Integer ALeft, Integer AWidth) 
   return visible;
 }
 
-void TqvGridFooterCellViewInfo::CalculateAreas() {
-  const Integer offset = GetFooter()->GetViewInfo()->GetLookAndFeelPainter()->GetFooterCellOffset();
-  SetBounds(qvDeflatedRect(GetBounds(), offset));
-  SetTextAreaBounds(GetFooter()->GetViewInfo()->GetLookAndFeelPainter()->GetFooterCellTextBounds(GetBounds()));
+void TqvGridFooterCellViewInfo::Calculate(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  const Integer offset = GetLookAndFeelPainter()->GetFooterCellOffset();
+  inherited::Calculate(ALeft + offset, ATop + offset, AWidth - 2 * offset, AHeight - 2 * offset);
 }
+
+TRect TqvGridFooterCellViewInfo::GetTextAreaBounds() { return GetLookAndFeelPainter()->GetFooterCellTextBounds(GetBounds()); }
+
+TqvGridHitTestClass TqvGridFooterCellViewInfo::GetHitTestClass() { return GetFooter()->GetCellHitTestClass(); }
 
 // ---------------------------------------------------------------------------------------------
 // Footer
 
 bool TqvGridFooterViewInfo::GetVisible() { return GetViewInfo()->GetTableView()->GetOptionsView()->GetFooter(); }
 
-TqvGridColumnHeaderViewInfo* TqvGridFooterViewInfo::CreateItem(TqvGridColumn* AColumn) {
-  return new TqvGridFooterCellViewInfo(this, AColumn);
+TBitmap* TqvGridFooterViewInfo::GetBackgroundBitmap() {
+  return GetViewInfo()->GetTableView()->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbFooter);
 }
 
 void TqvGridFooterViewInfo::GetViewParams(TqvGridColumn* AColumn, TqvViewParams& AParams) {
@@ -138,16 +141,9 @@ void TqvGridFooterViewInfo::CalculateItems() {
 
 TOwned<TqvCustomGridHitTest> TqvGridFooterViewInfo::GetHitTest(TPoint P) {
   if (!GetBounds().Contains(P)) return nullptr;
-  for (Integer i = 0; i < GetCount(); ++i) {
-    TqvGridColumnHeaderViewInfo* cell = GetItem(i);
-    if (!cell->GetVisible() || !cell->GetBounds().Contains(P)) continue;
-    TOwned<TqvCustomGridHitTest> hitTest = TqvCustomGridHitTest::Make(GetCellHitTestClass(), P);
-    auto* columnHitTest = static_cast<TqvCustomGridColumnHitTest*>(hitTest.get());
-    columnHitTest->SetColumn(cell->GetColumn());
-    columnHitTest->SetColumnContainerKind(GetKind());
-    GetViewInfo()->InitHitTest(hitTest.get());
-    return hitTest;
-  }
+  for (Integer i = 0; i < GetCount(); ++i)
+    if (TqvGridColumnHeaderViewInfo* cell = GetInternalItem(i); cell && cell->GetVisible())
+      if (TOwned<TqvCustomGridHitTest> hitTest = cell->GetHitTest(P)) return hitTest;
   TOwned<TqvCustomGridHitTest> hitTest = TqvCustomGridHitTest::Make(GetBandHitTestClass(), P);
   GetViewInfo()->InitHitTest(hitTest.get());
   return hitTest;

@@ -4,95 +4,40 @@
 
 #include "grid/qvGridTableView.h"
 
+QJ_IMPLEMENT_CLASS(TqvGridColumnHeaderAreaViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridColumnHeaderHorzSizingEdgeViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridColumnHeaderFilterButtonViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridColumnHeaderSortingMarkViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridColumnHeaderGlyphViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridColumnHeaderFilterButtonPainter)
+QJ_IMPLEMENT_CLASS(TqvGridColumnHeaderSortingMarkPainter)
+QJ_IMPLEMENT_CLASS(TqvGridColumnHeaderGlyphPainter)
 QJ_IMPLEMENT_CLASS(TqvGridColumnHeaderViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridColumnHeaderPainter)
 QJ_IMPLEMENT_CLASS(TqvGridHeaderViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridColumnContainerPainter)
+QJ_IMPLEMENT_CLASS(TqvGridHeaderPainter)
 
 // ---------------------------------------------------------------------------------------------
-// Header cell
+// Header cell areas
 
-TqvGridColumnHeaderViewInfo::TqvGridColumnHeaderViewInfo(TqvGridHeaderViewInfo* AContainer, TqvGridColumn* AColumn)
-    : FContainer(AContainer), FColumn(AColumn) {
-  CreateAreas();
-}
+TqvGridColumnHeaderAreaViewInfo::TqvGridColumnHeaderAreaViewInfo(TqvGridColumnHeaderViewInfo* AHeaderViewInfo)
+    : TqvCustomGridViewCellViewInfo(AHeaderViewInfo->GetGridViewInfo()), FHeaderViewInfo(AHeaderViewInfo) {}
 
-// Footer cells have no sub-areas.
-void TqvGridColumnHeaderViewInfo::CreateAreas() {
-  if (FContainer->GetKind() == ckFooter) return;
-  if (HasHorzSizingEdge()) FAreas.push_back({hakHorzSizingEdge, {}});
-  if (HasFilterButton()) FAreas.push_back({hakFilterButton, {}});
-  if (HasSortingMark()) FAreas.push_back({hakSortingMark, {}});
-  if (HasGlyph()) FAreas.push_back({hakGlyph, {}});
-}
+TqvGridColumn* TqvGridColumnHeaderAreaViewInfo::GetColumn() const { return FHeaderViewInfo->GetColumn(); }
 
-bool TqvGridColumnHeaderViewInfo::HasAreasOnLeft() {
-  return std::any_of(FAreas.begin(), FAreas.end(), [this](const TqvGridColumnHeaderArea& area) {
-    return area.OccupiesSpace() && GetAreaAlignmentHorz(area.Kind) == taLeftJustify;
-  });
-}
-
-bool TqvGridColumnHeaderViewInfo::HasAreasOnRight() {
-  return std::any_of(FAreas.begin(), FAreas.end(), [this](const TqvGridColumnHeaderArea& area) {
-    return area.OccupiesSpace() && GetAreaAlignmentHorz(area.Kind) == taRightJustify;
-  });
-}
-
-bool TqvGridColumnHeaderViewInfo::HasFilterButton() { return FColumn->CanFilter(); }
-
-bool TqvGridColumnHeaderViewInfo::HasHorzSizingEdge() {
-  return FColumn->CanHorzSize() && FContainer->GetKind() == ckHeader;
-}
-
-bool TqvGridColumnHeaderViewInfo::HasSortingMark() { return FColumn->GetSortOrder() != soNone; }
-
-bool TqvGridColumnHeaderViewInfo::HasGlyph() {
-  TBitmap* glyph = FColumn->GetHeaderGlyph();
-  return glyph && !glyph->GetEmpty();
-}
-
-const TqvGridColumnHeaderArea* TqvGridColumnHeaderViewInfo::FindArea(TqvGridColumnHeaderAreaKind AKind) const {
-  for (const TqvGridColumnHeaderArea& area : FAreas)
-    if (area.Kind == AKind) return &area;
-  return nullptr;
-}
-
-// A height of 0 means the cell's height.
-TSize TqvGridColumnHeaderViewInfo::GetAreaSize(TqvGridColumnHeaderAreaKind AKind) {
-  TqvLookAndFeelPainterClass painter = FContainer->GetViewInfo()->GetLookAndFeelPainter();
-  switch (AKind) {
-    case hakHorzSizingEdge:
-      return {SizingEdgeWidth, 0};
-    case hakFilterButton:
-      return painter->GetFilterDropDownButtonExtent();
-    case hakSortingMark:
-      return painter->GetSortMarkAreaSize();
-    case hakGlyph:
-      return {FColumn->GetHeaderGlyph()->GetWidth(), FColumn->GetHeaderGlyph()->GetHeight()};
-  }
-  return {0, 0};
-}
-
-TAlignment TqvGridColumnHeaderViewInfo::GetAreaAlignmentHorz(TqvGridColumnHeaderAreaKind AKind) {
-  return AKind == hakGlyph ? FColumn->GetHeaderGlyphAlignmentHorz() : taRightJustify;
-}
-
-TqvAlignmentVert TqvGridColumnHeaderViewInfo::GetAreaAlignmentVert(TqvGridColumnHeaderAreaKind AKind) {
-  return AKind == hakGlyph ? FColumn->GetHeaderGlyphAlignmentVert() : vaCenter;
-}
-
-// Room-taking areas are placed in what is left of the text area and shrink it; the sizing edge
-// is placed over the whole cell.
-void TqvGridColumnHeaderViewInfo::CalculateArea(TqvGridColumnHeaderArea& AArea) {
-  TRect r = AArea.OccupiesSpace() ? FTextAreaBounds : FBounds;
-  const TSize size = GetAreaSize(AArea.Kind);
+void TqvGridColumnHeaderAreaViewInfo::Calculate(const TRect& AHeaderBounds, TRect& ATextAreaBounds) {
+  TRect r = OccupiesSpace() ? ATextAreaBounds : AHeaderBounds;
+  const TSize size = GetSize();
   if (size.cx != 0) {
-    switch (GetAreaAlignmentHorz(AArea.Kind)) {
+    switch (GetAlignmentHorz()) {
       case taLeftJustify:
         r.Right = r.Left + size.cx;
-        if (AArea.OccupiesSpace()) FTextAreaBounds.Left = r.Right;
+        if (OccupiesSpace()) ATextAreaBounds.Left = r.Right;
         break;
       case taRightJustify:
         r.Left = r.Right - size.cx;
-        if (AArea.OccupiesSpace()) FTextAreaBounds.Right = r.Left;
+        if (OccupiesSpace()) ATextAreaBounds.Right = r.Left;
         break;
       case taCenter:
         r.Left += (r.Width() - size.cx) / 2;
@@ -101,7 +46,7 @@ void TqvGridColumnHeaderViewInfo::CalculateArea(TqvGridColumnHeaderArea& AArea) 
     }
   }
   if (size.cy != 0) {
-    switch (GetAreaAlignmentVert(AArea.Kind)) {
+    switch (GetAlignmentVert()) {
       case vaTop:
         r.Bottom = r.Top + size.cy;
         break;
@@ -114,37 +59,258 @@ void TqvGridColumnHeaderViewInfo::CalculateArea(TqvGridColumnHeaderArea& AArea) 
         break;
     }
   }
-  if (AArea.Kind == hakHorzSizingEdge) r = qvOffsetRect(r, SizingEdgeWidth / 2, 0);
-  AArea.Bounds = r;
+  CalculateBounds(r);
+}
+
+void TqvGridColumnHeaderAreaViewInfo::InitHitTest(TqvCustomGridHitTest* AHitTest) {
+  FHeaderViewInfo->InitHitTest(AHitTest);
+  inherited::InitHitTest(AHitTest);
+}
+
+bool TqvGridColumnHeaderAreaViewInfo::IsOwnHitTest(TqvCustomGridHitTest* AHitTest) {
+  auto* columnHitTest = As<TqvCustomGridColumnHitTest>(AHitTest);
+  return inherited::IsOwnHitTest(AHitTest) && columnHitTest && columnHitTest->GetColumn() == GetColumn() &&
+         columnHitTest->GetColumnContainerKind() == FHeaderViewInfo->GetContainerKind();
+}
+
+void TqvGridColumnHeaderHorzSizingEdgeViewInfo::Calculate(const TRect& AHeaderBounds, TRect& ATextAreaBounds) {
+  inherited::Calculate(AHeaderBounds, ATextAreaBounds);
+  Offset(SizingEdgeWidth / 2, 0);
+}
+
+bool TqvGridColumnHeaderHorzSizingEdgeViewInfo::MouseDown(TqvCustomGridHitTest* AHitTest, TMouseButton AButton,
+                                                          TShiftState AShift) {
+  if (AButton != mbLeft || !(AShift & ssDouble)) return inherited::MouseDown(AHitTest, AButton, AShift);
+  GetColumn()->ApplyBestFit();
+  return true;
+}
+
+TSize TqvGridColumnHeaderFilterButtonViewInfo::GetSize() {
+  return GetLookAndFeelPainter()->GetFilterDropDownButtonExtent();
+}
+
+bool TqvGridColumnHeaderFilterButtonViewInfo::IsActive() { return GetColumn()->GetFiltered(); }
+
+TqvGridCellPainterClass TqvGridColumnHeaderFilterButtonViewInfo::GetPainterClass() {
+  return &TqvGridColumnHeaderFilterButtonPainter::StaticClass();
+}
+
+TSize TqvGridColumnHeaderSortingMarkViewInfo::GetSize() { return GetLookAndFeelPainter()->GetSortMarkAreaSize(); }
+
+TqvGridCellPainterClass TqvGridColumnHeaderSortingMarkViewInfo::GetPainterClass() {
+  return &TqvGridColumnHeaderSortingMarkPainter::StaticClass();
+}
+
+TSize TqvGridColumnHeaderGlyphViewInfo::GetSize() {
+  TBitmap* glyph = GetColumn()->GetHeaderGlyph();
+  return {glyph->GetWidth(), glyph->GetHeight()};
+}
+
+TAlignment TqvGridColumnHeaderGlyphViewInfo::GetAlignmentHorz() { return GetColumn()->GetHeaderGlyphAlignmentHorz(); }
+
+TqvAlignmentVert TqvGridColumnHeaderGlyphViewInfo::GetAlignmentVert() {
+  return GetColumn()->GetHeaderGlyphAlignmentVert();
+}
+
+TqvGridCellPainterClass TqvGridColumnHeaderGlyphViewInfo::GetPainterClass() {
+  return &TqvGridColumnHeaderGlyphPainter::StaticClass();
+}
+
+void TqvGridColumnHeaderFilterButtonPainter::DrawContent() {
+  auto* button = static_cast<TqvGridColumnHeaderFilterButtonViewInfo*>(GetViewInfo());
+  button->GetLookAndFeelPainter()->DrawFilterDropDownButton(
+      GetCanvas(), button->GetBounds(), GridCellStateToButtonState(button->GetState()), button->IsActive());
+}
+
+void TqvGridColumnHeaderSortingMarkPainter::DrawContent() {
+  auto* mark = static_cast<TqvGridColumnHeaderSortingMarkViewInfo*>(GetViewInfo());
+  mark->GetLookAndFeelPainter()->PaintSortOrderMark(GetCanvas(), mark->GetBounds(),
+                                                    mark->GetColumn()->GetSortOrder() == soAscending);
+}
+
+void TqvGridColumnHeaderGlyphPainter::DrawContent() {
+  auto* glyph = static_cast<TqvGridColumnHeaderGlyphViewInfo*>(GetViewInfo());
+  const TRect& r = glyph->GetBounds();
+  GetCanvas()->DrawGlyph(r.Left, r.Top, glyph->GetColumn()->GetHeaderGlyph());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Header cell
+
+TqvGridColumnHeaderViewInfo::TqvGridColumnHeaderViewInfo(TqvGridHeaderViewInfo* AContainer, TqvGridColumn* AColumn)
+    : TqvCustomGridViewCellViewInfo(AContainer->GetViewInfo()), FContainer(AContainer), FColumn(AColumn) {}
+
+void TqvGridColumnHeaderViewInfo::AfterConstruction() {
+  inherited::AfterConstruction();
+  GetAreaViewInfoClasses([this](TqvGridColumnHeaderAreaViewInfoClass AClass) { AddAreaViewInfo(AClass); });
+}
+
+void TqvGridColumnHeaderViewInfo::GetAreaViewInfoClasses(
+    const std::function<void(TqvGridColumnHeaderAreaViewInfoClass)>& AProc) {
+  if (HasHorzSizingEdge()) AProc(&TqvGridColumnHeaderHorzSizingEdgeViewInfo::StaticClass());
+  if (HasFilterButton()) AProc(&TqvGridColumnHeaderFilterButtonViewInfo::StaticClass());
+  if (HasSortingMark()) AProc(&TqvGridColumnHeaderSortingMarkViewInfo::StaticClass());
+  if (HasGlyph()) AProc(&TqvGridColumnHeaderGlyphViewInfo::StaticClass());
+}
+
+void TqvGridColumnHeaderViewInfo::AddAreaViewInfo(TqvGridColumnHeaderAreaViewInfoClass AClass) {
+  FAreas.emplace_back(AClass->Create(this));
+}
+
+bool TqvGridColumnHeaderViewInfo::HasAreasOnLeft() {
+  return std::any_of(FAreas.begin(), FAreas.end(), [](const TOwned<TqvGridColumnHeaderAreaViewInfo>& area) {
+    return area->OccupiesSpace() && area->GetAlignmentHorz() == taLeftJustify;
+  });
+}
+
+bool TqvGridColumnHeaderViewInfo::HasAreasOnRight() {
+  return std::any_of(FAreas.begin(), FAreas.end(), [](const TOwned<TqvGridColumnHeaderAreaViewInfo>& area) {
+    return area->OccupiesSpace() && area->GetAlignmentHorz() == taRightJustify;
+  });
+}
+
+bool TqvGridColumnHeaderViewInfo::HasFilterButton() { return FColumn->CanFilterFromHeader(); }
+
+bool TqvGridColumnHeaderViewInfo::HasHorzSizingEdge() {
+  return FColumn->CanHorzSize() && GetContainerKind() == ckHeader;
+}
+
+bool TqvGridColumnHeaderViewInfo::HasSortingMark() { return FColumn->GetSortOrder() != soNone; }
+
+bool TqvGridColumnHeaderViewInfo::HasGlyph() {
+  TBitmap* glyph = FColumn->GetHeaderGlyph();
+  return glyph && !glyph->GetEmpty();
+}
+
+TqvGridColumnHeaderAreaViewInfo* TqvGridColumnHeaderViewInfo::FindArea(TqvGridColumnHeaderAreaKind AKind) const {
+  for (const TOwned<TqvGridColumnHeaderAreaViewInfo>& area : FAreas)
+    if (area->GetKind() == AKind) return area.get();
+  return nullptr;
 }
 
 void TqvGridColumnHeaderViewInfo::CalculateAreas() {
-  FTextAreaBounds = FContainer->GetViewInfo()->GetLookAndFeelPainter()->GetHeaderContentBounds(FBounds, FBorders);
-  for (TqvGridColumnHeaderArea& area : FAreas) CalculateArea(area);
+  FTextAreaBounds = GetContentBounds();
+  for (TOwned<TqvGridColumnHeaderAreaViewInfo>& area : FAreas) area->Calculate(GetBounds(), FTextAreaBounds);
   if (HasAreasOnLeft()) FTextAreaBounds.Left += TextAreaAreasGap;
   if (HasAreasOnRight()) FTextAreaBounds.Right -= TextAreaAreasGap;
 }
 
 bool TqvGridColumnHeaderViewInfo::CalculateVisible(Integer ALeft, Integer AWidth) {
   const TRect client = FContainer->GetViewInfo()->GetClientBounds();
-  FVisible = ALeft < client.Right && client.Left < ALeft + AWidth;
-  return FVisible;
+  SetVisible(ALeft < client.Right && client.Left < ALeft + AWidth);
+  return GetVisible();
 }
 
 void TqvGridColumnHeaderViewInfo::Calculate(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   if (AWidth == -1) AWidth = GetWidth();
   CalculateVisible(ALeft, AWidth);
-  FBounds = Bounds(ALeft, ATop, AWidth, AHeight);
   FNeighbors = FContainer->GetItemBorders(FColumn);
-  FBorders = FContainer->GetViewInfo()->GetLookAndFeelPainter()->GetHeaderBorderSides(FNeighbors);
+  inherited::Calculate(ALeft, ATop, AWidth, AHeight);
   CalculateAreas();
 }
 
+TRect TqvGridColumnHeaderViewInfo::CalculateContentBounds() {
+  return GetLookAndFeelPainter()->GetHeaderContentBounds(GetBounds(), GetCalculatedBorders());
+}
+
 void TqvGridColumnHeaderViewInfo::Offset(Integer ADeltaX, Integer ADeltaY) {
-  FBounds = qvOffsetRect(FBounds, ADeltaX, ADeltaY);
+  inherited::Offset(ADeltaX, ADeltaY);
   FTextAreaBounds = qvOffsetRect(FTextAreaBounds, ADeltaX, ADeltaY);
-  for (TqvGridColumnHeaderArea& area : FAreas) area.Bounds = qvOffsetRect(area.Bounds, ADeltaX, ADeltaY);
-  CalculateVisible(FBounds.Left, FBounds.Width());
+  for (TOwned<TqvGridColumnHeaderAreaViewInfo>& area : FAreas) area->Offset(ADeltaX, ADeltaY);
+  CalculateVisible(GetBounds().Left, GetBounds().Width());
+}
+
+TAlignment TqvGridColumnHeaderViewInfo::GetAlignmentHorz() { return FColumn->GetHeaderAlignmentHorz(); }
+
+TqvAlignmentVert TqvGridColumnHeaderViewInfo::GetAlignmentVert() { return FColumn->GetHeaderAlignmentVert(); }
+
+void TqvGridColumnHeaderViewInfo::GetViewParams(TqvViewParams& AParams) { FContainer->GetViewParams(FColumn, AParams); }
+
+TqvBorders TqvGridColumnHeaderViewInfo::GetBorders() {
+  return GetLookAndFeelPainter()->GetHeaderBorderSides(FContainer->GetItemBorders(FColumn));
+}
+
+Integer TqvGridColumnHeaderViewInfo::GetBorderWidth(TqvBorder) { return GetLookAndFeelPainter()->GetHeaderBorderWidth(); }
+
+bool TqvGridColumnHeaderViewInfo::GetMultiLine() { return FContainer->GetAutoHeight(); }
+
+bool TqvGridColumnHeaderViewInfo::GetMultiLinePainting() {
+  return FContainer->GetAutoHeight() || FContainer->IsHeightAssigned();
+}
+
+bool TqvGridColumnHeaderViewInfo::GetShowEndEllipsis() {
+  return FContainer->GetViewInfo()->GetTableView()->GetOptionsView()->GetHeaderEndEllipsis();
+}
+
+bool TqvGridColumnHeaderViewInfo::GetHotTrack() { return GetLookAndFeelPainter()->IsHeaderHotTracked(); }
+
+TOwned<TqvCustomGridHitTest> TqvGridColumnHeaderViewInfo::GetHitTest(TPoint P) {
+  for (TOwned<TqvGridColumnHeaderAreaViewInfo>& area : FAreas)
+    if (TOwned<TqvCustomGridHitTest> hitTest = area->GetHitTest(P)) return hitTest;
+  return inherited::GetHitTest(P);
+}
+
+void TqvGridColumnHeaderViewInfo::InitHitTest(TqvCustomGridHitTest* AHitTest) {
+  inherited::InitHitTest(AHitTest);
+  if (auto* columnHitTest = As<TqvCustomGridColumnHitTest>(AHitTest)) {
+    columnHitTest->SetColumn(FColumn);
+    columnHitTest->SetColumnContainerKind(GetContainerKind());
+  }
+}
+
+bool TqvGridColumnHeaderViewInfo::IsOwnHitTest(TqvCustomGridHitTest* AHitTest) {
+  auto* columnHitTest = As<TqvCustomGridColumnHitTest>(AHitTest);
+  return inherited::IsOwnHitTest(AHitTest) && columnHitTest && columnHitTest->GetColumn() == FColumn &&
+         columnHitTest->GetColumnContainerKind() == GetContainerKind();
+}
+
+TqvGridCellPainterClass TqvGridColumnHeaderViewInfo::GetPainterClass() {
+  return &TqvGridColumnHeaderPainter::StaticClass();
+}
+
+bool TqvGridColumnHeaderViewInfo::HasCustomDraw() {
+  return FColumn->HasCustomDrawHeader() || FContainer->GetViewInfo()->GetTableView()->HasCustomDrawColumnHeader();
+}
+
+bool TqvGridColumnHeaderViewInfo::CustomDraw(TqvCanvas* ACanvas) {
+  TqvGridTableView* view = FContainer->GetViewInfo()->GetTableView();
+  TAliveToken alive = AliveToken();
+  bool done = false;
+  FColumn->DoCustomDrawHeader(ACanvas, this, done);
+  if (!alive) return true;
+  if (!done) view->DoCustomDrawColumnHeader(ACanvas, this, done);
+  return done;
+}
+
+bool TqvGridColumnHeaderViewInfo::MouseDown(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+  if (AButton != mbLeft || (AShift & ssDouble) || !CanPress()) return inherited::MouseDown(AHitTest, AButton, AShift);
+  SetState(gcsPressed);
+  return true;
+}
+
+bool TqvGridColumnHeaderViewInfo::MouseMove(TqvCustomGridHitTest* AHitTest, TShiftState AShift) {
+  if (!HasMouseCapture()) return inherited::MouseMove(AHitTest, AShift);
+  SetState(IsOwnHitTest(AHitTest) ? gcsPressed : gcsHot);
+  return true;
+}
+
+bool TqvGridColumnHeaderViewInfo::MouseUp(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+  if (!HasMouseCapture() && GetState() != gcsPressed) return inherited::MouseUp(AHitTest, AButton, AShift);
+  SetState(gcsNormal);
+  return true;
+}
+
+void TqvGridColumnHeaderViewInfo::StateChanged() {
+  inherited::StateChanged();
+  if (GetState() == gcsPressed)
+    SetMouseCapture(true);
+  else if (GetState() == gcsNormal)
+    SetMouseCapture(false);
+}
+
+bool TqvGridColumnHeaderViewInfo::IsPressed() {
+  TqvGridTableController* controller = FContainer->GetViewInfo()->GetTableView()->GetController();
+  return GetState() == gcsPressed || controller->GetPressedColumn() == FColumn;
 }
 
 void TqvGridColumnHeaderViewInfo::CheckWidth(Integer& AWidth) {
@@ -180,8 +346,8 @@ Integer TqvGridColumnHeaderViewInfo::CalculateNeededWidth() {
                                                 params.Font) + TextAreaAreasGap;
   if (!HasAreasOnLeft()) width -= TextAreaAreasGap;
   if (HasAreasOnRight()) width += TextAreaAreasGap;
-  for (const TqvGridColumnHeaderArea& area : FAreas)
-    if (area.OccupiesSpace()) width += GetAreaSize(area.Kind).cx;
+  for (const TOwned<TqvGridColumnHeaderAreaViewInfo>& area : FAreas)
+    if (area->OccupiesSpace()) width += area->GetSize().cx;
   return width;
 }
 
@@ -198,8 +364,8 @@ Integer TqvGridColumnHeaderViewInfo::CalculateHeight() {
     Integer textWidth = GetWidth() - 4;
     if (borders & qvBorder(bLeft)) textWidth -= painter->GetHeaderBorderWidth();
     if (borders & qvBorder(bRight)) textWidth -= painter->GetHeaderBorderWidth();
-    for (const TqvGridColumnHeaderArea& area : FAreas)
-      if (area.OccupiesSpace()) textWidth -= GetAreaSize(area.Kind).cx;
+    for (const TOwned<TqvGridColumnHeaderAreaViewInfo>& area : FAreas)
+      if (area->OccupiesSpace()) textWidth -= area->GetSize().cx;
     TRect r = Rect(0, 0, std::max<Integer>(1, textWidth), 0);
     canvas->CalcTextRect(GetText(), r, tfWordBreak);
     textHeight = std::max(textHeight, r.Height());
@@ -220,6 +386,12 @@ Integer TqvGridColumnHeaderViewInfo::GetIndex() { return FColumn->GetVisibleInde
 Integer TqvGridColumnHeaderViewInfo::GetWidth() {
   if (FWidth == -1) FWidth = FContainer->GetColumnWidth(FColumn);
   return FWidth;
+}
+
+void TqvGridColumnHeaderViewInfo::SetWidth(Integer AValue) {
+  FWidth = AValue;
+  FRealWidth = 0;
+  inherited::SetWidth(AValue);
 }
 
 Integer TqvGridColumnHeaderViewInfo::GetRealWidth() {
@@ -254,12 +426,13 @@ TqvGridColumn* TqvGridHeaderViewInfo::GetColumn(Integer AIndex) {
 TqvGridColumnHeaderViewInfo* TqvGridHeaderViewInfo::GetItem(Integer AIndex) {
   if (static_cast<Integer>(FItems.size()) != GetCount()) BeforeCalculate();
   TOwned<TqvGridColumnHeaderViewInfo>& item = FItems.at(static_cast<size_t>(AIndex));
-  if (!item) item.reset(CreateItem(GetColumn(AIndex)));
+  if (!item) item.reset(GetItemClass()->Create(this, GetColumn(AIndex)));
   return item.get();
 }
 
-TqvGridColumnHeaderViewInfo* TqvGridHeaderViewInfo::CreateItem(TqvGridColumn* AColumn) {
-  return new TqvGridColumnHeaderViewInfo(this, AColumn);
+TqvGridColumnHeaderViewInfo* TqvGridHeaderViewInfo::GetInternalItem(Integer AIndex) {
+  if (AIndex < 0 || AIndex >= static_cast<Integer>(FItems.size())) return nullptr;
+  return FItems[static_cast<size_t>(AIndex)].get();
 }
 
 TqvGridColumnHeaderViewInfo* TqvGridHeaderViewInfo::FindItem(TqvGridColumn* AColumn) {
@@ -347,7 +520,7 @@ Integer TqvGridHeaderViewInfo::CalculateWidth() {
 
 void TqvGridHeaderViewInfo::CalculateItems() {
   const TRect area = GetItemsAreaBounds();
-  Integer x = area.Left;
+  Integer x = area.Left - GetViewInfo()->GetLeftPos();
   for (Integer i = 0; i < GetCount(); ++i) {
     TqvGridColumnHeaderViewInfo* item = GetItem(i);
     item->Calculate(x, area.Top, -1, GetItemHeight());
@@ -377,6 +550,14 @@ Integer TqvGridHeaderViewInfo::GetZone(const TPoint& APoint) {
   return GetCount();
 }
 
+TRect TqvGridHeaderViewInfo::GetZoneArrowsPlace(Integer AZone) {
+  if (GetCount() == 0) return GetBounds();
+  if (AZone >= 0 && AZone < GetCount()) return GetItem(AZone)->GetBounds();
+  TRect r = GetItem(GetCount() - 1)->GetBounds();
+  r.Left = r.Right;
+  return r;
+}
+
 void TqvGridHeaderViewInfo::AssignColumnWidths() {
   TqvGridTableView* view = GetViewInfo()->GetTableView();
   TUpdateScope update(view);
@@ -394,34 +575,98 @@ Integer TqvGridHeaderViewInfo::GetItemBestFitWidth(TqvGridColumn* AColumn) {
   return item ? item->CalculateNeededWidth() : 0;
 }
 
+TOwned<TqvCustomGridHitTest> TqvGridHeaderViewInfo::GetHitTest(TPoint P) {
+  if (GetHeight() == 0) return nullptr;
+  for (const TOwned<TqvGridColumnHeaderViewInfo>& item : FItems)
+    if (item && item->GetVisible())
+      if (TOwned<TqvCustomGridHitTest> hitTest = item->GetHitTest(P)) return hitTest;
+  if (!GetBounds().Contains(P)) return nullptr;
+  TOwned<TqvCustomGridHitTest> hitTest = TqvCustomGridHitTest::Make<TqvGridHeaderHitTest>(P);
+  GetViewInfo()->InitHitTest(hitTest.get());
+  return hitTest;
+}
+
+TBitmap* TqvGridHeaderViewInfo::GetBackgroundBitmap() {
+  return GetViewInfo()->GetTableView()->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbHeader);
+}
+
+bool TqvGridHeaderViewInfo::DrawBackground(TqvCanvas* ACanvas, const TRect& R) {
+  TBitmap* bitmap = GetBackgroundBitmap();
+  if (!bitmap) return false;
+  ACanvas->FillRectWithBitmap(R, bitmap);
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Painting the header
 
-void TqvGridTablePainter::DrawHeader() {
-  TqvGridHeaderViewInfo* header = static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetHeaderViewInfo();
-  if (header && header->GetHeight() != 0) DrawColumnHeaderCells(header);
+TqvButtonState TqvGridColumnHeaderPainter::GetState() {
+  if (!IsMainCanvasInUse()) return qvbsNormal;
+  if (GetViewInfo()->IsPressed()) return qvbsPressed;
+  return GridCellStateToButtonState(GetViewInfo()->GetState());
 }
 
-void TqvGridTablePainter::DrawColumnHeaderCells(TqvGridHeaderViewInfo* AContainer) {
-  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
-  TqvGridHeaderViewInfo* header = AContainer;
-  TqvCanvas* canvas = GetCanvas();
-  TqvLookAndFeelPainterClass painter = viewInfo->GetLookAndFeelPainter();
-  const bool multiLine = header->GetAutoHeight() || header->IsHeightAssigned();
-  const bool endEllipsis = viewInfo->GetTableView()->GetOptionsView()->GetHeaderEndEllipsis();
-  for (Integer i = 0; i < header->GetCount(); ++i) {
-    TqvGridColumnHeaderViewInfo* cell = header->GetItem(i);
-    if (!cell->GetVisible()) continue;
-    TqvGridColumn* column = cell->GetColumn();
-    TqvViewParams params;
-    header->GetViewParams(column, params);
-    painter->DrawHeader(canvas, cell->GetBounds(), cell->GetTextAreaBounds(), cell->GetNeighbors(), cell->GetBorders(),
-                        qvbsNormal, column->GetHeaderAlignmentHorz(), column->GetHeaderAlignmentVert(), multiLine,
-                        endEllipsis, cell->GetText(), params.Font, params.TextColor, params.Color);
-    if (const TqvGridColumnHeaderArea* mark = cell->FindArea(hakSortingMark))
-      painter->PaintSortOrderMark(canvas, mark->Bounds, column->GetSortOrder() == soAscending);
-    if (const TqvGridColumnHeaderArea* button = cell->FindArea(hakFilterButton))
-      painter->DrawFilterDropDownButton(canvas, button->Bounds, qvbsNormal, column->GetFiltered());
-    ExcludeFromBackground(cell->GetBounds());
+void TqvGridColumnHeaderPainter::DrawContent() {
+  TqvGridColumnHeaderViewInfo* cell = GetViewInfo();
+  TqvGridHeaderViewInfo* header = cell->GetContainer();
+  const TqvViewParams& params = cell->GetCalculatedParams();
+  cell->GetLookAndFeelPainter()->DrawHeader(
+      GetCanvas(), cell->GetBounds(), cell->GetTextAreaBounds(), cell->GetNeighbors(), cell->GetCalculatedBorders(),
+      GetState(), cell->GetCalculatedAlignmentHorz(), cell->GetCalculatedAlignmentVert(),
+      cell->GetCalculatedMultiLinePainting(), cell->GetShowEndEllipsis(), cell->GetCalculatedText(), params.Font,
+      params.TextColor, params.Color,
+      [header](TqvCanvas* ACanvas, const TRect& R) { return header->DrawBackground(ACanvas, R); });
+  DrawAreas();
+}
+
+void TqvGridColumnHeaderPainter::DrawAreas() {
+  TqvGridColumnHeaderViewInfo* cell = GetViewInfo();
+  for (Integer i = 0; i < cell->GetAreaCount(); ++i) cell->GetArea(i)->Paint(GetCanvas());
+}
+
+void TqvGridColumnHeaderPainter::AfterPaint() {
+  if (GetState() == qvbsPressed)
+    GetViewInfo()->GetLookAndFeelPainter()->DrawHeaderPressed(GetCanvas(), GetViewInfo()->GetBounds());
+  inherited::AfterPaint();
+}
+
+void TqvGridColumnContainerPainter::Paint() {
+  TOwned<TqvRegion> clip = FCanvas->GetClipRegion();
+  FCanvas->IntersectClipRect(FViewInfo->GetBounds());
+  if (DrawItemsFirst()) {
+    DrawItems();
+    DrawBackground();
+  } else {
+    DrawBackground();
+    DrawItems();
   }
+  FCanvas->SetClipRegion(std::move(clip), roCopy);
+  FCanvas->ExcludeClipRect(FViewInfo->GetBounds());
+}
+
+bool TqvGridHeaderPainter::DrawItemsFirst() {
+  return GetViewInfo()->GetViewInfo()->GetLookAndFeelPainter()->HeaderItemsBeforeBackground();
+}
+
+void TqvGridHeaderPainter::DrawBackground() {
+  TqvGridHeaderViewInfo* header = GetViewInfo();
+  if (header->DrawBackground(GetCanvas(), header->GetBounds())) return;
+  TqvViewParams params;
+  header->GetViewParams(nullptr, params);
+  GetCanvas()->SetBrushColor(params.Color);
+  GetCanvas()->FillRect(header->GetBounds());
+}
+
+void TqvGridHeaderPainter::DrawItems() {
+  TqvGridHeaderViewInfo* header = GetViewInfo();
+  for (Integer i = 0; i < header->GetCount(); ++i)
+    if (TqvGridColumnHeaderViewInfo* cell = header->GetInternalItem(i)) cell->Paint(GetCanvas());
+}
+
+void TqvGridTablePainter::DrawHeader() {
+  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
+  TqvGridHeaderViewInfo* header = viewInfo->GetHeaderViewInfo();
+  if (!header || header->GetHeight() == 0) return;
+  TqvGridHeaderPainter(GetCanvas(), header).Paint();
+  ExcludeFromBackground(header->GetBounds());
 }

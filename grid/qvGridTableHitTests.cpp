@@ -22,3 +22,18 @@ QJ_IMPLEMENT_CLASS(TqvGridCustomozationFormHitTest)
 QJ_IMPLEMENT_CLASS(TqvGridHeaderHitTest)
 
 TqvGridColumn* TqvGridColumnHeaderHitTest::GetGridColumn() const { return dynamic_cast<TqvGridColumn*>(GetColumn()); }
+
+TqvDragAndDropObjectClass TqvGridColumnHeaderHitTest::GetDragAndDropObjectClass() const {
+  TqvGridColumn* column = GetGridColumn();
+  TqvGridTableView* view = column ? column->GetGridView() : nullptr;
+  if (!view || !column->CanMove()) return nullptr;
+  return view->GetController()->GetColumnHeaderMovingObjectClass();
+}
+
+TqvDragAndDropObjectClass TqvGridColumnHeaderHorzSizingEdgeHitTest::DragAndDropObjectClass() {
+  return &TqvGridColumnHorzSizingObject::StaticClass();
+}
+
+TqvDragAndDropObjectClass TqvGridRowSizingEdgeHitTest::DragAndDropObjectClass() {
+  return &TqvGridRowSizingObject::StaticClass();
+}

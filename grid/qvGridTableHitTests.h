@@ -19,6 +19,8 @@ class TqvGridColumnHeaderHitTest : public TqvCustomGridColumnHitTest {
  public:
   static Integer HitTestCode() { return 202; }
   TqvGridColumn* GetGridColumn() const;
+  // The controller's moving object while the column can move.
+  TqvDragAndDropObjectClass GetDragAndDropObjectClass() const override;
 };
 
 class TqvGridColumnHeaderHorzSizingEdgeHitTest : public TqvCustomGridColumnHitTest {
@@ -26,6 +28,8 @@ class TqvGridColumnHeaderHorzSizingEdgeHitTest : public TqvCustomGridColumnHitTe
  public:
   static Integer HitTestCode() { return 203; }
   static TCursor Cursor() { return crSizeWE; }
+  // TqvGridColumnHorzSizingObject.
+  static TqvDragAndDropObjectClass DragAndDropObjectClass();
 };
 
 class TqvGridColumnHeaderFilterButtonHitTest : public TqvCustomGridColumnHitTest {
@@ -56,6 +60,13 @@ class TqvGridGroupFooterCellHitTest : public TqvGridFooterCellHitTest {
   QJ_CLASS(TqvGridGroupFooterCellHitTest, TqvGridFooterCellHitTest)
  public:
   static Integer HitTestCode() { return 208; }
+  // The data row the group footer closes (the footer menu finds the grouping level from it);
+  // -1 when unknown.
+  Integer GetRowIndex() const { return FRowIndex; }
+  void SetRowIndex(Integer AValue) { FRowIndex = AValue; }
+
+ private:
+  Integer FRowIndex = -1;
 };
 
 class TqvGridFilterHitTest : public TqvCustomGridViewHitTest {
@@ -93,6 +104,8 @@ class TqvGridRowSizingEdgeHitTest : public TqvGridRecordHitTest {
  public:
   static Integer HitTestCode() { return 214; }
   static TCursor Cursor() { return crSizeNS; }
+  // TqvGridRowSizingObject.
+  static TqvDragAndDropObjectClass DragAndDropObjectClass();
 };
 
 class TqvGridIndicatorHitTest : public TqvCustomGridViewHitTest {

@@ -6,12 +6,9 @@
 #include "platform/rtl/Scopes.h"
 
 QJ_IMPLEMENT_CLASS(TqvGridDataCellPainter)
+QJ_IMPLEMENT_CLASS(TqvGridGroupByBoxPainter)
 
 namespace {
-// The group-by box's connectors lead from a cell's right end down to the next cell.
-constexpr Integer ConnectorInset = 8;
-constexpr Integer ConnectorLength = 4;
-
 TBitmap* PartBitmap(TqvGridTableViewInfo* AViewInfo, Integer AIndex) {
   return AViewInfo->GetTableView()->GetBackgroundBitmaps()->GetBitmap(AIndex);
 }
@@ -65,6 +62,11 @@ void TqvGridTablePainter::DrawGridLines() {
   canvas->GetPen()->SetColor(static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetGridLineColor());
   canvas->GetPen()->SetWidth(1);
   canvas->GetCanvas()->PolyPolyline(points, counts);
+}
+
+void TqvGridTablePainter::ExcludeBand(const TRect& R) {
+  ExcludeFromBackground(R);
+  GetCanvas()->ExcludeClipRect(R);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -130,16 +132,29 @@ void TqvGridTableView::Offset(Integer ARecordCountDelta, Integer AShiftX, Intege
 // Bands
 
 void TqvGridTablePainter::DrawGroupByBox() {
-  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
-  TqvGridGroupByBoxViewInfo* box = viewInfo->GetGroupByBoxViewInfo();
+  TqvGridGroupByBoxViewInfo* box = static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetGroupByBoxViewInfo();
   if (!box || box->GetHeight() == 0) return;
-  TqvCanvas* canvas = GetCanvas();
+  TqvGridGroupByBoxPainter(GetCanvas(), box).Paint();
+  ExcludeFromBackground(box->GetBounds());
+}
+
+void TqvGridGroupByBoxPainter::DrawBackground() {
+  inherited::DrawBackground();
+  auto* box = static_cast<TqvGridGroupByBoxViewInfo*>(GetViewInfo());
   TqvViewParams params;
   box->GetViewParams(nullptr, params);
-  FillPartBackground(canvas, box->GetBounds(), PartBitmap(viewInfo, TqvGridTableBackgroundBitmaps::bbGroupByBox),
-                     params.Color);
-  DrawPartText(canvas, box->GetText(), box->GetTextBounds(), params);
-  DrawColumnHeaderCells(box);
+  DrawPartText(GetCanvas(), box->GetText(), box->GetTextBounds(), params);
+  if (DrawItemsFirst()) DrawConnectors();
+}
+
+void TqvGridGroupByBoxPainter::DrawItems() {
+  inherited::DrawItems();
+  if (!DrawItemsFirst()) DrawConnectors();
+}
+
+void TqvGridGroupByBoxPainter::DrawConnectors() {
+  TqvGridHeaderViewInfo* box = GetViewInfo();
+  TqvCanvas* canvas = GetCanvas();
   canvas->SetBrushColor(clBtnText);
   for (Integer i = 0; i + 1 < box->GetCount(); ++i) {
     const TRect cell = box->GetItem(i)->GetBounds();
@@ -147,7 +162,6 @@ void TqvGridTablePainter::DrawGroupByBox() {
     canvas->FillRect(Rect(x, cell.Bottom, x + 1, cell.Bottom + ConnectorLength));
     canvas->FillRect(Rect(x, cell.Bottom + ConnectorLength - 1, cell.Right + ConnectorLength, cell.Bottom + ConnectorLength));
   }
-  ExcludeFromBackground(box->GetBounds());
 }
 
 void TqvGridTablePainter::DrawFilterBox() {
@@ -174,7 +188,7 @@ void TqvGridTablePainter::DrawFilterBox() {
       painter->DrawButton(canvas, customize->GetBounds(), customize->GetText(), qvbsNormal);
     }
   }
-  ExcludeFromBackground(box->GetBounds());
+  ExcludeBand(box->GetBounds());
 }
 
 void TqvGridTablePainter::DrawIndicator() {
@@ -207,14 +221,14 @@ void TqvGridTablePainter::DrawIndicator() {
     FillPartBackground(canvas, r, PartBitmap(viewInfo, TqvGridTableBackgroundBitmaps::bbFooter), footerParams.Color);
     painter->DrawFooterBorder(canvas, r);
   }
-  ExcludeFromBackground(indicator->GetBounds());
+  ExcludeBand(indicator->GetBounds());
 }
 
 void TqvGridTablePainter::DrawFooter() {
   TqvGridFooterViewInfo* footer = static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetFooterViewInfo();
   if (!footer || footer->GetHeight() == 0) return;
   TqvGridFooterPainter::Paint(GetCanvas(), footer);
-  ExcludeFromBackground(footer->GetBounds());
+  ExcludeBand(footer->GetBounds());
 }
 
 void TqvGridFooterPainter::Paint(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter) {

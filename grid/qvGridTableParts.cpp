@@ -2,9 +2,11 @@
 // answers about the point under the mouse.
 #include <algorithm>
 
+#include "grid/qvGridTableCustomizationForm.h"
 #include "grid/qvGridTableView.h"
 #include "platform/rtl/SysUtils.h"
 
+QJ_IMPLEMENT_CLASS(TqvGridGroupByBoxColumnHeaderViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridGroupByBoxViewInfo)
 QJ_IMPLEMENT_CLASS(TqvCustomGridFilterButtonViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridFilterCloseButtonViewInfo)
@@ -93,17 +95,15 @@ TRect TqvGridGroupByBoxViewInfo::GetTextBounds() {
 }
 
 TOwned<TqvCustomGridHitTest> TqvGridGroupByBoxViewInfo::GetHitTest(TPoint P) {
-  if (!GetBounds().Contains(P)) return nullptr;
-  for (Integer i = 0; i < GetCount(); ++i) {
-    TqvGridColumnHeaderViewInfo* cell = GetItem(i);
-    if (!cell->GetBounds().Contains(P)) continue;
-    TOwned<TqvCustomGridHitTest> hitTest = MakePartHitTest<TqvGridColumnHeaderHitTest>(GetViewInfo(), P);
-    auto* columnHitTest = static_cast<TqvGridColumnHeaderHitTest*>(hitTest.get());
-    columnHitTest->SetColumn(cell->GetColumn());
-    columnHitTest->SetColumnContainerKind(GetKind());
-    return hitTest;
-  }
+  if (GetHeight() == 0 || !GetBounds().Contains(P)) return nullptr;
+  for (Integer i = 0; i < GetCount(); ++i)
+    if (TqvGridColumnHeaderViewInfo* cell = GetInternalItem(i))
+      if (TOwned<TqvCustomGridHitTest> hitTest = cell->GetHitTest(P)) return hitTest;
   return MakePartHitTest<TqvGridGroupByBoxHitTest>(GetViewInfo(), P);
+}
+
+TBitmap* TqvGridGroupByBoxViewInfo::GetBackgroundBitmap() {
+  return GetViewInfo()->GetTableView()->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbGroupByBox);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -329,7 +329,15 @@ TOwned<TqvCustomGridHitTest> TqvGridIndicatorViewInfo::GetHitTest(TPoint P) {
 // ---------------------------------------------------------------------------------------------
 // The layout object's hit test
 
+// Over the customization form first: it may stand over the site.
 TOwned<TqvCustomGridHitTest> TqvGridTableViewInfo::GetHitTest(TPoint P) {
+  if (TqvGridTableCustomizationForm* form = GetTableView()->GetController()->GetCustomizationForm()) {
+    if (form->GetVisible() && form->GetBoundsRect().Contains(GetSite()->ClientToScreen(P))) {
+      TOwned<TqvCustomGridHitTest> hitTest = TqvCustomGridHitTest::Make<TqvGridCustomozationFormHitTest>(P);
+      InitHitTest(hitTest.get());
+      return hitTest;
+    }
+  }
   if (GetBounds().Contains(P)) {
     if (FIndicator)
       if (TOwned<TqvCustomGridHitTest> hitTest = FIndicator->GetHitTest(P)) return hitTest;

@@ -16,27 +16,39 @@
 //   TqvGridPartViewInfo, the header and its column cells,
 //   the group-by box, footer and group footers, filter box and its
 //   buttons, the indicator, TqvGridTableViewInfo                   the layout object and its parts
+//   the moving and sizing drag objects                             columns and rows by the mouse
 //   TqvGridTableView                                               the view
 //
 // Where the parts live: qvGridTableView.cpp (the view, its registration), qvGridTableOptionsView.cpp
 // (options, preview, styles, bitmaps), qvGridTableColumns.cpp (columns, and the summary items of
 // grid/qvGridTableSummary.h), qvGridRows.cpp (rows, view data), qvGridRowLayout.cpp (row
 // layouts, data cells, row painters), qvGridTableViewLayout.cpp (the rows, the parts and the
-// layout object), qvGridTableHeader.cpp (the header and its column cells), qvGridTableFooter.cpp
-// (the footer, group footers and a row's footers), qvGridTableParts.cpp (the group-by box, the
-// filter box, the indicator and the layout object's hit test), qvGridTablePainter.cpp (the table
-// painter, the footer painter, the grid lines of the data cells and scrolling the rows by moving
-// the window image).
+// layout object), qvGridTableHeader.cpp (the header and its column cells),
+// qvGridTableViewController.cpp (the controller), qvGridTableFooter.cpp (the footer, group
+// footers and a row's footers), qvGridTableParts.cpp (the group-by box, the filter box, the
+// indicator and the layout object's hit test), qvGridTablePainter.cpp (the table painter, the
+// footer painter, the grid lines of the data cells and scrolling the rows by moving the window
+// image), qvGridFilterPopup.cpp (the column filter drop-down and the controller's part of it),
+// qvGridTableHeaderDrag.cpp (moving columns, sizing columns and rows),
+// qvGridTableCustomizationForm.cpp (the customization form and the controller's Customization).
 #pragma once
 
 #include "core/qvAutoWidth.h"
 #include "core/qvDataPipeline.h"
+#include "platform/forms/FeedbackWindow.h"
+#include "platform/forms/StdCtrls.h"
 #include "grid/qvGridCustomTableView.h"
+#include "grid/qvGridFilterPopup.h"
 #include "grid/qvGridTableHitTests.h"
 
 class TqvGridColumn;
+class TqvGridColumnHeaderFilterButtonViewInfo;
+class TqvGridTableController;
+class TqvGridTableCustomizationForm;
 class TqvGridTableView;
 class TqvGridTableViewInfo;
+
+using TqvGridTableCustomizationFormClass = const TMetaClassFor<TqvGridTableCustomizationForm, TqvGridTableController*>*;
 
 enum TqvGridGroupFootersMode { gfInvisible, gfVisibleWhenExpanded, gfAlwaysVisible };
 enum TqvGridPreviewPlace { ppBottom, ppTop };
@@ -533,6 +545,8 @@ class TqvGridMasterDataRow : public TqvGridDataRow {
 
  private:
   TqvCustomGridTableView* ActiveDetailTableView();
+  // With ARecurse every record of each detail of an expanded row expands too.
+  void ExpandDetails(bool ARecurse);
 };
 
 class TqvGridGroupRow : public TqvCustomGridRow {
@@ -571,19 +585,168 @@ class TqvGridViewData : public TqvCustomGridTableViewData {
 // ---------------------------------------------------------------------------------------------
 // Handlers
 
-// Records scroll vertically. Horizontal scrolling, making a column visible and sizing columns by
-// the mouse come with the header.
+// Records scroll vertically, columns horizontally by pixels (LeftPos). Adds pressing and
+// clicking column headers (sorting), scrolling while a header is dragged near the edges, the
+// new item row's focus and the table's own keys. Lives in qvGridTableViewController.cpp.
 class TqvGridTableController : public TqvCustomGridTableController {
   QJ_CLASS(TqvGridTableController, TqvCustomGridTableController)
  public:
+  // Pixels a scroll step moves LeftPos; the edge zone and the interval of drag scrolling.
+  static constexpr Integer HorzScrollStep = 10;
+  static constexpr Integer DragScrollZone = 15;
+  static constexpr Cardinal DragScrollInterval = 35;
+
   using TqvCustomGridTableController::TqvCustomGridTableController;
+  ~TqvGridTableController() override;
+
+  // Overrides of the controller base.
+  bool CanAppend() override;
+  bool CanDelete(bool ACheckOptions = true) override;
+  bool GetDesignHitTest(TqvCustomGridHitTest* AHitTest) override;
+  // The base's record edge first; else 15 px zones at the scrollable area's sides.
+  TqvScrollDirection GetDragScrollDirection(Integer X, Integer Y) override;
+  // The new item row while no data row is focused and its flag is set.
+  TqvCustomGridRecord* GetFocusedRecord() override;
   bool IsRecordsScrollHorizontal() override { return false; }
-  void MakeItemVisible(TqvCustomGridTableItem*) override {}
+  TqvMouseWheelScrollingKind GetMouseWheelScrollingKind() override { return mwskVertical; }
+  // The horizontal bar counts pixels.
+  bool IsPixelScrollBar(TScrollBarKind AKind) override { return AKind == sbHorizontal; }
+  // A focused new item row lets the focus go first.
+  void FocusLost() override;
+  void SetFocusedRecord(TqvCustomGridRecord* ARecord) override;
+  void ScrollPageDown() override;
+  void ScrollPageUp() override;
+  // The top record index, then LeftPos, clamped again.
+  void CheckCoordinates() override;
+  // Drag scrolling and the pressed header end.
+  void DoCancelMode() override;
+  // The new item row with -1 and a new item row; other rows go to the base.
+  void MakeRecordVisible(Integer ARowIndex) override;
+  void InitScrollBarsParameters() override;
+  void Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
+  void EndDragAndDrop(bool AAccepted) override;
+  // Pages and the new item row, cells by Left and Right before the base; Home, End, arrows
+  // after it.
+  void DoKeyDown(Word& AKey, TShiftState AShift) override;
+  // Also the arrows, and Home and End unless they move the focused cell.
+  bool IsMultiSelectKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged) override;
+  // A left press on a column header presses it and fires its click events.
+  void MouseDown(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
+  // A release within the drag threshold of the press sorts by the pressed column.
+  void MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
+  // Scrolls the column's header cell into the scrollable area.
+  void MakeItemVisible(TqvCustomGridTableItem* AItem) override;
+
   // In slot order.
-  // The column being sized by the mouse keeps its width; none here.
-  virtual bool IsColumnFixedDuringHorzSizing(TqvGridColumn*) { return false; }
-  // The customization form refills its lists; there is no form here.
-  virtual void RefreshCustomizationForm() {}
+  // While a column's width is forced: that column and the visible ones left of it (all but the
+  // last visible column keep theirs).
+  virtual bool IsColumnFixedDuringHorzSizing(TqvGridColumn* AColumn);
+  // A layout change of this view only, when the picture cannot be moved.
+  virtual void RelayoutForLeftPos();
+  // The open customization form refills its list.
+  virtual void RefreshCustomizationForm();
+  // The drag object of a header cell whose column can move.
+  virtual TqvDragAndDropObjectClass GetColumnHeaderMovingObjectClass();
+  virtual TqvGridTableCustomizationFormClass GetCustomizationFormClass();
+
+  // -- Horizontal position
+  Integer GetLeftPos() const { return FLeftPos; }
+  // Clamped to [0, data width - client width]; a change moves the picture (or lays the view
+  // out while the grid is locked) and fires OnLeftPosChanged.
+  void SetLeftPos(Integer AValue);
+  // AValue clamped as SetLeftPos clamps it.
+  Integer CheckLeftPos(Integer AValue);
+
+  // -- Header press and click sorting
+  TqvGridColumn* GetPressedColumn() const;
+  // The old and new column's header cells repaint.
+  void SetPressedColumn(TqvGridColumn* AValue);
+  // A left press (not a double click) on a column's header cell in the header or the group-by
+  // box presses the column and fires its click events; True when it did.
+  bool PressColumnHeader(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
+  // The press ends; released within the drag threshold it sorts by the column.
+  void ReleaseColumnHeader(TShiftState AShift, bool AInPressedArea);
+  // With Ctrl the column's sorting goes; else plain sorts by the column alone (grouping kept),
+  // Shift adds it or toggles it; a grouped column only toggles. Not for a column that cannot
+  // sort. The cursor and the view's update come back on every path.
+  void SortByColumn(TqvGridColumn* AColumn, TShiftState AShift);
+
+  // -- Scrolling while dragging
+  TqvScrollDirection GetHeaderDragScrollDirection() const { return FHeaderDragScrollDirection; }
+  // A new direction frees the timer; left and right start a 35 ms one.
+  void SetHeaderDragScrollDirection(TqvScrollDirection AValue);
+  // What a drag of the site passes on: sdLeft or sdRight within 15 px of the scrollable area's
+  // sides, else sdNone.
+  void CheckHeaderDragScroll(TPoint P);
+  bool IsHeaderDragScrollTimerRunning() const { return FHeaderDragScrollTimer != nullptr; }
+  // One tick of the timer: scrolls, repaints and lets the running drag find its place again.
+  void HeaderDragScrollTick();
+  bool CanScrollInDirection(TqvScrollDirection ADirection);
+  void ScrollInDirection(TqvScrollDirection ADirection);
+
+  TqvGridTableView* GetTableView() const;
+  TqvGridTableViewInfo* GetTableViewInfo() const;
+  Integer GetFocusedColumnIndex() const { return GetFocusedItemIndex(); }
+  void SetFocusedColumnIndex(Integer AValue) { SetFocusedItemIndex(AValue); }
+
+  // -- Column filter drop-down
+  virtual TqvGridFilterPopupClass GetFilterPopupClass();
+  // Made on first use, kept until the controller goes.
+  TqvGridFilterPopup* GetFilterPopup();
+  bool HasFilterPopup();
+  // Opens the drop-down under the header cell of the filter button that was pressed.
+  void ShowFilterPopup(TqvGridColumnHeaderFilterButtonViewInfo* AFilterButton);
+  // -- Header moving, sizing and the customization form
+  TqvGridColumn* GetMovingColumn() const { return FMovingColumn; }
+  void SetMovingColumn(TqvGridColumn* AValue) { FMovingColumn = AValue; }
+  bool IsColumnMoving() const { return FMovingColumn != nullptr; }
+  TqvGridColumn* GetSizingColumn() const { return FSizingColumn; }
+  void SetSizingColumn(TqvGridColumn* AValue) { FSizingColumn = AValue; }
+  // The customization form is shown.
+  bool GetCustomization() const { return FCustomizationForm != nullptr; }
+  // Shows the form (at CustomizationFormBounds, else 180 x 300 at the grid's bottom-right inside
+  // the monitor's work area) or frees it; the grid's listeners hear nkCustomization and the view
+  // fires OnCustomization.
+  void SetCustomization(bool AValue);
+  TqvGridTableCustomizationForm* GetCustomizationForm() const { return FCustomizationForm; }
+  const TRect& GetCustomizationFormBounds() const { return FCustomizationFormBounds; }
+  void SetCustomizationFormBounds(const TRect& AValue) { FCustomizationFormBounds = AValue; }
+  // The form is being destroyed (closed by its caption button): Customization turns False.
+  void CustomizationFormDestroyed(TqvGridTableCustomizationForm* AForm);
+
+ private:
+  // The default place of the form: at the grid's bottom-right, moved into the work area.
+  TRect GetDefaultCustomizationFormBounds();
+  void CustomizationChanged();
+  // Frees the form without telling anybody (the controller is going).
+  void DestroyCustomizationForm();
+  // The focused record has cells and CellSelect is on: Home and End move the focused cell.
+  bool HomeEndMoveCell();
+  bool IsNewItemRowFocused();
+  // The keys handled before the base; True when the key is used up.
+  bool DoPageAndCellKeys(Word& AKey, TShiftState AShift);
+  void DoKeysAfterBase(Word& AKey, TShiftState AShift);
+  void GoToNewItemRow();
+  void GoToTopVisibleRecord();
+  void ScrollHorz(TScrollCode ACode, Integer& APosition);
+  void ScrollVert(TScrollCode ACode, Integer& APosition);
+  void InvalidateHeaderCell(TqvGridColumn* AColumn);
+
+  Integer FLeftPos = 0;
+  TqvGridColumn* FPressedColumn = nullptr;
+  TAliveToken FPressedColumnAlive;
+  TqvScrollDirection FHeaderDragScrollDirection = sdNone;
+  TOwned<TTimer> FHeaderDragScrollTimer;
+  // The popup is a form: the application may free it first (at shut-down, with its forms).
+  struct TFilterPopupDeleter {
+    TAliveToken Alive;
+    void operator()(TqvGridFilterPopup* APopup) const;
+  };
+  std::unique_ptr<TqvGridFilterPopup, TFilterPopupDeleter> FFilterPopup;
+  TqvGridColumn* FMovingColumn = nullptr;
+  TqvGridColumn* FSizingColumn = nullptr;
+  TqvGridTableCustomizationForm* FCustomizationForm = nullptr;
+  TRect FCustomizationFormBounds;
 };
 
 class TqvGridFooterViewInfo;
@@ -599,8 +762,7 @@ class TqvGridTablePainter : public TqvCustomGridTablePainter {
   void PaintContent() override;
 
   // In slot order.
-  // The visible header cells through the look-and-feel painter, with their sorting marks and
-  // filter buttons; the header leaves the background.
+  // The header through its painter; the header leaves the background.
   virtual void DrawHeader();
   // The prompt or the cascade of cells with their connectors.
   virtual void DrawGroupByBox();
@@ -624,11 +786,12 @@ class TqvGridTablePainter : public TqvCustomGridTablePainter {
   const std::vector<TRect>& GetGridLines() const { return FGridLines; }
 
  private:
-  // The column cells of a band of header cells.
-  void DrawColumnHeaderCells(TqvGridHeaderViewInfo* AContainer);
   // Every collected line in one call: a line one pixel high runs along its top, any other
   // along its left edge.
   void DrawGridLines();
+  // A painted band leaves the background and the clip region: rows that reach into it (the
+  // last one is often cut) paint nothing over it.
+  void ExcludeBand(const TRect& R);
 
   std::vector<TRect> FGridLines;
   bool FCollectingGridLines = false;
@@ -717,6 +880,12 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   // under the row's content (outer groups' footers further left).
   TqvGridRowFooterViewInfo* GetFooterViewInfo(Integer AIndex);
   Integer GetFooterCount() { return static_cast<Integer>(GetFooterLevels().size()); }
+  // The indent column of group level ALevel (below the row's level) beside the row.
+  TRect GetLevelIndentBounds(Integer ALevel);
+  // What of that column takes the group colour.
+  TRect GetLevelIndentBackgroundBounds(Integer ALevel);
+  // Each level indent in the group colour (or bitmap) of its level, then the separator over them.
+  void DrawIndentsAndSeparator(TqvCanvas* ACanvas);
 
  private:
   std::vector<Integer> FFooterLevels;
@@ -742,6 +911,7 @@ class TqvGridDataCellPainter : public TqvGridTableDataCellPainter {
   using TqvGridTableDataCellPainter::TqvGridTableDataCellPainter;
   void DrawBorder(TqvBorder ASide) override;
 };
+
 
 // A data row: a cell per visible column side by side in the cells area, the preview line.
 class TqvGridDataRowViewInfo : public TqvCustomGridRowViewInfo {
@@ -794,12 +964,8 @@ class TqvGridDataRowPainter : public TqvCustomGridRecordPainter {
   QJ_CLASS(TqvGridDataRowPainter, TqvCustomGridRecordPainter)
  public:
   using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
-  // The level indents, the cells, then the group footers.
+  // The level indents and the separator, the cells, then the group footers.
   void DrawContent() override;
-  // In slot order.
-  // Each level's indent in its group colour (or the group bitmap) with its grid lines: one at
-  // the right with grid lines, one below where the row closes that level's group.
-  virtual void DrawLevelIndents();
 };
 
 // The row in which a new record is entered: its info text shows until it is focused.
@@ -848,14 +1014,96 @@ class TqvGridNewItemRowPainter : public TqvGridDataRowPainter {
   virtual void DrawSeparator();
 };
 
+class TqvGridGroupRowViewInfo;
+
+// The one cell of a group row: from the row's level indent to its right, the group text right of
+// the expand button, in the group style of the row's level, or the selection colours whenever
+// its record is drawn selected.
+class TqvGridGroupCellViewInfo : public TqvGridTableCellViewInfo {
+  QJ_CLASS(TqvGridGroupCellViewInfo, TqvGridTableCellViewInfo)
+ public:
+  using TqvGridTableCellViewInfo::TqvGridTableCellViewInfo;
+  bool GetAlwaysSelected() override { return true; }
+  bool CanDrawSelected() override { return true; }
+  Integer CalculateHeight() override;
+  Integer CalculateWidth() override;
+  String GetText() override;
+  // The content with room for the expand button on the left.
+  TRect GetTextAreaBounds() override;
+  TqvAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  void GetViewParams(TqvViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
+  // Right and bottom grid lines as the view gives them to the rightmost, bottom cell.
+  TqvBorders GetBorders() override;
+  TColor GetBorderColor(TqvBorder) override;
+  Integer GetBorderWidth(TqvBorder) override { return 1; }
+  // An expanded row's bottom line starts right of its expand button: the rows below are
+  // indented one more level.
+  TRect GetBorderBounds(TqvBorder ASide) override;
+  bool HasCustomDraw() override;
+  // The view's OnCustomDrawGroupCell.
+  bool CustomDraw(TqvCanvas* ACanvas) override;
+  TqvGridCellPainterClass GetPainterClass() override;
+
+  // The part of the bottom border line under the expand button of an expanded row; empty
+  // otherwise.
+  TRect GetExpandedBottomBorderGap();
+  TqvGridGroupRowViewInfo* GetRowViewInfo() const;
+};
+
+// Paints the cell, then fills the bottom border's gap under the expand button in the group
+// colour (or bitmap) so that it joins the indent of the rows below.
+class TqvGridGroupCellPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridGroupCellPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  void DrawBorders() override;
+};
+
+// A group row: the group cell at its level's indent with the expand button in its first indent
+// column; a collapsed group may carry its own footer.
 class TqvGridGroupRowViewInfo : public TqvCustomGridRowViewInfo {
   QJ_CLASS(TqvGridGroupRowViewInfo, TqvCustomGridRowViewInfo)
  public:
-  using TqvCustomGridRowViewInfo::TqvCustomGridRowViewInfo;
+  TqvGridGroupRowViewInfo(TqvCustomGridRecordsViewInfo* ARecordsViewInfo, TqvCustomGridRecord* ARecord);
+  ~TqvGridGroupRowViewInfo() override;
+  // With cell auto height and no GroupRowHeight as high as the cell's text line or the expand
+  // button; else the rows' group row height; then the bottom part.
   Integer CalculateHeight() override;
   bool CanSize() override;
   void CheckHeight(Integer& AHeight) override;
   void SetHeight(Integer AHeight) override;
+  void CalculateAt(Integer ALeft, Integer ATop) override;
+  void Offset(Integer ADeltaX, Integer ADeltaY) override;
+  void BeforeRecalculation() override;
+  TBitmap* GetBackgroundBitmap() override;
+  // The whole row takes the selection colours.
+  bool GetInvertSelect() override { return true; }
+  // One level indent of the group cell's content.
+  TRect GetExpandButtonAreaBounds() override;
+  // A collapsed group shows its own footer under it when footers always show.
+  bool HasFooter(Integer ALevel) override;
+  // An expanded row's separator starts one level indent further right.
+  TRect GetSeparatorBounds() override;
+  TqvGridCellPainterClass GetPainterClass() override;
+
+  // In slot order.
+  // The strip between the common separator's left and an expanded row's separator left.
+  virtual TRect GetExpandedGapBounds();
+
+  TqvGridGroupCellViewInfo* GetCellViewInfo() const { return FCell.get(); }
+
+ private:
+  TOwned<TqvGridGroupCellViewInfo> FCell;
+};
+
+// The group cell, then what every record paints; the expanded gap in the group colour of the
+// row's level.
+class TqvGridGroupRowPainter : public TqvCustomGridRecordPainter {
+  QJ_CLASS(TqvGridGroupRowPainter, TqvCustomGridRecordPainter)
+ public:
+  using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
+  void DrawContent() override;
 };
 
 // Paints the new item row, then the rows.
@@ -875,7 +1123,8 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
   // The client bounds, as wide as the data.
   TRect GetBounds() override;
   Integer CalculateVisibleCount() override;
-  Integer GetRecordLeft(Integer) override { return FRowsAreaBounds.Left; }
+  // The rows stand LeftPos pixels left of the rows area.
+  Integer GetRecordLeft(Integer) override;
   Integer GetRecordTop(Integer AIndex) override;
   Integer GetPixelScrollSize(Integer ADelta) override;
   void OffsetRecord(Integer AIndex, Integer ADistance) override;
@@ -948,8 +1197,16 @@ class TqvGridPartViewInfo : public TObject {
   // Lays the part out in its bounds (also a hidden part that answers IsAlwaysCalculated).
   virtual void Calculate() {}
   virtual bool IsAlwaysCalculated() { return false; }
-  // What of the part lies at P (inside its bounds); nullptr elsewhere.
+  // What the part has at P (its cells first); nullptr for nothing of the part's.
   virtual TOwned<TqvCustomGridHitTest> GetHitTest(TPoint /*P*/) { return nullptr; }
+  // Where a dragged column goes: the index before which a column dropped at APoint goes, -1
+  // when the part takes no column there.
+  virtual Integer GetZone(const TPoint& /*APoint*/) { return -1; }
+  // The container kind of the columns' cells in the part (ckNone: no column cells).
+  virtual TqvGridItemContainerKind GetContainerKind() { return ckNone; }
+  // The insertion place of AZone: the insert arrows stand at its left edge, above its top and
+  // below its bottom.
+  virtual TRect GetZoneArrowsPlace(Integer /*AZone*/) { return GetBounds(); }
   void SetBounds(const TRect& ABounds) { FBounds = ABounds; }
   Integer GetHeight() const { return FHeight; }
   const TRect& GetBounds() const { return FBounds; }
@@ -964,27 +1221,161 @@ class TqvGridPartViewInfo : public TObject {
 using TqvGridPartViewInfoClass = const TqvGridPartViewInfo::MetaType*;
 
 class TqvGridHeaderViewInfo;
+class TqvGridColumnHeaderViewInfo;
 
 // The places a header cell gives to its sub-areas, in the order they are laid out.
 enum TqvGridColumnHeaderAreaKind { hakHorzSizingEdge, hakFilterButton, hakSortingMark, hakGlyph };
 
-// A sub-area of a header cell. Areas that take room narrow the caption's text area; the sizing
-// edge does not and straddles the cell's right edge.
-struct TqvGridColumnHeaderArea {
-  TqvGridColumnHeaderAreaKind Kind;
-  TRect Bounds;
-  bool OccupiesSpace() const { return Kind != hakHorzSizingEdge; }
+// A sub-area of a header cell: placed in what is left of the cell's text area (areas that take
+// room narrow it) or over the whole cell. Its hit test names the cell's column and band first.
+class TqvGridColumnHeaderAreaViewInfo : public TqvCustomGridViewCellViewInfo {
+ public:
+  using MetaType = TqvGridCellMetaClassFor<TqvGridColumnHeaderAreaViewInfo, TqvGridColumnHeaderViewInfo*>;
+  QJ_CLASS(TqvGridColumnHeaderAreaViewInfo, TqvCustomGridViewCellViewInfo)
+ public:
+  explicit TqvGridColumnHeaderAreaViewInfo(TqvGridColumnHeaderViewInfo* AHeaderViewInfo);
+
+  // In slot order.
+  virtual TqvGridColumnHeaderAreaKind GetKind() = 0;
+  // Takes its width from the text area.
+  virtual bool OccupiesSpace() { return true; }
+  // Does not react to the mouse.
+  virtual bool IsPassiveArea() = 0;
+  // A height of 0 means the cell's height.
+  virtual TSize GetSize() = 0;
+  // Aligned in the header bounds or, when it takes room, in ATextAreaBounds, which it narrows.
+  virtual void Calculate(const TRect& AHeaderBounds, TRect& ATextAreaBounds);
+  using TqvCustomGridViewCellViewInfo::Calculate;
+
+  Integer CalculateHeight() override { return GetBounds().Height(); }
+  Integer CalculateWidth() override { return GetSize().cx; }
+  TAlignment GetAlignmentHorz() override { return taRightJustify; }
+  TqvAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  Integer GetBorderWidth(TqvBorder) override { return 0; }
+  TColor GetBorderColor(TqvBorder) override { return clNone; }
+  // The header cell fills the hit test (column and band) before the area names itself.
+  void InitHitTest(TqvCustomGridHitTest* AHitTest) override;
+  // Of the same column in the same kind of band.
+  bool IsOwnHitTest(TqvCustomGridHitTest* AHitTest) override;
+
+  TqvGridColumnHeaderViewInfo* GetHeaderViewInfo() const { return FHeaderViewInfo; }
+  TqvGridColumn* GetColumn() const;
+
+ private:
+  TqvGridColumnHeaderViewInfo* FHeaderViewInfo;
+};
+
+using TqvGridColumnHeaderAreaViewInfoClass = const TqvGridColumnHeaderAreaViewInfo::MetaType*;
+
+// Straddles the cell's right edge; a double click fits the column to its contents. Not drawn.
+class TqvGridColumnHeaderHorzSizingEdgeViewInfo : public TqvGridColumnHeaderAreaViewInfo {
+  QJ_CLASS(TqvGridColumnHeaderHorzSizingEdgeViewInfo, TqvGridColumnHeaderAreaViewInfo)
+ public:
+  static constexpr Integer SizingEdgeWidth = 8;
+
+  using TqvGridColumnHeaderAreaViewInfo::TqvGridColumnHeaderAreaViewInfo;
+  TqvGridColumnHeaderAreaKind GetKind() override { return hakHorzSizingEdge; }
+  bool OccupiesSpace() override { return false; }
+  bool IsPassiveArea() override { return false; }
+  TSize GetSize() override { return {SizingEdgeWidth, 0}; }
+  // Moved right by half its width.
+  void Calculate(const TRect& AHeaderBounds, TRect& ATextAreaBounds) override;
+  using TqvGridColumnHeaderAreaViewInfo::Calculate;
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridColumnHeaderHorzSizingEdgeHitTest::StaticClass(); }
+  TqvGridCellPainterClass GetPainterClass() override { return nullptr; }
+  // A left double click applies the column's best fit.
+  bool MouseDown(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+};
+
+// The column's filter drop-down button: hot-tracked, a press toggles pressed and hot.
+class TqvGridColumnHeaderFilterButtonViewInfo : public TqvGridColumnHeaderAreaViewInfo {
+  QJ_CLASS(TqvGridColumnHeaderFilterButtonViewInfo, TqvGridColumnHeaderAreaViewInfo)
+ public:
+  using TqvGridColumnHeaderAreaViewInfo::TqvGridColumnHeaderAreaViewInfo;
+  TqvGridColumnHeaderAreaKind GetKind() override { return hakFilterButton; }
+  bool IsPassiveArea() override { return false; }
+  // The painter's drop-down button extent.
+  TSize GetSize() override;
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridColumnHeaderFilterButtonHitTest::StaticClass(); }
+  TqvGridCellPainterClass GetPainterClass() override;
+  bool GetHotTrack() override { return true; }
+  bool IsDropDownButton() override { return true; }
+  bool NeedsHotTrackCheck() override { return true; }
+  // Pressed, it opens the column's filter drop-down.
+  void StateChanged() override;
+  // The column has a filter condition.
+  bool IsActive();
+  // An open filter drop-down forgets its button.
+  ~TqvGridColumnHeaderFilterButtonViewInfo() override;
+};
+
+// The column's sort order mark.
+class TqvGridColumnHeaderSortingMarkViewInfo : public TqvGridColumnHeaderAreaViewInfo {
+  QJ_CLASS(TqvGridColumnHeaderSortingMarkViewInfo, TqvGridColumnHeaderAreaViewInfo)
+ public:
+  using TqvGridColumnHeaderAreaViewInfo::TqvGridColumnHeaderAreaViewInfo;
+  TqvGridColumnHeaderAreaKind GetKind() override { return hakSortingMark; }
+  bool IsPassiveArea() override { return true; }
+  // The painter's sort mark area.
+  TSize GetSize() override;
+  TqvGridCellPainterClass GetPainterClass() override;
+};
+
+// The column's header glyph, placed by the column's glyph alignments.
+class TqvGridColumnHeaderGlyphViewInfo : public TqvGridColumnHeaderAreaViewInfo {
+  QJ_CLASS(TqvGridColumnHeaderGlyphViewInfo, TqvGridColumnHeaderAreaViewInfo)
+ public:
+  using TqvGridColumnHeaderAreaViewInfo::TqvGridColumnHeaderAreaViewInfo;
+  TqvGridColumnHeaderAreaKind GetKind() override { return hakGlyph; }
+  bool IsPassiveArea() override { return true; }
+  TSize GetSize() override;
+  TAlignment GetAlignmentHorz() override;
+  TqvAlignmentVert GetAlignmentVert() override;
+  TqvGridCellPainterClass GetPainterClass() override;
+};
+
+// Paints an area through the look-and-feel painter.
+class TqvGridColumnHeaderFilterButtonPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridColumnHeaderFilterButtonPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  void DrawContent() override;
+};
+
+class TqvGridColumnHeaderSortingMarkPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridColumnHeaderSortingMarkPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  void DrawContent() override;
+};
+
+// The glyph at the area's top-left, with its transparent colour left out.
+class TqvGridColumnHeaderGlyphPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridColumnHeaderGlyphPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  void DrawContent() override;
 };
 
 // One column's cell in the header: its bounds, caption text area, neighbours, borders and
-// sub-areas, and its width (the column's, or the one automatic widths give it).
-class TqvGridColumnHeaderViewInfo : public TObject {
-  QJ_CLASS(TqvGridColumnHeaderViewInfo, TObject)
+// sub-areas, and its width (the column's, or the one automatic widths give it). A press holds
+// the mouse capture until the cell is normal again.
+class TqvGridColumnHeaderViewInfo : public TqvCustomGridViewCellViewInfo {
  public:
-  static constexpr Integer SizingEdgeWidth = 8;
+  using MetaType = TqvGridCellMetaClassFor<TqvGridColumnHeaderViewInfo, TqvGridHeaderViewInfo*, TqvGridColumn*>;
+  QJ_CLASS(TqvGridColumnHeaderViewInfo, TqvCustomGridViewCellViewInfo)
+ public:
+  static constexpr Integer SizingEdgeWidth = TqvGridColumnHeaderHorzSizingEdgeViewInfo::SizingEdgeWidth;
   static constexpr Integer TextAreaAreasGap = 2;
 
+  // Class-level: the painter's header height for the text height.
+  static Integer CellHeight(Integer ATextHeight, TqvLookAndFeelPainterClass APainter) {
+    return APainter->GetHeaderHeightForFont(ATextHeight);
+  }
+
   TqvGridColumnHeaderViewInfo(TqvGridHeaderViewInfo* AContainer, TqvGridColumn* AColumn);
+  // The sub-areas are made.
+  void AfterConstruction() override;
 
   // In slot order.
   virtual bool HasAreasOnLeft();
@@ -996,65 +1387,113 @@ class TqvGridColumnHeaderViewInfo : public TObject {
   virtual bool CalculateVisible(Integer ALeft, Integer AWidth);
   virtual bool HasFilterButton();
   virtual bool HasHorzSizingEdge();
+  // A left press makes the cell pressed.
+  virtual bool CanPress() { return true; }
   virtual bool HasSortingMark();
-  virtual bool HasGlyph();
   // Clamps to GetMinWidth first, then to GetMaxWidth.
   virtual void CheckWidth(Integer& AWidth);
+  // The area classes the cell has: sizing edge, filter button, sorting mark, glyph.
+  virtual void GetAreaViewInfoClasses(const std::function<void(TqvGridColumnHeaderAreaViewInfoClass)>& AProc);
+  virtual void AddAreaViewInfo(TqvGridColumnHeaderAreaViewInfoClass AClass);
+  virtual Integer GetRealLeft() { return GetBounds().Right - GetRealWidth(); }
+  // The cell is pressed or its column is the controller's pressed column.
+  virtual bool IsPressed();
   // With ColumnAutoWidth no wider than the client leaves after the other columns.
   virtual Integer GetMaxWidth();
   virtual Integer GetMinWidth();
+  virtual bool HasGlyph();
   // Borders, caption, gaps and the sub-areas that take room.
   virtual Integer CalculateNeededWidth();
-  // The caption's height in the header font (wrapped with HeaderAutoHeight).
-  virtual Integer CalculateHeight();
+  // The container kind hit tests carry.
+  virtual TqvGridItemContainerKind GetContainerKind() { return ckHeader; }
 
   // AWidth -1: the width the header gives the cell.
-  void Calculate(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
-  void Offset(Integer ADeltaX, Integer ADeltaY);
+  void Calculate(Integer ALeft, Integer ATop, Integer AWidth = -1, Integer AHeight = -1) override;
+  // The caption's height in the header font (wrapped with HeaderAutoHeight).
+  Integer CalculateHeight() override;
+  Integer CalculateWidth() override { return GetWidth(); }
+  TRect CalculateContentBounds() override;
+  void Offset(Integer ADeltaX, Integer ADeltaY) override;
+  TAlignment GetAlignmentHorz() override;
+  TqvAlignmentVert GetAlignmentVert() override;
+  void GetViewParams(TqvViewParams& AParams) override;
+  // The painter's header sides for the neighbours.
+  TqvBorders GetBorders() override;
+  Integer GetBorderWidth(TqvBorder) override;
+  TColor GetBorderColor(TqvBorder) override { return clBtnShadow; }
+  String GetText() override;
+  bool GetMultiLine() override;
+  bool GetMultiLinePainting() override;
+  bool GetShowEndEllipsis() override;
+  TRect GetTextAreaBounds() override { return FTextAreaBounds; }
+  bool GetHotTrack() override;
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridColumnHeaderHitTest::StaticClass(); }
+  // The sub-areas first (the sizing edge reaches into the next cell), then the cell.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
+  // The column and the container kind go into the hit test.
+  void InitHitTest(TqvCustomGridHitTest* AHitTest) override;
+  // Of the same column in the same kind of band.
+  bool IsOwnHitTest(TqvCustomGridHitTest* AHitTest) override;
+  TqvGridCellPainterClass GetPainterClass() override;
+  // The column's handler first, then the view's unless the column's finished the drawing.
+  bool CustomDraw(TqvCanvas* ACanvas) override;
+  bool HasCustomDraw() override;
+  // A left press (not a double click) on a cell that CanPress makes it pressed; the other
+  // buttons and hot tracking follow the cell base.
+  bool MouseDown(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  // While it holds the capture: pressed over itself, hot elsewhere.
+  bool MouseMove(TqvCustomGridHitTest* AHitTest, TShiftState AShift) override;
+  // A pressed cell turns normal; sorting by the click is the controller's.
+  bool MouseUp(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  // Pressed takes the mouse capture, normal gives it back.
+  void StateChanged() override;
+  Integer GetWidth() override;
+  void SetWidth(Integer AValue) override;
+
   void InitAutoWidthItem(TqvAutoWidthItem* AItem);
   bool IsFixed();
   Integer GetIndex();
   // The width less the level indent the leftmost cell carries.
   Integer GetRealWidth();
-  // The column's width plus the indent, until automatic widths set it.
-  Integer GetWidth();
-  void SetWidth(Integer AValue) { FWidth = AValue; FRealWidth = 0; }
   TqvGridColumn* GetColumn() const { return FColumn; }
   TqvGridHeaderViewInfo* GetContainer() const { return FContainer; }
-  const TRect& GetBounds() const { return FBounds; }
-  const TRect& GetTextAreaBounds() const { return FTextAreaBounds; }
   TqvBorders GetNeighbors() const { return FNeighbors; }
-  TqvBorders GetBorders() const { return FBorders; }
-  bool GetVisible() const { return FVisible; }
-  // The caption (a footer cell: its summary text).
-  virtual String GetText();
   Integer GetAreaCount() const { return static_cast<Integer>(FAreas.size()); }
-  const TqvGridColumnHeaderArea& GetArea(Integer AIndex) const { return FAreas.at(static_cast<size_t>(AIndex)); }
+  TqvGridColumnHeaderAreaViewInfo* GetArea(Integer AIndex) const { return FAreas.at(static_cast<size_t>(AIndex)).get(); }
   // The area of that kind, or nullptr when the cell has none.
-  const TqvGridColumnHeaderArea* FindArea(TqvGridColumnHeaderAreaKind AKind) const;
-
- protected:
-  void SetBounds(const TRect& AValue) { FBounds = AValue; }
-  void SetTextAreaBounds(const TRect& AValue) { FTextAreaBounds = AValue; }
-  void SetVisible(bool AValue) { FVisible = AValue; }
+  TqvGridColumnHeaderAreaViewInfo* FindArea(TqvGridColumnHeaderAreaKind AKind) const;
 
  private:
-  void CreateAreas();
-  TSize GetAreaSize(TqvGridColumnHeaderAreaKind AKind);
-  TAlignment GetAreaAlignmentHorz(TqvGridColumnHeaderAreaKind AKind);
-  TqvAlignmentVert GetAreaAlignmentVert(TqvGridColumnHeaderAreaKind AKind);
-  void CalculateArea(TqvGridColumnHeaderArea& AArea);
-
   TqvGridHeaderViewInfo* FContainer;
   TqvGridColumn* FColumn;
-  std::vector<TqvGridColumnHeaderArea> FAreas;
-  TRect FBounds;
+  std::vector<TOwned<TqvGridColumnHeaderAreaViewInfo>> FAreas;
   TRect FTextAreaBounds;
   TqvBorders FNeighbors = 0;
-  TqvBorders FBorders = 0;
-  bool FVisible = false;
   Integer FRealWidth = 0;
   Integer FWidth = -1;
+};
+
+using TqvGridColumnHeaderViewInfoClass = const TqvGridColumnHeaderViewInfo::MetaType*;
+
+// Paints a header cell through the look-and-feel painter's header drawing with the band's
+// background behind it, then its areas; a pressed cell on the view's own canvas is marked.
+// The cell draws no grid borders and leaves the clip region.
+class TqvGridColumnHeaderPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridColumnHeaderPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  TqvGridColumnHeaderViewInfo* GetViewInfo() const {
+    return static_cast<TqvGridColumnHeaderViewInfo*>(inherited::GetViewInfo());
+  }
+  void DrawContent() override;
+  void DrawBorders() override {}
+  bool ExcludeFromClipRect() override { return true; }
+  void AfterPaint() override;
+
+  // In slot order.
+  // Normal on other canvases; on the view's own the cell state, pressed whenever IsPressed.
+  virtual TqvButtonState GetState();
+  virtual void DrawAreas();
 };
 
 // The column header: a cell per visible column, side by side from the left, as high as the
@@ -1097,10 +1536,22 @@ class TqvGridHeaderViewInfo : public TqvGridPartViewInfo {
   virtual TRect GetItemsAreaBounds() { return GetBounds(); }
   // To the client's right edge, 15 px above and below.
   virtual TRect GetZonesAreaBounds();
+  virtual TqvGridColumnHeaderViewInfoClass GetItemClass() { return &TqvGridColumnHeaderViewInfo::StaticClass(); }
+  // The view's header background bitmap, nullptr without one.
+  virtual TBitmap* GetBackgroundBitmap();
+  // Tiles the background bitmap into R; False without one.
+  virtual bool DrawBackground(TqvCanvas* ACanvas, const TRect& R);
+
+  // A cell's hit test, else the header's own (218) inside its bounds; nothing while hidden.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
 
   // The index before which a column dropped at APoint goes (the cell count after the last
   // cell); -1 outside the zones or while the header is hidden.
-  Integer GetZone(const TPoint& APoint);
+  Integer GetZone(const TPoint& APoint) override;
+  TqvGridItemContainerKind GetContainerKind() override { return ckHeader; }
+  // The cell's bounds before a cell; after the last cell a line at its right edge; the band
+  // without cells.
+  TRect GetZoneArrowsPlace(Integer AZone) override;
   // Sets every visible column's width to its cell's real width, in one update of the view.
   void AssignColumnWidths();
   // The cell's width when it is laid out to fit its caption and areas.
@@ -1110,12 +1561,10 @@ class TqvGridHeaderViewInfo : public TqvGridPartViewInfo {
   // The columns the cells show: the visible columns here.
   virtual Integer GetCount();
   virtual TqvGridColumn* GetColumn(Integer AIndex);
-  // Header 1, group-by box 2, footer 4.
-  virtual TqvGridItemContainerKind GetKind() { return ckHeader; }
-  // The cell of a column.
-  virtual TqvGridColumnHeaderViewInfo* CreateItem(TqvGridColumn* AColumn);
   // Made on first use.
   TqvGridColumnHeaderViewInfo* GetItem(Integer AIndex);
+  // nullptr while not made.
+  TqvGridColumnHeaderViewInfo* GetInternalItem(Integer AIndex);
   // The cell of a visible column; nullptr for another column.
   TqvGridColumnHeaderViewInfo* FindItem(TqvGridColumn* AColumn);
   Integer GetItemHeight();
@@ -1130,6 +1579,70 @@ class TqvGridHeaderViewInfo : public TqvGridPartViewInfo {
   std::vector<TOwned<TqvGridColumnHeaderViewInfo>> FItems;
   Integer FItemHeight = -1;
   bool FColumnWidthsCalculated = false;
+};
+
+// Paints a band of column cells inside its bounds: the cells before or after the band's
+// background as DrawItemsFirst says; the band then leaves the clip region.
+class TqvGridColumnContainerPainter : public TObject {
+  QJ_CLASS(TqvGridColumnContainerPainter, TObject)
+ public:
+  TqvGridColumnContainerPainter(TqvCanvas* ACanvas, TqvGridPartViewInfo* AViewInfo)
+      : FCanvas(ACanvas), FViewInfo(AViewInfo) {}
+
+  // In slot order.
+  virtual bool DrawItemsFirst() { return true; }
+  // The band's colour over its bounds.
+  virtual void DrawBackground() = 0;
+  virtual void DrawItems() = 0;
+
+  void Paint();
+  TqvCanvas* GetCanvas() const { return FCanvas; }
+  TqvGridPartViewInfo* GetViewInfo() const { return FViewInfo; }
+
+ private:
+  TqvCanvas* FCanvas;
+  TqvGridPartViewInfo* FViewInfo;
+};
+
+// The header: the look-and-feel painter says whether the cells come before the background; the
+// background is the header bitmap or the header colour.
+class TqvGridHeaderPainter : public TqvGridColumnContainerPainter {
+  QJ_CLASS(TqvGridHeaderPainter, TqvGridColumnContainerPainter)
+ public:
+  TqvGridHeaderPainter(TqvCanvas* ACanvas, TqvGridHeaderViewInfo* AViewInfo)
+      : TqvGridColumnContainerPainter(ACanvas, AViewInfo) {}
+  TqvGridHeaderViewInfo* GetViewInfo() const { return static_cast<TqvGridHeaderViewInfo*>(inherited::GetViewInfo()); }
+  bool DrawItemsFirst() override;
+  void DrawBackground() override;
+  // The visible cells that were made.
+  void DrawItems() override;
+};
+
+// The group-by box: the header's painting with the band's prompt over the background and the
+// connectors that lead from each cell to the next.
+class TqvGridGroupByBoxPainter : public TqvGridHeaderPainter {
+  QJ_CLASS(TqvGridGroupByBoxPainter, TqvGridHeaderPainter)
+ public:
+  static constexpr Integer ConnectorInset = 8;
+  static constexpr Integer ConnectorLength = 4;
+
+  using TqvGridHeaderPainter::TqvGridHeaderPainter;
+  // The prompt over the band's background; the connectors once the cells and the background
+  // are both down, whichever the look and feel paints first.
+  void DrawBackground() override;
+  void DrawItems() override;
+
+ private:
+  // From each cell but the last down and across to the next cell of the cascade.
+  void DrawConnectors();
+};
+
+// A grouped column's cell in the group-by box: a header cell without a sizing edge.
+class TqvGridGroupByBoxColumnHeaderViewInfo : public TqvGridColumnHeaderViewInfo {
+  QJ_CLASS(TqvGridGroupByBoxColumnHeaderViewInfo, TqvGridColumnHeaderViewInfo)
+ public:
+  using TqvGridColumnHeaderViewInfo::TqvGridColumnHeaderViewInfo;
+  TqvGridItemContainerKind GetContainerKind() override { return ckGroupByBox; }
 };
 
 // The grouped columns as a cascade of header cells above the header; a prompt while no column
@@ -1152,10 +1665,14 @@ class TqvGridGroupByBoxViewInfo : public TqvGridHeaderViewInfo {
   bool IsFullWidth() override { return true; }
   bool IsScrollable() override { return false; }
   bool IsAlwaysCalculated() override { return false; }
+  // The cells first, then the band.
   TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
   Integer GetCount() override;
   TqvGridColumn* GetColumn(Integer AIndex) override;
-  TqvGridItemContainerKind GetKind() override { return ckGroupByBox; }
+  TqvGridColumnHeaderViewInfoClass GetItemClass() override {
+    return &TqvGridGroupByBoxColumnHeaderViewInfo::StaticClass();
+  }
+  TBitmap* GetBackgroundBitmap() override;
   // Cells keep the width they need.
   void CalculateColumnWidths() override {}
   // The cascade: each cell right of and a step below the one before.
@@ -1182,18 +1699,25 @@ class TqvGridGroupByBoxViewInfo : public TqvGridHeaderViewInfo {
 
 class TqvGridFooterViewInfo;
 
-// A summary cell under a column: the footer summary item's text; invisible without one.
+// A summary cell under a column: the footer summary item's text; invisible without one. No
+// sub-areas, never pressed.
 class TqvGridFooterCellViewInfo : public TqvGridColumnHeaderViewInfo {
   QJ_CLASS(TqvGridFooterCellViewInfo, TqvGridColumnHeaderViewInfo)
  public:
   using TqvGridColumnHeaderViewInfo::TqvGridColumnHeaderViewInfo;
+  void GetAreaViewInfoClasses(const std::function<void(TqvGridColumnHeaderAreaViewInfoClass)>&) override {}
+  bool CanPress() override { return false; }
+  bool IsPressed() override { return false; }
+  TqvGridItemContainerKind GetContainerKind() override { return ckFooter; }
   // The header cell's measure and the cell offset on both sides.
   Integer CalculateNeededWidth() override;
-  // Visible only with a summary item; the bounds shrink by the cell offset and the text fills
-  // what is left.
-  void CalculateAreas() override;
+  // The bounds shrink by the cell offset.
+  void Calculate(Integer ALeft, Integer ATop, Integer AWidth = -1, Integer AHeight = -1) override;
+  // Visible only with a summary item under a visible header cell.
   bool CalculateVisible(Integer ALeft, Integer AWidth) override;
   String GetText() override;
+  TRect GetTextAreaBounds() override;
+  TqvGridHitTestClass GetHitTestClass() override;
 
   // In slot order.
   // The index of the column's item among the summary items, -1 without one.
@@ -1220,8 +1744,8 @@ class TqvGridFooterViewInfo : public TqvGridHeaderViewInfo {
   Integer CalculateWidth() override;
   bool IsAlwaysCalculated() override { return false; }
   TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
-  TqvGridItemContainerKind GetKind() override { return ckFooter; }
-  TqvGridColumnHeaderViewInfo* CreateItem(TqvGridColumn* AColumn) override;
+  TqvGridColumnHeaderViewInfoClass GetItemClass() override { return &TqvGridFooterCellViewInfo::StaticClass(); }
+  TBitmap* GetBackgroundBitmap() override;
   // Widths come from the header.
   void CalculateColumnWidths() override {}
   void CalculateItems() override;
@@ -1466,6 +1990,233 @@ class TqvGridIndicatorViewInfo : public TObject {
 
 using TqvGridIndicatorViewInfoClass = const TqvGridIndicatorViewInfo::MetaType*;
 
+// ---------------------------------------------------------------------------------------------
+// Moving and sizing columns and rows with the mouse
+
+// A drag on a table view's site; the controller's drag scrolling hides its feedback around each
+// step.
+class TqvGridDragAndDropObject : public TqvCustomGridTableDragAndDropObject {
+  QJ_CLASS(TqvGridDragAndDropObject, TqvCustomGridTableDragAndDropObject)
+ public:
+  using TqvCustomGridTableDragAndDropObject::TqvCustomGridTableDragAndDropObject;
+  TqvGridTableController* GetController() const;
+  TqvGridTableView* GetGridView() const;
+  TqvGridTableViewInfo* GetViewInfo() const;
+
+  // In slot order.
+  virtual void AfterScrolling() {}
+  virtual void BeforeScrolling() {}
+};
+
+// Moves a header-like item: a picture of it follows the mouse and lime insert arrows show where
+// it would go, both in feedback windows over the screen.
+class TqvCustomGridMovingObject : public TqvGridDragAndDropObject {
+  QJ_CLASS(TqvCustomGridMovingObject, TqvGridDragAndDropObject)
+ public:
+  explicit TqvCustomGridMovingObject(TqvControl* AControl);
+  ~TqvCustomGridMovingObject() override;
+  // The arrow cursor while accepted; else the remove cursor when the item can be removed, the
+  // no-drop cursor otherwise.
+  TCursor GetDragAndDropCursor(bool AAccepted) override;
+  void AfterScrolling() override;
+  void BeforeScrolling() override;
+
+  // In slot order.
+  // The insertion place is a vertical line between cells.
+  virtual bool IsArrowPlaceVertical() { return true; }
+  // The press point mapped into the picture.
+  virtual TPoint GetDragImageHotSpot();
+  virtual bool CanRemove() = 0;
+  // The insertion place (client coordinates).
+  virtual TRect CalculateArrowsPlace() = 0;
+  // The arrow on ASide of the place, in screen coordinates.
+  virtual TRect CalculateArrowBounds(TFeedbackArrowSide ASide);
+  virtual TRect GetArrowAreaBounds();
+  // The customization form's list of hidden items; nullptr when the form is closed.
+  virtual TCustomListBox* GetCustomizationFormListBox() = 0;
+  // The picture's screen rectangle for the mouse at the client point P.
+  virtual TRect GetDragImageBounds(TPoint P);
+  // The dragged cell's bounds, or the list item's mapped into the site; empty without a source.
+  virtual TRect GetSourceBounds();
+  virtual TqvCustomGridCellViewInfo* GetSourceItemViewInfo() { return nullptr; }
+  // The picture of the source, painted as on a buffer.
+  virtual void InitDragImage();
+  virtual bool IsSourceCustomizationForm() = 0;
+  virtual bool IsValidDestination() = 0;
+
+  TFeedbackWindow* GetDragImageWindow() const { return FDragImageWindow.get(); }
+  TFeedbackWindow* GetArrowsWindow() const { return FArrowsWindow.get(); }
+  TBitmap* GetDragImage() const { return FDragImage.get(); }
+
+ protected:
+  void BeginDragAndDrop() override;
+  void DragAndDrop(TPoint P, bool& AAccepted) override;
+  // Dirty hides the picture and the arrows; clean shows the arrows (for a valid destination)
+  // and then the picture.
+  void DirtyChanged() override;
+  // The feedback goes.
+  void AfterDragAndDrop(bool AAccepted) override;
+
+ private:
+  void ShowDragImage();
+  void ShowArrows();
+  void HideFeedback();
+
+  TOwned<TBitmap> FDragImage;
+  TPoint FHotSpot;
+  TOwned<TFeedbackWindow> FDragImageWindow;
+  TOwned<TFeedbackWindow> FArrowsWindow;
+};
+
+// Moves a column: among the header cells, into or within the group-by box, or out (hidden, or
+// ungrouped). Esc or a lost capture changes nothing.
+class TqvGridColumnHeaderMovingObject : public TqvCustomGridMovingObject {
+  QJ_CLASS(TqvGridColumnHeaderMovingObject, TqvCustomGridMovingObject)
+ public:
+  explicit TqvGridColumnHeaderMovingObject(TqvControl* AControl);
+  // The column and the source kind from the column header hit test.
+  void Init(TPoint P, TqvCustomGridHitTest* AHitTest) override;
+  bool CanRemove() override;
+  TRect CalculateArrowsPlace() override;
+  TCustomListBox* GetCustomizationFormListBox() override;
+  TRect GetSourceBounds() override;
+  TqvCustomGridCellViewInfo* GetSourceItemViewInfo() override;
+  void InitDragImage() override;
+  bool IsSourceCustomizationForm() override { return FSourceKind == ckCustomizationForm; }
+  bool IsValidDestination() override;
+
+  // In slot order.
+  virtual void ChangeColumnIndex();
+  // The drop changes the place: not in front of the column itself nor right after it.
+  virtual bool IsNewPosition();
+
+  TqvGridColumn* GetColumn() const { return FColumn; }
+  TqvGridItemContainerKind GetSourceKind() const { return FSourceKind; }
+  TqvGridItemContainerKind GetDestinationKind() const { return FDestinationKind; }
+  // -1 without a zone.
+  Integer GetDestinationZone() const { return FDestinationZone; }
+
+ protected:
+  // The form's columns page comes forward and the controller knows the moving column.
+  void BeginDragAndDrop() override;
+  void DragAndDrop(TPoint P, bool& AAccepted) override;
+  void EndDragAndDrop(bool AAccepted) override;
+
+ private:
+  // The part that offers a zone at P (group-by box before header), else nullptr.
+  TqvGridPartViewInfo* FindDestinationPart(TPoint P, Integer& AZone);
+  void SetDestination(TqvGridItemContainerKind AKind, Integer AZone);
+  // What a drop does; whether it changed anything.
+  bool DropOnHeader();
+  bool DropOnGroupByBox();
+  bool DropOutside();
+  TqvGridPartViewInfo* FindPart(TqvGridItemContainerKind AKind);
+
+  TqvGridColumn* FColumn = nullptr;
+  TAliveToken FColumnAlive;
+  TqvGridItemContainerKind FSourceKind = ckNone;
+  TqvGridItemContainerKind FDestinationKind = ckNone;
+  Integer FDestinationZone = -1;
+};
+
+// Sizes something from the point the mouse went down; starts at once. The mark showing the new
+// edge is inverted on the site while the object is clean.
+class TqvCustomGridSizingObject : public TqvGridDragAndDropObject {
+  QJ_CLASS(TqvCustomGridSizingObject, TqvGridDragAndDropObject)
+ public:
+  using TqvGridDragAndDropObject::TqvGridDragAndDropObject;
+  bool GetImmediateStart() override { return true; }
+  TCursor GetDragAndDropCursor(bool AAccepted) override;
+
+  // In slot order.
+  // The start size moved by the mouse.
+  virtual Integer GetCurrentSize() { return FStartSize + GetDeltaSize(); }
+  virtual Integer GetDeltaSize();
+  virtual TRect GetHorzSizingMarkBounds();
+  virtual bool IsHorizontalSizing() { return true; }
+  virtual TRect GetSizingItemBounds() = 0;
+  virtual TRect GetSizingMarkBounds();
+  virtual Integer GetSizingMarkWidth() = 0;
+  virtual TRect GetVertSizingMarkBounds();
+
+  Integer GetDestPointX() const { return FDestPointX; }
+  void SetDestPointX(Integer AValue);
+  Integer GetDestPointY() const { return FDestPointY; }
+  void SetDestPointY(Integer AValue);
+  Integer GetStartSize() const { return FStartSize; }
+
+ protected:
+  void SetStartSize(Integer AValue) { FStartSize = AValue; }
+  void BeginDragAndDrop() override;
+  void DragAndDrop(TPoint P, bool& AAccepted) override;
+  // The mark is inverted once to show it and once more to hide it.
+  void DirtyChanged() override;
+
+ private:
+  void InvertMark();
+
+  Integer FDestPointX = 0;
+  Integer FDestPointY = 0;
+  Integer FStartSize = 0;
+  bool FMarkShown = false;
+  TRect FMarkBounds;
+};
+
+// Sizes a column by its header cell's edge.
+class TqvCustomGridColumnSizingObject : public TqvCustomGridSizingObject {
+  QJ_CLASS(TqvCustomGridColumnSizingObject, TqvCustomGridSizingObject)
+ public:
+  using TqvCustomGridSizingObject::TqvCustomGridSizingObject;
+  // The column from the column hit test.
+  void Init(TPoint P, TqvCustomGridHitTest* AHitTest) override;
+  TRect GetSizingItemBounds() override;
+  Integer GetSizingMarkWidth() override { return 1; }
+
+  TqvGridColumn* GetColumn() const { return FColumn; }
+  // The column's header cell; nullptr once the column left the header.
+  TqvGridColumnHeaderViewInfo* GetHeaderCell();
+
+ private:
+  TqvGridColumn* FColumn = nullptr;
+  TAliveToken FColumnAlive;
+};
+
+// A column's width: clamped by its header cell (minimum, then the room automatic widths leave);
+// an accepted end forces the new width.
+class TqvGridColumnHorzSizingObject : public TqvCustomGridColumnSizingObject {
+  QJ_CLASS(TqvGridColumnHorzSizingObject, TqvCustomGridColumnSizingObject)
+ public:
+  using TqvCustomGridColumnSizingObject::TqvCustomGridColumnSizingObject;
+  Integer GetCurrentSize() override;
+  TRect GetHorzSizingMarkBounds() override;
+
+ protected:
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool AAccepted) override;
+};
+
+// A row's height by its indicator's bottom edge, clamped by the row's height check.
+class TqvGridRowSizingObject : public TqvCustomGridSizingObject {
+  QJ_CLASS(TqvGridRowSizingObject, TqvCustomGridSizingObject)
+ public:
+  using TqvCustomGridSizingObject::TqvCustomGridSizingObject;
+  // The row from the row sizing edge hit test.
+  void Init(TPoint P, TqvCustomGridHitTest* AHitTest) override;
+  bool IsHorizontalSizing() override { return false; }
+  Integer GetCurrentSize() override;
+  TRect GetSizingItemBounds() override;
+  Integer GetSizingMarkWidth() override { return 1; }
+  // The row's layout; nullptr once it is not laid out.
+  TqvCustomGridRowViewInfo* GetRowViewInfo();
+
+ protected:
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool AAccepted) override;
+
+ private:
+  Integer FRowIndex = -1;
+};
+
 // Stacks, from top to bottom: group-by box, header, the rows, footer, filter box; the indicator
 // column on the left of the rows. Answers the measures the rows, the cells and the controller
 // use.
@@ -1478,9 +2229,9 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   TqvCustomGridRecordsViewInfoClass GetRecordsViewInfoClass() const override {
     return &TqvGridRowsViewInfo::StaticClass();
   }
-  // The parts (group-by box, header, filter box, footer), the indicator, then the records.
+  // The parts (group-by box, header, filter box, footer), then the records.
   void CreateViewInfos() override;
-  // Inside the view: the indicator, the parts in their order, then the rows.
+  // Inside the view: the indicator, the visible parts in their order, then the rows.
   TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
   void DestroyViewInfos(bool AIsRecreating) override;
   // The parts' heights, their bounds, then the records; a new data row height updates the
@@ -1565,6 +2316,8 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
       if (part->IsExactly<T>()) return static_cast<T*>(part.get());
     return nullptr;
   }
+  // The controller's horizontal position: the header cells and the rows stand that far left.
+  Integer GetLeftPos() const;
 
  private:
   void AddPart(TqvGridPartViewInfoClass AClass);

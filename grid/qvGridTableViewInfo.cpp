@@ -63,9 +63,12 @@ Integer TqvCustomGridTableViewInfo::GetExpandButtonSize() const {
 void TqvCustomGridTableViewInfo::CreateViewInfos() {
   inherited::CreateViewInfos();
   FRecordsViewInfo.reset(GetRecordsViewInfoClass()->Create(this));
+  FNavigatorSiteViewInfo.reset(static_cast<TqvNavigatorSiteViewInfo*>(GetNavigatorSiteViewInfoClass()->Create(this)));
+  if (!FNavigatorViewInfo) FNavigatorViewInfo.reset(GetNavigatorViewInfoClass()->Create(this, true));
 }
 
 void TqvCustomGridTableViewInfo::DestroyViewInfos(bool AIsRecreating) {
+  FNavigatorSiteViewInfo.reset();
   FRecordsViewInfo.reset();
   inherited::DestroyViewInfos(AIsRecreating);
 }
@@ -73,6 +76,7 @@ void TqvCustomGridTableViewInfo::DestroyViewInfos(bool AIsRecreating) {
 void TqvCustomGridTableViewInfo::Calculate() {
   FRecordsViewInfo->MainCalculate();
   inherited::Calculate();
+  CalculateNavigator();
 }
 
 Integer TqvCustomGridTableViewInfo::GetVisibleRecordCount() { return FRecordsViewInfo->GetVisibleCount(); }
@@ -80,9 +84,12 @@ Integer TqvCustomGridTableViewInfo::GetVisibleRecordCount() { return FRecordsVie
 bool TqvCustomGridTableViewInfo::CanOffset(Integer ADelta) { return FRecordsViewInfo->CanOffset(ADelta); }
 
 TOwned<TqvCustomGridHitTest> TqvCustomGridTableViewInfo::GetHitTest(TPoint P) {
+  TOwned<TqvCustomGridHitTest> hitTest;
   if (GetClientBounds().Contains(P))
-    if (TOwned<TqvCustomGridHitTest> hitTest = FRecordsViewInfo->GetHitTest(P)) return hitTest;
-  return inherited::GetHitTest(P);
+    hitTest = FRecordsViewInfo->GetHitTest(P);
+  else if (FNavigatorSiteViewInfo && FNavigatorSiteViewInfo->GetVisible())
+    hitTest = FNavigatorSiteViewInfo->GetHitTest(P);
+  return hitTest ? std::move(hitTest) : inherited::GetHitTest(P);
 }
 
 void TqvCustomGridTableViewInfo::DoOffset(Integer ADelta, Integer AOffsetX, Integer AOffsetY) {
@@ -93,7 +100,10 @@ void TqvCustomGridTableViewInfo::DoOffset(Integer ADelta, Integer AOffsetX, Inte
   TqvCustomGridTableController* controller = GetController();
   controller->BeforeOffset();
   BeforeOffset();
-  if (ADelta != 0) OffsetRecords(ADelta);
+  if (ADelta != 0)
+    OffsetRecords(ADelta);
+  else
+    OffsetBounds(AOffsetX, AOffsetY);
   controller->AfterOffset();
 }
 

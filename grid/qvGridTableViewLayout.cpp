@@ -63,6 +63,10 @@ Integer TqvGridRowsViewInfo::CalculateRowLineHeight(const TqvViewParams& AParams
   return AdjustRecordHeight(std::max(text, button) + TextLineMargin);
 }
 
+Integer TqvGridRowsViewInfo::GetRecordLeft(Integer) {
+  return FRowsAreaBounds.Left - static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetLeftPos();
+}
+
 Integer TqvGridRowsViewInfo::GetRowHeight() { return GetSeparatorWidth() + FDataRowHeight; }
 
 Integer TqvGridRowsViewInfo::GetDataWidth() { return static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetDataWidth(); }
@@ -99,7 +103,7 @@ void TqvGridRowsViewInfo::CalculateNewItemRow() {
   if (!GetShowNewItemRow()) return;
   FNewItemRow.reset(static_cast<TqvGridNewItemRowViewInfo*>(
       TqvGridNewItemRowViewInfo::StaticClass().Create(this, GetTableView()->GetViewData()->GetNewItemRecord())));
-  FNewItemRow->CalculateAt(FRowsAreaBounds.Left, FRowsAreaBounds.Top);
+  FNewItemRow->CalculateAt(GetRecordLeft(-1), FRowsAreaBounds.Top);
   FRowsAreaBounds.Top = FNewItemRow->GetBounds().Bottom;
 }
 
@@ -157,6 +161,11 @@ void TqvGridRowsViewInfo::OffsetRecord(Integer AIndex, Integer ADistance) {
 // Table layout object
 
 TqvGridTableView* TqvGridTableViewInfo::GetTableView() const { return static_cast<TqvGridTableView*>(GetGridView()); }
+
+Integer TqvGridTableViewInfo::GetLeftPos() const {
+  TqvGridTableController* controller = GetTableView()->GetController();
+  return controller ? controller->GetLeftPos() : 0;
+}
 
 TColor TqvGridTableViewInfo::GetGridLineColor() { return GetTableView()->GetOptionsView()->GetGridLineColor(); }
 

@@ -220,7 +220,11 @@ void TqvCustomGridTableViewData::Refresh(Integer ARecordCount) {
 void TqvCustomGridTableViewData::RefreshRecordInfos() {
   if (FNewItemRecord) FNewItemRecord->SetRowInfo(NewItemRowInfo());
   TqvCustomDataController* dataController = GetDataController();
-  for (auto& [rowIndex, record] : FRecords) record->SetRowInfo(dataController->GetRowInfo(rowIndex));
+  // A layout change may come before the refresh of a shrunk row list: records past its end keep
+  // their info until that refresh drops them.
+  const Integer rowCount = dataController->GetRowCount();
+  for (auto& [rowIndex, record] : FRecords)
+    if (rowIndex < rowCount) record->SetRowInfo(dataController->GetRowInfo(rowIndex));
   UpdateEditingRecord();
 }
 

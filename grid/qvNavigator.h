@@ -5,13 +5,15 @@
 // the row that shows them (TqvNavigatorViewInfo).
 //
 // Where the parts live: qvNavigator.cpp (notifier, buttons), qvNavigatorViewInfo.cpp (the row:
-// layout, painting, mouse, repeat, hints, default glyphs).
+// layout, painting, mouse, repeat, hints, default glyphs), qvNavigatorControl.cpp (TqvNavigator,
+// the control that shows a row of its own).
 #pragma once
 
 #include <array>
 #include <functional>
 #include <vector>
 
+#include "lookandfeel/qvControls.h"
 #include "platform/forms/ImgList.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/System.h"
@@ -235,6 +237,8 @@ class TqvNavigatorButtonViewInfo : public TObject {
 
 // The row of a host's visible buttons. The host keeps it for its life.
 class TqvNavigatorViewInfo : public TObject {
+ public:
+  using MetaType = TMetaClassFor<TqvNavigatorViewInfo, IqvNavigatorOwner*, bool>;
   QJ_CLASS(TqvNavigatorViewInfo, TObject)
  public:
   static constexpr Cardinal FirstRepeatDelay = 400;
@@ -256,8 +260,8 @@ class TqvNavigatorViewInfo : public TObject {
   void Paint();
   void MouseDown(Integer X, Integer Y);
   void MouseMove(Integer X, Integer Y);
-  // The pressed button is clicked wherever the mouse was released.
-  void MouseUp();
+  // The pressed button clicks only when it is released over itself and is still enabled.
+  void MouseUp(Integer X, Integer Y);
   // The buttons whose enabled state changed repaint.
   void UpdateEnabledStates();
   // nullptr when no shown button is there.
@@ -310,4 +314,64 @@ class TqvNavigatorViewInfo : public TObject {
   TOwned<TTimer> FHintTimer;
   TOwned<THintWindow> FHintWindow;
   String FShownHint;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The navigator control
+
+// A control that shows a row of navigator buttons over its client area and drives the data
+// source it is connected to. It is never narrower or lower than its buttons need; a wider
+// control spreads the spare width over the buttons.
+class TqvNavigator : public TqvControl, public IqvNavigatorOwner {
+  QJ_CLASS(TqvNavigator, TqvControl)
+ public:
+  explicit TqvNavigator(TComponent* AOwner);
+  ~TqvNavigator() override;
+
+  TqvNavigatorControlButtons* GetButtons() const { return FButtons.get(); }
+  void SetButtons(TqvNavigatorControlButtons* AValue) { FButtons->Assign(AValue); }
+  // The data source; nullptr disables every button. A source that is a component is
+  // forgotten when it is freed.
+  IqvNavigator* GetControl() const { return FControl; }
+  void SetControl(IqvNavigator* AValue);
+  TqvNavigatorViewInfo* GetViewInfo() const { return FViewInfo.get(); }
+  void SetEnabled(bool Value) override;
+
+  // IqvNavigatorOwner: the client area, the control's canvas, focus, look and feel and hints.
+  TRect NavigatorArea() override { return GetClientBounds(); }
+  TqvCustomNavigatorButtons* NavigatorButtonSet() override { return FButtons.get(); }
+  TCanvas* NavigatorPaintCanvas() override;
+  TWinControl* NavigatorHostControl() override { return this; }
+  bool NavigatorHasFocus() override;
+  TqvLookAndFeel* NavigatorLookAndFeel() override { return GetLookAndFeel(); }
+  TComponent* NavigatorOwnerComponent() override { return this; }
+  bool NavigatorShowsHints() override { return GetShowHint(); }
+  bool NavigatorIsTabStop() override { return GetTabStop(); }
+  void RefreshNavigatorButtons() override;
+  // The row is laid out again and the control takes the size it needs.
+  void NavigatorContentChanged() override;
+
+ protected:
+  bool HasScrollBars() const override { return false; }
+  bool MayFocus() const override { return false; }
+  bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
+  void BoundsChanged() override;
+  void Paint() override;
+  void FocusChanged() override;
+  void LookAndFeelChanged(TqvLookAndFeel* Sender, TqvLookAndFeelValues AChangedValues) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseLeave(TControl* AControl) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  void ConnectControl(bool AConnect);
+  void FitToButtons();
+
+  TOwned<TqvNavigatorControlButtons> FButtons;
+  TOwned<TqvNavigatorViewInfo> FViewInfo;
+  IqvNavigator* FControl = nullptr;
+  TComponent* FControlComponent = nullptr;
+  TRect FArea;
 };

@@ -390,14 +390,15 @@ void TqvNavigatorViewInfo::MouseMove(Integer X, Integer Y) {
   UpdateSelected();
 }
 
-void TqvNavigatorViewInfo::MouseUp() {
+// A release away from the pressed button, or on one a repeat has disabled, cancels the press.
+void TqvNavigatorViewInfo::MouseUp(Integer X, Integer Y) {
   StopPressTimer();
   TqvNavigatorButtonViewInfo* pressed = FPressedButton;
   FPressedButton = nullptr;
   InvalidateButton(pressed);
   StartHintTimer();
   UpdateSelected();
-  if (pressed) pressed->Button->Click();
+  if (pressed && GetButtonAt({X, Y}) == pressed && pressed->Button->GetActuallyEnabled()) pressed->Button->Click();
 }
 
 void TqvNavigatorViewInfo::SetHotButton(TqvNavigatorButtonViewInfo* AButton) {

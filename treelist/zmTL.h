@@ -41,7 +41,7 @@ class TCustomImageList;
 class TChangeLink;
 class TStringList;
 class TzmInplaceEdit;
-class TzmTreeListFeedbackWindow;
+class TFeedbackWindow;
 struct TzmHeaderButtonContent;
 
 QJ_EXCEPTION(EInvalidzmTreeListOperation, Exception)
@@ -761,9 +761,9 @@ class TCustomzmTreeList : public TCustomzmContainer {
   TWinControl* GetCustomizeForm() const { return FCustomizeForm; }
   bool IsCustomizing() const { return FCustomizeForm != nullptr; }
   // The popups that show the drag feedback (nil while none is shown).
-  TzmTreeListFeedbackWindow* GetSizingLineWindow() const { return FSizingLine.get(); }
-  TzmTreeListFeedbackWindow* GetDropArrowsWindow() const { return FDropArrows.get(); }
-  TzmTreeListFeedbackWindow* GetDragImageWindow() const { return FDragImage.get(); }
+  TFeedbackWindow* GetSizingLineWindow() const { return FSizingLine.get(); }
+  TFeedbackWindow* GetDropArrowsWindow() const { return FDropArrows.get(); }
+  TFeedbackWindow* GetDragImageWindow() const { return FDragImage.get(); }
   // The pictures of a dragged band caption and column header, painted as they are in the
   // control (at most the screen wide).
   TBitmap* CreateBandDragImage(Integer VisibleBand);
@@ -1549,9 +1549,9 @@ class TCustomzmTreeList : public TCustomzmContainer {
   Integer FArrowsExtent = 0;
   Integer FDragFeedbackHideCount = 0;
   TWinControl* FCustomizeForm = nullptr;
-  TOwned<TzmTreeListFeedbackWindow> FSizingLine;
-  TOwned<TzmTreeListFeedbackWindow> FDropArrows;
-  TOwned<TzmTreeListFeedbackWindow> FDragImage;
+  TOwned<TFeedbackWindow> FSizingLine;
+  TOwned<TFeedbackWindow> FDropArrows;
+  TOwned<TFeedbackWindow> FDragImage;
   // The control's own window timers: the editor delay, and horizontal and vertical auto-scroll
   // apart, so that one never replaces the other.
   bool FEditorTimerRunning = false;

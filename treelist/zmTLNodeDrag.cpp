@@ -152,7 +152,7 @@ void TCustomzmTreeList::DoStartDrag(TDragObject*& DragObject) {
   if (!FDraggedNode) return;
   DoNodeDragStart(FDraggedNode);
   TOwned<TBitmap> image(CreateNodeDragImage(FDraggedNode, FFocusedVisibleColumn));
-  if (!FDragImage) FDragImage = MakeOwned<TzmTreeListFeedbackWindow>(nullptr);
+  if (!FDragImage) FDragImage = MakeOwned<TFeedbackWindow>(nullptr);
   FDragImage->ShowBitmap(image.get(), Point(cursor.X - 10, cursor.Y - image->GetHeight() / 2));
   SetInteractionState(tlsNodeDragging);
 }
@@ -250,7 +250,7 @@ void TCustomzmTreeList::StartPanning() {
   GetCursorPos(&start);
   TOwned<TBitmap> picture = MakeOwned<TBitmap>();
   PaintPanPicture(picture.get(), horz, vert);
-  TOwned<TzmTreeListFeedbackWindow> pan = MakeOwned<TzmTreeListFeedbackWindow>(nullptr);
+  TOwned<TFeedbackWindow> pan = MakeOwned<TFeedbackWindow>(nullptr);
   pan->ShowBitmap(picture.get(), Point(start.X - zmPanPictureSize / 2, start.Y - zmPanPictureSize / 2),
                   CreateEllipticRgn(0, 0, zmPanPictureSize + 1, zmPanPictureSize + 1));
   Screen->SetCursor(horz && vert ? crzmTLFullScroll : (horz ? crzmTLHorScroll : crzmTLVerScroll));

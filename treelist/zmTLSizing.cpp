@@ -114,7 +114,7 @@ void TCustomzmTreeList::StartSizing(TzmTreeListState State, Integer Position) {
 
 void TCustomzmTreeList::ShowSizingLine() {
   if (!IsSizingState(FInteractionState) || FDragFeedbackHideCount > 0 || !HandleAllocated()) return;
-  if (!FSizingLine) FSizingLine = MakeOwned<TzmTreeListFeedbackWindow>(nullptr);
+  if (!FSizingLine) FSizingLine = MakeOwned<TFeedbackWindow>(nullptr);
   TzmTreeListDrawInfo info;
   CalcAreaRects(info);
   TRect line;
@@ -346,7 +346,7 @@ void TCustomzmTreeList::AdjustDragCursor(TPoint Point, TCursor& Cursor) {
 
 void TCustomzmTreeList::StartDragImage(TBitmap* Image) {
   TOwned<TBitmap> image(Image);
-  if (!FDragImage) FDragImage = MakeOwned<TzmTreeListFeedbackWindow>(nullptr);
+  if (!FDragImage) FDragImage = MakeOwned<TFeedbackWindow>(nullptr);
   TPoint cursor;
   GetCursorPos(&cursor);
   FDragImage->ShowBitmap(image.get(), Point(cursor.X - image->GetWidth() / 2, cursor.Y - image->GetHeight() / 2));
@@ -371,7 +371,7 @@ void TCustomzmTreeList::ShowDropArrows(TPoint ClientPoint) {
   if (ClientPoint == FArrowsPosition && FDropArrows && FDropArrows->IsShown()) return;
   FArrowsPosition = ClientPoint;
   if (FDragFeedbackHideCount > 0) return;
-  if (!FDropArrows) FDropArrows = MakeOwned<TzmTreeListFeedbackWindow>(nullptr);
+  if (!FDropArrows) FDropArrows = MakeOwned<TFeedbackWindow>(nullptr);
   TOwned<TBitmap> arrows = MakeOwned<TBitmap>();
   PaintDropArrows(arrows.get(), FArrowsExtent, FAppearance.DragArrowsColor);
   FDropArrows->ShowBitmap(arrows.get(), ClientToScreen(ClientPoint), DropArrowsRegion(FArrowsExtent));

@@ -33,13 +33,13 @@
 // While controls are disabled links hear nothing.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/data/DBRecordIds.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Ring.h"
 #include "platform/rtl/Scopes.h"
 #include "platform/rtl/Variants.h"
 
@@ -175,6 +175,9 @@ class TField : public TComponent {
   // The value of the dataset's active record (Null when it has none). Writing needs an edit
   // state and a modifiable field; the value is converted to the field's type.
   Variant GetValue() const;
+  // The value without a copy: a reference into the active record, good until the dataset moves
+  // or writes, or ALookup filled with a lookup field's value.
+  const Variant& CurrentValue(Variant& ALookup) const;  // inline below TDataSet
   void SetValue(const Variant& Value);
   bool IsNull() const;
   void Clear() { SetValue(Variant::Null()); }
@@ -218,9 +221,8 @@ class TField : public TComponent {
 
  private:
   friend class TDataSet;
-  // The active record's value without a copy: a reference into the record, or ALookup filled
-  // with a lookup field's value.
-  const Variant& CurrentValue(Variant& ALookup) const;
+  // CurrentValue beyond a stored field of an open dataset's record.
+  const Variant& OtherValue(Variant& ALookup) const;
   String FormatText(bool ADisplayText) const;
   String TypedText(const Variant& AValue, bool ADisplayText) const;
   Variant LookupValue() const;
@@ -429,6 +431,9 @@ class TDataSet : public TComponent {
   // into FIncoming: taken from those read ahead, else read with more beyond them while the walk
   // goes on.
   void ReadBeside(Integer AFirst, Integer ACount, bool AForward);
+  // The walk's usual step, onto the record right after a full window: when it was read ahead as
+  // the storage holds it now, it comes in and the first record leaves. False when it cannot.
+  bool StepOn();
   // Whether the walk forward has read the records at ACount positions from AFirst already, as
   // the storage holds them now: the window then takes them over as they are.
   bool AheadHolds(Integer AFirst, Integer ACount);
@@ -470,10 +475,10 @@ class TDataSet : public TComponent {
   std::vector<TField*> FFields;
   std::vector<TDataSource*> FDataSources;
   mutable TRecordIds FIds;  // read from the storage as far as asked for
-  std::deque<TRecordBuffer> FBuffers;
+  TRing<TRecordBuffer> FBuffers;
   // Records read ahead of the window while walking, ascending, next to it on the side of the walk;
   // good while the storage's write count stays and their identities are still at their positions.
-  std::deque<TRecordBuffer> FAhead;
+  TRing<TRecordBuffer> FAhead;
   std::vector<TRecordBuffer> FIncoming;  // ReadBeside's records, kept to keep its room
   std::vector<std::vector<Variant>> FSpareRows;  // rows that left the window, to be read into
   Int64 FAheadWrites = 0;
@@ -500,6 +505,14 @@ class TDataSet : public TComponent {
   bool FModified = false;
   bool FDefaultFields = false;
 };
+
+// Every field read passes here: a stored field of an open dataset's record is read in line.
+inline const Variant& TField::CurrentValue(Variant& ALookup) const {
+  if (FDataSet && FFieldKind != fkLookup && FColumn >= 0 && FDataSet->GetActive())
+    if (const TDataSet::TRecordBuffer* buffer = FDataSet->ActiveBufferOrNull())
+      return buffer->Values[static_cast<size_t>(FColumn)];
+  return OtherValue(ALookup);
+}
 
 // Keeps a dataset's controls disabled for a scope, also when an exception leaves it.
 using TDisableControlsScope = TUpdateScope<TDataSet, &TDataSet::DisableControls, &TDataSet::EnableControls>;

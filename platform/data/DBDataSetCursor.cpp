@@ -60,7 +60,7 @@ void TDataSet::FillWindow(Integer AStart, Integer ACount, bool AReread) {
   FAheadRows = 0;
   // Both windows hold ascending identities: one walk finds the buffers to keep. What is missing
   // is read first, so that a failing read leaves the window as it was.
-  std::deque<TRecordBuffer> buffers(static_cast<size_t>(ACount));
+  std::vector<TRecordBuffer> buffers(static_cast<size_t>(ACount));
   std::vector<Integer> kept(static_cast<size_t>(ACount), -1);
   std::vector<TRecordId> missing;
   size_t old = 0;
@@ -83,7 +83,8 @@ void TDataSet::FillWindow(Integer AStart, Integer ACount, bool AReread) {
     else
       buffer.Values = std::move(values[next++]);
   }
-  FBuffers = std::move(buffers);
+  FBuffers.clear();
+  for (TRecordBuffer& buffer : buffers) FBuffers.push_back(std::move(buffer));
   FWindowStart = AStart;
 }
 
@@ -122,6 +123,23 @@ bool TDataSet::ShiftWindow(Integer AStart, Integer ACount) {
     for (auto it = FIncoming.rbegin(); it != FIncoming.rend(); ++it) FBuffers.push_front(std::move(*it));
   }
   FWindowStart = AStart;
+  return true;
+}
+
+bool TDataSet::StepOn() {
+  Integer end = FWindowStart + static_cast<Integer>(FBuffers.size());
+  if (static_cast<Integer>(FBuffers.size()) != FBufferCount || FAhead.empty() || !FAheadForward ||
+      FAhead.front().Id != FIds.At(end))
+    return false;
+  Integer position = FWindowStart;
+  for (const TRecordBuffer& buffer : FBuffers)
+    if (buffer.IsNew || buffer.Id != FIds.At(position++)) return false;
+  if (FAheadWrites != FStorage->WriteCount()) return false;
+  SpareRow(std::move(FBuffers.front().Values));
+  FBuffers.pop_front();
+  FBuffers.push_back(std::move(FAhead.front()));
+  FAhead.pop_front();
+  ++FWindowStart;
   return true;
 }
 
@@ -279,8 +297,10 @@ Integer TDataSet::MoveBy(Integer ADistance) {
   Integer oldStart = FWindowStart;
   Integer windowEnd = FWindowStart + static_cast<Integer>(FBuffers.size());
   if (target >= windowEnd) {
-    Integer start = std::max(0, target - FBufferCount + 1);
-    FillWindow(start, FIds.Clamp(start + FBufferCount) - start);
+    if (target != windowEnd || !StepOn()) {
+      Integer start = std::max(0, target - FBufferCount + 1);
+      FillWindow(start, FIds.Clamp(start + FBufferCount) - start);
+    }
   } else if (target < FWindowStart) {
     FillWindow(target, FIds.Clamp(target + FBufferCount) - target);
   }

@@ -77,7 +77,7 @@ void TDataSet::Insert() {
   FHasInsertReturn = !FBuffers.empty();
   FInsertReturnId = FHasInsertReturn ? ActiveBuffer().Id : 0;
   Integer row = FBuffers.empty() ? 0 : FActiveRecord;
-  FBuffers.insert(FBuffers.begin() + row, NewBuffer());
+  FBuffers.insert(static_cast<size_t>(row), NewBuffer());
   if (static_cast<Integer>(FBuffers.size()) > FBufferCount) FBuffers.pop_back();
   FActiveRecord = row;
   SetState(dsInsert);
@@ -170,8 +170,7 @@ void TDataSet::Cancel() {
   if (!alive) return;
   bool reload = std::exchange(FReloadPending, false);
   if (inserting) {
-    FBuffers.erase(std::remove_if(FBuffers.begin(), FBuffers.end(), [](const TRecordBuffer& b) { return b.IsNew; }),
-                   FBuffers.end());
+    FBuffers.erase_if([](const TRecordBuffer& b) { return b.IsNew; });
     ReturnTo(FHasInsertReturn, FInsertReturnId, reload);
   } else if (reload) {
     ReturnTo(true, ActiveBuffer().Id, reload);
@@ -214,7 +213,7 @@ void TDataSet::Delete() {
   Integer position = RecordPosition(id);
   bool reread = FStorage->WroteOthers() && FetchIdsAfterWrite();
   if (!reread && position >= 0) FIds.Erase(position);
-  FBuffers.erase(FBuffers.begin() + FActiveRecord);
+  FBuffers.erase(static_cast<size_t>(FActiveRecord));
   TAliveToken alive = AliveToken();
   SetState(dsBrowse);
   if (!alive) return;

@@ -151,7 +151,7 @@ Variant TField::GetValue() const {
   return CurrentValue(lookup);
 }
 
-const Variant& TField::CurrentValue(Variant& ALookup) const {
+const Variant& TField::OtherValue(Variant& ALookup) const {
   static const Variant null = Variant::Null();
   if (!FDataSet) DatabaseErrorFmt(&SDataSetClosed, {}, const_cast<TField*>(this));
   if (!FDataSet->GetActive()) FDataSet->CheckActive();

@@ -242,7 +242,8 @@ Variant TSQLiteStatement::ColumnValue(int AColumn, TFieldType AType) const {
       const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
       std::string utf8(text ? text : "", static_cast<size_t>(sqlite3_value_bytes(value)));
       if (AType == ftWideString) return Variant(Utf8ToWide(utf8));
-      if (IsBlobType(AType)) return Variant(String(utf8));
+      if (IsBlobType(AType)) return Variant(String(std::move(utf8)));
+      if (IsTextFieldType(AType)) return Variant(Utf8ToAnsi(std::move(utf8)));
       return FromText(Utf8ToAnsi(std::move(utf8)), AType);
     }
     default: {

@@ -140,7 +140,7 @@ class TSQLiteTableStorage : public TDataSetStorage {
     if (AIds.size() < 2) return TDataSetStorage::ReadRecords(AIds, AValues);
     if (!FReadRange)
       FReadRange = std::make_unique<TSQLiteStatement>(
-          FDb, "SELECT " + FRowId + ", " + ColumnList() + " FROM " + Table() + " WHERE " + FRowId +
+          FDb, "SELECT " + RowIdAndColumns() + " FROM " + Table() + " WHERE " + FRowId +
                    " BETWEEN ?1 AND ?2 ORDER BY " + FRowId);
     std::vector<std::vector<Variant>> values;
     values.swap(AValues);
@@ -153,7 +153,7 @@ class TSQLiteTableStorage : public TDataSetStorage {
       FReadRange->Bind(2, Variant(AIds.back()), ftLargeint);
       size_t next = 0;
       while (next < AIds.size() && FReadRange->Step()) {
-        TRecordId id = FReadRange->ColumnInt64(0);
+        TRecordId id = RowIdOf(*FReadRange);
         while (next < AIds.size() && AIds[next] < id) ++next;
         if (next == AIds.size() || AIds[next] != id) continue;
         ReadRow(*FReadRange, values[next]);
@@ -174,7 +174,7 @@ class TSQLiteTableStorage : public TDataSetStorage {
     if (AFrom && *AFrom == std::numeric_limits<TRecordId>::max()) ALimit = 0;
     if (!FReadPage && ALimit > 0) {
       std::vector<String> conditions{FRowId + " >= ?"};
-      FReadPage = std::make_unique<TSQLiteStatement>(FDb, "SELECT " + FRowId + ", " + ColumnList() + " FROM " + Table() +
+      FReadPage = std::make_unique<TSQLiteStatement>(FDb, "SELECT " + RowIdAndColumns() + " FROM " + Table() +
                                                               Where(conditions) + " ORDER BY " + FRowId + " LIMIT ?");
     }
     if (ALimit > 0) {
@@ -185,7 +185,7 @@ class TSQLiteTableStorage : public TDataSetStorage {
       FReadPage->Bind(next, Variant(static_cast<Int64>(ALimit)), ftLargeint);
       while (FReadPage->Step()) {
         if (values.size() <= ids.size()) values.emplace_back();
-        ids.push_back(FReadPage->ColumnInt64(0));
+        ids.push_back(RowIdOf(*FReadPage));
         ReadRow(*FReadPage, values[ids.size() - 1]);
       }
     }
@@ -323,12 +323,21 @@ class TSQLiteTableStorage : public TDataSetStorage {
     return next;
   }
 
-  // The columns of a row that AStatement gives after its identity, into ARow (its room reused).
+  // What the statements reading records select: the row number, then the columns. A key column
+  // that is the row number gives it: the engine reads it once.
+  String RowIdAndColumns() const { return FRowIdColumn >= 0 ? ColumnList() : FRowId + ", " + ColumnList(); }
+  int FirstValueColumn() const { return FRowIdColumn >= 0 ? 0 : 1; }
+  TRecordId RowIdOf(const TSQLiteStatement& AStatement) const {
+    return AStatement.ColumnInt64(FRowIdColumn >= 0 ? FRowIdColumn : 0);
+  }
+
+  // The columns of a row that AStatement gives as RowIdAndColumns selects them, into ARow (its
+  // room reused).
   void ReadRow(const TSQLiteStatement& AStatement, std::vector<Variant>& ARow) const {
-    ARow.clear();
-    ARow.reserve(FColumns.size());
+    ARow.resize(FColumns.size());
+    int first = FirstValueColumn();
     for (size_t i = 0; i < FColumns.size(); ++i)
-      ARow.push_back(AStatement.ColumnValue(static_cast<int>(i + 1), FColumns[i].DataType));
+      ARow[i] = AStatement.ColumnValue(first + static_cast<int>(i), FColumns[i].DataType);
   }
 
   String ColumnList() const {
@@ -358,8 +367,9 @@ class TSQLiteTableStorage : public TDataSetStorage {
       if (UpperCase(Trim(decl)) == "INTEGER") FIntegerColumns.push_back(static_cast<Integer>(ADefs.size()));
       ADefs.push_back(def);
     }
-    // INTEGER PRIMARY KEY names the row number itself: the storage numbers new rows.
-    if (keyColumns.size() == 1 &&
+    // INTEGER PRIMARY KEY names the row number itself: the storage numbers new rows. Declared
+    // descending it is a column of its own with an index beside the row numbers.
+    if (keyColumns.size() == 1 && !HasKeyIndex() &&
         std::find(FIntegerColumns.begin(), FIntegerColumns.end(), keyColumns[0]) != FIntegerColumns.end()) {
       FRowIdColumn = keyColumns[0];
       TFieldDef& key = ADefs[static_cast<size_t>(FRowIdColumn)];
@@ -367,6 +377,13 @@ class TSQLiteTableStorage : public TDataSetStorage {
       key.Required = false;
     }
     for (const TFieldDef& def : ADefs) FColumns.push_back({def.Name, def.DataType});
+  }
+
+  bool HasKeyIndex() const {
+    TSQLiteStatement indexes(FDb, "SELECT 1 FROM pragma_index_list(?1, ?2) WHERE origin = 'pk'");
+    indexes.Bind(1, Variant(FTableName), ftString);
+    indexes.Bind(2, Variant(FSchema), ftString);
+    return indexes.Step();
   }
 
   // The schema of the table the name means (a temporary table first, as the engine resolves it);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -76,6 +77,23 @@ constexpr int kPlainDpi = 96;
 
 bool PlausibleDpi(int dpi) { return dpi >= kLowestScreenDpi && dpi <= kHighestScreenDpi; }
 
+// Xlib's own answer to a refused request ends the process. What the server refuses us are
+// requests that raced with a window's end (focus or a message to a window just destroyed), so
+// they are reported and passed over.
+int ReportXError(void*, void*) {
+  static int reported = 0;
+  if (reported++ < 3) std::fprintf(stderr, "The X server refused a request; it is ignored.\n");
+  return 0;
+}
+
+void KeepXErrorsNonFatal() {
+  void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return;
+  using THandler = int (*)(void*, void*);
+  if (auto set = reinterpret_cast<THandler (*)(THandler)>(dlsym(lib, "XSetErrorHandler"))) set(&ReportXError);
+  dlclose(lib);
+}
+
 // The X server's idea of the resolution, through Xlib loaded at run time: the resource Xft.dpi
 // when set, else the screen's pixels over its millimetres (0 when neither can be read).
 int XServerDpi() {
@@ -131,6 +149,7 @@ class TSdlBackend : public TBackend {
     // Our surfaces are drawn in software: an OpenGL framebuffer behind them only costs start-up.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) KeepXErrorsNonFatal();
     SDL_StartTextInput();  // printable characters come as text, in the user's keyboard layout
     FDpi = ReadScreenDpi();
     FScale = ScaleForDpi(FDpi);

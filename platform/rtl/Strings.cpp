@@ -2,6 +2,8 @@
 // the Windows-1252 code page by tables of our own, and the conversions to UTF-8 and UTF-16.
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/rtl/SysUtils.h"
 
@@ -539,8 +541,18 @@ Integer LastDelimiter(const String& delimiters, const String& s) {
 
 namespace {
 
+// Eight characters at a time: every text a database gives passes here.
 bool IsPlainAscii(const std::string& AText) {
-  return std::all_of(AText.begin(), AText.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const char* text = AText.data();
+  size_t size = AText.size(), i = 0;
+  std::uint64_t bits = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + i, sizeof word);
+    bits |= word;
+  }
+  for (; i < size; ++i) bits |= static_cast<unsigned char>(text[i]);
+  return (bits & 0x8080808080808080ULL) == 0;
 }
 
 }  // namespace

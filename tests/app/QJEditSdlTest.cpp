@@ -1,7 +1,11 @@
 // The real editor program on an X display of its own: started in a temporary folder, it opens a
-// sample through File Open by keyboard, switches to radio, saves, and opens its settings dialog;
-// the saved bytes are those of the sample rebuilt from its views. Screenshots of each step go to
+// sample through File Open by keyboard, edits a channel name in place, switches to radio, saves,
+// and opens its settings dialog; the saved bytes are those of the edited sample rebuilt from its
+// views. It downloads from a fake receiver, edits a channel and uploads: the receiver gets the
+// edited image. Screenshots of each step go to
 // QJ_E2E_SHOT_DIR when it is set.
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +20,7 @@
 #include "app/SampleImage.h"
 #include "app/UChannelEditor.h"
 #include "app/UConfig.h"
+#include "grid/qvGridTableView.h"
 #include "lookandfeel/qvLookAndFeels.h"
 #include "pagecontrol/qvPC.h"
 #include "platform/forms/ExtCtrls.h"
@@ -63,11 +68,24 @@ bool WaitFor(const std::function<bool()>& done) {
 // Where the editor's parts lie on the screen: the same window built on the headless screen
 // (the placement and the metrics are the program's own, whatever the backend).
 struct TEditorLayout {
-  TPoint ChannelTab, TVPanel, RadioPanel, TransportMenu, CloseButtonOffset;
+  TPoint ChannelTab, TVPanel, RadioPanel, TransportMenu, CloseButtonOffset, FirstChannelName;
   // The Transport menu's items: SETTOP IP Config, (a line), Transfer To PC, Transfer To SETTOP.
   TPoint TransportItems[4];
   TRect Window, StatusText;
 };
+
+// The middle of the first channel row's name cell, laid out with one row.
+TPoint FirstChannelNameCell(TfrmChannelEdit* form) {
+  TqvGridTableView* channels = form->GetTableViews().tvChanTable;
+  channels->GetDataController()->SetRecordCount(1);
+  Application->ProcessMessages();
+  channels->GetViewInfo()->Recalculate();
+  TqvCustomGridRecordViewInfo* row = channels->GetViewInfo()->GetRecordsViewInfo()->GetRecordViewInfo(0);
+  TqvGridTableDataCellViewInfo* cell = row ? row->GetCellViewInfoByItem(channels->GetColumn(ChanColumn::CH_NAME)) : nullptr;
+  if (!cell) return {};
+  const TRect& r = cell->GetBounds();
+  return channels->GetSite()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+}
 
 TEditorLayout MeasureLayout(const String& folder) {
   TEditorLayout layout;
@@ -85,6 +103,7 @@ TEditorLayout MeasureLayout(const String& folder) {
   auto centre = [](TControl* c) { return c->ClientToScreen({c->GetWidth() / 2, c->GetHeight() / 2}); };
   // Beside the caption, not on it.
   auto plain = [](TControl* c) { return c->ClientToScreen({8, c->GetHeight() / 2}); };
+  layout.FirstChannelName = FirstChannelNameCell(form);
   layout.TVPanel = plain(form->GetTVPanel());
   layout.RadioPanel = plain(form->GetRadioPanel());
   RECT menu{};
@@ -119,7 +138,8 @@ TEditorLayout MeasureLayout(const String& folder) {
 // The editor started in a folder on the display; killed at the end unless it exited.
 class TEditorProcess {
  public:
-  TEditorProcess(const String& folder, const std::string& display) {
+  // AAnswers: the message boxes' answers, one after another (empty: the boxes show).
+  TEditorProcess(const String& folder, const std::string& display, const std::string& answers = "") {
     const std::string program =
         (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "QJEdit").string();
     FPid = fork();
@@ -130,6 +150,7 @@ class TEditorProcess {
       setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
       setenv("QJ_FILEDIALOG_ANSWERS", "sample.img", 1);
       setenv("QJ_MESSAGEBOX_LOG", (folder + "/boxes.log").c_str(), 1);
+      if (!answers.empty()) setenv("QJ_MESSAGEBOX_ANSWERS", answers.c_str(), 1);
       execl(program.c_str(), "QJEdit", nullptr);
       _exit(127);
     }
@@ -167,6 +188,18 @@ void SaveShot(TXScreenReader& screen, const TRect& r, const char* name) {
   std::ofstream out(std::string(dir) + "/" + name + ".ppm", std::ios::binary);
   out << "P6\n" << r.Width() << " " << r.Height() << "\n255\n";
   for (uint32_t p : pixels) out << char(p >> 16) << char(p >> 8) << char(p);
+}
+
+// Appends the text to the first channel's name in place: a click on the cell, a double-click that
+// allows editing (apart from the click by more than the double-click time), F2 opens the editor.
+bool AppendToFirstChannelName(TPoint cell, const std::string& text) {
+  if (!XClick(cell)) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  if (!XDoRun("click --repeat 2 --delay 40 1")) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  if (!XDoRun("key F2")) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  return XDoRun("key End") && XDoRun("type --delay 20 '" + text + "'") && XDoRun("key Return");
 }
 
 // Some pixel of the area is dark: text was drawn there.
@@ -219,6 +252,12 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
   ASSERT_TRUE(channelSheet) << "the channel sheet shows with TV selected at " << layout.TVPanel.X << ","
                             << layout.TVPanel.Y << " after a click at " << layout.ChannelTab.X << ","
                             << layout.ChannelTab.Y;
+
+  // The first channel's name edited in place.
+  ASSERT_TRUE(AppendToFirstChannelName(layout.FirstChannelName, " Ed"));
+  const String editedName = sample.Channel(sample.OrderList(true).front()).Name + " Ed";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  SaveShot(screen, layout.Window, "editor-channel-edited");
   ASSERT_TRUE(XClick(layout.RadioPanel));
   EXPECT_TRUE(WaitFor([&] {
     return screen.Pixel(layout.RadioPanel.X, layout.RadioPanel.Y) == kSilver &&
@@ -226,10 +265,11 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
   })) << "radio selected";
   SaveShot(screen, layout.Window, "editor-channels-radio");
 
-  // File Save writes the image rebuilt from the views.
+  // File Save writes the image rebuilt from the views, with the edited name.
   TDBImage expected = sample;
   TImageViewsFixture views;
   views.Load(sample);
+  views.Channels->SetValue(0, ChanColumn::CH_NAME, editedName);
   RebuildImage(expected, views.Views());
   ASSERT_NE(std::memcmp(sample.Data(), expected.Data(), TDBImage::Size), 0) << "a save compacts this sample";
   ASSERT_TRUE(XDoRun("key ctrl+s"));
@@ -267,6 +307,26 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
   EXPECT_FALSE(boxes.good()) << "no message box was shown";
 }
 
+// The editor under a sanitizer or on a busy machine takes seconds between the steps of a
+// transfer: the fake receiver waits as long as the test does.
+constexpr int kPatientWaitMs = 20000;
+
+bool WaitReadablePatiently(int fd) {
+  pollfd p = {fd, POLLIN, 0};
+  return ::poll(&p, 1, kPatientWaitMs) > 0;
+}
+
+std::string ReadPatiently(int fd, size_t n) {
+  std::string data;
+  std::vector<char> chunk(65536);
+  while (data.size() < n && WaitReadablePatiently(fd)) {
+    const ssize_t got = ::recv(fd, chunk.data(), std::min(chunk.size(), n - data.size()), 0);
+    if (got <= 0) break;
+    data.append(chunk.data(), size_t(got));
+  }
+  return data;
+}
+
 // A receiver on loopback for one download and one upload, one connection each: it sends the image
 // and keeps what the editor uploads.
 class TEditorFakeReceiver {
@@ -298,15 +358,15 @@ class TEditorFakeReceiver {
 
  private:
   void Serve(size_t requestSize, const std::string& reply, std::string& request) {
-    if (!loopback::WaitReadable(FListener)) return;
+    if (!WaitReadablePatiently(FListener)) return;
     const int connection = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) return;
-    request = loopback::ReadExactly(connection, requestSize);
+    request = ReadPatiently(connection, requestSize);
     // A receiver that takes its time: the dialog shows meanwhile.
     ++Requests;
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     loopback::WriteAll(connection, reply);
-    loopback::ReadExactly(connection, 1);  // until the editor closes
+    ReadPatiently(connection, 1);  // until the editor closes
     ::close(connection);
     ++Done;
   }
@@ -328,7 +388,8 @@ TEST(QJEditProgram, DownloadsFromTheReceiverAndUploadsTheImageBack) {
   ASSERT_TRUE(server.Start(181, "1280x800x24")) << "Xvfb did not start";
   TXScreenReader screen(server.Display());
   ASSERT_TRUE(screen.Ok());
-  TEditorProcess editor(folder.Path(), server.Display());
+  // Exit asks whether to save the edited image: No.
+  TEditorProcess editor(folder.Path(), server.Display(), "no");
   const std::string window = WaitForMainWindow();
   ASSERT_FALSE(window.empty()) << "the main window did not show";
   ASSERT_TRUE(WaitFor([&] { return !HasText(screen, layout.StatusText); }));
@@ -349,7 +410,15 @@ TEST(QJEditProgram, DownloadsFromTheReceiverAndUploadsTheImageBack) {
   EXPECT_TRUE(WaitFor([&] { return HasText(screen, layout.StatusText); })) << "the panel names the receiver";
   SaveShot(screen, layout.Window, "editor-downloaded");
 
-  // Transfer To SETTOP sends the image rebuilt from the views.
+  // A channel edited before the upload.
+  ASSERT_TRUE(XClick(layout.ChannelTab));
+  ASSERT_TRUE(WaitFor([&] { return screen.Pixel(layout.TVPanel.X, layout.TVPanel.Y) == kSilver; }));
+  ASSERT_TRUE(AppendToFirstChannelName(layout.FirstChannelName, " Up"));
+  const String editedName = sample.Channel(sample.OrderList(true).front()).Name + " Up";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  SaveShot(screen, layout.Window, "editor-downloaded-edited");
+
+  // Transfer To SETTOP sends the image rebuilt from the views, with the edit.
   ASSERT_TRUE(XClick(layout.TransportMenu));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_TRUE(XClick(layout.TransportItems[3]));
@@ -359,6 +428,7 @@ TEST(QJEditProgram, DownloadsFromTheReceiverAndUploadsTheImageBack) {
   TDBImage expected = sample;
   TImageViewsFixture views;
   views.Load(sample);
+  views.Channels->SetValue(0, ChanColumn::CH_NAME, editedName);
   RebuildImage(expected, views.Views());
   EXPECT_EQ(std::memcmp(receiver.Uploaded.data() + 8, expected.Data(), TDBImage::Size), 0);
   ASSERT_TRUE(WaitFor([&] { return XDoOutput(dialogs).empty(); }));
@@ -366,6 +436,9 @@ TEST(QJEditProgram, DownloadsFromTheReceiverAndUploadsTheImageBack) {
   XDoRun("windowfocus " + window);
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);
+  std::ifstream boxes(folder.File("boxes.log"));
+  const std::string log{std::istreambuf_iterator<char>(boxes), std::istreambuf_iterator<char>()};
+  EXPECT_NE(log.find("The image has changed. Save it?"), std::string::npos) << log;
 }
 
 }  // namespace

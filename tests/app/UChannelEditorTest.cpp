@@ -1,129 +1,9 @@
 // The main window headlessly: its parts and captions, the commands enabled in each state,
 // opening samples (views, filters, numbering, favourites), the modes, File Close, failed opens,
 // save sequences with failures, the save question, and transfers through the window.
-#include <netinet/tcp.h>
-#include <sys/stat.h>
-
-#include <cstring>
-#include <deque>
-#include <filesystem>
-#include <fstream>
-
-#include "app/SampleImage.h"
-#include "app/UChannelEditor.h"
-#include "core/qvCustomData.h"
-#include "editors/qvImageComboBox.h"
-#include "editors/qvMaskEdit.h"
-#include "editors/qvTextEdit.h"
-#include "grid/qvGrid.h"
-#include "grid/qvGridLevel.h"
-#include "lookandfeel/qvLookAndFeels.h"
-#include "pagecontrol/qvPC.h"
-#include "platform/forms/Dialogs.h"
-#include "platform/forms/ExtCtrls.h"
-#include "platform/net/LoopbackServer.h"
-#include "platform/os/Backend.h"
-#include "platform/os/Gdi.h"
-#include "platform/os/WinDialogs.h"
-#include "platform/rtl/FileTestSupport.h"
-#include "platform/rtl/Variants.h"
-#include "statusbar/zmStatusBar.h"
-#include "support/CaseNames.h"
-#include "support/KeyInput.h"
+#include "ChannelEditorWindowFixture.h"
 
 namespace {
-
-// The bytes of a regular file; empty for anything else.
-std::string EditorFileBytes(const String& name) {
-  if (!std::filesystem::is_regular_file(name.c_str())) return {};
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string EditorImageBytes(const TDBImage& image) {
-  return std::string(reinterpret_cast<const char*>(image.Data()), TDBImage::Size);
-}
-
-TMenuItem* FindMenuItem(TMenuItem* AParent, const String& AName) {
-  for (Integer i = 0; i < AParent->GetCount(); ++i) {
-    TMenuItem* item = AParent->GetItem(i);
-    if (item->GetName() == AName) return item;
-    if (TMenuItem* found = FindMenuItem(item, AName)) return found;
-  }
-  return nullptr;
-}
-
-// The window on the headless screen with a sample folder, message boxes and file dialogs
-// answered from queues, and the per-user store in the folder.
-class ChannelEditorWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (std::string(Backend().Name()) != "headless") SetBackend(CreateHeadlessBackend());
-    Headless::Reset();
-    Headless::SetThreadWait(0);
-    ResetSysColors();
-    Units = std::make_unique<TqvLookAndFeelUnits>();
-    Application->SetMessageBoxFunc([this](const String& text, const String&, UINT flags) {
-      Boxes.push_back(text);
-      if (BoxAnswers.empty()) return (flags & MB_YESNOCANCEL) == MB_YESNOCANCEL ? IDCANCEL : IDOK;
-      const int answer = BoxAnswers.front();
-      BoxAnswers.pop_front();
-      return answer;
-    });
-    SetDialogExecuteHandler(&TOpenDialog::StaticClass(), [this](TCommonDialog* dialog) {
-      Dialogs.push_back(dialog->ClassName());
-      if (FileAnswers.empty()) return daCancel;
-      const String answer = FileAnswers.front();
-      FileAnswers.pop_front();
-      if (answer.empty()) return daCancel;
-      static_cast<TOpenDialog*>(dialog)->SetFileName(answer);
-      return daOk;
-    });
-    Form = New<TfrmChannelEdit>(nullptr, Folder.File("config.ini"));
-  }
-  void TearDown() override {
-    while (Screen->GetCustomFormCount() > 0) Free(Screen->GetCustomForm(Screen->GetCustomFormCount() - 1));
-    SetDialogExecuteHandler(&TOpenDialog::StaticClass(), nullptr);
-    Application->SetMessageBoxFunc(nullptr);
-    Screen->SetCursor(crDefault);
-    Units.reset();
-    Headless::Reset();
-  }
-
-  // A sample image written into the folder.
-  String WriteSample(const char* name, uint32_t seed = 5, TSampleSize size = TSampleSize::Small) {
-    BuildSampleImage(Sample, seed, size);
-    const String file = Folder.File(name);
-    EXPECT_TRUE(WriteImageFile(file, Sample));
-    return file;
-  }
-  void Open(const String& file) {
-    FileAnswers.push_back(file);
-    Form->mnOpenClick(nullptr);
-  }
-  TMenuItem* Item(const char* name) {
-    TMenuItem* item = FindMenuItem(Form->GetMainMenu()->GetItems(), name);
-    for (const char* popup : {"TPopup", "ChanPopup", "FavPopup"})
-      if (!item) item = FindMenuItem(static_cast<TPopupMenu*>(Form->FindComponent(popup))->GetItems(), name);
-    EXPECT_TRUE(item) << name;
-    return item;
-  }
-  // A channel edit the way a view makes it: one value of one record.
-  void EditChannelName(const String& name) {
-    Form->GetViewData().tvChanTable->SetValue(0, ChanColumn::CH_NAME, name);
-  }
-  const TChannelViewData& Views() const { return Form->GetViewData(); }
-
-  TTempFolder Folder;
-  TEnvScope HomeScope{"XDG_CONFIG_HOME", Folder.Path()};
-  std::unique_ptr<TqvLookAndFeelUnits> Units;
-  TfrmChannelEdit* Form = nullptr;
-  TDBImage Sample;
-  std::vector<String> Boxes;
-  std::deque<int> BoxAnswers;
-  std::vector<String> Dialogs;
-  std::deque<String> FileAnswers;
-};
 
 // ------------------------------------------------------------------ parts and captions
 
@@ -305,20 +185,6 @@ INSTANTIATE_TEST_SUITE_P(States, CommandsPerState,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // ------------------------------------------------------------------ opening and modes
-
-// The records a view shows, in display order: the values of one column.
-std::vector<Integer> ShownIntegers(TqvCustomDataController* AView, Integer AColumn) {
-  std::vector<Integer> values;
-  for (Integer i = 0; i < AView->GetFilteredRecordCount(); ++i)
-    values.push_back(AView->GetValue(AView->GetRecordIndexByFilteredIndex(i), AColumn).AsInteger());
-  return values;
-}
-
-std::vector<Integer> OneToN(size_t n) {
-  std::vector<Integer> values;
-  for (size_t i = 1; i <= n; ++i) values.push_back(Integer(i));
-  return values;
-}
 
 TEST_F(ChannelEditorWindow, OpeningASampleFillsTheViewsForTheFirstSatellite) {
   const String file = WriteSample("sample.img");

@@ -1,6 +1,7 @@
 // What a table view offers beyond its own work: the navigator's actions and answers, the rows as
 // clipboard text and its part of a stored layout.
 #include "grid/qvFilterControlDialog.h"
+#include "grid/qvGridTableSummary.h"
 #include "platform/forms/Clipbrd.h"
 #include "platform/rtl/StringList.h"
 #include "qvGridTableTestSupport.h"
@@ -15,6 +16,30 @@ class GridTableServices : public TGridTableTest {
     TTestTableView* view = AddTableView(1, 100);
     SetViewHeight(view, 5 * TTestTableViewInfo::RowHeight + 2);
     return view;
+  }
+  // A table view of columns "colA", "colB", ... over ARecordCount records "r<record>c<column>".
+  TqvGridTableView* AddColumnView(Integer AColumnCount, Integer ARecordCount) {
+    auto* level = New<TqvGridLevel>(FForm);
+    FGrid->GetRootLevel()->AddChild(level);
+    auto* view = New<TqvGridTableView>(FForm);
+    level->SetGridView(view);
+    for (Integer i = 0; i < AColumnCount; ++i) {
+      TqvGridColumn* column = view->CreateColumn();
+      const String letter(1, static_cast<char>('A' + i));
+      column->SetCaption(letter);
+      column->SetName(view->GetName() + "col" + letter);
+      view->GetDataController()->ChangeValueTypeClass(column->GetIndex(), TqvStringValueType::Class());
+    }
+    SetRecords(view, ARecordCount);
+    return view;
+  }
+  static void SetRecords(TqvCustomGridTableView* AView, Integer ARecordCount) {
+    TqvGridDataController* data = AView->GetDataController();
+    TUpdateScope update(data);
+    data->SetRecordCount(ARecordCount);
+    for (Integer r = 0; r < ARecordCount; ++r)
+      for (Integer c = 0; c < data->GetItemCount(); ++c)
+        data->SetValue(r, c, "r" + std::to_string(r) + "c" + std::to_string(c));
   }
   static Integer Focused(TTestTableView* AView) { return AView->Controller()->GetFocusedRowIndex(); }
   static std::vector<String> Names(TStrings* AList) {
@@ -80,6 +105,8 @@ TEST_F(GridTableServices, EditPostAndCancelRunTheEditingCycle) {
   EXPECT_TRUE(navigator->CanEdit());
   navigator->DoAction(nbEdit);
   ASSERT_TRUE(navigator->IsEditing());
+  // The focused item's editor opens on the record.
+  EXPECT_TRUE(view->Controller()->GetEditingController()->IsEditing());
   data->SetEditValue(0, "changed", evsValue);
   navigator->DoAction(nbCancel);
   EXPECT_FALSE(navigator->IsEditing());
@@ -405,10 +432,15 @@ TEST_F(GridTableServices, AnItemChildIsMadeWithItsNameUnlessTheNameIsTaken) {
 }
 
 // A layout walked through the stored-layout interfaces: the view's properties and, per child
-// (found by its stored name), the child's properties.
+// (its stored name and class), the child's properties.
+struct TStoredChild {
+  String Name, ClassName;
+  std::vector<std::pair<String, Variant>> Properties;
+};
+
 struct TStoredLayout {
   std::vector<std::pair<String, Variant>> Properties;
-  std::vector<std::pair<String, std::vector<std::pair<String, Variant>>>> Children;
+  std::vector<TStoredChild> Children;
 };
 
 std::vector<std::pair<String, Variant>> ReadProperties(IqvStoredLayoutObject* AObject) {
@@ -423,37 +455,38 @@ std::vector<std::pair<String, Variant>> ReadProperties(IqvStoredLayoutObject* AO
   return values;
 }
 
-TStoredLayout StoreLayout(TTestTableView* AView) {
+TStoredLayout StoreLayout(TqvCustomGridTableView* AView) {
   TStoredLayout layout;
   layout.Properties = ReadProperties(AView);
   TStringList children;
   AView->GetStoredChildren(&children);
   for (Integer i = 0; i < children.GetCount(); ++i)
-    if (auto* child = dynamic_cast<IqvStoredLayoutObject*>(children.GetObject(i)))
-      layout.Children.emplace_back(child->GetObjectName(), ReadProperties(child));
+    if (auto* child = dynamic_cast<IqvStoredLayoutObject*>(children.GetObject(i))) {
+      const String name = children.Get(i).empty() ? child->GetObjectName() : children.Get(i);
+      layout.Children.push_back({name, children.GetObject(i)->ClassName(), ReadProperties(child)});
+    }
   return layout;
+}
+
+// A value the object cannot take is skipped.
+void WriteProperties(IqvStoredLayoutObject* AObject, const std::vector<std::pair<String, Variant>>& AProperties) {
+  for (const auto& [name, value] : AProperties) {
+    try {
+      AObject->SetPropertyValue(name, value);
+    } catch (const Exception&) {
+    }
+  }
 }
 
 // A child or property that cannot be taken is skipped; the rest is restored. The children come
 // first: the filter names its items.
-void RestoreLayout(TTestTableView* AView, const TStoredLayout& ALayout) {
-  for (const auto& [childName, properties] : ALayout.Children) {
-    TqvCustomGridTableItem* item = AView->FindItemByName(childName);
-    if (!item) item = static_cast<TqvCustomGridTableItem*>(AView->CreateStoredObject(childName, "TTestTableItem"));
-    if (!item) continue;
-    for (const auto& [name, value] : properties) {
-      try {
-        item->SetStoredPropertyValue(name, value);
-      } catch (const Exception&) {
-      }
-    }
+void RestoreLayout(TqvCustomGridTableView* AView, const TStoredLayout& ALayout) {
+  for (const TStoredChild& child : ALayout.Children) {
+    TObject* object = child.ClassName == AView->GetItemClass()->ClassName() ? AView->FindItemByName(child.Name) : nullptr;
+    if (!object) object = AView->CreateStoredObject(child.Name, child.ClassName);
+    if (auto* stored = dynamic_cast<IqvStoredLayoutObject*>(object)) WriteProperties(stored, child.Properties);
   }
-  for (const auto& [name, value] : ALayout.Properties) {
-    try {
-      AView->SetStoredPropertyValue(name, value);
-    } catch (const Exception&) {
-    }
-  }
+  WriteProperties(AView, ALayout.Properties);
 }
 
 TEST_F(GridTableServices, ALayoutRoundTripRestoresOrderVisibilitySortingAndFilter) {
@@ -503,10 +536,10 @@ TEST_F(GridTableServices, ADamagedLayoutRestoresWhatItCan) {
   TStoredLayout layout = StoreLayout(source);
   for (auto& [name, value] : layout.Properties)
     if (name == "FilterActive") value = "perhaps";
-  for (auto& [child, properties] : layout.Children)
-    for (auto& [name, value] : properties)
-      if (child == "tvA" && name == "SortOrder") value = 17;
-  layout.Children.push_back({"1bad", {{"Visible", false}}});
+  for (TStoredChild& child : layout.Children)
+    for (auto& [name, value] : child.Properties)
+      if (child.Name == "tvA" && name == "SortOrder") value = 17;
+  layout.Children.push_back({"1bad", "TTestTableItem", {{"Visible", false}}});
   Free(source);
 
   TTestTableView* target = AddTableView(0, 0);
@@ -517,6 +550,86 @@ TEST_F(GridTableServices, ADamagedLayoutRestoresWhatItCan) {
   EXPECT_EQ(soNone, target->FindItemByName("tvA")->GetSortOrder());
   EXPECT_FALSE(target->FindItemByName("tvB")->GetVisible());
   EXPECT_TRUE(target->GetDataController()->GetFilter()->GetActive());
+}
+
+TEST_F(GridTableServices, AColumnLayoutRoundTripRestoresWidthsGroupingAndTheSummary) {
+  TqvGridTableView* source = AddColumnView(3, 4);
+  TqvGridColumn* sourceB = source->GetColumn(1);
+  source->GetColumn(0)->SetWidth(120);
+  sourceB->SetGroupIndex(0);
+  source->GetColumn(2)->SetIndex(0);
+  TqvDataSummary* summary = source->GetDataController()->GetSummary();
+  summary->SetOptions(soNullIgnore);
+  static_cast<TqvGridTableSummaryItem*>(summary->GetFooterSummaryItems()->Add())->SetColumn(sourceB);
+  source->SetStorageOptions(gsoUseFilter | gsoUseSummary);
+  const TStoredLayout layout = StoreLayout(source);
+  // The restored columns take the same names.
+  Free(source);
+
+  TqvGridTableView* target = AddColumnView(0, 0);
+  target->SetStorageOptions(gsoUseFilter | gsoUseSummary);
+  RestoreLayout(target, layout);
+  SetRecords(target, 4);
+  ASSERT_EQ(3, target->GetColumnCount());
+  EXPECT_EQ("colC", target->GetColumn(0)->GetName());
+  TqvGridColumn* a = static_cast<TqvGridColumn*>(target->FindItemByName("colA"));
+  TqvGridColumn* b = static_cast<TqvGridColumn*>(target->FindItemByName("colB"));
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(120, a->GetWidth());
+  EXPECT_EQ(0, b->GetGroupIndex());
+  TqvDataSummary* restored = target->GetDataController()->GetSummary();
+  EXPECT_EQ(soNullIgnore, restored->GetOptions());
+  ASSERT_EQ(1, restored->GetFooterSummaryItems()->GetCount());
+  TqvGridColumn* linked = static_cast<TqvGridTableSummaryItem*>(restored->GetFooterSummaryItems()->GetItem(0))->GetColumn();
+  EXPECT_EQ(b, linked) << (linked ? linked->GetName() : String("none"));
+}
+
+// Children whose names do not parse, or name no summary group, are skipped; the others restore.
+TEST_F(GridTableServices, DamagedSummaryChildNamesAreSkipped) {
+  TqvGridTableView* source = AddColumnView(2, 0);
+  TqvDataSummary* summary = source->GetDataController()->GetSummary();
+  static_cast<TqvGridTableSummaryItem*>(summary->GetFooterSummaryItems()->Add())->SetColumn(source->GetColumn(1));
+  source->SetStorageOptions(gsoUseSummary);
+  TStoredLayout layout = StoreLayout(source);
+  const TStoredChild footer = layout.Children.back();
+  ASSERT_EQ("FooterSummaryItem0", footer.Name);
+  for (const char* name : {"FooterSummaryItem-1", "FooterSummaryItem0x", "FooterSummaryItem 1", "FooterSummaryItem99999999999",
+                           "SummaryGroup7_Item0", "SummaryGroupX", "SummaryGroup0_Other0"})
+    layout.Children.push_back({name, footer.ClassName, footer.Properties});
+  Free(source);
+
+  TqvGridTableView* target = AddColumnView(0, 0);
+  target->SetStorageOptions(gsoUseSummary);
+  RestoreLayout(target, layout);
+  TqvDataSummary* restored = target->GetDataController()->GetSummary();
+  EXPECT_EQ(1, restored->GetFooterSummaryItems()->GetCount());
+  EXPECT_EQ(0, restored->GetSummaryGroups()->GetCount());
+  EXPECT_EQ(2, target->GetColumnCount());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The filter builder linked to a view
+
+TEST_F(GridTableServices, ALinkedBuilderListsTheItemsAndItsApplyFiltersTheRows) {
+  TTestTableView* view = AddTableView(2, 4);
+  TqvGridDataController* data = view->GetDataController();
+  TqvDataFilterCriteria* filter = data->GetFilter();
+  filter->AddItem(nullptr, view->GetItem(1), okNotEqual, "r2c1", "r2c1");
+  filter->SetActive(true);
+  auto* builder = New<TqvFilterControl>(FForm);
+  builder->SetParent(FForm);
+  builder->SetBounds(0, 0, 300, 150);
+  builder->SetLinkComponent(view);
+  ASSERT_EQ(2, builder->GetRowCount());
+  TStringList items;
+  builder->FillItemList(&items);
+  EXPECT_EQ((std::vector<String>{"A", "B"}), Names(&items));
+  filter->Clear();
+  ASSERT_EQ(4, data->GetRowCount());
+  ASSERT_TRUE(builder->ApplyFilter());
+  EXPECT_TRUE(filter->GetActive());
+  EXPECT_EQ(3, data->GetRowCount());
+  EXPECT_EQ("A\tB\r\nr0c0\tr0c1\r\nr1c0\tr1c1\r\nr3c0\tr3c1\r\n", view->GetClipboardText(true));
 }
 
 }  // namespace

@@ -99,7 +99,10 @@ class TSiteController : public TqvCustomGridController {
   }
   void MouseMove(TShiftState, Integer, Integer) override { Note("MouseMove"); }
   void MouseUp(TMouseButton, TShiftState, Integer, Integer) override { Note("MouseUp"); }
-  void KeyDown(Word&, TShiftState) override { Note("KeyDown"); }
+  void KeyDown(Word& AKey, TShiftState AShift) override {
+    Note("KeyDown");
+    TqvCustomGridController::KeyDown(AKey, AShift);
+  }
   void KeyPress(char&) override { Note("KeyPress"); }
   void KeyUp(Word&, TShiftState) override { Note("KeyUp"); }
   void WndProc(TMessage& AMessage) override {
@@ -299,7 +302,7 @@ const TRoutingCase kRoutingCases[] = {
        Headless::PressKey('A');
        Application->ProcessMessages();
      },
-     {"nkKeyDown", "WndProc", "OnKeyDown", "KeyDown", "OnKeyPress", "KeyPress", "OnKeyUp", "KeyUp"}},
+     {"nkKeyDown", "WndProc", "KeyDown", "OnKeyDown", "OnKeyPress", "KeyPress", "OnKeyUp", "KeyUp"}},
     {"CancelMode", nullptr, [](TqvGridSite* s) { s->Perform(WM_CANCELMODE, 0, 0); }, {"DoCancelMode"}},
     {"Exit", [](TqvGridSite* s) { FocusTheSite(s); },
      [](TqvGridSite* s) {

@@ -237,18 +237,18 @@ TEST_F(GridTableHeader, AreasTakeTheirPlacesAndNarrowTheCaption) {
   TqvLookAndFeelPainterClass painter = view->GetViewInfo()->GetLookAndFeelPainter();
   TqvGridColumnHeaderViewInfo* sorted = Cell(view, 0);
   const TRect content = painter->GetHeaderContentBounds(sorted->GetBounds(), sorted->GetBorders());
-  const TqvGridColumnHeaderArea* edge = sorted->FindArea(hakHorzSizingEdge);
-  const TqvGridColumnHeaderArea* filter = sorted->FindArea(hakFilterButton);
-  const TqvGridColumnHeaderArea* mark = sorted->FindArea(hakSortingMark);
+  TqvGridColumnHeaderAreaViewInfo* edge = sorted->FindArea(hakHorzSizingEdge);
+  TqvGridColumnHeaderAreaViewInfo* filter = sorted->FindArea(hakFilterButton);
+  TqvGridColumnHeaderAreaViewInfo* mark = sorted->FindArea(hakSortingMark);
   ASSERT_TRUE(edge && filter && mark);
-  EXPECT_EQ(edge->Bounds, (TRect{sorted->GetBounds().Right - 4, sorted->GetBounds().Top, sorted->GetBounds().Right + 4,
+  EXPECT_EQ(edge->GetBounds(), (TRect{sorted->GetBounds().Right - 4, sorted->GetBounds().Top, sorted->GetBounds().Right + 4,
                                  sorted->GetBounds().Bottom}))
       << "the sizing edge straddles the right edge";
-  EXPECT_EQ(filter->Bounds.Right, content.Right);
-  EXPECT_EQ(filter->Bounds.Width(), painter->GetFilterDropDownButtonExtent().cx);
-  EXPECT_EQ(mark->Bounds.Right, filter->Bounds.Left);
-  EXPECT_EQ(mark->Bounds.Width(), painter->GetSortMarkAreaSize().cx);
-  EXPECT_EQ(sorted->GetTextAreaBounds().Right, mark->Bounds.Left - TqvGridColumnHeaderViewInfo::TextAreaAreasGap);
+  EXPECT_EQ(filter->GetBounds().Right, content.Right);
+  EXPECT_EQ(filter->GetBounds().Width(), painter->GetFilterDropDownButtonExtent().cx);
+  EXPECT_EQ(mark->GetBounds().Right, filter->GetBounds().Left);
+  EXPECT_EQ(mark->GetBounds().Width(), painter->GetSortMarkAreaSize().cx);
+  EXPECT_EQ(sorted->GetTextAreaBounds().Right, mark->GetBounds().Left - TqvGridColumnHeaderViewInfo::TextAreaAreasGap);
   EXPECT_EQ(sorted->GetTextAreaBounds().Left, content.Left);
 
   TqvGridColumnHeaderViewInfo* plain = Cell(view, 1);
@@ -257,6 +257,16 @@ TEST_F(GridTableHeader, AreasTakeTheirPlacesAndNarrowTheCaption) {
   EXPECT_FALSE(plain->HasAreasOnRight());
   EXPECT_EQ(plain->GetTextAreaBounds(), painter->GetHeaderContentBounds(plain->GetBounds(), plain->GetBorders()))
       << "an unsorted, unfiltered caption takes the whole content";
+}
+
+TEST_F(GridTableHeader, TheViewsColumnFilteringOptionTakesEveryFilterButtonAway) {
+  TqvGridTableView* view = AddHeaderView(2);
+  ASSERT_TRUE(Cell(view, 0)->FindArea(hakFilterButton));
+  view->GetOptionsCustomize()->SetColumnFiltering(false);
+  Relayout(view);
+  EXPECT_FALSE(Cell(view, 0)->FindArea(hakFilterButton));
+  EXPECT_FALSE(Cell(view, 1)->FindArea(hakFilterButton));
+  EXPECT_TRUE(view->GetColumn(0)->CanFilter()) << "the column still filters, from elsewhere";
 }
 
 TEST_F(GridTableHeader, TheNeededWidthCountsTheCaptionAndTheAreas) {

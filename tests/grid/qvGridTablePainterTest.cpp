@@ -186,7 +186,7 @@ TEST_P(GridTablePainterScrollRepaint, LeavesTheMovedRowsAlone) {
     EXPECT_EQ(update.Bottom, uncovered.Bottom);
     EXPECT_LE(update.Top, uncovered.Top);
   } else {
-    EXPECT_EQ(update, site->GetClientRect());
+    EXPECT_EQ(update, view->GetViewInfo()->GetBounds()) << "the whole view repaints";
   }
   EXPECT_EQ(view->GetViewData()->GetRecord(1)->GetViewInfo()->GetBounds().Top,
             view->GetViewInfo()->GetRowsViewInfo()->GetRowsAreaBounds().Top)

@@ -34,51 +34,22 @@ class TRowSource : public IqvNavigator {
   std::vector<Integer> Actions;
 };
 
-// A control whose client area shows one row.
-class TRowHost : public TqvControl, public IqvNavigatorOwner {
-  QJ_INLINE_CLASS(TRowHost, TqvControl)
- public:
-  explicit TRowHost(TComponent* AOwner) : TqvControl(AOwner) {
-    Buttons.reset(static_cast<TqvNavigatorControlButtons*>(TqvNavigatorControlButtons::StaticClass().Create(this)));
-    Buttons->OnGetDataSource = [this]() -> IqvNavigator* { return &Source; };
-    Row = MakeOwned<TqvNavigatorViewInfo>(this, false);
-  }
-  TRect NavigatorArea() override { return GetClientRect(); }
-  TqvCustomNavigatorButtons* NavigatorButtonSet() override { return Buttons.get(); }
-  TCanvas* NavigatorPaintCanvas() override { return GetCanvas()->GetCanvas(); }
-  TWinControl* NavigatorHostControl() override { return this; }
-  bool NavigatorHasFocus() override { return false; }
-  TqvLookAndFeel* NavigatorLookAndFeel() override { return GetLookAndFeel(); }
-  TComponent* NavigatorOwnerComponent() override { return this; }
-  bool NavigatorShowsHints() override { return ShowsHints; }
-  bool NavigatorIsTabStop() override { return false; }
-  void RefreshNavigatorButtons() override { Row->UpdateEnabledStates(); }
-  void NavigatorContentChanged() override { Row->MakeDirty(); }
-
-  // The centre of shown button AIndex.
-  TPoint Centre(Integer AIndex) {
-    if (Row->IsDirty()) Row->Update();
-    const TRect r = Row->GetButton(AIndex)->Bounds;
-    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
-  }
-
-  TRowSource Source;
-  TOwned<TqvNavigatorControlButtons> Buttons;
-  TOwned<TqvNavigatorViewInfo> Row;
-  bool ShowsHints = true;
-
- protected:
-  void Paint() override { Row->Paint(); }
-};
-
 class NavigatorRow : public TGridTest {
  protected:
-  TRowHost* AddHost(Integer AWidth = 400, Integer AHeight = 20) {
-    auto* host = New<TRowHost>(FForm);
-    host->SetParent(FForm);
-    host->SetBounds(10, 250, AWidth, AHeight);
+  TqvNavigator* AddNavigator(Integer AWidth = 400, Integer AHeight = 20) {
+    auto* navigator = New<TqvNavigator>(FForm);
+    navigator->SetParent(FForm);
+    navigator->SetBounds(10, 250, AWidth, AHeight);
+    navigator->SetControl(&Source);
     Pump();
-    return host;
+    return navigator;
+  }
+  // The centre of shown button AIndex.
+  static TPoint Centre(TqvNavigator* ANavigator, Integer AIndex) {
+    TqvNavigatorViewInfo* row = ANavigator->GetViewInfo();
+    if (row->IsDirty()) row->Update();
+    const TRect r = row->GetButton(AIndex)->Bounds;
+    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
   }
   static std::vector<Integer> Widths(TqvNavigatorViewInfo* ARow) {
     std::vector<Integer> widths;
@@ -95,6 +66,8 @@ class NavigatorRow : public TGridTest {
     images->Add(&strip, nullptr);
     return images;
   }
+
+  TRowSource Source;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -111,20 +84,20 @@ class NavigatorRowSizes : public NavigatorRow, public ::testing::WithParamInterf
 
 TEST_P(NavigatorRowSizes, AreTheGlyphWithTheLookAndFeelsMargins) {
   const TRowSizeCase& c = GetParam();
-  TRowHost* host = AddHost(10, 5);
+  TqvNavigator* host = AddNavigator(10, 5);
   host->GetLookAndFeel()->SetNativeStyle(false);
   host->GetLookAndFeel()->SetKind(c.Kind);
   Integer width = 0, height = 0;
-  host->Row->Calculate(width, height);
-  ASSERT_EQ(15, host->Row->GetButtonCount());
-  const std::vector<Integer> widths = Widths(host->Row.get());
+  host->GetViewInfo()->Calculate(width, height);
+  ASSERT_EQ(15, host->GetViewInfo()->GetButtonCount());
+  const std::vector<Integer> widths = Widths(host->GetViewInfo());
   EXPECT_EQ(c.Widths, (std::vector<Integer>{widths[0], widths[1], widths[14]}));
   EXPECT_EQ(c.Height, height);
   Integer total = 0;
   for (Integer w : widths) total += w;
   EXPECT_EQ(total, width);
-  EXPECT_EQ(0, host->Row->GetButton(0)->Bounds.Left);
-  EXPECT_EQ(widths[0], host->Row->GetButton(1)->Bounds.Left);
+  EXPECT_EQ(0, host->GetViewInfo()->GetButton(0)->Bounds.Left);
+  EXPECT_EQ(widths[0], host->GetViewInfo()->GetButton(1)->Bounds.Left);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NavigatorRowSizes,
@@ -144,17 +117,17 @@ class NavigatorRowSpareWidth : public NavigatorRow, public ::testing::WithParamI
 // Ten visible 20-pixel buttons (the glyph plus the look and feel's margins).
 TEST_P(NavigatorRowSpareWidth, IsSharedEvenlyAndTheRestLeftUnused) {
   const TSpareWidthCase& c = GetParam();
-  TRowHost* host = AddHost(10, 5);
+  TqvNavigator* host = AddNavigator(10, 5);
   host->GetLookAndFeel()->SetNativeStyle(false);
   host->GetLookAndFeel()->SetKind(lfFlat);
-  host->Buttons->SetImages(Images(20 - 3));
+  host->GetButtons()->SetImages(Images(20 - 3));
   for (Integer i = 0; i < 15; ++i) {
-    host->Buttons->GetButton(i)->SetImageIndex(i);
-    host->Buttons->GetButton(i)->SetVisible(i < 10);
+    host->GetButtons()->GetButton(i)->SetImageIndex(i);
+    host->GetButtons()->GetButton(i)->SetVisible(i < 10);
   }
   Integer width = c.Width, height = 0;
-  host->Row->Calculate(width, height);
-  EXPECT_EQ(std::vector<Integer>(10, c.ButtonWidth), Widths(host->Row.get()));
+  host->GetViewInfo()->Calculate(width, height);
+  EXPECT_EQ(std::vector<Integer>(10, c.ButtonWidth), Widths(host->GetViewInfo()));
   EXPECT_EQ(c.RowWidth, width);
 }
 
@@ -166,15 +139,15 @@ INSTANTIATE_TEST_SUITE_P(Widths, NavigatorRowSpareWidth,
                          [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST_F(NavigatorRow, AButtonWithoutAnImageIndexKeepsItsDefaultGlyph) {
-  TRowHost* host = AddHost(10, 5);
+  TqvNavigator* host = AddNavigator(10, 5);
   host->GetLookAndFeel()->SetNativeStyle(false);
   host->GetLookAndFeel()->SetKind(lfFlat);
-  host->Buttons->SetImages(Images(30));
-  host->Buttons->GetButton(nbNext)->SetImageIndex(0);
+  host->GetButtons()->SetImages(Images(30));
+  host->GetButtons()->GetButton(nbNext)->SetImageIndex(0);
   Integer width = 0, height = 0;
-  host->Row->Calculate(width, height);
-  EXPECT_EQ(12 + 3, host->Row->GetButton(nbPrior)->Bounds.Width());
-  EXPECT_EQ(30 + 3, host->Row->GetButton(nbNext)->Bounds.Width());
+  host->GetViewInfo()->Calculate(width, height);
+  EXPECT_EQ(12 + 3, host->GetViewInfo()->GetButton(nbPrior)->Bounds.Width());
+  EXPECT_EQ(30 + 3, host->GetViewInfo()->GetButton(nbNext)->Bounds.Width());
   TCustomImageList* glyphs = TqvNavigatorViewInfo::GetDefaultImages();
   EXPECT_EQ(15, glyphs->GetCount());
   EXPECT_EQ(12, glyphs->GetWidth());
@@ -185,121 +158,135 @@ TEST_F(NavigatorRow, AButtonWithoutAnImageIndexKeepsItsDefaultGlyph) {
 // Mouse and repeat
 
 TEST_F(NavigatorRow, HoldingNextRepeatsAfterTheFirstDelayAndClicksOnceMoreAtRelease) {
-  TRowHost* host = AddHost();
-  TqvNavigatorViewInfo* row = host->Row.get();
-  const TPoint next = host->Centre(nbNext);
+  TqvNavigator* host = AddNavigator();
+  TqvNavigatorViewInfo* row = host->GetViewInfo();
+  const TPoint next = Centre(host, nbNext);
   row->MouseMove(next.X, next.Y);
   row->MouseDown(next.X, next.Y);
   Wait(399);
-  EXPECT_TRUE(host->Source.Actions.empty());
+  EXPECT_TRUE(Source.Actions.empty());
   Wait(1);
-  EXPECT_EQ(1u, host->Source.Actions.size());
+  EXPECT_EQ(1u, Source.Actions.size());
+  Wait(99);
+  EXPECT_EQ(1u, Source.Actions.size());
+  Wait(1);
   Wait(100);
-  Wait(100);
-  EXPECT_EQ(3u, host->Source.Actions.size());
-  row->MouseUp();
-  EXPECT_EQ(std::vector<Integer>(4, nbNext), host->Source.Actions);
-  EXPECT_EQ(9, host->Source.Record);
+  EXPECT_EQ(3u, Source.Actions.size());
+  row->MouseUp(next.X, next.Y);
+  EXPECT_EQ(std::vector<Integer>(4, nbNext), Source.Actions);
+  EXPECT_EQ(9, Source.Record);
   Wait(500);
-  EXPECT_EQ(4u, host->Source.Actions.size());
+  EXPECT_EQ(4u, Source.Actions.size());
 }
 
-TEST_F(NavigatorRow, HoldingLastClicksOnlyAtRelease) {
-  TRowHost* host = AddHost();
-  const TPoint last = host->Centre(nbLast);
-  host->Row->MouseMove(last.X, last.Y);
-  host->Row->MouseDown(last.X, last.Y);
-  Wait(1000);
-  EXPECT_TRUE(host->Source.Actions.empty());
-  host->Row->MouseUp();
-  EXPECT_EQ((std::vector<Integer>{nbLast}), host->Source.Actions);
+struct TReleaseCase {
+  const char* Name;
+  Integer Button;
+  Integer StartRecord;
+  Integer HeldFor;       // milliseconds with the pointer on the button
+  Integer ReleasedOver;  // the button under the pointer at release; -1: below the row
+  std::vector<Integer> Actions;
+};
+
+class NavigatorRowRelease : public NavigatorRow, public ::testing::WithParamInterface<TReleaseCase> {};
+
+TEST_P(NavigatorRowRelease, ClicksOnlyOverThePressedButtonStillEnabled) {
+  const TReleaseCase& c = GetParam();
+  Source.Record = c.StartRecord;
+  TqvNavigator* host = AddNavigator();
+  TqvNavigatorViewInfo* row = host->GetViewInfo();
+  const TPoint pressed = Centre(host, c.Button);
+  row->MouseMove(pressed.X, pressed.Y);
+  row->MouseDown(pressed.X, pressed.Y);
+  Wait(c.HeldFor);
+  const TPoint release = c.ReleasedOver == -1 ? TPoint{pressed.X, 300} : Centre(host, c.ReleasedOver);
+  row->MouseMove(release.X, release.Y);
+  Wait(300);
+  row->MouseUp(release.X, release.Y);
+  EXPECT_EQ(c.Actions, Source.Actions);
+  EXPECT_EQ(nullptr, row->GetPressedButton());
 }
 
-TEST_F(NavigatorRow, ThePointerOffTheHeldButtonStopsTheRepeatButTheReleaseStillClicks) {
-  TRowHost* host = AddHost();
-  const TPoint next = host->Centre(nbNext);
-  host->Row->MouseMove(next.X, next.Y);
-  host->Row->MouseDown(next.X, next.Y);
-  EXPECT_EQ(qvbsPressed, host->Row->GetButtonState(host->Row->GetPressedButton()));
-  host->Row->MouseMove(next.X, 300);
-  EXPECT_EQ(qvbsNormal, host->Row->GetButtonState(host->Row->GetButton(nbNext)));
-  Wait(600);
-  EXPECT_TRUE(host->Source.Actions.empty());
-  host->Row->MouseUp();
-  EXPECT_EQ((std::vector<Integer>{nbNext}), host->Source.Actions);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NavigatorRowRelease,
+    ::testing::Values(TReleaseCase{"LastHeldClicksOnlyAtRelease", nbLast, 5, 1000, nbLast, {nbLast}},
+                      TReleaseCase{"BelowTheRowCancels", nbNext, 5, 0, -1, {}},
+                      TReleaseCase{"OverAnotherButtonCancels", nbNext, 5, 0, nbPrior, {}},
+                      TReleaseCase{"OffTheButtonTheRepeatStops", nbNext, 5, 450, -1, {nbNext}},
+                      TReleaseCase{"OnAButtonTheRepeatDisabled", nbNext, 97, 550, nbNext, {nbNext, nbNext}}),
+    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST_F(NavigatorRow, ADisabledButtonCannotBePressed) {
-  TRowHost* host = AddHost();
-  host->Source.Record = 0;
-  host->Row->Update();
-  const TPoint first = host->Centre(nbFirst);
-  host->Row->MouseDown(first.X, first.Y);
-  EXPECT_EQ(nullptr, host->Row->GetPressedButton());
-  EXPECT_EQ(qvbsDisabled, host->Row->GetButtonState(host->Row->GetButton(nbFirst)));
-  host->Row->MouseUp();
-  EXPECT_TRUE(host->Source.Actions.empty());
+  TqvNavigator* host = AddNavigator();
+  Source.Record = 0;
+  host->GetViewInfo()->Update();
+  const TPoint first = Centre(host, nbFirst);
+  host->GetViewInfo()->MouseDown(first.X, first.Y);
+  EXPECT_EQ(nullptr, host->GetViewInfo()->GetPressedButton());
+  EXPECT_EQ(qvbsDisabled, host->GetViewInfo()->GetButtonState(host->GetViewInfo()->GetButton(nbFirst)));
+  host->GetViewInfo()->MouseUp(first.X, first.Y);
+  EXPECT_TRUE(Source.Actions.empty());
 }
 
 TEST_F(NavigatorRow, EnabledStatesFollowTheSourceWhenRefreshed) {
-  TRowHost* host = AddHost();
-  host->Row->Update();
-  EXPECT_TRUE(host->Row->GetButton(nbNext)->Enabled);
-  host->Source.Record = 99;
+  TqvNavigator* host = AddNavigator();
+  host->GetViewInfo()->Update();
+  EXPECT_TRUE(host->GetViewInfo()->GetButton(nbNext)->Enabled);
+  Source.Record = 99;
   host->RefreshNavigatorButtons();
-  EXPECT_FALSE(host->Row->GetButton(nbNext)->Enabled);
-  EXPECT_TRUE(host->Row->GetButton(nbPrior)->Enabled);
+  EXPECT_FALSE(host->GetViewInfo()->GetButton(nbNext)->Enabled);
+  EXPECT_TRUE(host->GetViewInfo()->GetButton(nbPrior)->Enabled);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Hints
 
 TEST_F(NavigatorRow, TheHintShowsAfterADelayWithItsShortPart) {
-  TRowHost* host = AddHost();
-  host->Buttons->GetFilter()->SetHint("Filter|Opens the filter builder");
+  TqvNavigator* host = AddNavigator();
+  host->GetButtons()->GetFilter()->SetHint("Filter|Opens the filter builder");
   // Hint texts are taken when the row updates.
-  host->Row->Update();
-  const TPoint filter = host->Centre(nbFilter);
-  host->Row->MouseMove(filter.X, filter.Y);
+  host->GetViewInfo()->Update();
+  const TPoint filter = Centre(host, nbFilter);
+  host->GetViewInfo()->MouseMove(filter.X, filter.Y);
   Wait(499);
-  EXPECT_EQ("", host->Row->GetShownHint());
+  EXPECT_EQ("", host->GetViewInfo()->GetShownHint());
   Wait(1);
-  EXPECT_EQ("Filter", host->Row->GetShownHint());
-  ASSERT_NE(nullptr, host->Row->GetHintWindow());
+  EXPECT_EQ("Filter", host->GetViewInfo()->GetShownHint());
+  ASSERT_NE(nullptr, host->GetViewInfo()->GetHintWindow());
   // Another button while a hint shows: its hint at once.
-  const TPoint refresh = host->Centre(nbRefresh);
-  host->Row->MouseMove(refresh.X, refresh.Y);
-  EXPECT_EQ("Refresh data", host->Row->GetShownHint());
-  host->Row->MouseMove(refresh.X, 300);
-  EXPECT_EQ(nullptr, host->Row->GetHintWindow());
+  const TPoint refresh = Centre(host, nbRefresh);
+  host->GetViewInfo()->MouseMove(refresh.X, refresh.Y);
+  EXPECT_EQ("Refresh data", host->GetViewInfo()->GetShownHint());
+  host->GetViewInfo()->MouseMove(refresh.X, 300);
+  EXPECT_EQ(nullptr, host->GetViewInfo()->GetHintWindow());
 }
 
 TEST_F(NavigatorRow, NoHintWithoutHintsOrText) {
-  TRowHost* host = AddHost();
-  host->ShowsHints = false;
-  const TPoint first = host->Centre(nbFirst);
-  host->Row->MouseMove(first.X, first.Y);
+  TqvNavigator* host = AddNavigator();
+  host->SetShowHint(false);
+  const TPoint first = Centre(host, nbFirst);
+  host->GetViewInfo()->MouseMove(first.X, first.Y);
   Wait(600);
-  EXPECT_EQ(nullptr, host->Row->GetHintWindow());
-  host->ShowsHints = true;
-  host->Buttons->GetPrior()->SetHint("|only the long part");
-  host->Row->Update();
-  const TPoint prior = host->Centre(nbPrior);
-  host->Row->MouseMove(prior.X, prior.Y);
+  EXPECT_EQ(nullptr, host->GetViewInfo()->GetHintWindow());
+  host->SetShowHint(true);
+  host->GetButtons()->GetPrior()->SetHint("|only the long part");
+  host->GetViewInfo()->Update();
+  const TPoint prior = Centre(host, nbPrior);
+  host->GetViewInfo()->MouseMove(prior.X, prior.Y);
   Wait(600);
-  EXPECT_EQ(nullptr, host->Row->GetHintWindow());
+  EXPECT_EQ(nullptr, host->GetViewInfo()->GetHintWindow());
 }
 
 // ---------------------------------------------------------------------------------------------
 // Painting
 
 TEST_F(NavigatorRow, GlyphsAreDrawnAndAPressedGlyphMovesByOnePixel) {
-  TRowHost* host = AddHost();
+  TqvNavigator* host = AddNavigator();
   host->GetLookAndFeel()->SetNativeStyle(false);
   host->GetLookAndFeel()->SetKind(lfStandard);
   TOwned<TBitmap> bitmap;
   const auto darkestRow = [&](Integer AIndex) {
-    const TRect r = host->Row->GetButton(AIndex)->Bounds;
+    const TRect r = host->GetViewInfo()->GetButton(AIndex)->Bounds;
     for (Integer y = r.Top + 3; y < r.Bottom - 3; ++y)
       for (Integer x = r.Left + 3; x < r.Right - 3; ++x)
         if (bitmap->GetCanvas()->GetPixel(x, y) == clBlack) return y;
@@ -308,15 +295,15 @@ TEST_F(NavigatorRow, GlyphsAreDrawnAndAPressedGlyphMovesByOnePixel) {
   bitmap = PaintSiteOnSentinel(host);
   const Integer insertTop = darkestRow(nbInsert);
   ASSERT_NE(-1, insertTop);
-  const TPoint insert = host->Centre(nbInsert);
-  host->Row->MouseMove(insert.X, insert.Y);
-  host->Row->MouseDown(insert.X, insert.Y);
+  const TPoint insert = Centre(host, nbInsert);
+  host->GetViewInfo()->MouseMove(insert.X, insert.Y);
+  host->GetViewInfo()->MouseDown(insert.X, insert.Y);
   bitmap = PaintSiteOnSentinel(host);
   EXPECT_EQ(insertTop + 1, darkestRow(nbInsert));
-  host->Row->MouseUp();
+  host->GetViewInfo()->MouseUp(insert.X, insert.Y);
   // A disabled button's glyph is not drawn in black.
-  host->Source.Record = 0;
-  host->Row->UpdateEnabledStates();
+  Source.Record = 0;
+  host->GetViewInfo()->UpdateEnabledStates();
   bitmap = PaintSiteOnSentinel(host);
   EXPECT_EQ(-1, darkestRow(nbFirst));
   EXPECT_NE(-1, darkestRow(nbLast));

@@ -209,6 +209,16 @@ class TXConnection {
 
 }  // namespace
 
+bool FailAnXRequest(const std::string& display) {
+  TXConnection x(display);
+  auto destroy = x.Fn<int (*)(Display*, Window)>("XDestroyWindow");
+  auto sync = x.Fn<int (*)(Display*, Bool)>("XSync");
+  if (!x.Dpy || !destroy || !sync) return false;
+  destroy(x.Dpy, 0x7ffffff);  // no window has this id: the server answers BadWindow
+  sync(x.Dpy, False);
+  return true;
+}
+
 bool SetXResources(const std::string& display, const std::string& resources) {
   TXConnection x(display);
   auto root = x.Fn<Window (*)(Display*)>("XDefaultRootWindow");

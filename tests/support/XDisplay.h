@@ -60,6 +60,10 @@ class TXScreenReader {
 // Replaces the server's resource database (what xrdb would load), e.g. "Xft.dpi:\t144\n".
 bool SetXResources(const std::string& display, const std::string& resources);
 
+// Sends a request the server refuses (a window that does not exist) on a connection of this
+// process and waits for the error; false when Xlib or the display is missing.
+bool FailAnXRequest(const std::string& display);
+
 // The size limits a top-level window asks the window manager for (0 where it sets none).
 struct TXSizeHints {
   int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;

@@ -257,7 +257,7 @@ TEST_F(zmTLMessages, DropArrowsAreAWindowOfTheirOwnInTheirColour) {
   Pump();
   move(60);
   move(280);
-  TzmTreeListFeedbackWindow* arrows = List->GetDropArrowsWindow();
+  TFeedbackWindow* arrows = List->GetDropArrowsWindow();
   ASSERT_TRUE(arrows && arrows->IsShown());
   TBitmap* picture = arrows->GetBitmap();
   EXPECT_EQ(ColorToRGB(picture->GetCanvas()->GetPixel(5, 5)), ColorToRGB(clRed)) << "the arrows' colour";

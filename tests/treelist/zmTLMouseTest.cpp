@@ -94,7 +94,7 @@ TEST_F(zmTLMouse, ColumnSizingFollowsTheLineAndStopsAtTheMinimum) {
   Tree->ColumnAt(0)->SetMinWidth(30);
   Press(99, HeaderY());
   ASSERT_EQ(Tree->GetInteractionState(), tlsColumnSizing);
-  TzmTreeListFeedbackWindow* line = Tree->GetSizingLineWindow();
+  TFeedbackWindow* line = Tree->GetSizingLineWindow();
   ASSERT_NE(line, nullptr);
   EXPECT_TRUE(line->IsShown()) << "the line is a popup of its own, never drawn on the desktop";
   Move(150, HeaderY());

@@ -9,11 +9,13 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "GalleryPage.h"
+#include "lookandfeel/qvPopupWindow.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
@@ -70,6 +72,29 @@ TCustomForm* BuildPageForm(const TGalleryPage& page) {
   return form;
 }
 
+// The page's pixels with the drop-downs open over it (separate windows) copied in at their
+// places.
+TSurface PageWithOpenPopups(HWND form, const TSurface& page) {
+  TSurface shot = page;
+  TRect formRect;
+  GetWindowRect(form, &formRect);
+  for (Integer i = 0; i < GetOpenPopupCount(); ++i) {
+    TqvCustomPopupWindow* popup = GetOpenPopup(i);
+    const TSurface* pixels = popup->HandleAllocated() ? Headless::WindowSurface(popup->GetHandle()) : nullptr;
+    if (!pixels) continue;
+    TRect r;
+    GetWindowRect(popup->GetHandle(), &r);
+    const Integer left = Integer(std::lround((r.Left - formRect.Left) * shot.Scale));
+    const Integer top = Integer(std::lround((r.Top - formRect.Top) * shot.Scale));
+    for (Integer y = 0; y < pixels->Height; ++y) {
+      if (top + y < 0 || top + y >= shot.Height) continue;
+      for (Integer x = 0; x < pixels->Width; ++x)
+        if (left + x >= 0 && left + x < shot.Width) shot.Row(top + y)[left + x] = pixels->Row(y)[x];
+    }
+  }
+  return shot;
+}
+
 bool ShootPage(const TGalleryPage& page, const TGalleryVariant& variant, const std::filesystem::path& dir) {
   const std::filesystem::path file = dir / (page.Name + "-" + variant.Name + ".png");
   try {
@@ -79,7 +104,7 @@ bool ShootPage(const TGalleryPage& page, const TGalleryVariant& variant, const s
     RedrawWindow(form->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Application->ProcessMessages();
     const TSurface* surface = Headless::WindowSurface(form->GetHandle());
-    if (!surface || !WritePng(*surface, file)) {
+    if (!surface || !WritePng(PageWithOpenPopups(form->GetHandle(), *surface), file)) {
       std::fprintf(stderr, "gallery: cannot write %s\n", file.c_str());
       return false;
     }

@@ -6,7 +6,9 @@
 // and one with them on the left; a table-like view whose data cells are painted by their
 // columns' editors (text, spin, check box, button edit, progress bar), with an expand button, a
 // focused cell and a selected record; a table view of channel columns over 1,000 rows with grid
-// lines, the new item row and a focused row.
+// lines, the new item row, a focused row and the built-in navigator beside the horizontal
+// scroll bar.
+#include "GalleryGrid.h"
 #include "GalleryPage.h"
 #include "grid/qvGrid.h"
 #include "grid/qvGridCustomViewCells.h"
@@ -252,15 +254,9 @@ void AddDataCellsGrid(TWinControl* Parent, const TRect& R) {
 }
 
 // A table view of channels: text columns of the channel view over 1,000 rows, grid lines, the
-// new item row showing its info text, the second row focused.
+// new item row showing its info text, the second row focused, the navigator shown.
 void AddTableViewGrid(TWinControl* Parent, const TRect& R) {
-  auto* grid = New<TqvGrid>(Parent);
-  grid->SetBoundsRect(R);
-  grid->SetParent(Parent);
-  auto* level = New<TqvGridLevel>(Parent);
-  grid->GetRootLevel()->AddChild(level);
-  auto* view = New<TqvGridTableView>(Parent);
-  level->SetGridView(view);
+  auto* view = AddGalleryGridView(Parent, R);
   const struct {
     const char* Caption;
     Integer Width;
@@ -288,6 +284,7 @@ void AddTableViewGrid(TWinControl* Parent, const TRect& R) {
     }
   }
   view->GetOptionsView()->SetNewItemRow(true);
+  view->GetOptionsView()->SetNavigator(true);
   view->GetController()->SetFocusedRowIndex(1);
   view->GetViewInfo()->Recalculate();
 }

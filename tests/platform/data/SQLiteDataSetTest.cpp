@@ -52,13 +52,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TDataTest, OnlyALoneIntegerKeyIsTheRowNumber) {
   Db->ExecSQL("CREATE TABLE A (K INTEGER PRIMARY KEY); CREATE TABLE B (K INT PRIMARY KEY, V TEXT);"
-              "CREATE TABLE C (K INTEGER, L INTEGER, PRIMARY KEY (K, L));");
-  for (const char* table : {"A", "B", "C"}) {
+              "CREATE TABLE C (K INTEGER, L INTEGER, PRIMARY KEY (K, L));"
+              "CREATE TABLE D (K INTEGER PRIMARY KEY DESC, V TEXT);");
+  for (const char* table : {"A", "B", "C", "D"}) {
     Table->Close();
     Table->SetTableName(table);
     Table->Open();
     EXPECT_EQ(Table->FieldByName("K")->GetDataType(), String(table) == "A" ? ftAutoInc : ftInteger) << table;
   }
+}
+
+// A descending integer key is a column beside the row numbers: records keep their order and
+// values, and changing the key keeps the record.
+TEST_F(TDataTest, DescendingIntegerKeyIsNoRowNumber) {
+  Db->ExecSQL("CREATE TABLE D (K INTEGER PRIMARY KEY DESC, V TEXT);"
+              "INSERT INTO D VALUES (50, 'a'), (30, 'b'), (40, 'c');");
+  Table->SetTableName("D");
+  Table->Open();
+  String rows;
+  for (Table->First(); !Table->GetEof(); Table->Next())
+    rows += Field("K")->GetAsString() + Field("V")->GetAsString() + " ";
+  EXPECT_EQ(rows, "50a 30b 40c ");
+  Table->First();
+  Table->Edit();
+  Field("K")->SetAsInteger(10);
+  Table->Post();
+  EXPECT_EQ(Field("K")->GetAsInteger(), 10);
+  EXPECT_EQ(Field("V")->GetAsString(), "a");
+  EXPECT_EQ(Table->GetRecordCount(), 3);
 }
 
 // ------------------------------------------------------------------ files

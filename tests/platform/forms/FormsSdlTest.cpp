@@ -53,6 +53,16 @@ TEST_F(FormsSdlTest, TheBorderResizesTheWindowWithoutAWindowManager) {
   EXPECT_TRUE(PumpUntil([&] { return screen.Pixel(440, 200) == faceAsRgb; })) << "the window grew on the screen";
 }
 
+TEST_F(FormsSdlTest, ARequestTheServerRefusesDoesNotEndTheProgram) {
+  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  if (!InOwnProcess()) return;
+  StartScreen(176);
+  TForm* form = ShownSizeableForm();
+  ASSERT_TRUE(FailAnXRequest(FServer.Display()));
+  form->SetCaption("Still here");
+  EXPECT_TRUE(PumpUntil([&] { return form->GetVisible(); }));
+}
+
 TEST_F(FormsSdlTest, CaptionButtonsAndTheCaptionsDoubleClick) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;

@@ -329,6 +329,20 @@ TEST(StringsConversion, TextOutsideTheCodePage) {
   EXPECT_EQ(WideToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
 }
 
+// A character of the code page beyond ASCII at every place of a text that is read in words of
+// eight characters: inside the first word, at its edges, in the rest after the last word.
+TEST(StringsConversion, CharactersBeyondAsciiAnywhere) {
+  for (size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 24u}) {
+    for (size_t at = 0; at < length; ++at) {
+      String ansi(length, 'a');
+      ansi[at] = '\xE4';
+      EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(ansi)), ansi) << length << " " << at;
+      std::string utf8 = AnsiToUtf8(ansi);
+      EXPECT_EQ(Utf8ToAnsi(std::move(utf8)), ansi) << length << " " << at;
+    }
+  }
+}
+
 TEST(StringsConversion, MalformedInputBecomesReplacementCharacters) {
   EXPECT_EQ(Utf8ToAnsi("a\xFF" "b"), "a?b");
   EXPECT_EQ(Utf8ToAnsi("\xC0\xAF"), "??");      // overlong form

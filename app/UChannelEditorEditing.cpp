@@ -1,0 +1,395 @@
+// Editing in the main window's views: when cells may be edited, the hexadecimal cells, the
+// immediate write of an edited channel, adding and deleting transponders and channels, and
+// reordering channels by dragging.
+#include <algorithm>
+
+#include "app/UChannelEditor.h"
+#include "core/qvCustomData.h"
+#include "editors/qvImageComboBox.h"
+#include "grid/qvGrid.h"
+#include "grid/qvGridTableView.h"
+#include "platform/os/Windows.h"
+#include "platform/rtl/Scopes.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Variants.h"
+
+namespace {
+
+constexpr Integer kMaxTransponders = ImageLayout::TransponderCount;
+constexpr Integer kMaxChannels = ImageLayout::SlotCount;
+constexpr Word kDeleteKey = 46;
+
+namespace EditingTexts {
+constexpr const char* HexOutOfRange = "Out of Range (0000 ~ FFFF)";
+constexpr const char* NumberOutOfRange = "Out of Range (0 ~ 4294967295)";
+constexpr const char* MaxTransponders = "Out of Max Transponder Count (4000)";
+constexpr const char* MaxChannels = "Out of Max Channel Count (limit 10000)";
+constexpr const char* DeleteTransponders = "Delete selected Transponder ?";
+constexpr const char* DeleteChannels = "Delete selected Channel ?";
+constexpr const char* Warning = "Warning";
+constexpr const char* NoSatellite = "Select a satellite first.";
+constexpr const char* NoFreeTransponder = "No free transponder entry is left in the image.";
+constexpr const char* NoFreeChannel = "No free channel slot is left in the image.";
+constexpr const char* ChannelNotStored = "The channel could not be stored: %s";
+}  // namespace EditingTexts
+
+// Decimal digits only, at most 4,294,967,295.
+bool IsUInt32Text(const String& AText) {
+  if (AText.empty() || AText.size() > 10) return false;
+  uint64_t value = 0;
+  for (char c : AText) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + uint64_t(c - '0');
+  }
+  return value <= 0xFFFFFFFFu;
+}
+
+Integer IntegerAt(TqvCustomDataController* AData, Integer ARecord, Integer AColumn) {
+  return AData->GetValue(ARecord, AColumn).AsInteger();
+}
+
+// The drag started in AView: its site is the source, or the control of the drag object.
+bool DragStartedIn(TObject* ASource, TqvGridTableView* AView) {
+  TObject* site = AView->GetSite();
+  if (ASource == site) return true;
+  auto* dragged = dynamic_cast<TBaseDragControlObject*>(ASource);
+  return dragged && dragged->GetControl() == site;
+}
+
+// The record of the data cell at the point; -1 anywhere else.
+Integer DataCellRecordAt(TqvGridTableView* AView, Integer X, Integer Y) {
+  TOwned<TqvCustomGridHitTest> hit = AView->GetViewInfo()->GetHitTestAt(X, Y);
+  auto* cell = dynamic_cast<TqvGridRecordCellHitTest*>(hit.get());
+  if (!cell || cell->IsNewItemRecord()) return -1;
+  TqvCustomGridRecord* record = cell->GetGridRecord();
+  return record ? record->GetRecordIndex() : -1;
+}
+
+// Deletes the records, the last first, so that the indexes stay valid.
+void DeleteRecords(TqvCustomDataController* AData, std::vector<Integer> ARecords) {
+  std::sort(ARecords.begin(), ARecords.end(), std::greater<>());
+  TUpdateScope bracket(AData);
+  for (Integer record : ARecords) AData->DeleteRecord(record);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Editing on and off: a double-click switches it on, moving to another row off.
+
+void TfrmChannelEdit::SetViewEditing(TqvGridTableView* AView, bool AEditing) {
+  if (AView->GetOptionsData()->GetEditing() != AEditing) AView->GetOptionsData()->SetEditing(AEditing);
+}
+
+void TfrmChannelEdit::tvTPTableDblClick(TObject*) { SetViewEditing(FTables.tvTPTable, true); }
+
+void TfrmChannelEdit::tvChanTableDblClick(TObject*) { SetViewEditing(FTables.tvChanTable, true); }
+
+void TfrmChannelEdit::tvChanTableFocusedRecordChanged(TqvCustomGridTableView* Sender) {
+  if (auto* view = dynamic_cast<TqvGridTableView*>(Sender)) SetViewEditing(view, false);
+}
+
+void TfrmChannelEdit::tvTPTableKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key == kDeleteKey) TPDelClick(nullptr);
+}
+
+void TfrmChannelEdit::tvChanTableKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key == kDeleteKey) CHANDelClick(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cells
+
+// At most four hexadecimal digits, shown as four lower-case ones; anything else (an empty text
+// too) is refused and keeps the editor open with the typed text.
+void TfrmChannelEdit::MIHexStrPropertiesValidate(TObject*, Variant& DisplayValue, TCaption& ErrorText, bool& Error) {
+  const String text = VarToStr(DisplayValue);
+  Int64 value = 0;
+  if (text.empty() || text.size() > 4 || !TryStrToInt64("$" + text, value) || value < 0 || value > 0xFFFF) {
+    ErrorText = EditingTexts::HexOutOfRange;
+    Error = true;
+    return;
+  }
+  DisplayValue = HexFieldText(static_cast<uint16_t>(value));
+}
+
+// A frequency or symbol rate that is no 32-bit decimal number would make every later save fail:
+// it is refused in the cell.
+void TfrmChannelEdit::CenterTextPropertiesValidate(TObject* Sender, Variant& DisplayValue, TCaption& ErrorText,
+                                                   bool& Error) {
+  TqvGridEditingController* editing = FTables.tvTPTable->GetController()->GetEditingController();
+  if (!editing || editing->GetEdit() != Sender || !editing->GetEditingItem()) return;
+  const Integer column = editing->GetEditingItem()->GetIndex();
+  if (column != TpColumn::Frequency && column != TpColumn::SymbolRate) return;
+  if (IsUInt32Text(VarToStr(DisplayValue))) return;
+  ErrorText = EditingTexts::NumberOutOfRange;
+  Error = true;
+}
+
+// An edited channel goes into its slot at once. A record that cannot be written leaves the
+// slot as it was and says why; nothing raises into the grid's post.
+void TfrmChannelEdit::tvChanTableDataControllerRecordChanged(TqvCustomDataController* ADataController,
+                                                             Integer ARecordIndex, Integer) {
+  if (!FOpened || ARecordIndex < 0 || ARecordIndex >= ADataController->GetRecordCount()) return;
+  uint16_t slot = 0;
+  try {
+    StoreChannelRecord(FDBImage, *ADataController, ARecordIndex);
+    slot = static_cast<uint16_t>(IntegerAt(ADataController, ARecordIndex, ChanColumn::CH_NO));
+  } catch (const Exception& E) {
+    ReportError(Format(EditingTexts::ChannelNotStored, {E.Message()}));
+    return;
+  }
+  RefreshFavoriteRow(slot);
+}
+
+// An open cell editor and an edited record reach the views before the image is rebuilt from
+// them, so that a save or an upload never misses the last edit. A value the editor refuses
+// raises and stops the save.
+void TfrmChannelEdit::PostPendingEdits() {
+  for (TqvGridTableView* view : {FTables.tvSATTable, FTables.tvTPTable, FTables.tvChanTable}) {
+    if (TqvGridEditingController* editing = view->GetController()->GetEditingController(); editing && editing->IsEditing())
+      editing->HideEdit(true);
+    view->GetDataController()->Post();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Favourites rows of a slot
+
+void TfrmChannelEdit::RefreshFavoriteRow(uint16_t ASlot) {
+  TCounterScope own(FOwnChangeCount);
+  TqvCustomDataController* view = CurrentFavoriteView();
+  const TChannelFields channel = FDBImage.Channel(ASlot);
+  TUpdateScope bracket(view);
+  for (Integer r = 0; r < view->GetRecordCount(); ++r) {
+    if (IntegerAt(view, r, FavColumn::Slot) != ASlot) continue;
+    view->SetValue(r, FavColumn::Name, channel.Name);
+    view->SetValue(r, FavColumn::Sid, HexFieldText(channel.Sid));
+  }
+}
+
+void TfrmChannelEdit::RemoveFavoriteRows(uint16_t ASlot) {
+  TqvCustomDataController* view = CurrentFavoriteView();
+  std::vector<Integer> rows;
+  for (Integer r = 0; r < view->GetRecordCount(); ++r)
+    if (IntegerAt(view, r, FavColumn::Slot) == ASlot) rows.push_back(r);
+  if (rows.empty()) return;
+  TCounterScope own(FOwnChangeCount);
+  DeleteRecords(view, rows);
+  RenumberView(view);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deleting
+
+bool TfrmChannelEdit::ConfirmDelete(const char* AText) {
+  return Application->MessageBox(AText, EditingTexts::Warning, MB_OKCANCEL) == IDOK;
+}
+
+std::vector<Integer> TfrmChannelEdit::SelectedRecords(TqvGridTableView* AView) {
+  std::vector<Integer> records;
+  TqvCustomGridTableController* controller = AView->GetController();
+  for (Integer i = 0; i < controller->GetSelectedRecordCount(); ++i)
+    if (TqvCustomGridRecord* record = controller->GetSelectedRecord(i)) records.push_back(record->GetRecordIndex());
+  return records;
+}
+
+void TfrmChannelEdit::DeleteChannelsWhere(Integer Value, Integer Column, bool RemoveRows) {
+  TqvCustomDataController* channels = FViewData.tvChanTable;
+  TUpdateScope bracket(channels);
+  Integer r = 0;
+  while (r < channels->GetRecordCount()) {
+    if (IntegerAt(channels, r, Column) != Value) {
+      ++r;
+      continue;
+    }
+    const uint16_t slot = static_cast<uint16_t>(IntegerAt(channels, r, ChanColumn::CH_NO));
+    RemoveFavoriteRows(slot);
+    if (TDBImage::IsValidSlot(slot)) FDBImage.FreeChannelSlot(slot);
+    if (RemoveRows)
+      channels->DeleteRecord(r);
+    else
+      ++r;
+  }
+}
+
+void TfrmChannelEdit::RemoveComboItem(const char* AItemName, Integer AValue) {
+  TqvImageComboBoxProperties* properties =
+      static_cast<TqvEditRepositoryImageComboBoxItem*>(FindComponent(AItemName))->GetProperties();
+  TqvImageComboBoxItems* items = properties->GetItems();
+  for (Integer i = 0; i < items->GetCount(); ++i) {
+    if (items->GetItem(i)->GetValue().AsInteger() != AValue) continue;
+    properties->BeginUpdate();
+    TFinally end([properties] { properties->EndUpdate(); });
+    items->Delete(i);
+    return;
+  }
+}
+
+void TfrmChannelEdit::TPDelClick(TObject*) {
+  if (!FOpened || GetBusy() || !ConfirmDelete(EditingTexts::DeleteTransponders)) return;
+  TBusyScope busy(*this);
+  TqvCustomDataController* transponders = FViewData.tvTPTable;
+  const std::vector<Integer> records = SelectedRecords(FTables.tvTPTable);
+  for (Integer record : records) {
+    const Integer id = IntegerAt(transponders, record, TpColumn::TpNo);
+    DeleteChannelsWhere(id, ChanColumn::CH_TRANS, true);
+    RemoveComboItem("ICBTransponder", id);
+  }
+  RenumberView(FViewData.tvChanTable);
+  DeleteRecords(transponders, records);
+  RenumberView(transponders);
+}
+
+void TfrmChannelEdit::CHANDelClick(TObject*) {
+  if (!FOpened || GetBusy() || !ConfirmDelete(EditingTexts::DeleteChannels)) return;
+  TBusyScope busy(*this);
+  TqvCustomDataController* channels = FViewData.tvChanTable;
+  const std::vector<Integer> records = SelectedRecords(FTables.tvChanTable);
+  for (Integer record : records) DeleteChannelsWhere(IntegerAt(channels, record, ChanColumn::CH_NO), ChanColumn::CH_NO, false);
+  DeleteRecords(channels, records);
+  RenumberView(channels);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Adding
+
+void TfrmChannelEdit::TPNewClick(TObject*) {
+  if (!FOpened || GetBusy()) return;
+  TqvCustomDataController* transponders = FViewData.tvTPTable;
+  if (transponders->GetRecordCount() >= kMaxTransponders) return ReportError(EditingTexts::MaxTransponders);
+  const Integer satellite = FViewData.tvSATTable->GetFocusedRecordIndex();
+  if (satellite < 0) return ReportError(EditingTexts::NoSatellite);
+  const Integer id = FDBImage.AllocTransponderId();
+  if (id < 0) return ReportError(EditingTexts::NoFreeTransponder);
+  const Integer shown = transponders->GetFilteredRecordCount();
+  {
+    TUpdateScope bracket(transponders);
+    const Integer record = transponders->AppendRecord();
+    transponders->SetValue(record, TpColumn::No, shown + 1);
+    for (Integer column : {TpColumn::Polarization, TpColumn::DvbType, TpColumn::Fec})
+      transponders->SetValue(record, column, 0);
+    for (Integer column : {TpColumn::Frequency, TpColumn::SymbolRate}) transponders->SetValue(record, column, "0");
+    transponders->SetValue(record, TpColumn::SatNumber, VarToStr(FViewData.tvSATTable->GetValue(satellite, SatColumn::No)));
+    transponders->SetValue(record, TpColumn::TpNo, id);
+  }
+  // The new transponder can be chosen for a channel at once.
+  TqvImageComboBoxItem* choice =
+      static_cast<TqvEditRepositoryImageComboBoxItem*>(FindComponent("ICBTransponder"))->GetProperties()->GetItems()->Add();
+  choice->SetDescription(Format("%5d(V)%5d", {0, 0}));
+  choice->SetValue(id);
+  TqvCustomGridTableController* controller = FTables.tvTPTable->GetController();
+  controller->GoToLast();
+  FTables.tvTPTable->GetOptionsSelection()->SetCellSelect(true);
+  controller->SetFocusedItem(FTables.tvTPTable->GetColumn(TpColumn::Frequency));
+}
+
+void TfrmChannelEdit::CHANNewClick(TObject*) {
+  if (!FOpened || GetBusy()) return;
+  TqvCustomDataController* channels = FViewData.tvChanTable;
+  if (channels->GetRecordCount() >= kMaxChannels) return ReportError(EditingTexts::MaxChannels);
+  const Integer slot = FDBImage.AllocChannelSlot(FTVMode);
+  if (slot < 0) return ReportError(EditingTexts::NoFreeChannel);
+  // The first free entry of the order list: entries of channels deleted since the last save
+  // stay listed until then, so the shown row count could name a live entry.
+  if (!FDBImage.AppendToOrderList(FTVMode, static_cast<uint16_t>(slot))) {
+    FDBImage.FreeChannelSlot(slot);
+    return ReportError(EditingTexts::NoFreeChannel);
+  }
+  const Integer shown = channels->GetFilteredRecordCount();
+  {
+    TUpdateScope bracket(channels);
+    const Integer record = channels->InsertRecord(channels->GetRecordCount());
+    channels->SetValue(record, ChanColumn::CH_NO, slot);
+    channels->SetValue(record, ChanColumn::CH_GB, FTVMode ? 0 : 1);
+    channels->SetValue(record, ChanColumn::CH_SEQ, shown + 1);
+    channels->SetValue(record, ChanColumn::CH_NAME, "");
+    for (Integer column : {ChanColumn::CH_SID, ChanColumn::CH_VIDEO, ChanColumn::CH_AUDIO, ChanColumn::CH_PMT,
+                           ChanColumn::CH_PCR})
+      channels->SetValue(record, column, HexFieldText(0));
+    for (Integer column : {ChanColumn::CH_SATNO, ChanColumn::CH_TRANS, ChanColumn::CH_GENRE, ChanColumn::CH_TYPE})
+      channels->SetValue(record, column, 0);
+  }
+  TqvCustomGridTableController* controller = FTables.tvChanTable->GetController();
+  controller->GoToLast();
+  SetViewEditing(FTables.tvChanTable, true);
+  controller->SetFocusedItem(FTables.tvChanTable->GetColumn(ChanColumn::CH_NAME));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reordering by dragging
+
+bool TfrmChannelEdit::IsViewSorted(TqvGridTableView* View) const {
+  for (Integer i = 0; i < View->GetColumnCount(); ++i)
+    if (View->GetColumn(i)->GetSortOrder() != soNone) return true;
+  return false;
+}
+
+void TfrmChannelEdit::CopySelectedRows(TqvGridTableView* Source, TqvGridTableView* Scratch) {
+  TqvCustomDataController* from = Source->GetDataController();
+  TqvCustomDataController* to = Scratch->GetDataController();
+  const Integer columns = std::min(from->GetItemCount(), to->GetItemCount());
+  TCounterScope own(FOwnChangeCount);
+  TUpdateScope bracket(to);
+  to->SetRecordCount(0);
+  for (Integer record : SelectedRecords(Source)) {
+    const Integer copy = to->AppendRecord();
+    for (Integer c = 0; c < columns; ++c) to->SetValue(copy, c, from->GetValue(record, c));
+  }
+}
+
+Integer TfrmChannelEdit::CutSelectedRows(TqvGridTableView* Source, TqvGridTableView* Scratch) {
+  CopySelectedRows(Source, Scratch);
+  DeleteRecords(Source->GetDataController(), SelectedRecords(Source));
+  return Scratch->GetDataController()->GetRecordCount();
+}
+
+void TfrmChannelEdit::InsertRowsAt(TqvGridTableView* Scratch, TqvGridTableView* Target, Integer Index) {
+  TqvCustomDataController* from = Scratch->GetDataController();
+  TqvCustomDataController* to = Target->GetDataController();
+  const Integer count = from->GetRecordCount();
+  const Integer columns = std::min(from->GetItemCount(), to->GetItemCount());
+  {
+    TUpdateScope bracket(to);
+    for (Integer k = 0; k < count; ++k) {
+      const Integer record = to->InsertRecord(Index + k);
+      for (Integer c = 0; c < columns; ++c) to->SetValue(record, c, from->GetValue(k, c));
+    }
+  }
+  RenumberView(to);
+  if (count == 0) return;
+  const Integer firstRow = to->GetRowIndexByRecordIndex(Index, false);
+  const Integer lastRow = to->GetRowIndexByRecordIndex(Index + count - 1, false);
+  if (firstRow < 0 || lastRow < 0) return;
+  to->ChangeFocusedRecordIndex(Index + count - 1);
+  to->ClearSelection();
+  to->SelectRows(std::min(firstRow, lastRow), std::max(firstRow, lastRow));
+}
+
+Integer TfrmChannelEdit::DropIndex(Integer ALastCutRecord, Integer ATarget, Integer AMovedCount, Integer ARemaining) {
+  if (ATarget < 0) return -1;
+  Integer target = ATarget;
+  if (ALastCutRecord < target) target = target - AMovedCount + 1;
+  return std::clamp<Integer>(target, 0, ARemaining);
+}
+
+void TfrmChannelEdit::tvChanTableDragOver(TObject*, TObject* Source, Integer X, Integer Y, TDragState, bool& Accept) {
+  TqvGridTableView* view = FTables.tvChanTable;
+  const Integer record = DataCellRecordAt(view, X, Y);
+  Accept = DragStartedIn(Source, view) && !IsViewSorted(view) && record >= 0 &&
+           record != view->GetDataController()->GetFocusedRecordIndex();
+}
+
+// Nothing reaches the image here: the new order is written by the next save.
+void TfrmChannelEdit::tvChanTableDragDrop(TObject*, TObject*, Integer X, Integer Y) {
+  TqvGridTableView* view = FTables.tvChanTable;
+  const Integer target = DataCellRecordAt(view, X, Y);
+  const std::vector<Integer> selected = SelectedRecords(view);
+  if (target < 0 || selected.empty() || GetBusy()) return;
+  TBusyScope busy(*this);
+  TCounterScope own(FOwnChangeCount);
+  const Integer moved = CutSelectedRows(view, FTables.tvChanTmp);
+  const Integer index = DropIndex(selected.back(), target, moved, view->GetDataController()->GetRecordCount());
+  InsertRowsAt(FTables.tvChanTmp, view, index);
+  FModified = true;
+}

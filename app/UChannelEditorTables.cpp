@@ -1,0 +1,192 @@
+// The main window's seven table views: their columns with captions and repository editors, their
+// options, and the events that bind them to the window.
+#include "app/UChannelEditor.h"
+
+#include "editors/qvEdit.h"
+#include "editors/qvMaskEdit.h"
+#include "grid/qvGrid.h"
+#include "grid/qvGridLevel.h"
+#include "grid/qvGridPopupMenu.h"
+#include "grid/qvGridTableView.h"
+
+namespace {
+
+// What a column allows beyond the default (editable, sortable, shown).
+enum TColumnFlag : unsigned { cfReadOnly = 1, cfNoSort = 2, cfHidden = 4 };
+
+struct TColumnDef {
+  const char* Name;  // nullptr: the view's name, "Column" and the 1-based position
+  const char* Caption;
+  const char* Editor;  // the edit repository's item; nullptr: the text editor
+  unsigned Flags;
+};
+
+const TColumnDef kSatColumns[] = {{nullptr, "No", "CenterText", cfReadOnly | cfNoSort},
+                                  {nullptr, "Satellite Name", nullptr, cfReadOnly | cfNoSort},
+                                  {nullptr, "LNB Freq", "ICBFreq", cfNoSort}};
+
+const TColumnDef kTPColumns[] = {{nullptr, "No", "CenterText", cfReadOnly | cfNoSort},
+                                 {nullptr, "Frequency", "CenterText", 0},
+                                 {nullptr, "Polarization", "ICBPol", 0},
+                                 {nullptr, "Symbol Rate", "CenterText", 0},
+                                 {nullptr, "DVBType", "ICBDVBType", 0},
+                                 {nullptr, "FEC", "ICBFec", 0},
+                                 {nullptr, "SatNumber", nullptr, cfHidden},
+                                 {"TP_NO", "Tp No", nullptr, cfHidden}};
+
+const TColumnDef kChanColumns[] = {{"CH_SEQ", "No", "CenterText", cfReadOnly},
+                                   {"CH_NAME", "Ch Name", nullptr, 0},
+                                   {"CH_SID", "SID(Hex)", "MIHexStr", 0},
+                                   {"CH_SATNO", "Satellite", "ICBSatellite", 0},
+                                   {"CH_TRANS", "Transponder", "ICBTransponder", 0},
+                                   {"CH_GENRE", "Genre", "ICBGenre", 0},
+                                   {"CH_TYPE", "Type", "ICBType", 0},
+                                   {"CH_VIDEO", "Video(Hex)", "MIHexStr", 0},
+                                   {"CH_AUDIO", "Audio(Hex)", "MIHexStr", 0},
+                                   {"CH_PMT", "Pmt(Hex)", "MIHexStr", 0},
+                                   {"CH_PCR", "PCR(Hex)", "MIHexStr", 0},
+                                   {"CH_GB", "TV_RADIO", nullptr, cfHidden},
+                                   {"CH_NO", "Ch_NO", nullptr, cfHidden}};
+
+// Both favourites views are read-only: nothing typed there would reach the image.
+const TColumnDef kFavColumns[] = {{nullptr, "No", "CenterText", cfReadOnly},
+                                  {nullptr, "Ch Name", nullptr, cfReadOnly},
+                                  {nullptr, "SID(Hex)", "MIHexStr", cfReadOnly},
+                                  {nullptr, "", nullptr, cfHidden}};
+
+// What a view allows beyond the options every view shares.
+enum TViewFlag : unsigned {
+  vfRowSelect = 1,      // whole rows, no cell selection
+  vfVertScroll = 2,     // a vertical scroll bar only, columns fit the width
+  vfFiltered = 4,       // the filter is active, its box never shown
+  vfMultiSelect = 8,
+  vfDragAutomatic = 16,
+};
+
+void AddColumns(TComponent* AForm, TqvGridTableView* AView, const TColumnDef* AColumns, size_t ACount) {
+  for (size_t i = 0; i < ACount; ++i) {
+    const TColumnDef& def = AColumns[i];
+    TqvGridColumn* column = AView->CreateColumn();
+    column->SetName(def.Name ? String(def.Name) : AView->GetName() + "Column" + IntToStr(Integer(i + 1)));
+    column->SetCaption(def.Caption);
+    if (def.Editor) column->SetRepositoryItem(static_cast<TqvEditRepositoryItem*>(AForm->FindComponent(def.Editor)));
+    column->GetOptions()->SetEditing(!(def.Flags & cfReadOnly));
+    column->GetOptions()->SetSorting(!(def.Flags & cfNoSort));
+    if (def.Flags & cfHidden) column->SetVisible(false);
+  }
+}
+
+// Plain columns: the scratch views only hold values.
+void AddPlainColumns(TqvGridTableView* AView, Integer ACount) {
+  for (Integer i = 0; i < ACount; ++i) AView->CreateColumn()->SetName(AView->GetName() + "Column" + IntToStr(i + 1));
+}
+
+void SetViewOptions(TqvGridTableView* AView, unsigned AFlags) {
+  AView->GetOptionsCustomize()->SetColumnFiltering(false);
+  AView->GetOptionsCustomize()->SetColumnMoving(false);
+  AView->GetOptionsData()->SetDeleting(false);
+  AView->GetOptionsView()->SetGroupByBox(false);
+  AView->GetOptionsView()->SetIndicator(true);
+  if (AFlags & vfRowSelect) AView->GetOptionsSelection()->SetCellSelect(false);
+  if (AFlags & vfVertScroll) {
+    AView->GetOptionsView()->SetScrollBars(ssVertical);
+    AView->GetOptionsView()->SetColumnAutoWidth(true);
+  }
+  if (AFlags & vfFiltered) {
+    AView->GetDataController()->GetFilter()->SetActive(true);
+    AView->GetFiltering()->SetVisible(fvNever);
+  }
+  if (AFlags & vfMultiSelect) AView->GetOptionsSelection()->SetMultiSelect(true);
+  if (AFlags & vfDragAutomatic) AView->GetEvents()->SetDragMode(dmAutomatic);
+}
+
+}  // namespace
+
+TqvGridLevel* TfrmChannelEdit::GridLevel(TqvGrid* AGrid) const { return AGrid->GetRootLevel()->GetItem(0); }
+
+// A view on the level, or, without one, attached to the grid but never shown.
+TqvGridTableView* TfrmChannelEdit::AddTableView(const char* AName, TqvGrid* AGrid, TqvGridLevel* ALevel) {
+  auto* view = New<TqvGridTableView>(this);
+  view->SetName(AName);
+  if (ALevel)
+    ALevel->SetGridView(view);
+  else
+    view->SetControl(AGrid);
+  return view;
+}
+
+void TfrmChannelEdit::BuildTableViews() {
+  FTables.tvSATTable = AddTableView("tvSATTable", FSatGrid, GridLevel(FSatGrid));
+  AddColumns(this, FTables.tvSATTable, kSatColumns, std::size(kSatColumns));
+  SetViewOptions(FTables.tvSATTable, vfRowSelect | vfVertScroll);
+
+  FTables.tvTPTable = AddTableView("tvTPTable", FTPGrid, GridLevel(FTPGrid));
+  AddColumns(this, FTables.tvTPTable, kTPColumns, std::size(kTPColumns));
+  SetViewOptions(FTables.tvTPTable, vfFiltered | vfMultiSelect);
+
+  FTables.tvChanTable = AddTableView("tvChanTable", FChannelGrid, GridLevel(FChannelGrid));
+  AddColumns(this, FTables.tvChanTable, kChanColumns, std::size(kChanColumns));
+  SetViewOptions(FTables.tvChanTable, vfFiltered | vfMultiSelect | vfDragAutomatic);
+  FTables.tvChanTmp = AddTableView("tvChanTmp", FChannelGrid, nullptr);
+  AddPlainColumns(FTables.tvChanTmp, ChanColumn::Count);
+
+  FTables.tvFavTV = AddTableView("tvFavTV", FFavoriteGrid, FFavoriteLevel);
+  FTables.tvFavRadio = AddTableView("tvFavRadio", FFavoriteGrid, nullptr);
+  for (TqvGridTableView* view : {FTables.tvFavTV, FTables.tvFavRadio}) {
+    AddColumns(this, view, kFavColumns, std::size(kFavColumns));
+    SetViewOptions(view, vfRowSelect | vfVertScroll | vfMultiSelect | vfDragAutomatic);
+  }
+  FTables.tvFavTmp = AddTableView("tvFavTmp", FFavoriteGrid, nullptr);
+  AddPlainColumns(FTables.tvFavTmp, std::size(kFavColumns));
+
+  FTables.tvSATTable->OnFocusedRecordChanged = [this](TqvCustomGridTableView*, TqvCustomGridRecord*,
+                                                      TqvCustomGridRecord*, bool) {
+    tvSATTableFocusedRecordChanged();
+  };
+  BindEditingEvents();
+  BuildGridPopupMenu();
+}
+
+// The entries name no hit type, so that each grid's own popup and the built-in header and
+// footer menus stay the ones that show.
+void TfrmChannelEdit::BuildGridPopupMenu() {
+  FGridPopupMenu = New<TqvGridPopupMenu>(this);
+  FGridPopupMenu->SetName("GridPopupMenu");
+  FGridPopupMenu->SetGrid(FChannelGrid);
+  FGridPopupMenu->SetAlwaysFireOnPopup(true);
+  const std::pair<TPopupMenu*, TqvGridTableView*> entries[] = {{FTPopup, FTables.tvTPTable},
+                                                                {FChanPopup, FTables.tvChanTable},
+                                                                {FFavPopup, FTables.tvFavTV},
+                                                                {FFavPopup, FTables.tvFavRadio}};
+  for (const auto& [menu, view] : entries) FGridPopupMenu->RegisterPopupMenu(menu, 0, view);
+}
+
+void TfrmChannelEdit::BindEditingEvents() {
+  for (TqvGridTableView* view : {FTables.tvTPTable, FTables.tvChanTable})
+    view->OnFocusedRecordChanged = [this](TqvCustomGridTableView* Sender, TqvCustomGridRecord*, TqvCustomGridRecord*,
+                                          bool) { tvChanTableFocusedRecordChanged(Sender); };
+  FTables.tvTPTable->GetEvents()->SetOnDblClick([this](TObject* S) { tvTPTableDblClick(S); });
+  FTables.tvChanTable->GetEvents()->SetOnDblClick([this](TObject* S) { tvChanTableDblClick(S); });
+  FTables.tvTPTable->GetEvents()->SetOnKeyDown(
+      [this](TObject* S, Word& Key, TShiftState Shift) { tvTPTableKeyDown(S, Key, Shift); });
+  FTables.tvChanTable->GetEvents()->SetOnKeyDown(
+      [this](TObject* S, Word& Key, TShiftState Shift) { tvChanTableKeyDown(S, Key, Shift); });
+  FTables.tvChanTable->GetEvents()->SetOnDragOver(
+      [this](TObject* S, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+        tvChanTableDragOver(S, Source, X, Y, State, Accept);
+      });
+  FTables.tvChanTable->GetEvents()->SetOnDragDrop(
+      [this](TObject* S, TObject* Source, Integer X, Integer Y) { tvChanTableDragDrop(S, Source, X, Y); });
+  FTables.tvChanTable->GetDataController()->OnRecordChanged =
+      [this](TqvCustomDataController* AData, Integer ARecord, Integer AItem) {
+        tvChanTableDataControllerRecordChanged(AData, ARecord, AItem);
+      };
+  static_cast<TqvEditRepositoryItem*>(FindComponent("CenterText"))->GetProperties()->OnValidate =
+      [this](TObject* S, Variant& DisplayValue, TCaption& ErrorText, bool& Error) {
+        CenterTextPropertiesValidate(S, DisplayValue, ErrorText, Error);
+      };
+  static_cast<TqvEditRepositoryItem*>(FindComponent("MIHexStr"))->GetProperties()->OnValidate =
+      [this](TObject* S, Variant& DisplayValue, TCaption& ErrorText, bool& Error) {
+        MIHexStrPropertiesValidate(S, DisplayValue, ErrorText, Error);
+      };
+}

@@ -1,0 +1,699 @@
+// The main window's table views: their columns, editors and options, the levels that show them,
+// the events that drive the window (satellite filter, in-place edits), and editing in the views
+// (hexadecimal cells, adding, deleting and reordering transponders and channels).
+#include "ChannelEditorWindowFixture.h"
+#include "grid/qvGridPopupMenu.h"
+#include "grid/qvGridTableView.h"
+#include "support/IdleScript.h"
+
+namespace {
+
+// ------------------------------------------------------------------ columns and options
+
+struct TColumnRow {
+  const char* Caption;
+  const char* Editor;  // "" for the default text editor
+  bool Editable;
+  bool Sortable;
+  bool Visible;
+  char Type;  // 'i' integer, 's' string
+};
+
+struct TViewCase {
+  const char* Name;
+  TqvGridTableView* TChannelTableViews::*View;
+  std::vector<TColumnRow> Columns;
+  bool CellSelect;
+  bool MultiSelect;
+  bool Filtered;
+  bool VertScrollOnly;
+  TDragMode Drag;
+};
+
+const std::vector<TColumnRow> kFavouriteColumns = {{"No", "CenterText", false, true, true, 'i'},
+                                                   {"Ch Name", "", false, true, true, 's'},
+                                                   {"SID(Hex)", "MIHexStr", false, true, true, 's'},
+                                                   {"", "", true, true, false, 'i'}};
+
+const TViewCase kViewCases[] = {
+    {"tvSATTable",
+     &TChannelTableViews::tvSATTable,
+     {{"No", "CenterText", false, false, true, 'i'},
+      {"Satellite Name", "", false, false, true, 's'},
+      {"LNB Freq", "ICBFreq", true, false, true, 'i'}},
+     false,
+     false,
+     false,
+     true,
+     dmManual},
+    {"tvTPTable",
+     &TChannelTableViews::tvTPTable,
+     {{"No", "CenterText", false, false, true, 'i'},
+      {"Frequency", "CenterText", true, true, true, 's'},
+      {"Polarization", "ICBPol", true, true, true, 'i'},
+      {"Symbol Rate", "CenterText", true, true, true, 's'},
+      {"DVBType", "ICBDVBType", true, true, true, 'i'},
+      {"FEC", "ICBFec", true, true, true, 'i'},
+      {"SatNumber", "", true, true, false, 's'},
+      {"Tp No", "", true, true, false, 'i'}},
+     true,
+     true,
+     true,
+     false,
+     dmManual},
+    {"tvChanTable",
+     &TChannelTableViews::tvChanTable,
+     {{"No", "CenterText", false, true, true, 'i'},
+      {"Ch Name", "", true, true, true, 's'},
+      {"SID(Hex)", "MIHexStr", true, true, true, 's'},
+      {"Satellite", "ICBSatellite", true, true, true, 'i'},
+      {"Transponder", "ICBTransponder", true, true, true, 'i'},
+      {"Genre", "ICBGenre", true, true, true, 'i'},
+      {"Type", "ICBType", true, true, true, 'i'},
+      {"Video(Hex)", "MIHexStr", true, true, true, 's'},
+      {"Audio(Hex)", "MIHexStr", true, true, true, 's'},
+      {"Pmt(Hex)", "MIHexStr", true, true, true, 's'},
+      {"PCR(Hex)", "MIHexStr", true, true, true, 's'},
+      {"TV_RADIO", "", true, true, false, 'i'},
+      {"Ch_NO", "", true, true, false, 'i'}},
+     true,
+     true,
+     true,
+     false,
+     dmAutomatic},
+    {"tvFavTV", &TChannelTableViews::tvFavTV, kFavouriteColumns, false, true, false, true, dmAutomatic},
+    // Read-only like tvFavTV: nothing typed there would be stored.
+    {"tvFavRadio", &TChannelTableViews::tvFavRadio, kFavouriteColumns, false, true, false, true, dmAutomatic},
+};
+
+class ChannelEditorViews : public ChannelEditorWindow, public ::testing::WithParamInterface<TViewCase> {};
+
+TEST_P(ChannelEditorViews, CarryTheirColumnsEditorsAndOptions) {
+  const TViewCase& c = GetParam();
+  TqvGridTableView* view = Form->GetTableViews().*c.View;
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->GetName(), c.Name);
+  ASSERT_EQ(view->GetColumnCount(), Integer(c.Columns.size()));
+  TqvGridDataController* data = view->GetDataController();
+  for (Integer i = 0; i < view->GetColumnCount(); ++i) {
+    const TColumnRow& row = c.Columns[i];
+    TqvGridColumn* column = view->GetColumn(i);
+    EXPECT_EQ(column->GetCaption(), row.Caption) << i;
+    TqvEditRepositoryItem* editor = column->GetRepositoryItem();
+    EXPECT_EQ(editor ? editor->GetName() : String(), row.Editor) << row.Caption;
+    EXPECT_EQ(column->GetOptions()->GetEditing(), row.Editable) << row.Caption;
+    EXPECT_EQ(column->GetOptions()->GetSorting(), row.Sortable) << row.Caption;
+    EXPECT_EQ(column->GetVisible(), row.Visible) << row.Caption;
+    EXPECT_EQ(data->GetItemValueTypeClass(i),
+              row.Type == 'i' ? TqvIntegerValueType::Class() : TqvStringValueType::Class())
+        << row.Caption;
+  }
+  EXPECT_EQ(view->GetOptionsSelection()->GetCellSelect(), c.CellSelect);
+  EXPECT_EQ(view->GetOptionsSelection()->GetMultiSelect(), c.MultiSelect);
+  EXPECT_EQ(data->GetFilter()->GetActive(), c.Filtered);
+  if (c.Filtered) EXPECT_EQ(view->GetFiltering()->GetVisible(), fvNever);
+  EXPECT_EQ(view->GetOptionsView()->GetScrollBars(), c.VertScrollOnly ? ssVertical : ssBoth);
+  EXPECT_EQ(view->GetOptionsView()->GetColumnAutoWidth(), c.VertScrollOnly);
+  EXPECT_EQ(view->GetEvents()->GetDragMode(), c.Drag);
+  EXPECT_FALSE(view->GetOptionsCustomize()->GetColumnFiltering());
+  EXPECT_FALSE(view->GetOptionsCustomize()->GetColumnMoving());
+  EXPECT_FALSE(view->GetOptionsData()->GetDeleting());
+  EXPECT_FALSE(view->GetOptionsView()->GetGroupByBox());
+  EXPECT_TRUE(view->GetOptionsView()->GetIndicator());
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ChannelEditorViews, ::testing::ValuesIn(kViewCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ChannelEditorWindow, ViewDataAreTheTableViewsDataControllers) {
+  const TChannelTableViews& t = Form->GetTableViews();
+  const TChannelViewData& d = Views();
+  const std::pair<TqvGridTableView*, TqvCustomDataController*> pairs[] = {
+      {t.tvSATTable, d.tvSATTable}, {t.tvTPTable, d.tvTPTable},   {t.tvChanTable, d.tvChanTable},
+      {t.tvChanTmp, d.tvChanTmp},   {t.tvFavTV, d.tvFavTV},       {t.tvFavRadio, d.tvFavRadio},
+      {t.tvFavTmp, d.tvFavTmp}};
+  for (const auto& [view, data] : pairs) EXPECT_EQ(view->GetDataController(), data) << view->GetName();
+  EXPECT_EQ(t.tvChanTmp->GetColumnCount(), ChanColumn::Count);
+  EXPECT_EQ(t.tvFavTmp->GetColumnCount(), 4);
+
+  // Each grid's level shows its view; the scratch views belong to their grids but no level.
+  struct TLevelRow {
+    const char* Grid;
+    TqvGridTableView* View;
+  };
+  for (const TLevelRow& row : {TLevelRow{"tvSAT", t.tvSATTable}, TLevelRow{"tvTP", t.tvTPTable},
+                               TLevelRow{"tvChannel", t.tvChanTable}, TLevelRow{"tvFavorite", t.tvFavTV}}) {
+    auto* grid = static_cast<TqvGrid*>(Form->FindComponent(row.Grid));
+    EXPECT_EQ(grid->GetRootLevel()->GetItem(0)->GetGridView(), row.View) << row.Grid;
+  }
+  for (TqvGridTableView* scratch : {t.tvChanTmp, t.tvFavTmp}) {
+    EXPECT_FALSE(scratch->GetLevel()) << scratch->GetName();
+    EXPECT_TRUE(scratch->GetGrid()) << scratch->GetName();
+  }
+}
+
+TEST_F(ChannelEditorWindow, FavouritesLevelShowsTheViewOfTheMode) {
+  Open(WriteSample("sample.img"));
+  const TChannelTableViews& t = Form->GetTableViews();
+  EXPECT_EQ(Form->GetFavoriteLevel()->GetGridView(), t.tvFavTV);
+  Form->pnRadioClick(nullptr);
+  EXPECT_EQ(Form->GetFavoriteLevel()->GetGridView(), t.tvFavRadio);
+  EXPECT_EQ(t.tvFavRadio->GetDataController()->GetRecordCount(), Integer(Sample.FavoriteList(0, false).size()));
+  Form->pnTVClick(nullptr);
+  EXPECT_EQ(Form->GetFavoriteLevel()->GetGridView(), t.tvFavTV);
+}
+
+TEST_F(ChannelEditorWindow, GridPopupMenuListsTheViewsMenusWithoutHitTypes) {
+  TqvGridPopupMenu* menu = Form->GetGridPopupMenu();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->GetName(), "GridPopupMenu");
+  EXPECT_EQ(menu->GetGrid(), Form->FindComponent("tvChannel"));
+  EXPECT_TRUE(menu->GetAlwaysFireOnPopup());
+  const TChannelTableViews& t = Form->GetTableViews();
+  const std::pair<const char*, TqvGridTableView*> entries[] = {
+      {"TPopup", t.tvTPTable}, {"ChanPopup", t.tvChanTable}, {"FavPopup", t.tvFavTV}, {"FavPopup", t.tvFavRadio}};
+  ASSERT_EQ(menu->GetPopupMenus()->GetCount(), Integer(std::size(entries)));
+  for (Integer i = 0; i < menu->GetPopupMenus()->GetCount(); ++i) {
+    TqvPopupMenuInfo* info = menu->GetPopupMenus()->GetItem(i);
+    EXPECT_EQ(info->GetPopupMenu(), Form->FindComponent(entries[i].first)) << i;
+    EXPECT_EQ(info->GetGridView(), entries[i].second) << i;
+    EXPECT_EQ(info->GetHitTypes(), 0u) << i;
+  }
+}
+
+// ------------------------------------------------------------------ the views driven by the user
+
+// The window shown with the sample open and a page active.
+class ChannelEditorInput : public ChannelEditorWindow {
+ protected:
+  void OpenShown(Integer APage) {
+    Form->Show();
+    Pump();
+    Open(WriteSample("sample.img"));
+    Form->GetPageControl()->SetActivePage(Form->GetSheet(APage));
+    Pump();
+  }
+  // The screen point in the middle of a data cell of a laid-out row.
+  static TPoint CellPoint(TqvGridTableView* AView, Integer ARow, Integer AColumn) {
+    AView->GetViewInfo()->Recalculate();
+    TqvCustomGridRecordViewInfo* record = AView->GetViewInfo()->GetRecordsViewInfo()->GetRecordViewInfo(ARow);
+    EXPECT_TRUE(record) << "row " << ARow << " is laid out";
+    if (!record) return {};
+    TqvGridTableDataCellViewInfo* cell = record->GetCellViewInfoByItem(AView->GetColumn(AColumn));
+    EXPECT_TRUE(cell) << "column " << AColumn << " is laid out";
+    if (!cell) return {};
+    const TRect& r = cell->GetBounds();
+    return AView->GetSite()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  }
+  void Click(TqvGridTableView* AView, Integer ARow, Integer AColumn) {
+    const TPoint p = CellPoint(AView, ARow, AColumn);
+    Headless::Click(p.X, p.Y);
+    Pump();
+  }
+  void DoubleClick(TqvGridTableView* AView, Integer ARow, Integer AColumn) {
+    const TPoint p = CellPoint(AView, ARow, AColumn);
+    Headless::DoubleClick(p.X, p.Y);
+    Pump();
+  }
+  const TChannelTableViews& Tables() const { return Form->GetTableViews(); }
+};
+
+TEST_F(ChannelEditorInput, ClickedSatelliteRowFiltersTheTransponders) {
+  OpenShown(0);
+  Click(Tables().tvSATTable, 1, SatColumn::Name);
+  ASSERT_EQ(Views().tvSATTable->GetFocusedRecordIndex(), 1);
+  const uint8_t second = Sample.Satellites()[1].Id;
+  size_t count = 0;
+  for (const auto& [index, tp] : Sample.Transponders()) count += tp.SatelliteId == second;
+  EXPECT_EQ(ShownIntegers(Views().tvTPTable, TpColumn::No), OneToN(count));
+  for (Integer i = 0; i < Views().tvTPTable->GetFilteredRecordCount(); ++i)
+    EXPECT_EQ(VarToStr(Views().tvTPTable->GetValue(Views().tvTPTable->GetRecordIndexByFilteredIndex(i),
+                                                   TpColumn::SatNumber)),
+              IntToStr(second));
+}
+
+TEST_F(ChannelEditorInput, ChannelNameEditedInPlaceReachesItsSlotAndFavouriteRow) {
+  OpenShown(1);
+  TqvGridTableView* channels = Tables().tvChanTable;
+  const uint16_t slot = Sample.OrderList(true).front();
+  // Moving to the row ends editing; a double-click allows it again.
+  Click(channels, 1, ChanColumn::CH_NAME);
+  Click(channels, 0, ChanColumn::CH_NAME);
+  EXPECT_FALSE(channels->GetOptionsData()->GetEditing());
+  DoubleClick(channels, 0, ChanColumn::CH_NAME);
+  EXPECT_TRUE(channels->GetOptionsData()->GetEditing());
+  Press(VK_F2);
+  ASSERT_TRUE(channels->GetController()->IsEditing());
+  Press(VK_END);
+  Type(" Plus");
+  Press(VK_RETURN);
+  EXPECT_FALSE(channels->GetController()->IsEditing());
+  const String edited = Sample.Channel(slot).Name + " Plus";
+  EXPECT_EQ(VarToStr(Views().tvChanTable->GetValue(0, ChanColumn::CH_NAME)), edited);
+  EXPECT_EQ(Form->GetDBImage().Channel(slot).Name, edited) << "written into the slot at once";
+  EXPECT_TRUE(Form->GetModified());
+  for (Integer r = 0; r < Views().tvFavTV->GetRecordCount(); ++r)
+    if (Views().tvFavTV->GetValue(r, FavColumn::Slot).AsInteger() == slot)
+      EXPECT_EQ(VarToStr(Views().tvFavTV->GetValue(r, FavColumn::Name)), edited);
+}
+
+// A value still in the cell editor is not lost by a mode switch or a save.
+struct TPendingCase {
+  const char* Name;
+  void (*Act)(TfrmChannelEdit* Form);
+  bool Saves;
+};
+
+class PendingEdit : public ChannelEditorInput, public ::testing::WithParamInterface<TPendingCase> {};
+
+TEST_P(PendingEdit, ReachesTheImage) {
+  OpenShown(1);
+  TqvGridTableView* channels = Tables().tvChanTable;
+  const uint16_t slot = Sample.OrderList(true).front();
+  Click(channels, 0, ChanColumn::CH_NAME);
+  DoubleClick(channels, 0, ChanColumn::CH_NAME);
+  Press(VK_F2);
+  ASSERT_TRUE(channels->GetController()->IsEditing());
+  Press(VK_END);
+  Type("!");
+  GetParam().Act(Form);
+  const String edited = Sample.Channel(slot).Name + "!";
+  EXPECT_EQ(Form->GetDBImage().Channel(slot).Name, edited);
+  if (!GetParam().Saves) return;
+  TDBImage saved;
+  ASSERT_TRUE(ReadImageFile(Form->GetSourceName(), saved));
+  EXPECT_EQ(saved.Channel(slot).Name, edited);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, PendingEdit,
+                         ::testing::Values(TPendingCase{"RadioMode", [](TfrmChannelEdit* F) { F->pnRadioClick(nullptr); }, false},
+                                           TPendingCase{"Save", [](TfrmChannelEdit* F) { F->mnSaveClick(nullptr); }, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The grid popup menu's entries name no hit type: a right click on a channel shows the grid's own
+// menu with the editing commands.
+TEST_F(ChannelEditorInput, RightClickOnAChannelShowsTheChannelMenu) {
+  OpenShown(1);
+  auto* popup = static_cast<TPopupMenu*>(Form->FindComponent("ChanPopup"));
+  bool shown = false;
+  popup->OnPopup = [&shown](TObject*) { shown = true; };
+  const TPoint p = CellPoint(Tables().tvChanTable, 2, ChanColumn::CH_NAME);
+  OnceIdle([] { Headless::PressKey(VK_ESCAPE); });
+  Headless::Click(p.X, p.Y, 1);
+  Pump();
+  Headless::SetIdleHandler(nullptr);
+  EXPECT_TRUE(shown);
+}
+
+// ------------------------------------------------------------------ hexadecimal cells
+
+struct THexCase {
+  const char* Name;
+  const char* Typed;
+  const char* Shown;  // nullptr: refused
+};
+
+class HexCells : public ChannelEditorWindow, public ::testing::WithParamInterface<THexCase> {};
+
+TEST_P(HexCells, ShowFourLowerCaseDigitsOrRefuse) {
+  const THexCase& c = GetParam();
+  Variant value = String(c.Typed);
+  TCaption error;
+  bool refused = false;
+  Form->MIHexStrPropertiesValidate(nullptr, value, error, refused);
+  EXPECT_EQ(refused, c.Shown == nullptr);
+  if (c.Shown) {
+    EXPECT_EQ(VarToStr(value), c.Shown);
+  } else {
+    EXPECT_EQ(error, "Out of Range (0000 ~ FFFF)");
+    EXPECT_EQ(VarToStr(value), c.Typed) << "the typed text stays";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, HexCells,
+                         ::testing::Values(THexCase{"ThreeDigits", "ABC", "0abc"}, THexCase{"TwoDigits", "1F", "001f"},
+                                           THexCase{"FourDigits", "FFFF", "ffff"}, THexCase{"Zero", "0", "0000"},
+                                           THexCase{"FiveDigits", "12345", nullptr},
+                                           THexCase{"Empty", "", nullptr}, THexCase{"NotHex", "XY", nullptr},
+                                           THexCase{"Sign", "-1", nullptr}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ChannelEditorWindow, HexValueTypedInAPidCellIsStoredAsANumber) {
+  Open(WriteSample("sample.img"));
+  const uint16_t slot = Sample.OrderList(true).front();
+  Variant value = String("ABC");
+  TCaption error;
+  bool refused = false;
+  Form->MIHexStrPropertiesValidate(nullptr, value, error, refused);
+  ASSERT_FALSE(refused);
+  Views().tvChanTable->SetValue(0, ChanColumn::CH_VIDEO, value);
+  EXPECT_EQ(Form->GetDBImage().Channel(slot).VideoPid, 0x0ABC);
+}
+
+TEST_F(ChannelEditorWindow, RecordThatCannotBeWrittenLeavesItsSlotAndSaysWhy) {
+  Open(WriteSample("sample.img"));
+  const uint16_t slot = Sample.OrderList(true).front();
+  const std::string before = EditorImageBytes(Form->GetDBImage());
+  Views().tvChanTable->SetValue(0, ChanColumn::CH_PMT, String("zz"));
+  EXPECT_TRUE(EditorImageBytes(Form->GetDBImage()) == before) << "slot " << slot << " untouched";
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_NE(Boxes.front().find("zz"), String::npos) << Boxes.front();
+}
+
+struct TNumberCase {
+  const char* Name;
+  const char* Typed;
+  bool Accepted;
+};
+
+class TransponderNumbers : public ChannelEditorInput, public ::testing::WithParamInterface<TNumberCase> {};
+
+// A frequency that is no 32-bit decimal number would make every later save fail.
+TEST_P(TransponderNumbers, FrequencyCellTakesOnly32BitDecimals) {
+  OpenShown(0);
+  TqvGridTableView* transponders = Tables().tvTPTable;
+  Click(transponders, 1, TpColumn::Frequency);
+  DoubleClick(transponders, 1, TpColumn::Frequency);
+  Press(VK_F2);
+  TqvGridEditingController* editing = transponders->GetController()->GetEditingController();
+  ASSERT_TRUE(editing->IsEditing());
+  ASSERT_EQ(editing->GetEditingItem(), transponders->GetColumn(TpColumn::Frequency));
+  Variant value = String(GetParam().Typed);
+  TCaption error;
+  bool refused = false;
+  Form->CenterTextPropertiesValidate(editing->GetEdit(), value, error, refused);
+  EXPECT_EQ(refused, !GetParam().Accepted);
+  if (refused) EXPECT_EQ(error, "Out of Range (0 ~ 4294967295)");
+  // Another editor of the same repository item is not checked.
+  refused = false;
+  Form->CenterTextPropertiesValidate(nullptr, value, error, refused);
+  EXPECT_FALSE(refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TransponderNumbers,
+                         ::testing::Values(TNumberCase{"Frequency", "12345", true}, TNumberCase{"Zero", "0", true},
+                                           TNumberCase{"Largest", "4294967295", true},
+                                           TNumberCase{"TooLarge", "4294967296", false},
+                                           TNumberCase{"Empty", "", false}, TNumberCase{"Letters", "12a", false},
+                                           TNumberCase{"Negative", "-1", false},
+                                           TNumberCase{"Spaces", " 1", false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// ------------------------------------------------------------------ deleting
+
+// The slots of the channel records of a kind, in record order.
+std::vector<Integer> ChannelSlots(TqvCustomDataController* AChannels, Integer AKind) {
+  std::vector<Integer> slots;
+  for (Integer r = 0; r < AChannels->GetRecordCount(); ++r)
+    if (AChannels->GetValue(r, ChanColumn::CH_GB).AsInteger() == AKind)
+      slots.push_back(AChannels->GetValue(r, ChanColumn::CH_NO).AsInteger());
+  return slots;
+}
+
+TEST_F(ChannelEditorWindow, DeletingATransponderDeletesItsChannelsEverywhere) {
+  Open(WriteSample("sample.img"));
+  TqvCustomDataController* transponders = Views().tvTPTable;
+  // The first transponder of the first satellite with channels of both kinds.
+  const Integer record = transponders->GetRecordIndexByFilteredIndex(0);
+  const Integer id = transponders->GetValue(record, TpColumn::TpNo).AsInteger();
+  std::vector<uint16_t> gone;
+  for (bool tv : {true, false})
+    for (uint16_t slot : Sample.OrderList(tv))
+      if (Sample.Channel(slot).TransponderId == id) gone.push_back(slot);
+  ASSERT_FALSE(gone.empty());
+  const Integer channelsBefore = Views().tvChanTable->GetRecordCount();
+  const Integer shownBefore = transponders->GetFilteredRecordCount();
+
+  Form->GetTableViews().tvTPTable->GetDataController()->ChangeFocusedRecordIndex(record);
+  transponders->ClearSelection();
+  transponders->SelectRows(0, 0);
+  BoxAnswers.push_back(IDOK);
+  Form->TPDelClick(nullptr);
+  ASSERT_EQ(Boxes, std::vector<String>{"Delete selected Transponder ?"});
+
+  EXPECT_EQ(Views().tvChanTable->GetRecordCount(), channelsBefore - Integer(gone.size()));
+  for (Integer kind : {0, 1})
+    for (Integer slot : ChannelSlots(Views().tvChanTable, kind))
+      EXPECT_EQ(std::find(gone.begin(), gone.end(), slot), gone.end()) << slot;
+  for (uint16_t slot : gone) EXPECT_EQ(Form->GetDBImage().SlotNumber(slot), 0xFFFF) << slot;
+  for (int group = 0; group < ImageLayout::FavoriteGroupCount; ++group)
+    for (bool tv : {true, false})
+      for (uint16_t slot : Form->GetDBImage().FavoriteList(group, tv))
+        EXPECT_EQ(std::find(gone.begin(), gone.end(), slot), gone.end()) << "group " << group;
+  // Both views numbered again, the transponder view without the deleted row.
+  EXPECT_EQ(ShownIntegers(Views().tvTPTable, TpColumn::No), OneToN(size_t(shownBefore - 1)));
+  EXPECT_EQ(ShownIntegers(Views().tvChanTable, ChanColumn::CH_SEQ),
+            OneToN(size_t(Views().tvChanTable->GetFilteredRecordCount())));
+  auto* choices = static_cast<TqvImageComboBoxProperties*>(
+      static_cast<TqvEditRepositoryItem*>(Form->FindComponent("ICBTransponder"))->GetProperties());
+  for (Integer i = 0; i < choices->GetItems()->GetCount(); ++i)
+    EXPECT_NE(choices->GetItems()->GetItem(i)->GetValue().AsInteger(), id);
+  EXPECT_TRUE(Form->GetModified());
+}
+
+TEST_F(ChannelEditorWindow, CancelledDeleteChangesNothing) {
+  Open(WriteSample("sample.img"));
+  const std::string before = EditorImageBytes(Form->GetDBImage());
+  const Integer channels = Views().tvChanTable->GetRecordCount();
+  Views().tvChanTable->SelectRows(0, 2);
+  BoxAnswers.push_back(IDCANCEL);
+  Form->CHANDelClick(nullptr);
+  BoxAnswers.push_back(IDCANCEL);
+  Form->TPDelClick(nullptr);
+  EXPECT_EQ(Boxes, (std::vector<String>{"Delete selected Channel ?", "Delete selected Transponder ?"}));
+  EXPECT_EQ(Views().tvChanTable->GetRecordCount(), channels);
+  EXPECT_TRUE(EditorImageBytes(Form->GetDBImage()) == before);
+  EXPECT_FALSE(Form->GetModified());
+}
+
+TEST_F(ChannelEditorWindow, DeletingAChannelShownInTheFavouritesRemovesItsRows) {
+  Open(WriteSample("sample.img"));
+  const std::vector<uint16_t> group = Sample.FavoriteList(0, true);
+  ASSERT_FALSE(group.empty());
+  const uint16_t slot = group.front();
+  TqvCustomDataController* channels = Views().tvChanTable;
+  Integer record = -1;
+  for (Integer r = 0; r < channels->GetRecordCount() && record < 0; ++r)
+    if (channels->GetValue(r, ChanColumn::CH_NO).AsInteger() == slot) record = r;
+  ASSERT_GE(record, 0);
+  channels->ClearSelection();
+  channels->SelectRows(channels->GetRowIndexByRecordIndex(record, false), channels->GetRowIndexByRecordIndex(record, false));
+  BoxAnswers.push_back(IDOK);
+  Form->CHANDelClick(nullptr);
+  std::vector<Integer> kept;
+  for (uint16_t s : group)
+    if (s != slot) kept.push_back(s);
+  EXPECT_EQ(ShownIntegers(Views().tvFavTV, FavColumn::Slot), kept);
+  EXPECT_EQ(ShownIntegers(Views().tvFavTV, FavColumn::No), OneToN(kept.size()));
+  EXPECT_EQ(ShownIntegers(channels, ChanColumn::CH_SEQ), OneToN(Sample.OrderList(true).size() - 1));
+}
+
+TEST_F(ChannelEditorInput, DeleteKeyRunsTheViewsDeleteCommand) {
+  OpenShown(1);
+  Click(Tables().tvChanTable, 2, ChanColumn::CH_NAME);
+  BoxAnswers.push_back(IDCANCEL);
+  Press(VK_DELETE);
+  Form->GetPageControl()->SetActivePage(Form->GetSheet(0));
+  Pump();
+  Click(Tables().tvTPTable, 0, TpColumn::Frequency);
+  BoxAnswers.push_back(IDCANCEL);
+  Press(VK_DELETE);
+  EXPECT_EQ(Boxes, (std::vector<String>{"Delete selected Channel ?", "Delete selected Transponder ?"}));
+}
+
+// ------------------------------------------------------------------ adding
+
+TEST_F(ChannelEditorWindow, ChannelAddedInRadioModeEndsTheRadioList) {
+  Open(WriteSample("sample.img"));
+  Form->pnRadioClick(nullptr);
+  const size_t radios = Sample.OrderList(false).size();
+  Form->CHANNewClick(nullptr);
+  EXPECT_TRUE(Boxes.empty());
+  TqvCustomDataController* channels = Views().tvChanTable;
+  ASSERT_EQ(channels->GetFilteredRecordCount(), Integer(radios + 1));
+  const Integer record = channels->GetRecordIndexByFilteredIndex(Integer(radios));
+  EXPECT_EQ(record, channels->GetRecordCount() - 1);
+  EXPECT_EQ(channels->GetValue(record, ChanColumn::CH_SEQ).AsInteger(), Integer(radios + 1));
+  const Integer slot = channels->GetValue(record, ChanColumn::CH_NO).AsInteger();
+  EXPECT_GE(slot, ImageLayout::FirstRadioSlot);
+  EXPECT_EQ(Form->GetDBImage().OrderList(false).back(), slot);
+  EXPECT_EQ(channels->GetFocusedRecordIndex(), record);
+  EXPECT_TRUE(Form->GetTableViews().tvChanTable->GetOptionsData()->GetEditing());
+  EXPECT_EQ(Form->GetTableViews().tvChanTable->GetController()->GetFocusedItem(),
+            Form->GetTableViews().tvChanTable->GetColumn(ChanColumn::CH_NAME));
+}
+
+// A channel added after a delete never takes a live channel's place in the order list, and the
+// saved image lists every live channel once.
+TEST_F(ChannelEditorWindow, ChannelAddedAfterADeleteKeepsEveryLiveChannel) {
+  const String file = WriteSample("sample.img");
+  Open(file);
+  TqvCustomDataController* channels = Views().tvChanTable;
+  channels->ClearSelection();
+  channels->SelectRows(1, 1);
+  BoxAnswers.push_back(IDOK);
+  Form->CHANDelClick(nullptr);
+  Form->CHANNewClick(nullptr);
+  const std::vector<Integer> live = ChannelSlots(channels, 0);
+  for (Integer slot : live) {
+    const std::vector<uint16_t> listed = Form->GetDBImage().OrderList(true);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), slot), listed.end()) << "slot " << slot << " listed";
+  }
+  Form->mnSaveClick(nullptr);
+  TDBImage saved;
+  ASSERT_TRUE(ReadImageFile(file, saved));
+  std::vector<Integer> listed;
+  for (uint16_t slot : saved.OrderList(true)) listed.push_back(slot);
+  EXPECT_EQ(listed, live);
+}
+
+TEST_F(ChannelEditorWindow, TransponderAddedForTheFocusedSatelliteCanBeChosenAtOnce) {
+  Open(WriteSample("sample.img"));
+  TqvCustomDataController* transponders = Views().tvTPTable;
+  const Integer shown = transponders->GetFilteredRecordCount();
+  Form->TPNewClick(nullptr);
+  EXPECT_TRUE(Boxes.empty());
+  ASSERT_EQ(transponders->GetFilteredRecordCount(), shown + 1);
+  const Integer record = transponders->GetRecordCount() - 1;
+  EXPECT_EQ(transponders->GetValue(record, TpColumn::No).AsInteger(), shown + 1);
+  EXPECT_EQ(VarToStr(transponders->GetValue(record, TpColumn::SatNumber)), IntToStr(Sample.Satellites().front().Id));
+  const Integer id = transponders->GetValue(record, TpColumn::TpNo).AsInteger();
+  EXPECT_EQ(transponders->GetFocusedRecordIndex(), record);
+  TqvGridTableView* view = Form->GetTableViews().tvTPTable;
+  EXPECT_TRUE(view->GetOptionsSelection()->GetCellSelect());
+  EXPECT_EQ(view->GetController()->GetFocusedItem(), view->GetColumn(TpColumn::Frequency));
+  auto* choices = static_cast<TqvImageComboBoxProperties*>(
+      static_cast<TqvEditRepositoryItem*>(Form->FindComponent("ICBTransponder"))->GetProperties());
+  EXPECT_EQ(choices->GetItems()->GetItem(choices->GetItems()->GetCount() - 1)->GetValue().AsInteger(), id);
+}
+
+struct TLimitCase {
+  const char* Name;
+  void (*Prepare)(TfrmChannelEdit* Form);
+  void (TfrmChannelEdit::*Command)(TObject*);
+  const char* Message;
+};
+
+void FillTransponderTable(TfrmChannelEdit* Form) {
+  for (Integer i = 0; i < ImageLayout::TransponderCount; ++i)
+    if (Form->GetDBImage().U16(TDBImage::TransponderOffset(i)) == 0xFFFF)
+      Form->GetDBImage().SetU16(TDBImage::TransponderOffset(i), 0);
+}
+void FillTVSlots(TfrmChannelEdit* Form) {
+  for (Integer slot = 0; slot < ImageLayout::FirstRadioSlot; ++slot)
+    Form->GetDBImage().SetU16(TDBImage::SlotOffset(slot) + ImageLayout::Slot::Number, uint16_t(slot));
+}
+void AddTransponderRows(TfrmChannelEdit* Form) {
+  TqvCustomDataController* tp = Form->GetViewData().tvTPTable;
+  TUpdateScope bracket(tp);
+  while (tp->GetRecordCount() < ImageLayout::TransponderCount) tp->SetValue(tp->AppendRecord(), TpColumn::TpNo, 0);
+}
+void AddChannelRows(TfrmChannelEdit* Form) {
+  TqvCustomDataController* ch = Form->GetViewData().tvChanTable;
+  TUpdateScope bracket(ch);
+  while (ch->GetRecordCount() < ImageLayout::SlotCount) ch->AppendRecord();
+}
+void EmptySatelliteView(TfrmChannelEdit* Form) { Form->GetViewData().tvSATTable->SetRecordCount(0); }
+
+class AddLimits : public ChannelEditorWindow, public ::testing::WithParamInterface<TLimitCase> {};
+
+TEST_P(AddLimits, RefuseWithAMessageAndChangeNothing) {
+  Open(WriteSample("sample.img"));
+  GetParam().Prepare(Form);
+  const std::string image = EditorImageBytes(Form->GetDBImage());
+  const Integer transponders = Views().tvTPTable->GetRecordCount();
+  const Integer channels = Views().tvChanTable->GetRecordCount();
+  (Form->*GetParam().Command)(nullptr);
+  EXPECT_EQ(Boxes, std::vector<String>{GetParam().Message});
+  EXPECT_TRUE(EditorImageBytes(Form->GetDBImage()) == image);
+  EXPECT_EQ(Views().tvTPTable->GetRecordCount(), transponders);
+  EXPECT_EQ(Views().tvChanTable->GetRecordCount(), channels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddLimits,
+    ::testing::Values(
+        TLimitCase{"FourThousandTransponders", &AddTransponderRows, &TfrmChannelEdit::TPNewClick,
+                   "Out of Max Transponder Count (4000)"},
+        TLimitCase{"NoFreeTransponderEntry", &FillTransponderTable, &TfrmChannelEdit::TPNewClick,
+                   "No free transponder entry is left in the image."},
+        TLimitCase{"NoSatellite", &EmptySatelliteView, &TfrmChannelEdit::TPNewClick, "Select a satellite first."},
+        TLimitCase{"TenThousandChannels", &AddChannelRows, &TfrmChannelEdit::CHANNewClick,
+                   "Out of Max Channel Count (limit 10000)"},
+        TLimitCase{"AllTVSlotsTaken", &FillTVSlots, &TfrmChannelEdit::CHANNewClick,
+                   "No free channel slot is left in the image."}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// ------------------------------------------------------------------ reordering
+
+struct TDropCase {
+  const char* Name;
+  Integer LastCut, Target, Moved, Remaining;
+  Integer Expected;
+};
+
+class DropTargets : public ::testing::TestWithParam<TDropCase> {};
+
+TEST_P(DropTargets, DownLandsAfterAndUpBeforeTheTarget) {
+  const TDropCase& c = GetParam();
+  EXPECT_EQ(TfrmChannelEdit::DropIndex(c.LastCut, c.Target, c.Moved, c.Remaining), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DropTargets,
+                         ::testing::Values(TDropCase{"OneRowDown", 1, 4, 1, 9, 4},
+                                           TDropCase{"ThreeRowsDown", 3, 7, 3, 7, 5},
+                                           TDropCase{"OneRowUp", 6, 2, 1, 9, 2},
+                                           TDropCase{"BlockUp", 8, 0, 2, 8, 0},
+                                           TDropCase{"PastTheEnd", 0, 9, 1, 9, 9},
+                                           TDropCase{"NoTarget", 0, -1, 1, 9, -1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ChannelEditorInput, DraggedChannelsLandAtTheDropRowAndReachTheSavedOrder) {
+  OpenShown(1);
+  TqvGridTableView* view = Tables().tvChanTable;
+  TqvCustomDataController* channels = Views().tvChanTable;
+  const std::vector<Integer> before = ChannelSlots(channels, 0);
+  channels->ChangeFocusedRecordIndex(1);
+  channels->ClearSelection();
+  channels->SelectRows(1, 2);
+  // Over a data cell of another row the drop is accepted; over the focused row it is not.
+  bool accept = false;
+  const TPoint target = view->GetSite()->ScreenToClient(CellPoint(view, 4, ChanColumn::CH_NAME));
+  Form->tvChanTableDragOver(view->GetSite(), view->GetSite(), target.X, target.Y, dsDragMove, accept);
+  EXPECT_TRUE(accept);
+  const TPoint focused = view->GetSite()->ScreenToClient(CellPoint(view, 1, ChanColumn::CH_NAME));
+  Form->tvChanTableDragOver(view->GetSite(), view->GetSite(), focused.X, focused.Y, dsDragMove, accept);
+  EXPECT_FALSE(accept);
+  Form->tvChanTableDragOver(view->GetSite(), Form->GetTableViews().tvTPTable->GetSite(), target.X, target.Y,
+                            dsDragMove, accept);
+  EXPECT_FALSE(accept) << "a drag from another view";
+
+  Form->tvChanTableDragDrop(view->GetSite(), view->GetSite(), target.X, target.Y);
+  const std::vector<Integer> expected = {before[0], before[3], before[4], before[1], before[2], before[5]};
+  std::vector<Integer> after = ChannelSlots(channels, 0);
+  after.resize(expected.size());
+  EXPECT_EQ(after, expected);
+  EXPECT_EQ(ShownIntegers(channels, ChanColumn::CH_SEQ), OneToN(before.size()));
+  EXPECT_EQ(channels->GetFocusedRecordIndex(), 4);
+  EXPECT_TRUE(Form->GetModified());
+
+  Form->mnSaveClick(nullptr);
+  TDBImage saved;
+  ASSERT_TRUE(ReadImageFile(Form->GetSourceName(), saved));
+  const std::vector<uint16_t> list = saved.OrderList(true);
+  std::vector<Integer> order(list.begin(), list.begin() + 6);
+  EXPECT_EQ(order, expected);
+}
+
+TEST_F(ChannelEditorInput, SortedChannelViewRefusesDrops) {
+  OpenShown(1);
+  TqvGridTableView* view = Tables().tvChanTable;
+  view->GetColumn(ChanColumn::CH_NAME)->SetSortOrder(soAscending);
+  Views().tvChanTable->ChangeFocusedRecordIndex(0);
+  const TPoint target = view->GetSite()->ScreenToClient(CellPoint(view, 3, ChanColumn::CH_NAME));
+  bool accept = true;
+  Form->tvChanTableDragOver(view->GetSite(), view->GetSite(), target.X, target.Y, dsDragMove, accept);
+  EXPECT_FALSE(accept);
+}
+
+}  // namespace
