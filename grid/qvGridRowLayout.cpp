@@ -141,6 +141,11 @@ TRect TqvCustomGridRowViewInfo::GetLevelIndentBackgroundBounds(Integer ALevel) {
   return r;
 }
 
+void TqvCustomGridRowViewInfo::DrawFootersAndIndents(TqvCanvas* ACanvas) {
+  for (Integer i = 0; i < GetFooterCount(); ++i) TqvGridFooterPainter::Paint(ACanvas, GetFooterViewInfo(i));
+  DrawIndentsAndSeparator(ACanvas);
+}
+
 void TqvCustomGridRowViewInfo::DrawIndentsAndSeparator(TqvCanvas* ACanvas) {
   TqvGridTableView* view = GetTableView();
   TBitmap* bitmap = view->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbGroup);
@@ -160,6 +165,10 @@ void TqvCustomGridRowViewInfo::DrawIndentsAndSeparator(TqvCanvas* ACanvas) {
     if (r.Right < column.Right) ACanvas->FillRect(TRect{r.Right, r.Top, column.Right, r.Bottom});
     const Integer stripBottom = std::min(r.Bottom + line, column.Bottom);
     if (r.Bottom < stripBottom) ACanvas->FillRect(TRect{column.Left, r.Bottom, column.Right, stripBottom});
+  }
+  if (HasLastHorzGridLine()) {
+    ACanvas->SetBrushColor(GetTableViewInfo()->GetGridLineColor());
+    ACanvas->FillRect(GetLastHorzGridLineBounds());
   }
   if (GetSeparatorWidth() == 0) return;
   ACanvas->SetBrushColor(GetSeparatorColor());
@@ -246,9 +255,8 @@ TqvGridCellPainterClass TqvGridDataRowViewInfo::GetPainterClass() { return &TqvG
 
 void TqvGridDataRowPainter::DrawContent() {
   auto* row = static_cast<TqvGridDataRowViewInfo*>(GetViewInfo());
-  row->DrawIndentsAndSeparator(GetCanvas());
   for (Integer i = 0; i < row->GetCellCount(); ++i) row->GetCellViewInfo(i)->Paint(GetCanvas());
-  for (Integer i = 0; i < row->GetFooterCount(); ++i) TqvGridFooterPainter::Paint(GetCanvas(), row->GetFooterViewInfo(i));
+  row->DrawFootersAndIndents(GetCanvas());
 }
 
 Integer TqvGridDataRowViewInfo::GetDataHeight() { return GetRowsViewInfo()->GetDataRowHeight(); }
@@ -484,8 +492,8 @@ TqvGridCellPainterClass TqvGridGroupRowViewInfo::GetPainterClass() { return &Tqv
 
 void TqvGridGroupRowPainter::DrawContent() {
   auto* row = static_cast<TqvGridGroupRowViewInfo*>(GetViewInfo());
-  row->DrawIndentsAndSeparator(GetCanvas());
   row->GetCellViewInfo()->Paint(GetCanvas());
+  row->DrawFootersAndIndents(GetCanvas());
   const TRect gap = row->GetExpandedGapBounds();
   if (gap.IsEmpty() || DrawBackgroundBitmapRect(GetCanvas(), gap)) return;
   TqvViewParams params;

@@ -884,7 +884,11 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   TRect GetLevelIndentBounds(Integer ALevel);
   // What of that column takes the group colour.
   TRect GetLevelIndentBackgroundBounds(Integer ALevel);
-  // Each level indent in the group colour (or bitmap) of its level, then the separator over them.
+  // What every row paints under and beside its cells: its group footers, then
+  // DrawIndentsAndSeparator.
+  void DrawFootersAndIndents(TqvCanvas* ACanvas);
+  // Each level indent in the group colour (or bitmap) of its level with its grid-line strips,
+  // the last horizontal grid line when the row has one, then the separator over them.
   void DrawIndentsAndSeparator(TqvCanvas* ACanvas);
 
  private:

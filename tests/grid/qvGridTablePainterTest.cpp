@@ -199,3 +199,96 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridTablePainterScrollRepaint,
                          [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// What rows paint beside and under their cells
+
+class GridTableRowPainting : public TGridTableViewTest {
+ protected:
+  // Six records in three groups by the first of three columns; red grid lines.
+  TqvGridTableView* AddGroupedView(TqvGridLines ALines) {
+    FGrid->SetBounds(0, 0, 400, 400);
+    TqvGridTableView* view = AddGridTableView(3, 6);
+    for (Integer r = 0; r < 6; ++r) view->GetDataController()->SetValue(r, 0, "g" + std::to_string(r / 2));
+    view->GetOptionsView()->SetGridLines(ALines);
+    view->GetOptionsView()->SetGridLineColor(clRed);
+    view->GetOptionsView()->SetGroupByBox(false);
+    view->GetColumn(0)->SetGroupIndex(0);
+    Pump();
+    view->GetViewData()->Expand(true);
+    Relayout(view);
+    return view;
+  }
+  static TqvCustomGridRowViewInfo* Row(TqvGridTableView* AView, Integer AIndex) {
+    return static_cast<TqvCustomGridRowViewInfo*>(AView->GetViewInfo()->GetRowsViewInfo()->GetMadeItem(AIndex));
+  }
+  static COLORREF Pixel(TBitmap* ABitmap, Integer X, Integer Y) { return ABitmap->GetCanvas()->GetPixel(X, Y); }
+};
+
+struct TIndentLinesCase {
+  const char* Name;
+  TqvGridLines Lines;
+  // The indent's right column and, where the row closes its group, its bottom line are red.
+  bool Strips;
+};
+
+class GridTableIndentLines : public GridTableRowPainting, public ::testing::WithParamInterface<TIndentLinesCase> {};
+
+TEST_P(GridTableIndentLines, FollowTheGridLines) {
+  TqvGridTableView* view = AddGroupedView(GetParam().Lines);
+  TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
+  TqvCustomGridRowViewInfo* first = Row(view, 1);
+  TqvCustomGridRowViewInfo* closing = Row(view, 2);
+  ASSERT_EQ(first->GetLevel(), 1);
+  ASSERT_TRUE(closing->ClosesGroupAt(0));
+  ASSERT_FALSE(first->ClosesGroupAt(0));
+  TqvViewParams group;
+  view->GetStyles()->GetGroupParams(nullptr, 0, group);
+  const TRect indent = first->GetLevelIndentBounds(0);
+  const COLORREF strip = GetParam().Strips ? ColorToRGB(clRed) : ColorToRGB(group.Color);
+  EXPECT_EQ(Pixel(bitmap.get(), indent.Left + 1, indent.Top + 1), ColorToRGB(group.Color));
+  EXPECT_EQ(Pixel(bitmap.get(), indent.Right - 1, indent.Top + 1), strip) << "right of the indent";
+  EXPECT_EQ(Pixel(bitmap.get(), indent.Left + 1, indent.Bottom - 1), ColorToRGB(group.Color))
+      << "an open group's indent runs on";
+  const TRect last = closing->GetLevelIndentBounds(0);
+  EXPECT_EQ(Pixel(bitmap.get(), last.Left + 1, last.Bottom - 1), strip) << "the group ends under the indent";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, GridTableIndentLines,
+                         ::testing::Values(TIndentLinesCase{"Both", glBoth, true},
+                                           TIndentLinesCase{"Horizontal", glHorizontal, true},
+                                           TIndentLinesCase{"Vertical", glVertical, false},
+                                           TIndentLinesCase{"None", glNone, false}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(GridTableRowPainting, OnlyTheLastRowDrawsItsOwnBottomLineWithVerticalLines) {
+  FGrid->SetBounds(0, 0, 400, 400);
+  TqvGridTableView* view = AddGridTableView(2, 3);
+  view->GetOptionsView()->SetGroupByBox(false);
+  view->GetOptionsView()->SetGridLines(glVertical);
+  view->GetOptionsView()->SetGridLineColor(clRed);
+  Relayout(view);
+  TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
+  TqvCustomGridRowViewInfo* last = Row(view, 2);
+  ASSERT_TRUE(last->HasLastHorzGridLine());
+  EXPECT_FALSE(Row(view, 1)->HasLastHorzGridLine());
+  const TRect line = last->GetLastHorzGridLineBounds();
+  EXPECT_EQ(line.Height(), 1);
+  EXPECT_EQ(Pixel(bitmap.get(), line.Left + 3, line.Top), ColorToRGB(clRed));
+  const TRect above = Row(view, 1)->GetBounds();
+  EXPECT_NE(Pixel(bitmap.get(), above.Left + 3, above.Bottom - 1), ColorToRGB(clRed));
+}
+
+TEST_F(GridTableRowPainting, ACollapsedGroupRowPaintsTheFooterItCarries) {
+  TqvGridTableView* view = AddGroupedView(glBoth);
+  view->GetViewData()->Collapse(true);
+  view->GetOptionsView()->SetGroupFooters(gfAlwaysVisible);
+  Relayout(view);
+  TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
+  TqvCustomGridRowViewInfo* row = Row(view, 0);
+  ASSERT_EQ(row->GetFooterCount(), 1);
+  const TRect footer = row->GetFooterViewInfo(0)->GetBounds();
+  TqvViewParams params;
+  row->GetFooterViewInfo(0)->GetViewParams(nullptr, params);
+  EXPECT_EQ(Pixel(bitmap.get(), footer.Right - 3, footer.Top + footer.Height() / 2), ColorToRGB(params.Color));
+}
