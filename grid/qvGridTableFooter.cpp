@@ -166,6 +166,13 @@ Integer TqvGridRowFooterViewInfo::GetGroupLevel() {
   return FRow->GetLevel() - FIndex - (belowExpanded ? 1 : 0);
 }
 
+TOwned<TqvCustomGridHitTest> TqvGridRowFooterViewInfo::GetHitTest(TPoint P) {
+  TOwned<TqvCustomGridHitTest> hitTest = inherited::GetHitTest(P);
+  if (auto* cellHitTest = dynamic_cast<TqvGridGroupFooterCellHitTest*>(hitTest.get()))
+    if (TqvCustomGridRecord* record = FRow->GetGridRecord()) cellHitTest->SetRowIndex(record->GetIndex());
+  return hitTest;
+}
+
 Integer TqvGridRowFooterViewInfo::GetSummaryItemIndex(TqvGridColumn* AColumn) {
   return GetViewInfo()->GetDataController()->GetSummary()->GetGroupFooterItemIndex(GetGroupLevel(), AColumn);
 }

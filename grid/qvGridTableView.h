@@ -1806,6 +1806,8 @@ class TqvGridRowFooterViewInfo : public TqvGridFooterViewInfo {
   // The header's width less the indent.
   Integer CalculateWidth() override;
   bool HasSeparator() override { return false; }
+  // A cell's hit test names the data row the footer closes.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
   Integer GetSummaryItemIndex(TqvGridColumn* AColumn) override;
   String GetSummaryText(Integer AItemIndex) override;
   Integer GetLeftIndent() override;
