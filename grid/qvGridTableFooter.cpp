@@ -44,6 +44,21 @@ TRect TqvGridFooterCellViewInfo::GetTextAreaBounds() { return GetLookAndFeelPain
 
 TqvGridHitTestClass TqvGridFooterCellViewInfo::GetHitTestClass() { return GetFooter()->GetCellHitTestClass(); }
 
+bool TqvGridFooterCellViewInfo::HasCustomDraw() {
+  return GetColumn()->HasCustomDrawFooterCell() || GetFooter()->GetViewInfo()->GetTableView()->HasCustomDrawFooterCell();
+}
+
+bool TqvGridFooterCellViewInfo::CustomDraw(TqvCanvas* ACanvas) {
+  TAliveToken alive = AliveToken();
+  bool done = false;
+  GetColumn()->DoCustomDrawFooterCell(ACanvas, this, done);
+  if (!alive) return true;
+  if (!done) GetFooter()->GetViewInfo()->GetTableView()->DoCustomDrawFooterCell(ACanvas, this, done);
+  return done;
+}
+
+TqvGridCellPainterClass TqvGridFooterCellViewInfo::GetPainterClass() { return &TqvGridFooterCellPainter::StaticClass(); }
+
 // ---------------------------------------------------------------------------------------------
 // Footer
 
