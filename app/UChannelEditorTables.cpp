@@ -144,7 +144,20 @@ void TfrmChannelEdit::BuildTableViews() {
     tvSATTableFocusedRecordChanged();
   };
   BindEditingEvents();
+  BindFavoriteEvents();
   BuildGridPopupMenu();
+}
+
+void TfrmChannelEdit::BindFavoriteEvents() {
+  for (TqvGridTableView* view : {FTables.tvFavTV, FTables.tvFavRadio}) {
+    TqvCustomGridViewEvents* events = view->GetEvents();
+    events->SetOnDragOver([this](TObject* S, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+      tvFavTVDragOver(S, Source, X, Y, State, Accept);
+    });
+    events->SetOnDragDrop([this](TObject* S, TObject* Source, Integer X, Integer Y) { tvFavTVDragDrop(S, Source, X, Y); });
+    events->SetOnDblClick([this](TObject* S) { tvFavTVDblClick(S); });
+    events->SetOnKeyDown([this](TObject* S, Word& Key, TShiftState Shift) { tvFavTVKeyDown(S, Key, Shift); });
+  }
 }
 
 // The entries name no hit type, so that each grid's own popup and the built-in header and
