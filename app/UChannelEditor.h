@@ -274,6 +274,19 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   void FollowFavorite();
   void EmptyViews();
 
+  // The wait cursor while a command changes the views (a drop, a delete). Input goes on: a
+  // window disabled while it handles a drop would lose the click that follows it.
+  class TWaitCursorScope {
+   public:
+    TWaitCursorScope();
+    ~TWaitCursorScope();
+    TWaitCursorScope(const TWaitCursorScope&) = delete;
+    TWaitCursorScope& operator=(const TWaitCursorScope&) = delete;
+
+   private:
+    TCursor FCursor;
+  };
+
   // Input to the window is ignored while a load or a mode switch runs (painting goes on), with
   // the wait cursor shown.
   class TBusyScope {
@@ -285,7 +298,7 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
 
    private:
     TfrmChannelEdit& FForm;
-    TCursor FCursor;
+    TWaitCursorScope FWaitCursor;
   };
 
   // Commands (UChannelEditorCommands.cpp)

@@ -178,7 +178,7 @@ void TfrmChannelEdit::tvFavTVDragOver(TObject*, TObject* Source, Integer X, Inte
 
 void TfrmChannelEdit::tvFavTVDragDrop(TObject*, TObject* Source, Integer X, Integer Y) {
   if (!FOpened || GetBusy()) return;
-  TBusyScope busy(*this);
+  TWaitCursorScope wait;
   if (DragStartedIn(Source, FTables.tvChanTable))
     DropChannelsOnFavorites();
   else if (DragStartedIn(Source, CurrentFavoriteTable()))
@@ -196,7 +196,7 @@ void TfrmChannelEdit::tvFavTVKeyDown(TObject*, Word& Key, TShiftState) {
 
 void TfrmChannelEdit::DeleteSelectedFavorites() {
   if (!FOpened || GetBusy() || !ConfirmDelete("Delete selected Favorite ?")) return;
-  TBusyScope busy(*this);
+  TWaitCursorScope wait;
   TqvCustomDataController* view = CurrentFavoriteView();
   std::vector<Integer> slots;
   for (Integer record : SelectedRecords(CurrentFavoriteTable())) slots.push_back(FavoriteSlotAt(view, record));
