@@ -41,7 +41,7 @@ const TViewCase kViewCases[] = {
      {{"No", "CenterText", false, false, true, 'i'},
       {"Satellite Name", "", false, false, true, 's'},
       {"LNB Freq", "ICBFreq", true, false, true, 'i'}},
-     false,
+     true,
      false,
      false,
      true,
@@ -195,6 +195,33 @@ TEST_F(ChannelEditorInput, ClickedSatelliteRowFiltersTheTransponders) {
     EXPECT_EQ(VarToStr(Views().tvTPTable->GetValue(Views().tvTPTable->GetRecordIndexByFilteredIndex(i),
                                                    TpColumn::SatNumber)),
               IntToStr(second));
+}
+
+// The satellites are chosen by row, and "LNB Freq" is the cell that keeps the focus: a click on
+// it opens its editor whenever the view shows, and the choice reaches the image with the save.
+TEST_F(ChannelEditorInput, SatelliteLnbIsChosenInPlaceAtAnyTime) {
+  OpenShown(0);
+  TqvGridTableView* satellites = Tables().tvSATTable;
+  TqvGridColumn* lnb = satellites->GetColumn(SatColumn::LnbFreq);
+  for (Integer column : {SatColumn::No, SatColumn::Name})
+    EXPECT_FALSE(satellites->GetColumn(column)->GetOptions()->GetFocusing()) << column;
+  Click(satellites, 1, SatColumn::Name);
+  EXPECT_EQ(Views().tvSATTable->GetFocusedRecordIndex(), 1);
+  EXPECT_EQ(satellites->GetController()->GetFocusedItem(), lnb);
+  Click(satellites, 1, SatColumn::LnbFreq);
+  ASSERT_TRUE(satellites->GetController()->IsEditing());
+  const Integer before = Views().tvSATTable->GetValue(1, SatColumn::LnbFreq).AsInteger();
+  // The next LNB of the drop-down list.
+  Press(VK_DOWN, ksAlt);
+  Press(VK_DOWN);
+  Press(VK_RETURN);
+  const Integer chosen = Views().tvSATTable->GetValue(1, SatColumn::LnbFreq).AsInteger();
+  EXPECT_NE(chosen, before) << "posted at once";
+  EXPECT_EQ(Form->GetDBImage().Satellites()[1].LnbId, before) << "the image changes with the save";
+  Form->mnSaveClick(nullptr);
+  TDBImage saved;
+  ASSERT_TRUE(ReadImageFile(Form->GetSourceName(), saved));
+  EXPECT_EQ(saved.Satellites()[1].LnbId, chosen);
 }
 
 TEST_F(ChannelEditorInput, ChannelNameEditedInPlaceReachesItsSlotAndFavouriteRow) {
