@@ -306,4 +306,54 @@ TEST_F(GridTableViewSdl, AUserSortsMovesSizesFitsEditsAndFiltersAndTheScreenShow
     EXPECT_EQ(FView->GetViewData()->GetRecord(row)->GetDisplayText(satellite->GetIndex()), "19.2E") << row;
 }
 
+// A header dragged to the right end of the scrollable area scrolls the view while the mouse rests
+// there; the drop lands among the columns it brought into view.
+TEST_F(GridTableViewSdl, AHeaderHeldAtTheEdgeScrollsTheViewAndDropsAmongTheColumnsItBrought) {
+  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  if (!InOwnProcess()) return;
+  StartScreen(266);
+  Build();
+  TXScreenReader screen(FServer.Display());
+  ASSERT_TRUE(screen.Ok());
+  ASSERT_TRUE(PumpUntil([&] { return FForm->GetActive() && Settled(); }));
+  TqvGridTableController* controller = FView->GetController();
+  ASSERT_EQ(controller->GetLeftPos(), 0);
+  TqvGridColumn* number = Column(ccNo);
+  TqvGridColumn* type = FView->GetColumn(11);
+  const TRect area = FView->GetViewInfo()->GetScrollableAreaBounds();
+  ASSERT_GE(HeaderBounds(type).Left, area.Right) << "\"Type\" lies beyond the view's right edge";
+  const TRect header = FView->GetViewInfo()->GetHeaderViewInfo()->GetBounds();
+  const TRect headerStrip{area.Left, header.Top, area.Right, header.Bottom};
+  const std::vector<uint32_t> unscrolled = Pixels(screen, headerStrip);
+  const TPoint start = HeaderPoint(number);
+  ASSERT_TRUE(XDo("mousemove " + At(OnScreen(start)) + " mousedown 1"));
+  ASSERT_TRUE(PumpUntil([&] { return controller->GetPressedColumn() == number; }));
+  ASSERT_TRUE(XDo("mousemove " + At(OnScreen({start.X + 20, start.Y}))));
+  ASSERT_TRUE(PumpUntil([&] { return controller->GetMovingColumn() == number; }));
+  // Held in the right zone: the view scrolls to its end on the timer alone.
+  ASSERT_TRUE(XDo("mousemove " + At(OnScreen({area.Right - 5, start.Y}))));
+  ASSERT_TRUE(PumpUntil([&] { return controller->GetHeaderDragScrollDirection() == sdRight; }));
+  ASSERT_TRUE(PumpUntil([&] { return !controller->CanScrollInDirection(sdRight); }, std::chrono::seconds(60)))
+      << "scrolled to " << controller->GetLeftPos();
+  EXPECT_GT(controller->GetLeftPos(), 0);
+  EXPECT_EQ(controller->GetMovingColumn(), number) << "the drag goes on while the view scrolls";
+  EXPECT_TRUE(PumpUntil([&] { return Settled() && Pixels(screen, headerStrip) != unscrolled; }))
+      << "the header shows the scrolled columns";
+
+  // Out of the zone the scrolling stops; the drop in front of "Type" moves "No" there.
+  const TRect typeCell = HeaderBounds(type);
+  ASSERT_LT(typeCell.Left + 3, area.Right - FView->GetController()->DragScrollZone) << "\"Type\" came into view";
+  ASSERT_TRUE(XDo("mousemove " + At(OnScreen({typeCell.Left + 3, start.Y}))));
+  ASSERT_TRUE(PumpUntil([&] { return controller->GetHeaderDragScrollDirection() == sdNone; }));
+  auto* moving = dynamic_cast<TqvGridColumnHeaderMovingObject*>(FView->GetSite()->GetDragAndDropObject());
+  ASSERT_NE(moving, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return moving->GetDestinationZone() == type->GetVisibleIndex(); }));
+  EXPECT_TRUE(moving->GetArrowsWindow() && moving->GetArrowsWindow()->IsShown()) << "the insert arrows show the place";
+  const Integer leftPos = controller->GetLeftPos();
+  ASSERT_TRUE(XDo("mouseup 1"));
+  ASSERT_TRUE(PumpUntil([&] { return controller->GetMovingColumn() == nullptr && Settled(); }));
+  EXPECT_EQ(number->GetVisibleIndex(), type->GetVisibleIndex() - 1);
+  EXPECT_EQ(controller->GetLeftPos(), leftPos) << "the drop keeps the view where it was scrolled";
+}
+
 }  // namespace
