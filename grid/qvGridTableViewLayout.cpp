@@ -205,11 +205,7 @@ Integer TqvGridTableViewInfo::GetHeaderCellBestFitWidth(TqvGridColumn* AColumn) 
   return header ? header->GetItemBestFitWidth(AColumn) : 0;
 }
 
-TqvGridHeaderViewInfo* TqvGridTableViewInfo::GetHeaderViewInfo() const {
-  for (auto& part : FParts)
-    if (auto* header = dynamic_cast<TqvGridHeaderViewInfo*>(part.get())) return header;
-  return nullptr;
-}
+TqvGridHeaderViewInfo* TqvGridTableViewInfo::GetHeaderViewInfo() const { return FindPart<TqvGridHeaderViewInfo>(); }
 
 // The header's cells, or without a header part the indents and the visible columns.
 Integer TqvGridTableViewInfo::GetDataWidth() {
@@ -234,11 +230,13 @@ void TqvGridTableViewInfo::CreateViewInfos() {
   AddPart(GetHeaderViewInfoClass());
   AddPart(GetFilterViewInfoClass());
   AddPart(GetFooterViewInfoClass());
+  if (TqvGridIndicatorViewInfoClass indicatorClass = GetIndicatorViewInfoClass()) FIndicator.reset(indicatorClass->Create(this));
   inherited::CreateViewInfos();
 }
 
 void TqvGridTableViewInfo::DestroyViewInfos(bool AIsRecreating) {
   inherited::DestroyViewInfos(AIsRecreating);
+  FIndicator.reset();
   while (!FParts.empty()) FParts.pop_back();
 }
 
@@ -251,6 +249,11 @@ void TqvGridTableViewInfo::Calculate() {
   for (auto& part : FParts) part->SetBounds(CalculatePartBounds(part.get()));
   for (auto& part : FParts)
     if (part->GetHeight() != 0 || part->IsAlwaysCalculated()) part->Calculate();
+  if (FIndicator) {
+    TqvGridHeaderViewInfo* header = GetHeaderViewInfo();
+    FIndicator->Calculate(GetClientBounds().Left - GetIndicatorWidth(),
+                          GetClientBounds().Top - (header ? header->GetHeight() : 0));
+  }
   inherited::Calculate();
   if (!IsInternalUse() && GetRowsViewInfo()->GetDataRowHeight() != dataRowHeight)
     GetController()->PostGridModeBufferCountUpdate();
