@@ -26,8 +26,9 @@ void TqvGridTableViewInfo::GetHeight(Integer AMaxHeight, Integer& AHeight, bool&
   const Integer recordCount = GetTableView()->GetViewData()->GetRecordCount();
   TqvCustomGridRecordViewInfo* last = rows->GetVisibleCount() > 0 ? rows->GetMadeItem(rows->GetVisibleCount() - 1) : nullptr;
   if (recordCount == 0 || !last) {
+    // No room for a single row of the records there are: that is not all of the data.
     AHeight = GetNonRecordsAreaHeight() + rows->GetDataRowHeight();
-    AFullyVisible = true;
+    AFullyVisible = recordCount == 0;
   } else {
     AHeight = last->GetBounds().Bottom + GetBottomPartsHeight();
     TqvCustomGridTableController* controller = GetController();

@@ -8,6 +8,27 @@
 
 namespace {
 
+// A detail view whose controller counts the grid control's focus changes it hears.
+class TFocusCountingController : public TqvGridTableController {
+  QJ_INLINE_CLASS(TFocusCountingController, TqvGridTableController)
+ public:
+  using TqvGridTableController::TqvGridTableController;
+  void ControlFocusChanged() override {
+    ++Count;
+    TqvGridTableController::ControlFocusChanged();
+  }
+  Integer Count = 0;
+};
+
+class TFocusCountingTableView : public TqvGridTableView {
+  QJ_INLINE_CLASS(TFocusCountingTableView, TqvGridTableView)
+ public:
+  using TqvGridTableView::TqvGridTableView;
+
+ protected:
+  TqvGridViewHandlerClass GetControllerClass() const override { return &TFocusCountingController::StaticClass(); }
+};
+
 TPoint MasterRowMiddle(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
 
 struct TMasterShape {
@@ -28,7 +49,7 @@ class GridMasterRowDetails : public TGridTableViewTest {
 
   // A master view ("Name") over AShape.MasterRecords channels, with AShape.DetailLevels child
   // levels ("Audio", "Subtitles") showing two columns each.
-  TqvGridTableView* AddMasterView(const TMasterShape& AShape) {
+  TqvGridTableView* AddMasterView(const TMasterShape& AShape, bool ACountingDetails = false) {
     FShape = AShape;
     TqvGridTableView* view = AddGridTableView(1, AShape.MasterRecords);
     view->GetOptionsView()->SetGridLines(AShape.GridLines);
@@ -37,7 +58,8 @@ class GridMasterRowDetails : public TGridTableViewTest {
     for (Integer i = 0; i < AShape.DetailLevels; ++i) {
       TqvGridLevel* level = view->GetLevel()->Add();
       level->SetCaption(captions[i]);
-      auto* pattern = New<TqvGridTableView>(FForm);
+      TqvGridTableView* pattern =
+          ACountingDetails ? New<TFocusCountingTableView>(FForm) : New<TqvGridTableView>(FForm);
       level->SetGridView(pattern);
       AddStringColumn(pattern, "Pid", String("d") + std::to_string(i));
       AddStringColumn(pattern, "Lang", String("d") + std::to_string(i));
@@ -560,6 +582,64 @@ TEST_F(GridMasterRowDetails, ARowLayoutOutlivingItsDetailViewAnswersWithoutIt) {
   EXPECT_FALSE(site->HasActiveGridView());
   EXPECT_EQ(site->GetActiveGridViewCached(), nullptr);
   Relayout(view);
+  PaintSiteOnSentinel(view->GetSite());
+}
+
+TEST_F(GridMasterRowDetails, TheDetailHearsFocusChangesOnlyWhileItsRowIsExpanded) {
+  TqvGridTableView* view = AddMasterView({}, true);
+  auto* detail = dynamic_cast<TqvGridTableView*>(ExpandRow(view, 0));
+  ASSERT_NE(detail, nullptr);
+  auto* controller = static_cast<TFocusCountingController*>(detail->GetController());
+  const Integer before = controller->Count;
+  RowInfo(view, 0)->ControlFocusChanged();
+  EXPECT_EQ(controller->Count, before + 1);
+  Row(view, 0)->Collapse(false);
+  Relayout(view);
+  RowInfo(view, 0)->ControlFocusChanged();
+  EXPECT_EQ(controller->Count, before + 1);
+}
+
+TEST_F(GridMasterRowDetails, TheViewGoingOutOfSightTakesTheDetailWithIt) {
+  TqvGridTableView* view = AddMasterView({});
+  TqvGridTableView* detail = ExpandRow(view, 0);
+  ASSERT_NE(detail, nullptr);
+  ASSERT_EQ(detail->GetSite()->GetParent(), view->GetSite());
+  RowInfo(view, 0)->VisibilityChanged(false);
+  EXPECT_EQ(detail->GetSite()->GetParent(), nullptr);
+}
+
+TEST_F(GridMasterRowDetails, AClickOnTheButtonExpandsTheRowAndShowsItsDetail) {
+  TqvGridTableView* view = AddMasterView({});
+  FillDetail(view, 1, 0, 2);
+  Click(view->GetSite(), MasterRowMiddle(RowInfo(view, 1)->GetExpandButtonBounds()));
+  Relayout(view);
+  ASSERT_TRUE(Row(view, 1)->GetExpanded());
+  TqvGridMasterDataRowViewInfo* row = RowInfo(view, 1);
+  ASSERT_TRUE(row->IsDetailsSiteVisible());
+  TqvCustomGridView* detail = Row(view, 1)->GetActiveDetailGridView();
+  ASSERT_NE(detail, nullptr);
+  EXPECT_TRUE(detail->IsVisible());
+  EXPECT_EQ(detail->GetSite()->GetBoundsRect(), row->GetDetailsSiteViewInfo()->GetClientBounds());
+}
+
+// The last rows have less room than their details' tabs and frame: nothing is laid out in a
+// negative height, and the view paints.
+TEST_F(GridMasterRowDetails, ARowWithAlmostNoRoomLeftLaysItsDetailsOutWithoutNegativeSizes) {
+  TqvGridTableView* view = AddMasterView({2, dtpTop, glBoth, 40, 3});
+  TqvGridRowsViewInfo* rows = view->GetViewInfo()->GetRowsViewInfo();
+  const Integer last = rows->GetVisibleCount() - 1;
+  ASSERT_GT(last, 2);
+  ExpandRow(view, last);
+  view->GetController()->SetTopRecordIndex(0);
+  Relayout(view);
+  TqvGridMasterDataRowViewInfo* row = RowInfo(view, last);
+  ASSERT_NE(row, nullptr);
+  ASSERT_LT(view->GetViewInfo()->GetRowsViewInfo()->GetRowMaxHeight(row->GetBounds().Top), row->GetContentHeight() + 10);
+  TqvGridDetailsSiteViewInfo* site = row->GetDetailsSiteViewInfo();
+  EXPECT_GE(site->GetMaxHeight(), site->GetNonClientHeight());
+  EXPECT_GE(site->GetBounds().Height(), site->GetNonClientHeight());
+  EXPECT_GE(site->GetClientBounds().Height(), 0);
+  EXPECT_FALSE(site->IsDetailFullyVisible());
   PaintSiteOnSentinel(view->GetSite());
 }
 
