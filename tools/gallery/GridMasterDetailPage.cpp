@@ -27,6 +27,7 @@ void AddDetailLevel(TWinControl* Parent, TqvGridTableView* AMaster, const char* 
   level->SetCaption(ACaption);
   auto* pattern = New<TqvGridTableView>(Parent);
   level->SetGridView(pattern);
+  pattern->GetOptionsView()->SetGroupByBox(false);
   for (const char* caption : AColumns) AddMasterDetailColumn(pattern, caption, 120);
 }
 
@@ -51,6 +52,7 @@ void FillDetail(TqvGridTableView* AMaster, Integer ARow, Integer ALevel, Integer
 
 TqvGridTableView* AddSatellites(TWinControl* Parent, const TRect& R, bool ATwoLevels) {
   auto* view = AddGalleryGridView(Parent, R);
+  view->GetOptionsView()->SetGroupByBox(false);
   AddMasterDetailColumn(view, "Satellite", 140);
   AddMasterDetailColumn(view, "Position", 80);
   TqvGridDataController* data = view->GetDataController();
