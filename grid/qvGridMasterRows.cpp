@@ -128,45 +128,38 @@ TqvGridMasterTableViewInfoCacheItem* TqvGridDetailsSiteViewInfo::GetCacheItem() 
   return dynamic_cast<TqvGridMasterTableViewInfoCacheItem*>(FMasterDataRowViewInfo->GetCacheItem());
 }
 
+// The cache entry's measures when it holds them; else measured (once per layout without an
+// entry) and stored there.
 void TqvGridDetailsSiteViewInfo::MeasureHeight() {
-  if (FHeightTaken) return;
   TqvGridMasterTableViewInfoCacheItem* item = GetCacheItem();
   if (item && item->IsDetailsSiteHeightAssigned() && item->IsDetailsSiteNormalHeightAssigned()) {
+    FHeight = item->GetDetailsSiteHeight();
     FFullyVisible = item->GetDetailsSiteFullyVisible();
     FNormalHeight = item->GetDetailsSiteNormalHeight();
-    FHeightTaken = true;
     return;
   }
-  const Integer height = CalculateHeight();
+  if (!item && FMeasured) return;
+  FHeight = CalculateHeight();
   FFullyVisible = GetFullyVisible();
   FNormalHeight = inherited::GetNormalHeight();
-  FHeightTaken = true;
+  FMeasured = true;
   if (!item) return;
-  item->SetDetailsSiteHeight(height, FFullyVisible);
+  item->SetDetailsSiteHeight(FHeight, FFullyVisible);
   item->SetDetailsSiteNormalHeight(FNormalHeight);
 }
 
 Integer TqvGridDetailsSiteViewInfo::GetHeight() {
-  TqvGridMasterTableViewInfoCacheItem* item = GetCacheItem();
-  if (item && item->IsDetailsSiteHeightAssigned() && FHeightTaken) return item->GetDetailsSiteHeight();
-  FHeightTaken = false;
-  if (!item) {
-    const Integer height = CalculateHeight();
-    FFullyVisible = GetFullyVisible();
-    FNormalHeight = inherited::GetNormalHeight();
-    return height;
-  }
   MeasureHeight();
-  return item->GetDetailsSiteHeight();
+  return FHeight;
 }
 
 Integer TqvGridDetailsSiteViewInfo::GetNormalHeight() {
-  GetHeight();
+  MeasureHeight();
   return FNormalHeight;
 }
 
 bool TqvGridDetailsSiteViewInfo::IsDetailFullyVisible() {
-  GetHeight();
+  MeasureHeight();
   return FFullyVisible;
 }
 

@@ -109,9 +109,10 @@ class TqvGridDetailsSiteViewInfo : public TqvCustomGridDetailsSiteViewInfo {
   Integer LimitedByLevel(Integer AHeight);
 
   TqvGridMasterDataRowViewInfo* FMasterDataRowViewInfo;
+  Integer FHeight = 0;
   bool FFullyVisible = true;
   Integer FNormalHeight = 0;
-  bool FHeightTaken = false;
+  bool FMeasured = false;
 };
 
 using TqvGridDetailsSiteViewInfoClass = const TqvGridDetailsSiteViewInfo::MetaType*;

@@ -643,4 +643,35 @@ TEST_F(GridMasterRowDetails, ARowWithAlmostNoRoomLeftLaysItsDetailsOutWithoutNeg
   PaintSiteOnSentinel(view->GetSite());
 }
 
+// A detail that is itself a master: its expanded row shows its own detail inside the detail's
+// site, and the outer details grow by it.
+TEST_F(GridMasterRowDetails, ADetailThatIsAMasterShowsItsOwnDetailsInside) {
+  TqvGridTableView* view = AddMasterView({1, dtpNone, glBoth, 3, 2});
+  TqvGridLevel* channels = view->GetLevel()->GetItem(0);
+  TqvGridLevel* streams = channels->Add();
+  auto* streamsPattern = New<TqvGridTableView>(FForm);
+  streams->SetGridView(streamsPattern);
+  AddStringColumn(streamsPattern, "Stream", "s");
+  TqvGridTableView* detail = ExpandRow(view, 0);
+  ASSERT_NE(detail, nullptr);
+  const Integer outerHeight = RowInfo(view, 0)->GetDetailsSiteViewInfo()->GetHeight();
+  auto* detailRow = dynamic_cast<TqvGridMasterDataRow*>(detail->GetViewData()->GetRow(0));
+  ASSERT_NE(detailRow, nullptr);
+  auto* nested = dynamic_cast<TqvGridTableView*>(detailRow->GetDetailGridView(0));
+  ASSERT_NE(nested, nullptr);
+  SetGridTableRecords(nested, 2);
+  detailRow->Expand(false);
+  Relayout(view);
+  EXPECT_GT(RowInfo(view, 0)->GetDetailsSiteViewInfo()->GetHeight(), outerHeight);
+  auto* nestedRow = dynamic_cast<TqvGridMasterDataRowViewInfo*>(
+      detail->GetViewInfo()->GetRecordsViewInfo()->GetRecordViewInfo(0));
+  ASSERT_NE(nestedRow, nullptr);
+  ASSERT_TRUE(nestedRow->IsDetailsSiteVisible());
+  EXPECT_TRUE(nested->IsVisible());
+  EXPECT_EQ(nested->GetSite()->GetParent(), detail->GetSite());
+  EXPECT_EQ(nested->GetSite()->GetBoundsRect(), nestedRow->GetDetailsSiteViewInfo()->GetClientBounds());
+  EXPECT_TRUE(RowInfo(view, 0)->GetDetailsSiteViewInfo()->IsDetailFullyVisible());
+}
+
 }  // namespace
+
