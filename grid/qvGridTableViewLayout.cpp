@@ -1,6 +1,7 @@
 // Layout objects of the table view: the rows with their heights and the new item row above
 // them, the table layout object's measures.
 #include "grid/qvGridTableView.h"
+#include "grid/qvGridMasterRows.h"
 #include "platform/forms/Forms.h"
 
 QJ_IMPLEMENT_CLASS(TqvGridRowsPainter)
@@ -83,6 +84,7 @@ bool TqvGridRowsViewInfo::HasLastHorzGridLine(TqvCustomGridRowViewInfo* ARow) {
 
 TqvCustomGridRecordViewInfoClass TqvGridRowsViewInfo::GetRecordViewInfoClass(TqvCustomGridRecord* ARecord) {
   if (dynamic_cast<TqvGridGroupRow*>(ARecord)) return &TqvGridGroupRowViewInfo::StaticClass();
+  if (dynamic_cast<TqvGridMasterDataRow*>(ARecord)) return &TqvGridMasterDataRowViewInfo::StaticClass();
   return &TqvGridDataRowViewInfo::StaticClass();
 }
 
@@ -211,7 +213,7 @@ Integer TqvGridTableViewInfo::GetDataWidth() {
   if (TqvGridHeaderViewInfo* header = GetHeaderViewInfo(); header && header->GetCount() > 0)
     return header->CalculateWidth();
   if (view->GetOptionsView()->GetColumnAutoWidth()) return GetClientWidth();
-  Integer width = view->GetGroupedColumnCount() * GetLevelIndent();
+  Integer width = GetLevelIndentsWidth();
   for (Integer i = 0; i < view->GetVisibleColumnCount(); ++i) width += GetHeaderColumnWidth(view->GetVisibleColumn(i));
   return width == 0 ? GetClientWidth() : width;
 }
