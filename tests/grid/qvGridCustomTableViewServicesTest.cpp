@@ -34,7 +34,7 @@ class GridTableServices : public TGridTableTest {
     return view;
   }
   static void SetRecords(TqvCustomGridTableView* AView, Integer ARecordCount) {
-    TqvGridDataController* data = AView->GetDataController();
+    TqvCustomDataController* data = AView->GetDataController();
     TUpdateScope update(data);
     data->SetRecordCount(ARecordCount);
     for (Integer r = 0; r < ARecordCount; ++r)
@@ -99,7 +99,7 @@ TEST_F(GridTableServices, BofAndEofFollowTheFocusedRecord) {
 
 TEST_F(GridTableServices, EditPostAndCancelRunTheEditingCycle) {
   TTestTableView* view = AddTableView(1, 3);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   IqvNavigator* navigator = view;
   view->Controller()->FocusRecord(1, false);
   EXPECT_TRUE(navigator->CanEdit());
@@ -180,7 +180,7 @@ TEST_F(GridTableServices, TheClipboardTextHasAHeaderLineAndOneLinePerRow) {
 
 TEST_F(GridTableServices, WithoutCopyAllOnlyTheSelectedRowsAreCopied) {
   TTestTableView* view = AddTableView(2, 4);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   view->GetOptionsSelection()->SetMultiSelect(true);
   data->ClearSelection();
   data->ChangeRowSelection(3, true);
@@ -190,7 +190,7 @@ TEST_F(GridTableServices, WithoutCopyAllOnlyTheSelectedRowsAreCopied) {
 
 TEST_F(GridTableServices, AGroupRowGivesOnlyItsGroupText) {
   TTestTableView* view = AddTableView(3, 3);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   data->SetValue(0, 2, "France");
   data->SetValue(1, 2, "Spain");
   data->SetValue(2, 2, "France");
@@ -612,7 +612,7 @@ TEST_F(GridTableServices, DamagedSummaryChildNamesAreSkipped) {
 
 TEST_F(GridTableServices, ALinkedBuilderListsTheItemsAndItsApplyFiltersTheRows) {
   TTestTableView* view = AddTableView(2, 4);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   TqvDataFilterCriteria* filter = data->GetFilter();
   filter->AddItem(nullptr, view->GetItem(1), okNotEqual, "r2c1", "r2c1");
   filter->SetActive(true);
