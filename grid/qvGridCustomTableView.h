@@ -64,7 +64,8 @@ class TqvGridItemDataBinding;
 class TqvGridTableDataCellViewInfo;
 
 using TqvGridItemDataBindingClass = const TMetaClassFor<TqvGridItemDataBinding, TqvCustomGridTableItem*>*;
-using TqvGridDefaultValuesProviderClass = const TMetaClassFor<TqvGridDefaultValuesProvider, TPersistent*>*;
+// Any editor default values provider (a dataset-backed controller gives its own kind).
+using TqvGridDefaultValuesProviderClass = TqvEditDefaultValuesProviderClass;
 
 // ---------------------------------------------------------------------------------------------
 // Grid data controller
@@ -147,10 +148,7 @@ class TqvGridDataController : public TqvDataController,
 
 // The neutral provider of an item's editor defaults; its display format test is the binding's.
 class TqvGridDefaultValuesProvider : public TqvCustomEditDefaultValuesProvider {
- public:
-  using MetaType = TMetaClassFor<TqvGridDefaultValuesProvider, TPersistent*>;
   QJ_CLASS(TqvGridDefaultValuesProvider, TqvCustomEditDefaultValuesProvider)
-
  public:
   explicit TqvGridDefaultValuesProvider(TPersistent* AOwner) : TqvCustomEditDefaultValuesProvider(AOwner) {}
   bool IsDisplayFormatDefined(bool AIsEditing) override;
@@ -200,7 +198,7 @@ class TqvGridItemDataBinding : public TPersistent {
 
  private:
   TqvCustomGridTableItem* FItem;
-  TOwned<TqvGridDefaultValuesProvider> FDefaultValuesProvider;
+  TOwned<TqvCustomEditDefaultValuesProvider> FDefaultValuesProvider;
 };
 
 // ---------------------------------------------------------------------------------------------

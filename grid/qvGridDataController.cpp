@@ -148,7 +148,7 @@ TqvGridItemDataBinding::TqvGridItemDataBinding(TqvCustomGridTableItem* AItem) : 
   TqvGridDefaultValuesProviderClass providerClass = &TqvGridDefaultValuesProvider::StaticClass();
   if (auto* hooks = dynamic_cast<IqvGridDataControllerHooks*>(GetDataController()))
     providerClass = hooks->GetItemDefaultValuesProviderClass();
-  FDefaultValuesProvider.reset(providerClass->Create(this));
+  FDefaultValuesProvider.reset(static_cast<TqvCustomEditDefaultValuesProvider*>(providerClass->Create(this)));
 }
 
 TqvGridItemDataBinding::~TqvGridItemDataBinding() = default;
