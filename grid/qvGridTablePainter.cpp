@@ -132,9 +132,29 @@ bool TqvGridTablePainter::ScrollRecords(Integer ADelta) {
   return true;
 }
 
+// The header, the rows and the footer move sideways inside the horizontal scroll area; the strip
+// that comes free repaints at once, so that the next step moves finished pixels.
+bool TqvGridTablePainter::ScrollHorizontally(Integer AShiftX) {
+  TqvGridSite* site = GetSite();
+  if (AShiftX == 0 || !site || !site->HandleAllocated() || !CanScrollWindow(false)) return false;
+  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
+  viewInfo->DoOffset(0, AShiftX, 0);
+  TRect scrollRect, uncovered;
+  viewInfo->GetHScrollRects(AShiftX, scrollRect, uncovered);
+  const TRect area = viewInfo->GetHScrollAreaBounds();
+  ScrollWindowEx(site->GetHandle(), AShiftX, 0, &area, &area, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+  InvalidateRect(uncovered);
+  // The footer's frame stands at the client's edges while its cells move.
+  if (TqvGridFooterViewInfo* footer = viewInfo->GetFooterViewInfo(); footer && footer->GetHeight() != 0)
+    InvalidateRect(footer->GetBounds());
+  site->Update();
+  return true;
+}
+
 void TqvGridTableView::Offset(Integer ARecordCountDelta, Integer AShiftX, Integer AShiftY) {
   auto* painter = static_cast<TqvGridTablePainter*>(GetPainter());
   if (AShiftX == 0 && AShiftY == 0 && painter->ScrollRecords(ARecordCountDelta)) return;
+  if (ARecordCountDelta == 0 && AShiftY == 0 && painter->ScrollHorizontally(AShiftX)) return;
   inherited::Offset(ARecordCountDelta, AShiftX, AShiftY);
 }
 

@@ -779,6 +779,9 @@ class TqvGridTablePainter : public TqvCustomGridTablePainter {
   // the strip that comes free and the focused row repaint. False (nothing done) when the image
   // may not move or the site has no window.
   virtual bool ScrollRecords(Integer ADelta);
+  // Lays the view out AShiftX pixels further right (negative: left) and moves the header's,
+  // the rows' and the footer's pixels; False (nothing done) as ScrollRecords.
+  virtual bool ScrollHorizontally(Integer AShiftX);
 
   // While the rows paint: R (one grid line wide) joins the lines drawn after the rows. Answers
   // False when no rows are being painted (the caller draws R itself).
