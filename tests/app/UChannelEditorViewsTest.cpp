@@ -94,7 +94,7 @@ TEST_P(ChannelEditorViews, CarryTheirColumnsEditorsAndOptions) {
   ASSERT_TRUE(view);
   EXPECT_EQ(view->GetName(), c.Name);
   ASSERT_EQ(view->GetColumnCount(), Integer(c.Columns.size()));
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   for (Integer i = 0; i < view->GetColumnCount(); ++i) {
     const TColumnRow& row = c.Columns[i];
     TqvGridColumn* column = view->GetColumn(i);
