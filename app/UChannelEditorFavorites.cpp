@@ -141,19 +141,22 @@ void TfrmChannelEdit::ApplyGenre(TqvGridTableView* Scratch, TqvGridTableView* Ch
 }
 
 // Every selected channel, in selection order, until a full group stops the drop; the group's
-// list is then written whole.
+// list is then written whole. A genre set in the channel view marks the image changed there.
 void TfrmChannelEdit::DropChannelsOnFavorites() {
   const Integer group = ShownFavoriteGroup();
+  bool added = false;
   for (Integer record : SelectedRecords(FTables.tvChanTable)) {
-    if (CheckFavoriteAdd(FViewData.tvChanTable->GetValue(record, ChanColumn::CH_NO).AsInteger()) == 2) break;
+    const Integer result = CheckFavoriteAdd(FViewData.tvChanTable->GetValue(record, ChanColumn::CH_NO).AsInteger());
+    if (result == 2) break;
+    added = added || result == 0;
   }
-  if (group >= 0) {
-    StoreFavoriteView();
-  } else {
+  if (group < 0) {
     CopySelectedRows(FTables.tvChanTable, FTables.tvChanTmp);
     ApplyGenre(FTables.tvChanTmp, FTables.tvChanTable, FFavoriteCombo->GetItemIndex() - ImageLayout::FavoriteGroupCount);
+  } else if (added) {
+    StoreFavoriteView();
+    FModified = true;
   }
-  FModified = true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "grid/qvGridLevel.h"
 #include "grid/qvGridPopupMenu.h"
 #include "grid/qvGridTableView.h"
+#include "platform/rtl/Scopes.h"
 
 namespace {
 
@@ -119,6 +120,8 @@ TqvGridTableView* TfrmChannelEdit::AddTableView(const char* AName, TqvGrid* AGri
 }
 
 void TfrmChannelEdit::BuildTableViews() {
+  // Each grid lays its views out once, when they are complete.
+  TUpdateScope<TqvCustomGrid> satellites(FSatGrid), transponders(FTPGrid), channels(FChannelGrid), favorites(FFavoriteGrid);
   FTables.tvSATTable = AddTableView("tvSATTable", FSatGrid, GridLevel(FSatGrid));
   AddColumns(this, FTables.tvSATTable, kSatColumns, std::size(kSatColumns));
   SetViewOptions(FTables.tvSATTable, vfVertScroll);

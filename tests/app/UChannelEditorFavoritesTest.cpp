@@ -108,7 +108,7 @@ TEST_P(FavouriteDrops, AppendNewChannelsAndWriteTheWholeList) {
   } else {
     EXPECT_TRUE(Boxes.empty());
   }
-  EXPECT_TRUE(Form->GetModified());
+  EXPECT_EQ(Form->GetModified(), !c.Added.empty()) << "changed only by a favourite added";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,6 +144,7 @@ TEST_F(Favourites, GenreDropSetsTheGenreInTheViewAndTheImage) {
   }
   EXPECT_EQ(RawGroup(0, true), groups) << "a genre drop writes no group";
   EXPECT_TRUE(Boxes.empty());
+  EXPECT_TRUE(Form->GetModified());
 }
 
 // ------------------------------------------------------------------ reordering
