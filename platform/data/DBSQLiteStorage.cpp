@@ -154,12 +154,15 @@ class TSQLiteTableStorage : public TDataSetStorage {
       TSQLiteStatement::TUse use(*FReadRange);
       FReadRange->Bind(1, Variant(AIds.front()), ftLargeint);
       FReadRange->Bind(2, Variant(AIds.back()), ftLargeint);
+      // Each row is read into the place of the next identity asked for, and moved when it is
+      // the record of a later one.
       size_t next = 0;
       while (next < AIds.size() && FReadRange->Step()) {
-        TRecordId id = RowIdOf(*FReadRange);
+        size_t place = next;
+        TRecordId id = ReadRowAndId(*FReadRange, values[place]);
         while (next < AIds.size() && AIds[next] < id) ++next;
         if (next == AIds.size() || AIds[next] != id) continue;
-        ReadRow(*FReadRange, values[next]);
+        if (next != place) std::swap(values[place], values[next]);
         found[next++] = true;
       }
     }
@@ -329,9 +332,6 @@ class TSQLiteTableStorage : public TDataSetStorage {
   // that is the row number gives it: the engine reads it once.
   String RowIdAndColumns() const { return FRowIdColumn >= 0 ? ColumnList() : FRowId + ", " + ColumnList(); }
   int FirstValueColumn() const { return FRowIdColumn >= 0 ? 0 : 1; }
-  TRecordId RowIdOf(const TSQLiteStatement& AStatement) const {
-    return AStatement.ColumnInt64(FRowIdColumn >= 0 ? FRowIdColumn : 0);
-  }
 
   // The columns of a row that AStatement gives as RowIdAndColumns selects them, into ARow (its
   // room reused).
