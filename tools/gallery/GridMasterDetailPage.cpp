@@ -10,8 +10,8 @@
 
 namespace {
 
-const char* const kSatellites[] = {"Astra 1KR", "Hot Bird 13G", "Astra 2E", "Eutelsat 16A", "Thor 7"};
-const char* const kPositions[] = {"19.2E", "13.0E", "28.2E", "16.0E", "0.8W"};
+const char* const kMasterDetailSatellites[] = {"Astra 1KR", "Hot Bird 13G", "Astra 2E", "Eutelsat 16A", "Thor 7"};
+const char* const kMasterDetailPositions[] = {"19.2E", "13.0E", "28.2E", "16.0E", "0.8W"};
 
 TqvGridColumn* AddMasterDetailColumn(TqvGridTableView* AView, const char* ACaption, Integer AWidth) {
   TqvGridColumn* column = AView->CreateColumn();
@@ -60,8 +60,8 @@ TqvGridTableView* AddSatellites(TWinControl* Parent, const TRect& R, bool ATwoLe
     TUpdateScope update(data);
     data->SetRecordCount(5);
     for (Integer r = 0; r < 5; ++r) {
-      data->SetValue(r, 0, String(kSatellites[r]));
-      data->SetValue(r, 1, String(kPositions[r]));
+      data->SetValue(r, 0, String(kMasterDetailSatellites[r]));
+      data->SetValue(r, 1, String(kMasterDetailPositions[r]));
     }
   }
   AddDetailLevel(Parent, view, "Channels", {"Channel", "SID"});
