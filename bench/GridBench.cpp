@@ -257,7 +257,7 @@ BENCHMARK(BM_GridTableDataCellsLaidOutAndPainted)->Unit(benchmark::kMicrosecond)
 
 // A view of 13 string columns over 10,000 records, for the services that walk every row or item.
 void FillChannelLikeColumns(TTestTableView* AView, Integer ARecordCount) {
-  TqvGridDataController* data = AView->GetDataController();
+  TqvCustomDataController* data = AView->GetDataController();
   TUpdateScope update(data);
   while (AView->GetItemCount() < 13) AView->AddTestItem("Column " + std::to_string(AView->GetItemCount()));
   for (Integer c = 0; c < AView->GetItemCount(); ++c) {
@@ -314,7 +314,7 @@ struct TGridTableViewBench {
     TqvGridLevel* level = AddBenchGridLevel(Form, {1280, 800});
     View = New<TqvGridTableView>(Form);
     level->SetGridView(View);
-    TqvGridDataController* data = View->GetDataController();
+    TqvCustomDataController* data = View->GetDataController();
     for (Integer i = 0; i < ColumnCount; ++i) {
       View->CreateColumn()->SetWidth(90);
       data->ChangeValueTypeClass(i, TqvStringValueType::Class());
@@ -400,7 +400,7 @@ void BM_GridTableIncSearchThreeLetters(benchmark::State& state) {
   const auto count = static_cast<Integer>(state.range(0));
   TTableBenchGrid bench(count);
   TTestTableController* controller = bench.View->Controller();
-  TqvGridDataController* data = bench.View->GetDataController();
+  TqvCustomDataController* data = bench.View->GetDataController();
   data->ChangeValueTypeClass(0, TqvStringValueType::Class());
   {
     TUpdateScope update(data);
@@ -431,7 +431,7 @@ struct TMillionTableView {
     View = New<TqvGridTableView>(Form);
     level->SetGridView(View);
     View->CreateColumn()->SetWidth(120);
-    TqvGridDataController* data = View->GetDataController();
+    TqvCustomDataController* data = View->GetDataController();
     data->ChangeValueTypeClass(0, TqvIntegerValueType::Class());
     {
       TUpdateScope update(data);

@@ -64,7 +64,8 @@ class TqvGridItemDataBinding;
 class TqvGridTableDataCellViewInfo;
 
 using TqvGridItemDataBindingClass = const TMetaClassFor<TqvGridItemDataBinding, TqvCustomGridTableItem*>*;
-using TqvGridDefaultValuesProviderClass = const TMetaClassFor<TqvGridDefaultValuesProvider, TPersistent*>*;
+// Any editor default values provider (a dataset-backed controller gives its own kind).
+using TqvGridDefaultValuesProviderClass = TqvEditDefaultValuesProviderClass;
 
 // ---------------------------------------------------------------------------------------------
 // Grid data controller
@@ -123,12 +124,6 @@ class TqvGridDataController : public TqvDataController,
   TObject* CreateDetailLinkObject(TqvCustomDataRelation* ARelation, Integer ARecordIndex) override;
   TqvCustomDataController* GetDetailDataController(TObject* ALinkObject) override;
 
-  // A condition on AItem's field; the display text defaults to the value's text and passes
-  // through the item's OnGetFilterDisplayText.
-  virtual TqvFilterCriteriaItem* AddItemToFilter(TqvFilterCriteriaItemList* AList, TqvCustomGridTableItem* AItem,
-                                                 TqvFilterOperatorKind AOperatorKind, const Variant& AValue,
-                                                 String ADisplayText, bool AReplaceExisting);
-
   // IqvGridDataControllerHooks: nothing is handled here.
   void AdjustGridModeBufferCount() override {}
   bool ScrollRecords(bool) override { return false; }
@@ -153,10 +148,7 @@ class TqvGridDataController : public TqvDataController,
 
 // The neutral provider of an item's editor defaults; its display format test is the binding's.
 class TqvGridDefaultValuesProvider : public TqvCustomEditDefaultValuesProvider {
- public:
-  using MetaType = TMetaClassFor<TqvGridDefaultValuesProvider, TPersistent*>;
   QJ_CLASS(TqvGridDefaultValuesProvider, TqvCustomEditDefaultValuesProvider)
-
  public:
   explicit TqvGridDefaultValuesProvider(TPersistent* AOwner) : TqvCustomEditDefaultValuesProvider(AOwner) {}
   bool IsDisplayFormatDefined(bool AIsEditing) override;
@@ -186,7 +178,7 @@ class TqvGridItemDataBinding : public TPersistent {
 
   TqvCustomGridTableItem* GetItem() const { return FItem; }
   TqvCustomGridTableView* GetGridView() const;
-  TqvGridDataController* GetDataController() const;
+  TqvCustomDataController* GetDataController() const;
   TqvDataFilterCriteria* GetFilter() const;
   TqvValueTypeClass GetValueTypeClass() const;
   void SetValueTypeClass(TqvValueTypeClass AValue);
@@ -195,6 +187,8 @@ class TqvGridItemDataBinding : public TPersistent {
   bool GetFiltered() const;
   // False removes every condition on the item; True does nothing.
   void SetFiltered(bool AValue);
+  // A condition on the item's field; the display text defaults to the value's text and passes
+  // through the item's OnGetFilterDisplayText.
   TqvFilterCriteriaItem* AddToFilter(TqvFilterCriteriaItemList* AList, TqvFilterOperatorKind AOperatorKind,
                                      const Variant& AValue, const String& ADisplayText, bool AReplaceExisting);
   // The distinct values of the field, each line's object its entry in AValueList.
@@ -204,7 +198,7 @@ class TqvGridItemDataBinding : public TPersistent {
 
  private:
   TqvCustomGridTableItem* FItem;
-  TOwned<TqvGridDefaultValuesProvider> FDefaultValuesProvider;
+  TOwned<TqvCustomEditDefaultValuesProvider> FDefaultValuesProvider;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -740,7 +734,7 @@ class TqvCustomGridTableItem : public TComponent,
   // -- Identity
   TqvCustomGridTableView* GetGridView() const { return FGridView; }
   TqvCustomGridTableController* GetController() const;
-  TqvGridDataController* GetDataController() const;
+  TqvCustomDataController* GetDataController() const;
   TqvGridItemDataBinding* GetDataBinding() const { return FDataBinding.get(); }
   Integer GetIndex() const { return FIndex; }
   // Moves the item in its view.
@@ -1410,7 +1404,7 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   void GridModeBufferCountUpdate();
 
   TqvCustomGridTableView* GetGridView() const;
-  TqvGridDataController* GetDataController() const;
+  TqvCustomDataController* GetDataController() const;
   TqvCustomGridTableViewData* GetViewData() const;
   TqvCustomGridTableViewInfo* GetViewInfo() const;
 
@@ -2361,7 +2355,8 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   void MakeMasterRecordVisible();
 
   // -- Parts
-  TqvGridDataController* GetDataController() const;
+  // What the data controller answers for the view; nullptr for a controller without hooks.
+  IqvGridDataControllerHooks* GetDataControllerHooks() const;
   TqvCustomGridTableController* GetController() const;
   TqvCustomGridTableViewData* GetViewData() const;
   TqvCustomGridTableViewInfo* GetViewInfo() const;

@@ -118,18 +118,6 @@ TqvCustomDataController* TqvGridDataController::GetDetailDataController(TObject*
   return view ? view->GetDataController() : nullptr;
 }
 
-TqvFilterCriteriaItem* TqvGridDataController::AddItemToFilter(TqvFilterCriteriaItemList* AList,
-                                                              TqvCustomGridTableItem* AItem,
-                                                              TqvFilterOperatorKind AOperatorKind,
-                                                              const Variant& AValue, String ADisplayText,
-                                                              bool AReplaceExisting) {
-  if (ADisplayText.empty() && !VarIsNull(AValue)) ADisplayText = VarToStr(AValue);
-  AItem->DoGetFilterDisplayText(AValue, ADisplayText);
-  TqvDataFilterCriteria* filter = GetFilter();
-  if (AReplaceExisting) filter->RemoveItemByItemLink(AItem);
-  return filter->AddItem(AList, AItem, AOperatorKind, AValue, ADisplayText);
-}
-
 TqvGridItemDataBindingClass TqvGridDataController::GetItemDataBindingClass() {
   return &TqvGridItemDataBinding::StaticClass();
 }
@@ -158,9 +146,9 @@ bool TqvGridDefaultValuesProvider::IsDisplayFormatDefined(bool) {
 
 TqvGridItemDataBinding::TqvGridItemDataBinding(TqvCustomGridTableItem* AItem) : FItem(AItem) {
   TqvGridDefaultValuesProviderClass providerClass = &TqvGridDefaultValuesProvider::StaticClass();
-  if (TqvGridDataController* controller = GetDataController())
-    providerClass = controller->GetItemDefaultValuesProviderClass();
-  FDefaultValuesProvider.reset(providerClass->Create(this));
+  if (auto* hooks = dynamic_cast<IqvGridDataControllerHooks*>(GetDataController()))
+    providerClass = hooks->GetItemDefaultValuesProviderClass();
+  FDefaultValuesProvider.reset(static_cast<TqvCustomEditDefaultValuesProvider*>(providerClass->Create(this)));
 }
 
 TqvGridItemDataBinding::~TqvGridItemDataBinding() = default;
@@ -179,7 +167,7 @@ TqvEditRepositoryItem* TqvGridItemDataBinding::GetDefaultRepositoryItem() {
 
 TqvCustomGridTableView* TqvGridItemDataBinding::GetGridView() const { return FItem->GetGridView(); }
 
-TqvGridDataController* TqvGridItemDataBinding::GetDataController() const {
+TqvCustomDataController* TqvGridItemDataBinding::GetDataController() const {
   TqvCustomGridTableView* view = GetGridView();
   return view ? view->GetDataController() : nullptr;
 }
@@ -207,7 +195,12 @@ void TqvGridItemDataBinding::SetFiltered(bool AValue) {
 TqvFilterCriteriaItem* TqvGridItemDataBinding::AddToFilter(TqvFilterCriteriaItemList* AList,
                                                            TqvFilterOperatorKind AOperatorKind, const Variant& AValue,
                                                            const String& ADisplayText, bool AReplaceExisting) {
-  return GetDataController()->AddItemToFilter(AList, FItem, AOperatorKind, AValue, ADisplayText, AReplaceExisting);
+  String displayText = ADisplayText;
+  if (displayText.empty() && !VarIsNull(AValue)) displayText = VarToStr(AValue);
+  FItem->DoGetFilterDisplayText(AValue, displayText);
+  TqvDataFilterCriteria* filter = GetFilter();
+  if (AReplaceExisting) filter->RemoveItemByItemLink(FItem);
+  return filter->AddItem(AList, FItem, AOperatorKind, AValue, displayText);
 }
 
 void TqvGridItemDataBinding::GetFilterStrings(TStrings* AStrings, TqvFilterValueList* AValueList) {

@@ -44,6 +44,21 @@ TRect TqvGridFooterCellViewInfo::GetTextAreaBounds() { return GetLookAndFeelPain
 
 TqvGridHitTestClass TqvGridFooterCellViewInfo::GetHitTestClass() { return GetFooter()->GetCellHitTestClass(); }
 
+bool TqvGridFooterCellViewInfo::HasCustomDraw() {
+  return GetColumn()->HasCustomDrawFooterCell() || GetFooter()->GetViewInfo()->GetTableView()->HasCustomDrawFooterCell();
+}
+
+bool TqvGridFooterCellViewInfo::CustomDraw(TqvCanvas* ACanvas) {
+  TAliveToken alive = AliveToken();
+  bool done = false;
+  GetColumn()->DoCustomDrawFooterCell(ACanvas, this, done);
+  if (!alive) return true;
+  if (!done) GetFooter()->GetViewInfo()->GetTableView()->DoCustomDrawFooterCell(ACanvas, this, done);
+  return done;
+}
+
+TqvGridCellPainterClass TqvGridFooterCellViewInfo::GetPainterClass() { return &TqvGridFooterCellPainter::StaticClass(); }
+
 // ---------------------------------------------------------------------------------------------
 // Footer
 
@@ -164,6 +179,13 @@ Integer TqvGridRowFooterViewInfo::CalculateWidth() { return inherited::Calculate
 Integer TqvGridRowFooterViewInfo::GetGroupLevel() {
   const bool belowExpanded = GetViewInfo()->GetTableView()->GetOptionsView()->GetGroupFooters() == gfVisibleWhenExpanded;
   return FRow->GetLevel() - FIndex - (belowExpanded ? 1 : 0);
+}
+
+TOwned<TqvCustomGridHitTest> TqvGridRowFooterViewInfo::GetHitTest(TPoint P) {
+  TOwned<TqvCustomGridHitTest> hitTest = inherited::GetHitTest(P);
+  if (auto* cellHitTest = dynamic_cast<TqvGridGroupFooterCellHitTest*>(hitTest.get()))
+    if (TqvCustomGridRecord* record = FRow->GetGridRecord()) cellHitTest->SetRowIndex(record->GetIndex());
+  return hitTest;
 }
 
 Integer TqvGridRowFooterViewInfo::GetSummaryItemIndex(TqvGridColumn* AColumn) {

@@ -648,6 +648,7 @@ bool TqvGridHeaderPainter::DrawItemsFirst() {
 
 void TqvGridHeaderPainter::DrawBackground() {
   TqvGridHeaderViewInfo* header = GetViewInfo();
+  if (header->DoCustomDrawBackground(GetCanvas())) return;
   if (header->DrawBackground(GetCanvas(), header->GetBounds())) return;
   TqvViewParams params;
   header->GetViewParams(nullptr, params);

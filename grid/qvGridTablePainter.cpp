@@ -7,6 +7,7 @@
 
 QJ_IMPLEMENT_CLASS(TqvGridDataCellPainter)
 QJ_IMPLEMENT_CLASS(TqvGridGroupByBoxPainter)
+QJ_IMPLEMENT_CLASS(TqvGridFooterCellPainter)
 
 namespace {
 TBitmap* PartBitmap(TqvGridTableViewInfo* AViewInfo, Integer AIndex) {
@@ -172,8 +173,9 @@ void TqvGridTablePainter::DrawFilterBox() {
   TqvLookAndFeelPainterClass painter = viewInfo->GetLookAndFeelPainter();
   TqvViewParams params;
   box->GetViewParams(params);
-  FillPartBackground(canvas, box->GetBounds(), PartBitmap(viewInfo, TqvGridTableBackgroundBitmaps::bbFilterBox),
-                     params.Color);
+  if (!box->DoCustomDrawBackground(canvas))
+    FillPartBackground(canvas, box->GetBounds(), PartBitmap(viewInfo, TqvGridTableBackgroundBitmaps::bbFilterBox),
+                       params.Color);
   DrawPartText(canvas, box->GetText(), box->GetTextAreaBounds(), params);
   TqvGridFilterButtonsViewInfo* buttons = box->GetButtons();
   for (Integer i = 0; i < buttons->GetCount(); ++i) {
@@ -196,32 +198,52 @@ void TqvGridTablePainter::DrawIndicator() {
   TqvGridIndicatorViewInfo* indicator = viewInfo->GetIndicatorViewInfo();
   if (!indicator || !indicator->GetVisible()) return;
   TqvCanvas* canvas = GetCanvas();
-  TqvLookAndFeelPainterClass painter = viewInfo->GetLookAndFeelPainter();
-  TqvViewParams params;
-  viewInfo->GetTableView()->GetStyles()->GetViewParams(TqvGridTableViewStyles::vsIndicator, nullptr, nullptr, params);
   FillPartBackground(canvas, indicator->GetBounds(), viewInfo->GetBackgroundBitmap(), viewInfo->GetBackgroundColor());
-  if (const TRect& r = indicator->GetHeaderItemBounds(); !r.IsEmpty())
-    painter->DrawHeader(canvas, r, r, 0, qvAllBorders, qvbsNormal, taLeftJustify, vaCenter, false, false, String(),
-                        nullptr, params.TextColor, params.Color);
-  TBitmap* rowBitmap = PartBitmap(viewInfo, TqvGridTableBackgroundBitmaps::bbIndicator);
-  for (TqvCustomGridRowViewInfo* row : indicator->GetRows()) {
-    const TRect r = indicator->GetRowItemBounds(row);
-    if (rowBitmap && !rowBitmap->GetEmpty()) canvas->FillRectWithBitmap(r, rowBitmap);
-    painter->DrawIndicatorItem(canvas, r, indicator->GetRowIndicatorKind(row), params.Color);
-  }
-  if (TRect r = indicator->GetFooterItemBounds(); !r.IsEmpty()) {
-    TqvGridFooterViewInfo* footer = viewInfo->GetFooterViewInfo();
-    if (footer->HasSeparator()) {
-      canvas->SetBrushColor(footer->GetSeparatorColor());
-      canvas->FillRect(Rect(r.Left, r.Top, r.Right, r.Top + footer->GetSeparatorWidth()));
-      r.Top += footer->GetSeparatorWidth();
-    }
-    TqvViewParams footerParams;
-    footer->GetViewParams(nullptr, footerParams);
-    FillPartBackground(canvas, r, PartBitmap(viewInfo, TqvGridTableBackgroundBitmaps::bbFooter), footerParams.Color);
-    painter->DrawFooterBorder(canvas, r);
-  }
+  auto paintItem = [&](TqvGridIndicatorItemPlace APlace, TqvCustomGridRowViewInfo* ARow, const TRect& R) {
+    if (R.IsEmpty()) return;
+    TOwned<TqvCustomGridIndicatorItemViewInfo> item(
+        TqvCustomGridIndicatorItemViewInfo::StaticClass().Create(indicator, APlace, ARow));
+    item->Calculate(R.Left, R.Top, R.Width(), R.Height());
+    item->Paint(canvas);
+  };
+  paintItem(ipHeader, nullptr, indicator->GetHeaderItemBounds());
+  for (TqvCustomGridRowViewInfo* row : indicator->GetRows()) paintItem(ipRow, row, indicator->GetRowItemBounds(row));
+  paintItem(ipFooter, nullptr, indicator->GetFooterItemBounds());
   ExcludeBand(indicator->GetBounds());
+}
+
+void TqvGridIndicatorItemPainter::DrawContent() {
+  TqvCustomGridIndicatorItemViewInfo* item = GetViewInfo();
+  TqvGridTableViewInfo* viewInfo = item->GetIndicator()->GetViewInfo();
+  TqvCanvas* canvas = GetCanvas();
+  TqvLookAndFeelPainterClass painter = viewInfo->GetLookAndFeelPainter();
+  const TqvViewParams& params = item->GetCalculatedParams();
+  TRect r = item->GetBounds();
+  switch (item->GetPlace()) {
+    case ipHeader:
+      painter->DrawHeader(canvas, r, r, 0, qvAllBorders, qvbsNormal, taLeftJustify, vaCenter, false, false, String(),
+                          nullptr, params.TextColor, params.Color);
+      break;
+    case ipRow: {
+      TBitmap* bitmap = PartBitmap(viewInfo, TqvGridTableBackgroundBitmaps::bbIndicator);
+      if (bitmap && !bitmap->GetEmpty()) canvas->FillRectWithBitmap(r, bitmap);
+      painter->DrawIndicatorItem(canvas, r, item->GetIndicatorKind(), params.Color);
+      break;
+    }
+    case ipFooter: {
+      TqvGridFooterViewInfo* footer = viewInfo->GetFooterViewInfo();
+      if (footer->HasSeparator()) {
+        canvas->SetBrushColor(footer->GetSeparatorColor());
+        canvas->FillRect(Rect(r.Left, r.Top, r.Right, r.Top + footer->GetSeparatorWidth()));
+        r.Top += footer->GetSeparatorWidth();
+      }
+      TqvViewParams footerParams;
+      footer->GetViewParams(nullptr, footerParams);
+      FillPartBackground(canvas, r, PartBitmap(viewInfo, TqvGridTableBackgroundBitmaps::bbFooter), footerParams.Color);
+      painter->DrawFooterBorder(canvas, r);
+      break;
+    }
+  }
 }
 
 void TqvGridTablePainter::DrawFooter() {
@@ -238,17 +260,23 @@ void TqvGridFooterPainter::Paint(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFoo
     ACanvas->SetBrushColor(AFooter->GetSeparatorColor());
     ACanvas->FillRect(AFooter->GetSeparatorBounds());
   }
-  TqvViewParams params;
-  AFooter->GetViewParams(nullptr, params);
-  TBitmap* bitmap = PartBitmap(viewInfo, TqvGridTableBackgroundBitmaps::bbFooter);
-  FillPartBackground(ACanvas, AFooter->GetBordersBounds(), bitmap, params.Color);
-  painter->DrawFooterBorder(ACanvas, AFooter->GetBordersBounds());
+  if (!AFooter->DoCustomDrawBackground(ACanvas)) {
+    TqvViewParams params;
+    AFooter->GetViewParams(nullptr, params);
+    TBitmap* bitmap = PartBitmap(viewInfo, TqvGridTableBackgroundBitmaps::bbFooter);
+    FillPartBackground(ACanvas, AFooter->GetBordersBounds(), bitmap, params.Color);
+    painter->DrawFooterBorder(ACanvas, AFooter->GetBordersBounds());
+  }
   for (Integer i = 0; i < AFooter->GetCount(); ++i) {
     TqvGridColumnHeaderViewInfo* cell = AFooter->GetItem(i);
-    if (!cell->GetVisible()) continue;
-    TqvViewParams cellParams;
-    AFooter->GetViewParams(cell->GetColumn(), cellParams);
-    painter->DrawFooterCell(ACanvas, cell->GetBounds(), cell->GetColumn()->GetFooterAlignmentHorz(), vaCenter, false,
-                            cell->GetText(), cellParams.Font, cellParams.TextColor, cellParams.Color);
+    if (cell->GetVisible()) cell->Paint(ACanvas);
   }
+}
+
+void TqvGridFooterCellPainter::DrawContent() {
+  auto* cell = static_cast<TqvGridFooterCellViewInfo*>(GetViewInfo());
+  const TqvViewParams& params = cell->GetCalculatedParams();
+  cell->GetLookAndFeelPainter()->DrawFooterCell(GetCanvas(), cell->GetBounds(), cell->GetColumn()->GetFooterAlignmentHorz(),
+                                                vaCenter, false, cell->GetText(), params.Font, params.TextColor,
+                                                params.Color);
 }

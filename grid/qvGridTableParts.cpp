@@ -7,6 +7,8 @@
 #include "platform/rtl/SysUtils.h"
 
 QJ_IMPLEMENT_CLASS(TqvGridGroupByBoxColumnHeaderViewInfo)
+QJ_IMPLEMENT_CLASS(TqvCustomGridIndicatorItemViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridIndicatorItemPainter)
 QJ_IMPLEMENT_CLASS(TqvGridGroupByBoxViewInfo)
 QJ_IMPLEMENT_CLASS(TqvCustomGridFilterButtonViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridFilterCloseButtonViewInfo)
@@ -324,6 +326,56 @@ TOwned<TqvCustomGridHitTest> TqvGridIndicatorViewInfo::GetHitTest(TPoint P) {
   for (TqvCustomGridRowViewInfo* row : rows)
     if (GetRowItemBounds(row).Contains(P)) return makeRowHitTest(&TqvGridRowIndicatorHitTest::StaticClass(), row);
   return MakePartHitTest<TqvGridIndicatorHitTest>(FViewInfo, P);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Indicator cells
+
+TqvCustomGridIndicatorItemViewInfo::TqvCustomGridIndicatorItemViewInfo(TqvGridIndicatorViewInfo* AIndicator,
+                                                                       TqvGridIndicatorItemPlace APlace,
+                                                                       TqvCustomGridRowViewInfo* ARow)
+    : TqvCustomGridViewCellViewInfo(AIndicator->GetViewInfo()), FIndicator(AIndicator), FPlace(APlace), FRow(ARow) {}
+
+TqvGridHitTestClass TqvCustomGridIndicatorItemViewInfo::GetHitTestClass() {
+  return &TqvGridIndicatorHitTest::StaticClass();
+}
+
+void TqvCustomGridIndicatorItemViewInfo::GetViewParams(TqvViewParams& AParams) {
+  FIndicator->GetViewInfo()->GetTableView()->GetStyles()->GetViewParams(TqvGridTableViewStyles::vsIndicator, nullptr,
+                                                                        nullptr, AParams);
+}
+
+bool TqvCustomGridIndicatorItemViewInfo::HasCustomDraw() {
+  return FIndicator->GetViewInfo()->GetTableView()->HasCustomDrawIndicatorCell();
+}
+
+bool TqvCustomGridIndicatorItemViewInfo::CustomDraw(TqvCanvas* ACanvas) {
+  bool done = false;
+  FIndicator->GetViewInfo()->GetTableView()->DoCustomDrawIndicatorCell(ACanvas, this, done);
+  return done;
+}
+
+TqvGridCellPainterClass TqvCustomGridIndicatorItemViewInfo::GetPainterClass() {
+  return &TqvGridIndicatorItemPainter::StaticClass();
+}
+
+TqvIndicatorKind TqvCustomGridIndicatorItemViewInfo::GetIndicatorKind() {
+  return FRow ? FIndicator->GetRowIndicatorKind(FRow) : indNone;
+}
+
+TRect TqvCustomGridIndicatorItemViewInfo::GetSizingEdgeBounds() {
+  return FRow ? FIndicator->GetRowSizingEdgeBounds(FRow) : TRect();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Part backgrounds
+
+bool TqvGridPartViewInfo::DoCustomDrawBackground(TqvCanvas* ACanvas) {
+  TqvGridTableView* view = FViewInfo->GetTableView();
+  if (!view->HasCustomDrawPartBackground()) return false;
+  bool done = false;
+  view->DoCustomDrawPartBackground(ACanvas, this, done);
+  return done;
 }
 
 // ---------------------------------------------------------------------------------------------

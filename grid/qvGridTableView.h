@@ -1224,6 +1224,8 @@ class TqvGridPartViewInfo : public TObject {
   // The insertion place of AZone: the insert arrows stand at its left edge, above its top and
   // below its bottom.
   virtual TRect GetZoneArrowsPlace(Integer /*AZone*/) { return GetBounds(); }
+  // The view's OnCustomDrawPartBackground for the band; True: the handler drew the background.
+  bool DoCustomDrawBackground(TqvCanvas* ACanvas);
   void SetBounds(const TRect& ABounds) { FBounds = ABounds; }
   Integer GetHeight() const { return FHeight; }
   const TRect& GetBounds() const { return FBounds; }
@@ -1735,6 +1737,10 @@ class TqvGridFooterCellViewInfo : public TqvGridColumnHeaderViewInfo {
   String GetText() override;
   TRect GetTextAreaBounds() override;
   TqvGridHitTestClass GetHitTestClass() override;
+  bool HasCustomDraw() override;
+  // The column's OnCustomDrawFooterCell, then the view's unless that one finished.
+  bool CustomDraw(TqvCanvas* ACanvas) override;
+  TqvGridCellPainterClass GetPainterClass() override;
 
   // In slot order.
   // The index of the column's item among the summary items, -1 without one.
@@ -1743,6 +1749,16 @@ class TqvGridFooterCellViewInfo : public TqvGridColumnHeaderViewInfo {
 
   bool HasSummaryItem() { return GetSummaryItemIndex() != -1; }
   TqvGridFooterViewInfo* GetFooter() const;
+};
+
+// A summary cell as the look and feel draws footer cells, in the column's footer alignment.
+class TqvGridFooterCellPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridFooterCellPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  void DrawContent() override;
+  // The look and feel draws the cell's frame with its content.
+  void DrawBorders() override {}
 };
 
 // The footer under the rows: a summary cell under every visible column, in the header's places,
@@ -1819,6 +1835,8 @@ class TqvGridRowFooterViewInfo : public TqvGridFooterViewInfo {
   // The header's width less the indent.
   Integer CalculateWidth() override;
   bool HasSeparator() override { return false; }
+  // A cell's hit test names the data row the footer closes.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
   Integer GetSummaryItemIndex(TqvGridColumn* AColumn) override;
   String GetSummaryText(Integer AItemIndex) override;
   Integer GetLeftIndent() override;
@@ -2006,6 +2024,59 @@ class TqvGridIndicatorViewInfo : public TObject {
 };
 
 using TqvGridIndicatorViewInfoClass = const TqvGridIndicatorViewInfo::MetaType*;
+
+// One cell of the indicator column, made for a paint: beside the header, a row or the footer.
+// The view's OnCustomDrawIndicatorCell may draw it instead.
+class TqvCustomGridIndicatorItemViewInfo : public TqvCustomGridViewCellViewInfo {
+ public:
+  using MetaType = TqvGridCellMetaClassFor<TqvCustomGridIndicatorItemViewInfo, TqvGridIndicatorViewInfo*,
+                                           TqvGridIndicatorItemPlace, TqvCustomGridRowViewInfo*>;
+  QJ_CLASS(TqvCustomGridIndicatorItemViewInfo, TqvCustomGridViewCellViewInfo)
+ public:
+  // ARow: the row beside a row cell, nullptr for the header and footer cells.
+  TqvCustomGridIndicatorItemViewInfo(TqvGridIndicatorViewInfo* AIndicator, TqvGridIndicatorItemPlace APlace,
+                                     TqvCustomGridRowViewInfo* ARow);
+  // The bounds are given.
+  Integer CalculateHeight() override { return GetHeight(); }
+  Integer CalculateWidth() override { return GetWidth(); }
+  TColor GetBorderColor(TqvBorder) override { return clNone; }
+  Integer GetBorderWidth(TqvBorder) override { return 0; }
+  TqvGridHitTestClass GetHitTestClass() override;
+  // The view's indicator style.
+  void GetViewParams(TqvViewParams& AParams) override;
+  bool HasCustomDraw() override;
+  bool CustomDraw(TqvCanvas* ACanvas) override;
+  TqvGridCellPainterClass GetPainterClass() override;
+
+  // In slot order.
+  // The row's mark; indNone beside the header and the footer.
+  virtual TqvIndicatorKind GetIndicatorKind();
+  // The row's sizing edge; empty beside the header and the footer.
+  virtual TRect GetSizingEdgeBounds();
+
+  TqvGridIndicatorItemPlace GetPlace() const { return FPlace; }
+  TqvCustomGridRowViewInfo* GetRow() const { return FRow; }
+  TqvGridIndicatorViewInfo* GetIndicator() const { return FIndicator; }
+
+ private:
+  TqvGridIndicatorViewInfo* FIndicator;
+  TqvGridIndicatorItemPlace FPlace;
+  TqvCustomGridRowViewInfo* FRow;
+};
+
+// Header cell: a header without text; row cell: the indicator bitmap and the row's mark; footer
+// cell: the footer's separator and border. The painted cell leaves the clip region.
+class TqvGridIndicatorItemPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridIndicatorItemPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  TqvCustomGridIndicatorItemViewInfo* GetViewInfo() const {
+    return static_cast<TqvCustomGridIndicatorItemViewInfo*>(inherited::GetViewInfo());
+  }
+  void DrawContent() override;
+  void DrawBorders() override {}
+  bool ExcludeFromClipRect() override { return true; }
+};
 
 // ---------------------------------------------------------------------------------------------
 // Moving and sizing columns and rows with the mouse
@@ -2362,6 +2433,9 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
 
 using TqvGridTableCellCustomDrawEvent =
     std::function<void(TqvGridTableView* Sender, TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone)>;
+// AViewInfo: the band whose background is to be drawn.
+using TqvGridPartCustomDrawBackgroundEvent =
+    std::function<void(TqvGridTableView* Sender, TqvCanvas* ACanvas, TqvGridPartViewInfo* AViewInfo, bool& ADone)>;
 
 class TqvGridTableView : public TqvCustomGridTableView {
   QJ_CLASS(TqvGridTableView, TqvCustomGridTableView)
@@ -2397,7 +2471,7 @@ class TqvGridTableView : public TqvCustomGridTableView {
   virtual void DoCustomDrawFooterCell(TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone);
   virtual void DoCustomDrawGroupCell(TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone);
   virtual void DoCustomDrawIndicatorCell(TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone);
-  virtual void DoCustomDrawPartBackground(TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone);
+  virtual void DoCustomDrawPartBackground(TqvCanvas* ACanvas, TqvGridPartViewInfo* AViewInfo, bool& ADone);
   virtual void DoCustomization();
   virtual void DoLeftPosChanged();
 
@@ -2441,7 +2515,7 @@ class TqvGridTableView : public TqvCustomGridTableView {
   TqvGridColumnCustomDrawHeaderEvent OnCustomDrawFooterCell;
   TqvGridTableCellCustomDrawEvent OnCustomDrawGroupCell;
   TqvGridTableCellCustomDrawEvent OnCustomDrawIndicatorCell;
-  TqvGridTableCellCustomDrawEvent OnCustomDrawPartBackground;
+  TqvGridPartCustomDrawBackgroundEvent OnCustomDrawPartBackground;
   TNotifyEvent OnCustomization;
   TNotifyEvent OnLeftPosChanged;
 

@@ -151,7 +151,7 @@ class GridTableGroupFooter : public GridTableFooter {
  protected:
   TqvGridTableView* AddGroupedView(TqvGridGroupFootersMode AMode) {
     TqvGridTableView* view = AddGridTableView(3, 4);
-    TqvGridDataController* data = view->GetDataController();
+    TqvCustomDataController* data = view->GetDataController();
     {
       TUpdateScope update(data);
       const char* outer[] = {"a", "a", "a", "b"};
@@ -223,6 +223,8 @@ TEST_F(GridTableGroupFooter, ThePointNamesTheGroupFooterCellOrItsBand) {
   ASSERT_NE(hitTest, nullptr);
   ASSERT_EQ(hitTest->GetHitTestCode(), TqvGridGroupFooterCellHitTest::HitTestCode());
   EXPECT_EQ(As<TqvGridGroupFooterCellHitTest>(hitTest.get())->GetColumn(), view->GetColumn(2));
+  EXPECT_EQ(As<TqvGridGroupFooterCellHitTest>(hitTest.get())->GetRowIndex(), Row(view, 3)->GetGridRecord()->GetIndex())
+      << "the data row the footer closes";
   hitTest = view->GetViewInfo()->GetHitTest(TPoint{footer->GetBounds().Left + 1, footer->GetBounds().Top + 1});
   EXPECT_EQ(hitTest->GetHitTestCode(), TqvGridGroupFooterHitTest::HitTestCode());
 }

@@ -1,7 +1,9 @@
 // The whole table view painted per look-and-feel painter: the group-by box with its connectors,
 // the footer, the filter box, the indicator and the grid lines drawn after the rows; and when
 // moving the window image may replace a repaint.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "qvGridTableViewTestSupport.h"
 
@@ -292,3 +294,176 @@ TEST_F(GridTableRowPainting, ACollapsedGroupRowPaintsTheFooterItCarries) {
   row->GetFooterViewInfo(0)->GetViewParams(nullptr, params);
   EXPECT_EQ(Pixel(bitmap.get(), footer.Right - 3, footer.Top + footer.Height() / 2), ColorToRGB(params.Color));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Custom drawing of the bands and their cells
+
+class GridTableCustomDraw : public TGridTableViewTest {
+ protected:
+  // Footer with a count under the second column, indicator, filter box and group-by box.
+  TqvGridTableView* AddBandsView() {
+    FGrid->SetBounds(0, 0, 400, 300);
+    TqvGridTableView* view = AddGridTableView(2, 4);
+    view->GetOptionsView()->SetIndicator(true);
+    view->GetOptionsView()->SetFooter(true);
+    view->GetFiltering()->SetVisible(fvAlways);
+    TqvDataSummaryItem* item = view->GetDataController()->GetSummary()->GetFooterSummaryItems()->Add();
+    item->SetItemLink(view->GetColumn(1));
+    item->SetKind(skCount);
+    Relayout(view);
+    return view;
+  }
+  static TqvGridColumnHeaderViewInfo* FooterCell(TqvGridTableView* AView) {
+    TqvGridFooterViewInfo* footer = AView->GetViewInfo()->GetFooterViewInfo();
+    return footer->GetItem(AView->GetColumn(1)->GetVisibleIndex());
+  }
+  static COLORREF Pixel(TBitmap* ABitmap, const TRect& R) {
+    return ABitmap->GetCanvas()->GetPixel(R.Left + 2, R.Top + R.Height() / 2);
+  }
+  // Fills R in AColor on ACanvas.
+  static void Fill(TqvCanvas* ACanvas, const TRect& R, TColor AColor) {
+    ACanvas->SetBrushColor(AColor);
+    ACanvas->FillRect(R);
+  }
+};
+
+struct TFooterCustomDrawCase {
+  const char* Name;
+  bool ColumnHandler;
+  bool ColumnDone;
+  bool ViewHandler;
+  // The colour the cell shows (clNone: the look and feel's own colour).
+  TColor Shown;
+  bool ViewAsked;
+};
+
+class GridTableFooterCustomDraw : public GridTableCustomDraw,
+                                  public ::testing::WithParamInterface<TFooterCustomDrawCase> {};
+
+TEST_P(GridTableFooterCustomDraw, TheColumnComesBeforeTheView) {
+  const TFooterCustomDrawCase& c = GetParam();
+  TqvGridTableView* view = AddBandsView();
+  bool viewAsked = false;
+  if (c.ColumnHandler)
+    view->GetColumn(1)->OnCustomDrawFooterCell = [&](TqvGridTableView*, TqvCanvas* ACanvas,
+                                                     TqvCustomGridCellViewInfo* AViewInfo, bool& ADone) {
+      EXPECT_EQ(AViewInfo, FooterCell(view));
+      ADone = c.ColumnDone;
+      // Not done, the colour it leaves on the canvas is the one the cell is drawn in.
+      if (ADone)
+        Fill(ACanvas, AViewInfo->GetBounds(), clLime);
+      else
+        ACanvas->SetBrushColor(clYellow);
+    };
+  if (c.ViewHandler)
+    view->OnCustomDrawFooterCell = [&](TqvGridTableView* ASender, TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo,
+                                       bool& ADone) {
+      EXPECT_EQ(ASender, view);
+      viewAsked = true;
+      Fill(ACanvas, AViewInfo->GetBounds(), clAqua);
+      ADone = true;
+    };
+  TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
+  const COLORREF shown = Pixel(bitmap.get(), FooterCell(view)->GetBounds());
+  if (c.Shown == clNone) {
+    TqvViewParams params;
+    view->GetViewInfo()->GetFooterViewInfo()->GetViewParams(view->GetColumn(1), params);
+    EXPECT_EQ(shown, ColorToRGB(params.Color));
+  } else {
+    EXPECT_EQ(shown, ColorToRGB(c.Shown));
+  }
+  EXPECT_EQ(viewAsked, c.ViewAsked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, GridTableFooterCustomDraw,
+    ::testing::Values(TFooterCustomDrawCase{"None", false, false, false, clNone, false},
+                      TFooterCustomDrawCase{"ColumnDone", true, true, true, clLime, false},
+                      TFooterCustomDrawCase{"ColumnNotDoneGoesOnToTheView", true, false, true, clAqua, true},
+                      TFooterCustomDrawCase{"ColumnNotDoneRecolours", true, false, false, clYellow, false},
+                      TFooterCustomDrawCase{"ViewOnly", false, false, true, clAqua, true}),
+    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(GridTableCustomDraw, IndicatorCellsTellTheirPlaceRowAndMark) {
+  TqvGridTableView* view = AddBandsView();
+  view->GetViewData()->GetRecord(0)->SetFocused(true);
+  Relayout(view);
+  TqvGridIndicatorViewInfo* indicator = view->GetViewInfo()->GetIndicatorViewInfo();
+  std::vector<TqvGridIndicatorItemPlace> places;
+  std::vector<TqvIndicatorKind> kinds;
+  view->OnCustomDrawIndicatorCell = [&](TqvGridTableView*, TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo,
+                                        bool& ADone) {
+    auto* item = As<TqvCustomGridIndicatorItemViewInfo>(AViewInfo);
+    ASSERT_TRUE(item);
+    places.push_back(item->GetPlace());
+    kinds.push_back(item->GetIndicatorKind());
+    EXPECT_EQ(item->GetRow() != nullptr, item->GetPlace() == ipRow);
+    if (item->GetPlace() == ipRow) {
+      EXPECT_EQ(item->GetBounds(), indicator->GetRowItemBounds(item->GetRow()));
+      EXPECT_EQ(item->GetSizingEdgeBounds(), indicator->GetRowSizingEdgeBounds(item->GetRow()));
+    }
+    Fill(ACanvas, AViewInfo->GetBounds(), clLime);
+    ADone = item->GetPlace() != ipFooter;
+  };
+  TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
+  const size_t rows = indicator->GetRows().size();
+  ASSERT_EQ(places.size(), rows + 2);
+  EXPECT_EQ(places.front(), ipHeader);
+  EXPECT_EQ(places.back(), ipFooter);
+  EXPECT_EQ(kinds.front(), indNone);
+  EXPECT_EQ(kinds[1], indArrow) << "the focused first row";
+  EXPECT_EQ(Pixel(bitmap.get(), indicator->GetHeaderItemBounds()), ColorToRGB(clLime));
+  EXPECT_EQ(Pixel(bitmap.get(), indicator->GetRowItemBounds(indicator->GetRows().front())), ColorToRGB(clLime));
+  EXPECT_NE(Pixel(bitmap.get(), indicator->GetFooterItemBounds()), ColorToRGB(clLime))
+      << "a handler that is not done leaves the painting to the look and feel";
+}
+
+// Which band's background the handler takes over.
+struct TPartBackgroundCase {
+  const char* Name;
+  TqvGridPartViewInfo* (*Part)(TqvGridTableViewInfo* AViewInfo);
+  // A point of the band's background beside its cells.
+  TPoint (*Point)(TqvGridPartViewInfo* APart);
+};
+
+const TPartBackgroundCase kPartBackgroundCases[] = {
+    {"GroupByBox", [](TqvGridTableViewInfo* V) -> TqvGridPartViewInfo* { return V->GetGroupByBoxViewInfo(); },
+     [](TqvGridPartViewInfo* P) { return TPoint{P->GetBounds().Right - 3, P->GetBounds().Top + 3}; }},
+    {"Header", [](TqvGridTableViewInfo* V) -> TqvGridPartViewInfo* { return V->GetHeaderViewInfo(); },
+     [](TqvGridPartViewInfo* P) { return TPoint{P->GetBounds().Right - 3, P->GetBounds().Top + 3}; }},
+    {"Footer", [](TqvGridTableViewInfo* V) -> TqvGridPartViewInfo* { return V->GetFooterViewInfo(); },
+     [](TqvGridPartViewInfo* P) { return TPoint{P->GetBounds().Right - 3, P->GetBounds().Bottom - 3}; }},
+    {"FilterBox", [](TqvGridTableViewInfo* V) -> TqvGridPartViewInfo* { return V->GetFilterViewInfo(); },
+     [](TqvGridPartViewInfo* P) { return TPoint{P->GetBounds().Left + P->GetBounds().Width() / 2, P->GetBounds().Top + 2}; }},
+};
+
+class GridTablePartBackground : public GridTableCustomDraw,
+                                public ::testing::WithParamInterface<TPartBackgroundCase> {};
+
+TEST_P(GridTablePartBackground, IsTheHandlersWhenItIsDone) {
+  TqvGridTableView* view = AddBandsView();
+  view->GetColumn(0)->SetWidth(60);
+  view->GetColumn(1)->SetWidth(60);
+  Relayout(view);
+  TqvGridPartViewInfo* part = GetParam().Part(view->GetViewInfo());
+  ASSERT_TRUE(part);
+  ASSERT_GT(part->GetHeight(), 0);
+  std::vector<TqvGridPartViewInfo*> asked;
+  view->OnCustomDrawPartBackground = [&](TqvGridTableView*, TqvCanvas* ACanvas, TqvGridPartViewInfo* APart,
+                                         bool& ADone) {
+    asked.push_back(APart);
+    if (APart != part) return;
+    Fill(ACanvas, APart->GetBounds(), clLime);
+    ADone = true;
+  };
+  TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
+  EXPECT_NE(std::find(asked.begin(), asked.end(), part), asked.end());
+  const TPoint p = GetParam().Point(part);
+  EXPECT_EQ(bitmap->GetCanvas()->GetPixel(p.X, p.Y), ColorToRGB(clLime));
+  view->OnCustomDrawPartBackground = nullptr;
+  bitmap = PaintSiteOnSentinel(view->GetSite());
+  EXPECT_NE(bitmap->GetCanvas()->GetPixel(p.X, p.Y), ColorToRGB(clLime));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bands, GridTablePartBackground, ::testing::ValuesIn(kPartBackgroundCases),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
