@@ -26,7 +26,7 @@ void AddBenchColumns(TqvGridTableView* AView, std::initializer_list<const char*>
 }
 
 void FillBenchRecords(TqvGridTableView* AView, Integer ACount, const String& APrefix) {
-  TqvGridDataController* data = AView->GetDataController();
+  TqvCustomDataController* data = AView->GetDataController();
   TUpdateScope update(data);
   data->SetRecordCount(ACount);
   for (Integer r = 0; r < ACount; ++r)
