@@ -31,6 +31,7 @@
 // image), qvGridFilterPopup.cpp (the column filter drop-down and the controller's part of it),
 // qvGridTableHeaderDrag.cpp (moving columns, sizing columns and rows),
 // qvGridTableCustomizationForm.cpp (the customization form and the controller's Customization).
+// Master rows with their details inside, and what they ask of the view: grid/qvGridMasterRows.h.
 #pragma once
 
 #include "core/qvAutoWidth.h"
