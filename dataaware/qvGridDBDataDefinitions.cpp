@@ -30,6 +30,14 @@ TqvCustomGridTableController* TqvGridDBDataController::TableController() const {
   return view ? view->GetController() : nullptr;
 }
 
+// A top row kept from the records before (a switch between normal and grid mode, another data
+// source) would scroll a new grid-mode window away from the dataset's record.
+void TqvGridDBDataController::ResetStructure() {
+  TqvCustomGridTableView* view = GetTableView();
+  if (view && !view->IsDestroying() && view->GetController()) view->GetController()->SetTopRecordIndex(0);
+  inherited::ResetStructure();
+}
+
 // The dataset does not tell its own link about the values the link writes, so the edited record
 // takes them from the dataset here: a post the database refuses leaves them on screen.
 void TqvGridDBDataController::UpdateEditorsData() {

@@ -17,6 +17,8 @@ class TqvGridDBDataController : public TqvGridDataControllerFor<TqvDBDataControl
   using TqvGridDataControllerFor<TqvDBDataController>::TqvGridDataControllerFor;
 
   // In slot order.
+  // The view starts again at its first row.
+  void ResetStructure() override;
   // The open cell editor's value goes to the dataset, and the edited record shows it.
   void UpdateEditorsData() override;
   void DataSourceChanged() override;
