@@ -205,7 +205,7 @@ bool TqvCustomGridTableView::IsDetailVisible(TqvCustomGridView* ADetailView) {
   if (!ADetailView) return false;
   TqvCustomGridRecord* master = GetViewData()->GetRecordByRecordIndex(ADetailView->GetMasterRecordIndex());
   TqvCustomGridRecordViewInfo* viewInfo = master ? master->GetViewInfo() : nullptr;
-  return viewInfo && viewInfo->IsDetailVisible();
+  return viewInfo && viewInfo->IsDetailVisible(ADetailView);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1751,7 +1751,8 @@ class TqvCustomGridRecordViewInfo : public TqvCustomGridViewCellViewInfo {
   virtual bool GetInvertSelect();
   // A click on AHitTest acts on the record (focuses it).
   virtual bool CanClickAt(TqvCustomGridHitTest* AHitTest);
-  virtual bool IsDetailVisible() { return false; }
+  // The record shows ADetailView as its details.
+  virtual bool IsDetailVisible(TqvCustomGridView* /*ADetailView*/) { return false; }
   virtual void VisibilityChanged(bool /*AVisible*/) {}
   // Focuses the record through the controller; False when the view went away meanwhile.
   virtual bool MouseDownOnRecord(TMouseButton AButton, TShiftState AShift);

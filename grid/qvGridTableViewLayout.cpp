@@ -1,6 +1,7 @@
 // Layout objects of the table view: the rows with their heights and the new item row above
 // them, the table layout object's measures.
 #include "grid/qvGridTableView.h"
+#include "grid/qvGridMasterRows.h"
 #include "platform/forms/Forms.h"
 
 QJ_IMPLEMENT_CLASS(TqvGridRowsPainter)
@@ -83,6 +84,7 @@ bool TqvGridRowsViewInfo::HasLastHorzGridLine(TqvCustomGridRowViewInfo* ARow) {
 
 TqvCustomGridRecordViewInfoClass TqvGridRowsViewInfo::GetRecordViewInfoClass(TqvCustomGridRecord* ARecord) {
   if (dynamic_cast<TqvGridGroupRow*>(ARecord)) return &TqvGridGroupRowViewInfo::StaticClass();
+  if (dynamic_cast<TqvGridMasterDataRow*>(ARecord)) return &TqvGridMasterDataRowViewInfo::StaticClass();
   return &TqvGridDataRowViewInfo::StaticClass();
 }
 
@@ -203,11 +205,7 @@ Integer TqvGridTableViewInfo::GetHeaderCellBestFitWidth(TqvGridColumn* AColumn) 
   return header ? header->GetItemBestFitWidth(AColumn) : 0;
 }
 
-TqvGridHeaderViewInfo* TqvGridTableViewInfo::GetHeaderViewInfo() const {
-  for (auto& part : FParts)
-    if (auto* header = dynamic_cast<TqvGridHeaderViewInfo*>(part.get())) return header;
-  return nullptr;
-}
+TqvGridHeaderViewInfo* TqvGridTableViewInfo::GetHeaderViewInfo() const { return FindPart<TqvGridHeaderViewInfo>(); }
 
 // The header's cells, or without a header part the indents and the visible columns.
 Integer TqvGridTableViewInfo::GetDataWidth() {
@@ -215,7 +213,7 @@ Integer TqvGridTableViewInfo::GetDataWidth() {
   if (TqvGridHeaderViewInfo* header = GetHeaderViewInfo(); header && header->GetCount() > 0)
     return header->CalculateWidth();
   if (view->GetOptionsView()->GetColumnAutoWidth()) return GetClientWidth();
-  Integer width = view->GetGroupedColumnCount() * GetLevelIndent();
+  Integer width = GetLevelIndentsWidth();
   for (Integer i = 0; i < view->GetVisibleColumnCount(); ++i) width += GetHeaderColumnWidth(view->GetVisibleColumn(i));
   return width == 0 ? GetClientWidth() : width;
 }
@@ -232,11 +230,13 @@ void TqvGridTableViewInfo::CreateViewInfos() {
   AddPart(GetHeaderViewInfoClass());
   AddPart(GetFilterViewInfoClass());
   AddPart(GetFooterViewInfoClass());
+  if (TqvGridIndicatorViewInfoClass indicatorClass = GetIndicatorViewInfoClass()) FIndicator.reset(indicatorClass->Create(this));
   inherited::CreateViewInfos();
 }
 
 void TqvGridTableViewInfo::DestroyViewInfos(bool AIsRecreating) {
   inherited::DestroyViewInfos(AIsRecreating);
+  FIndicator.reset();
   while (!FParts.empty()) FParts.pop_back();
 }
 
@@ -249,6 +249,11 @@ void TqvGridTableViewInfo::Calculate() {
   for (auto& part : FParts) part->SetBounds(CalculatePartBounds(part.get()));
   for (auto& part : FParts)
     if (part->GetHeight() != 0 || part->IsAlwaysCalculated()) part->Calculate();
+  if (FIndicator) {
+    TqvGridHeaderViewInfo* header = GetHeaderViewInfo();
+    FIndicator->Calculate(GetClientBounds().Left - GetIndicatorWidth(),
+                          GetClientBounds().Top - (header ? header->GetHeight() : 0));
+  }
   inherited::Calculate();
   if (!IsInternalUse() && GetRowsViewInfo()->GetDataRowHeight() != dataRowHeight)
     GetController()->PostGridModeBufferCountUpdate();

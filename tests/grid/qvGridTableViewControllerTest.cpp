@@ -653,7 +653,7 @@ TEST_F(GridTableViewController, CancelModeReleasesThePressedColumn) {
 
 struct THeaderDragZoneCase {
   const char* Name;
-  // From the scrollable area.
+  // From the scrollable area (the rows): the header lies right above it.
   std::function<TPoint(const TRect&)> Point;
   TqvScrollDirection Direction;
 };
@@ -678,7 +678,13 @@ INSTANTIATE_TEST_SUITE_P(
         THeaderDragZoneCase{"on the right zone's edge", [](const TRect& A) { return TPoint{A.Right - 15, A.Top + 5}; },
                       sdRight},
         THeaderDragZoneCase{"before the right zone", [](const TRect& A) { return TPoint{A.Right - 16, A.Top + 5}; }, sdNone},
-        THeaderDragZoneCase{"outside the area", [](const TRect& A) { return TPoint{A.Right + 5, A.Top + 5}; }, sdNone}),
+        THeaderDragZoneCase{"outside the area", [](const TRect& A) { return TPoint{A.Right + 5, A.Top + 5}; }, sdNone},
+        THeaderDragZoneCase{"on the header near the left", [](const TRect& A) { return TPoint{A.Left + 3, A.Top - 5}; },
+                            sdLeft},
+        THeaderDragZoneCase{"on the header near the right", [](const TRect& A) { return TPoint{A.Right - 5, A.Top - 5}; },
+                            sdRight},
+        THeaderDragZoneCase{"on the header's middle", [](const TRect& A) { return TPoint{A.Left + A.Width() / 2, A.Top - 5}; },
+                            sdNone}),
     TCaseNameFromDescription());
 
 TEST_F(GridTableViewController, DraggingAtTheRightScrollsTenPixelsEveryTickUntilTheEnd) {
