@@ -577,7 +577,7 @@ struct TChannelViewBench {
   // ACount channels as the editor loads them; the data controller rebuilds when the bracket
   // closes, unless AKeepOpen leaves that to the caller.
   void Fill(Integer ACount, bool AKeepOpen = false) {
-    TqvGridDataController* data = View->GetDataController();
+    TqvCustomDataController* data = View->GetDataController();
     data->BeginUpdate();
     data->SetRecordCount(ACount);
     const auto hexText = [](Integer AValue) { return IntToHex(AValue, 4); };
@@ -638,7 +638,7 @@ void SetStepCounters(benchmark::State& state, std::vector<double> AStepsMs) {
 // PageDown from the first row to the last: each step's layout and repaint timed.
 void BM_GridChannelViewPageDownToTheEnd(benchmark::State& state) {
   TChannelViewBench bench;
-  TqvGridDataController* data = bench.View->GetDataController();
+  TqvCustomDataController* data = bench.View->GetDataController();
   std::vector<double> steps;
   for (auto _ : state) {
     state.PauseTiming();
