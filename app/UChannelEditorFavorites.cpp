@@ -56,7 +56,14 @@ void TfrmChannelEdit::ICBFavoritePropertiesChange(TObject*) {
     LoadGenreView(index - ImageLayout::FavoriteGroupCount);
 }
 
-void TfrmChannelEdit::LoadFavoriteView(const std::vector<uint16_t>& AList) { ShowFavoriteRows(AList); }
+void TfrmChannelEdit::LoadFavoriteView(const std::vector<uint16_t>& AList) {
+  TCounterScope own(FOwnChangeCount);
+  TqvCustomDataController* view = CurrentFavoriteView();
+  TUpdateScope bracket(view);
+  view->SetRecordCount(0);
+  Integer no = 0;
+  for (uint16_t slot : AList) AppendFavoriteRow(*view, FDBImage, ++no, slot);
+}
 
 // Freed slots still named by the order lists until the next save are no channels of a genre.
 void TfrmChannelEdit::LoadGenreView(Integer AGenre) {
@@ -64,16 +71,7 @@ void TfrmChannelEdit::LoadGenreView(Integer AGenre) {
   for (uint16_t slot : FDBImage.OrderList(FTVMode))
     if (FDBImage.SlotNumber(slot) != ImageLayout::EndMark && FDBImage.Channel(slot).Genre == AGenre)
       slots.push_back(slot);
-  ShowFavoriteRows(slots);
-}
-
-void TfrmChannelEdit::ShowFavoriteRows(const std::vector<uint16_t>& ASlots) {
-  TCounterScope own(FOwnChangeCount);
-  TqvCustomDataController* view = CurrentFavoriteView();
-  TUpdateScope bracket(view);
-  view->SetRecordCount(0);
-  Integer no = 0;
-  for (uint16_t slot : ASlots) AppendFavoriteRow(*view, FDBImage, ++no, slot);
+  LoadFavoriteView(slots);
 }
 
 void TfrmChannelEdit::StoreFavoriteView() {
@@ -106,9 +104,10 @@ void TfrmChannelEdit::RefreshFavoriteRow(uint16_t Slot) {
 
 Integer TfrmChannelEdit::CheckFavoriteAdd(Integer Slot) {
   TqvCustomDataController* view = CurrentFavoriteView();
-  if (ShownFavoriteGroup() >= 0 && view->GetRecordCount() >= ImageLayout::FavoriteListLength) {
-    ReportError(Format(kGroupFullText, {FFavoriteCombo->GetProperties()->GetItems()->GetItem(ShownFavoriteGroup())->GetDescription(),
-                                        ImageLayout::FavoriteListLength}));
+  const Integer group = ShownFavoriteGroup();
+  if (group >= 0 && view->GetRecordCount() >= ImageLayout::FavoriteListLength) {
+    const String combo = FFavoriteCombo->GetProperties()->GetItems()->GetItem(group)->GetDescription();
+    ReportError(Format(kGroupFullText, {combo, ImageLayout::FavoriteListLength}));
     return 2;
   }
   if (!TDBImage::IsValidSlot(Slot)) return 1;
@@ -152,7 +151,8 @@ void TfrmChannelEdit::DropChannelsOnFavorites() {
   }
   if (group < 0) {
     CopySelectedRows(FTables.tvChanTable, FTables.tvChanTmp);
-    ApplyGenre(FTables.tvChanTmp, FTables.tvChanTable, FFavoriteCombo->GetItemIndex() - ImageLayout::FavoriteGroupCount);
+    ApplyGenre(FTables.tvChanTmp, FTables.tvChanTable,
+               FFavoriteCombo->GetItemIndex() - ImageLayout::FavoriteGroupCount);
   } else if (added) {
     StoreFavoriteView();
     FModified = true;

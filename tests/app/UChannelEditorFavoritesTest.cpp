@@ -223,17 +223,18 @@ TEST_P(FavouriteRefusals, LeaveTheViewAndTheImage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FavouriteRefusals,
-    ::testing::Values(
-        TFavRefusalCase{"SortedView",
-                        [](Favourites&, TqvGridTableView* V) { V->GetColumn(FavColumn::Name)->SetSortOrder(soAscending); },
-                        2, false},
-        TFavRefusalCase{"GenreList",
-                        [](Favourites& F, TqvGridTableView*) {
-                          static_cast<FavouriteRefusals&>(F).ShowGenreOfFirstRow();
-                        },
-                        2, false},
-        TFavRefusalCase{"OverTheFocusedRow", [](Favourites&, TqvGridTableView*) {}, 0, false},
-        TFavRefusalCase{"FromAnotherView", [](Favourites&, TqvGridTableView*) {}, 2, true}),
+    ::testing::Values(TFavRefusalCase{"SortedView",
+                                      [](Favourites&, TqvGridTableView* V) {
+                                        V->GetColumn(FavColumn::Name)->SetSortOrder(soAscending);
+                                      },
+                                      2, false},
+                      TFavRefusalCase{"GenreList",
+                                      [](Favourites& F, TqvGridTableView*) {
+                                        static_cast<FavouriteRefusals&>(F).ShowGenreOfFirstRow();
+                                      },
+                                      2, false},
+                      TFavRefusalCase{"OverTheFocusedRow", [](Favourites&, TqvGridTableView*) {}, 0, false},
+                      TFavRefusalCase{"FromAnotherView", [](Favourites&, TqvGridTableView*) {}, 2, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // ------------------------------------------------------------------ deleting
