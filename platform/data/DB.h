@@ -514,6 +514,19 @@ inline const Variant& TField::CurrentValue(Variant& ALookup) const {
   return OtherValue(ALookup);
 }
 
+// Integer reads are in line too: a walk reads its key and number fields at every record.
+inline Integer TField::GetAsInteger() const {
+  Variant lookup;
+  const Variant& value = CurrentValue(lookup);
+  return VarIsNull(value) ? 0 : value.AsInteger();
+}
+
+inline Int64 TField::GetAsLargeInt() const {
+  Variant lookup;
+  const Variant& value = CurrentValue(lookup);
+  return VarIsNull(value) ? 0 : value.AsInt64();
+}
+
 // Keeps a dataset's controls disabled for a scope, also when an exception leaves it.
 using TDisableControlsScope = TUpdateScope<TDataSet, &TDataSet::DisableControls, &TDataSet::EnableControls>;
 
