@@ -45,6 +45,7 @@ class GridTableViewController : public TGridTableViewTest {
     TqvGridTableView* view = AddGridTableView(AColumnCount, ARecordCount);
     for (Integer i = 0; i < AColumnCount; ++i) view->GetColumn(i)->SetWidth(AWidth);
     view->GetOptionsData()->SetEditing(false);
+    view->GetOptionsView()->SetGroupByBox(false);
     Relayout(view);
     view->GetSite()->SetFocus();
     view->GetController()->GoToFirst();
