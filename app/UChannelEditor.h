@@ -263,10 +263,10 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   void SwitchMode(bool TV);
 
   // Favourites (UChannelEditorFavorites.cpp)
+  // The current favourites view shows the listed slots' channels, numbered from 1.
   void LoadFavoriteView(const std::vector<uint16_t>& AList);
+  // The channels of the mode's order list with the genre, in list order.
   void LoadGenreView(Integer AGenre);
-  // The current favourites view shows the slots' channels, numbered from 1.
-  void ShowFavoriteRows(const std::vector<uint16_t>& ASlots);
   TqvCustomDataController* CurrentFavoriteView() const;
   TqvGridTableView* CurrentFavoriteTable() const;
   void DropChannelsOnFavorites();

@@ -56,7 +56,14 @@ void TfrmChannelEdit::ICBFavoritePropertiesChange(TObject*) {
     LoadGenreView(index - ImageLayout::FavoriteGroupCount);
 }
 
-void TfrmChannelEdit::LoadFavoriteView(const std::vector<uint16_t>& AList) { ShowFavoriteRows(AList); }
+void TfrmChannelEdit::LoadFavoriteView(const std::vector<uint16_t>& AList) {
+  TCounterScope own(FOwnChangeCount);
+  TqvCustomDataController* view = CurrentFavoriteView();
+  TUpdateScope bracket(view);
+  view->SetRecordCount(0);
+  Integer no = 0;
+  for (uint16_t slot : AList) AppendFavoriteRow(*view, FDBImage, ++no, slot);
+}
 
 // Freed slots still named by the order lists until the next save are no channels of a genre.
 void TfrmChannelEdit::LoadGenreView(Integer AGenre) {
@@ -64,16 +71,7 @@ void TfrmChannelEdit::LoadGenreView(Integer AGenre) {
   for (uint16_t slot : FDBImage.OrderList(FTVMode))
     if (FDBImage.SlotNumber(slot) != ImageLayout::EndMark && FDBImage.Channel(slot).Genre == AGenre)
       slots.push_back(slot);
-  ShowFavoriteRows(slots);
-}
-
-void TfrmChannelEdit::ShowFavoriteRows(const std::vector<uint16_t>& ASlots) {
-  TCounterScope own(FOwnChangeCount);
-  TqvCustomDataController* view = CurrentFavoriteView();
-  TUpdateScope bracket(view);
-  view->SetRecordCount(0);
-  Integer no = 0;
-  for (uint16_t slot : ASlots) AppendFavoriteRow(*view, FDBImage, ++no, slot);
+  LoadFavoriteView(slots);
 }
 
 void TfrmChannelEdit::StoreFavoriteView() {
@@ -106,9 +104,10 @@ void TfrmChannelEdit::RefreshFavoriteRow(uint16_t Slot) {
 
 Integer TfrmChannelEdit::CheckFavoriteAdd(Integer Slot) {
   TqvCustomDataController* view = CurrentFavoriteView();
-  if (ShownFavoriteGroup() >= 0 && view->GetRecordCount() >= ImageLayout::FavoriteListLength) {
-    ReportError(Format(kGroupFullText, {FFavoriteCombo->GetProperties()->GetItems()->GetItem(ShownFavoriteGroup())->GetDescription(),
-                                        ImageLayout::FavoriteListLength}));
+  const Integer group = ShownFavoriteGroup();
+  if (group >= 0 && view->GetRecordCount() >= ImageLayout::FavoriteListLength) {
+    const String combo = FFavoriteCombo->GetProperties()->GetItems()->GetItem(group)->GetDescription();
+    ReportError(Format(kGroupFullText, {combo, ImageLayout::FavoriteListLength}));
     return 2;
   }
   if (!TDBImage::IsValidSlot(Slot)) return 1;
@@ -141,19 +140,23 @@ void TfrmChannelEdit::ApplyGenre(TqvGridTableView* Scratch, TqvGridTableView* Ch
 }
 
 // Every selected channel, in selection order, until a full group stops the drop; the group's
-// list is then written whole.
+// list is then written whole. A genre set in the channel view marks the image changed there.
 void TfrmChannelEdit::DropChannelsOnFavorites() {
   const Integer group = ShownFavoriteGroup();
+  bool added = false;
   for (Integer record : SelectedRecords(FTables.tvChanTable)) {
-    if (CheckFavoriteAdd(FViewData.tvChanTable->GetValue(record, ChanColumn::CH_NO).AsInteger()) == 2) break;
+    const Integer result = CheckFavoriteAdd(FViewData.tvChanTable->GetValue(record, ChanColumn::CH_NO).AsInteger());
+    if (result == 2) break;
+    added = added || result == 0;
   }
-  if (group >= 0) {
-    StoreFavoriteView();
-  } else {
+  if (group < 0) {
     CopySelectedRows(FTables.tvChanTable, FTables.tvChanTmp);
-    ApplyGenre(FTables.tvChanTmp, FTables.tvChanTable, FFavoriteCombo->GetItemIndex() - ImageLayout::FavoriteGroupCount);
+    ApplyGenre(FTables.tvChanTmp, FTables.tvChanTable,
+               FFavoriteCombo->GetItemIndex() - ImageLayout::FavoriteGroupCount);
+  } else if (added) {
+    StoreFavoriteView();
+    FModified = true;
   }
-  FModified = true;
 }
 
 // ---------------------------------------------------------------------------------------------

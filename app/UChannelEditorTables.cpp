@@ -8,6 +8,7 @@
 #include "grid/qvGridLevel.h"
 #include "grid/qvGridPopupMenu.h"
 #include "grid/qvGridTableView.h"
+#include "platform/rtl/Scopes.h"
 
 namespace {
 
@@ -119,6 +120,9 @@ TqvGridTableView* TfrmChannelEdit::AddTableView(const char* AName, TqvGrid* AGri
 }
 
 void TfrmChannelEdit::BuildTableViews() {
+  // Each grid lays its views out once, when they are complete.
+  TUpdateScope<TqvCustomGrid> satellites(FSatGrid), transponders(FTPGrid), channels(FChannelGrid),
+      favorites(FFavoriteGrid);
   FTables.tvSATTable = AddTableView("tvSATTable", FSatGrid, GridLevel(FSatGrid));
   AddColumns(this, FTables.tvSATTable, kSatColumns, std::size(kSatColumns));
   SetViewOptions(FTables.tvSATTable, vfVertScroll);
@@ -157,7 +161,8 @@ void TfrmChannelEdit::BindFavoriteEvents() {
     events->SetOnDragOver([this](TObject* S, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
       tvFavTVDragOver(S, Source, X, Y, State, Accept);
     });
-    events->SetOnDragDrop([this](TObject* S, TObject* Source, Integer X, Integer Y) { tvFavTVDragDrop(S, Source, X, Y); });
+    events->SetOnDragDrop(
+        [this](TObject* S, TObject* Source, Integer X, Integer Y) { tvFavTVDragDrop(S, Source, X, Y); });
     events->SetOnDblClick([this](TObject* S) { tvFavTVDblClick(S); });
     events->SetOnKeyDown([this](TObject* S, Word& Key, TShiftState Shift) { tvFavTVKeyDown(S, Key, Shift); });
   }

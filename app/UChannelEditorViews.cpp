@@ -24,6 +24,7 @@ constexpr const char* kChanTypes = "issiiiissssii";
 constexpr const char* kFavTypes = "issi";
 
 void SetColumnValueTypes(TqvCustomDataController* AView, const char* ATypes) {
+  TUpdateScope bracket(AView);
   for (Integer i = 0; ATypes[i]; ++i)
     AView->ChangeValueTypeClass(i, ATypes[i] == 'i' ? TqvIntegerValueType::Class() : TqvStringValueType::Class());
 }

@@ -5,7 +5,7 @@
 
 #include "dataaware/qvEditDBRegisteredRepositoryItems.h"
 #include "grid/qvGridCommon.h"
-#include "grid/qvGridLevel.h"
+#include "grid/qvGridDataControllerFor.h"
 #include "platform/rtl/Scopes.h"
 
 QJ_IMPLEMENT_CLASS(TqvGridDBDataController)
@@ -21,109 +21,29 @@ const struct TGridDBDataDefinitionsRegistration {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Answers for the view
+// Answers for the view and its layout
 
-TqvCustomGridTableView* TqvGridDBDataController::GetTableView() const {
-  return dynamic_cast<TqvCustomGridTableView*>(GetOwnerComponent());
-}
-
-TqvCustomGridView* TqvGridDBDataController::GetGridView() { return GetTableView(); }
-
-TqvCustomGridTableItem* TqvGridDBDataController::TableItem(Integer AItemIndex) const {
-  return dynamic_cast<TqvCustomGridTableItem*>(GetItem(AItemIndex));
-}
+template class TqvGridDataControllerFor<TqvDBDataController>;
 
 TqvCustomGridTableController* TqvGridDBDataController::TableController() const {
   TqvCustomGridTableView* view = GetTableView();
   return view ? view->GetController() : nullptr;
 }
 
-bool TqvGridDBDataController::CanSelectRow(Integer ARowIndex) {
+// A top row kept from the records before (a switch between normal and grid mode, another data
+// source) would scroll a new grid-mode window away from the dataset's record.
+void TqvGridDBDataController::ResetStructure() {
   TqvCustomGridTableView* view = GetTableView();
-  return view ? view->DoCanSelectRecord(ARowIndex) : inherited::CanSelectRow(ARowIndex);
-}
-
-Integer TqvGridDBDataController::GetDefaultActiveRelationIndex() const {
-  TqvCustomGridTableView* view = GetTableView();
-  return view ? view->GetDefaultActiveDetailIndex() : inherited::GetDefaultActiveRelationIndex();
-}
-
-Integer TqvGridDBDataController::GetItemID(TObject* AItem) const {
-  auto* item = dynamic_cast<TqvCustomGridTableItem*>(AItem);
-  return item ? item->GetID() : -1;
-}
-
-TqvSummaryItemClass TqvGridDBDataController::GetSummaryItemClass() const {
-  TqvCustomGridTableView* view = GetTableView();
-  TqvSummaryItemClass own = view ? view->GetSummaryItemClass() : nullptr;
-  return own ? own : inherited::GetSummaryItemClass();
-}
-
-TqvSummaryItemClass TqvGridDBDataController::GetSummaryGroupItemLinkClass() const {
-  TqvCustomGridTableView* view = GetTableView();
-  TqvSummaryItemClass own = view ? view->GetSummaryGroupItemLinkClass() : nullptr;
-  return own ? own : inherited::GetSummaryGroupItemLinkClass();
-}
-
-void TqvGridDBDataController::ItemValueTypeClassChanged(Integer AItemIndex) {
-  inherited::ItemValueTypeClassChanged(AItemIndex);
-  if (TqvCustomGridTableView* view = GetTableView()) view->ItemValueTypeClassChanged(AItemIndex);
-}
-
-TObject* TqvGridDBDataController::GetItem(Integer AIndex) const {
-  TqvCustomGridTableView* view = GetTableView();
-  return view ? view->GetItem(AIndex) : inherited::GetItem(AIndex);
-}
-
-String TqvGridDBDataController::GetDisplayText(Integer ARecordIndex, Integer AItemIndex) {
-  TqvCustomGridTableView* view = GetTableView();
-  if (!view) return inherited::GetDisplayText(ARecordIndex, AItemIndex);
-  String text;
-  if (!view->GetPropertiesDisplayText(ARecordIndex, AItemIndex, text))
-    text = inherited::GetDisplayText(ARecordIndex, AItemIndex);
-  view->GetDisplayText(ARecordIndex, AItemIndex, text);
-  return text;
-}
-
-void TqvGridDBDataController::FocusItemControl(Integer AItemIndex, bool& AHandled) {
-  inherited::FocusItemControl(AItemIndex, AHandled);
-  if (TqvCustomGridTableView* view = GetTableView()) view->FocusItemControl(AItemIndex, AHandled);
-}
-
-Integer TqvGridDBDataController::GetItemValueSource(Integer AItemIndex) const {
-  TqvCustomGridTableView* view = GetTableView();
-  return view ? view->GetItemValueSource(AItemIndex) : inherited::GetItemValueSource(AItemIndex);
+  if (view && !view->IsDestroying() && view->GetController()) view->GetController()->SetTopRecordIndex(0);
+  inherited::ResetStructure();
 }
 
 // The dataset does not tell its own link about the values the link writes, so the edited record
 // takes them from the dataset here: a post the database refuses leaves them on screen.
 void TqvGridDBDataController::UpdateEditorsData() {
-  inherited::UpdateEditorsData();
-  TqvCustomGridTableView* view = GetTableView();
-  if (!view) return;
   TAliveToken alive = AliveToken();
-  view->UpdateEditorsData();
+  TqvGridDataControllerFor<TqvDBDataController>::UpdateEditorsData();
   if (alive) UpdateEditingRecord();
-}
-
-TObject* TqvGridDBDataController::CreateDetailLinkObject(TqvCustomDataRelation* ARelation, Integer ARecordIndex) {
-  auto* level = dynamic_cast<TqvGridLevel*>(ARelation->GetItem());
-  return level ? level->CreateDetailClone(ARelation, ARecordIndex) : nullptr;
-}
-
-TqvCustomDataController* TqvGridDBDataController::GetDetailDataController(TObject* ALinkObject) {
-  auto* view = dynamic_cast<TqvCustomGridView*>(ALinkObject);
-  return view ? view->GetDataController() : nullptr;
-}
-
-String TqvGridDBDataController::GetItemDisplayName(Integer AItemIndex) const {
-  TqvCustomGridTableItem* item = TableItem(AItemIndex);
-  return item ? item->GetFilterCaption() : inherited::GetItemDisplayName(AItemIndex);
-}
-
-bool TqvGridDBDataController::ItemHasOwnDisplayText(Integer AItemIndex) const {
-  TqvCustomGridTableView* view = GetTableView();
-  return view && view->IsItemSortByDisplayText(AItemIndex);
 }
 
 void TqvGridDBDataController::DataSourceChanged() {

@@ -11,38 +11,16 @@
 // A dataset data controller owned by a table view: it asks the view about items, texts,
 // selection and details as the grid's own controller does. In grid mode over a sequenced dataset
 // with equally high records the vertical scroll bar follows the dataset's record number.
-class TqvGridDBDataController : public TqvDBDataController,
-                                public IqvGridDataControllerHooks,
-                                public IqvGridDataControllerViewLink {
+class TqvGridDBDataController : public TqvGridDataControllerFor<TqvDBDataController> {
   QJ_CLASS(TqvGridDBDataController, TqvDBDataController)
  public:
-  using TqvDBDataController::TqvDBDataController;
-
-  // nullptr while the owner is not a table view.
-  TqvCustomGridTableView* GetTableView() const;
+  using TqvGridDataControllerFor<TqvDBDataController>::TqvGridDataControllerFor;
 
   // In slot order.
-  bool CanSelectRow(Integer ARowIndex) override;
-  Integer GetDefaultActiveRelationIndex() const override;
-  // The table item's ID, -1 for anything else.
-  Integer GetItemID(TObject* AItem) const override;
-  // The view's, else the dataset summary item.
-  TqvSummaryItemClass GetSummaryItemClass() const override;
-  TqvSummaryItemClass GetSummaryGroupItemLinkClass() const override;
-  void ItemValueTypeClassChanged(Integer AItemIndex) override;
-  TObject* GetItem(Integer AIndex) const override;
-  // The editor properties format the value when they work with values; the item's
-  // OnGetDisplayText has the last word.
-  String GetDisplayText(Integer ARecordIndex, Integer AItemIndex) override;
-  void FocusItemControl(Integer AItemIndex, bool& AHandled) override;
-  Integer GetItemValueSource(Integer AItemIndex) const override;
+  // The view starts again at its first row.
+  void ResetStructure() override;
   // The open cell editor's value goes to the dataset, and the edited record shows it.
   void UpdateEditorsData() override;
-  // The relation's level makes a detail clone for the master record.
-  TObject* CreateDetailLinkObject(TqvCustomDataRelation* ARelation, Integer ARecordIndex) override;
-  TqvCustomDataController* GetDetailDataController(TObject* ALinkObject) override;
-  String GetItemDisplayName(Integer AItemIndex) const override;
-  bool ItemHasOwnDisplayText(Integer AItemIndex) const override;
   void DataSourceChanged() override;
   // What the view's layout can show at once, else 100.
   Integer GetDefaultGridModeBufferCount() const override;
@@ -74,14 +52,14 @@ class TqvGridDBDataController : public TqvDBDataController,
 
   // IqvGridDataControllerViewLink: the owner of the data source when it is not the view's.
   void GetFakeComponentLinks(std::vector<TComponent*>& AList) override;
-  TqvCustomGridView* GetGridView() override;
 
  private:
-  TqvCustomGridTableItem* TableItem(Integer AItemIndex) const;
   TqvCustomGridTableController* TableController() const;
 
   bool FInRecNoScroll = false;
 };
+
+extern template class TqvGridDataControllerFor<TqvDBDataController>;
 
 // Editor defaults from the item's field; its display format test is the binding's.
 class TqvGridDBDefaultValuesProvider : public TqvCustomDBEditDefaultValuesProvider {

@@ -23,7 +23,8 @@
 //   TqvCustomGridTableViewInfo, TqvCustomGridTablePainter       layout object and painter
 //   TqvCustomGridTableView                                      the view
 //
-// Where the parts live: qvGridDataController.cpp (binding, changes, hit tests),
+// Where the parts live: qvGridDataControllerFor.h (the grid data controller's members, for
+// either base), qvGridDataController.cpp (binding, changes, hit tests),
 // qvGridViewData.cpp (records), qvGridTableItem.cpp (items), qvGridTableOptions.cpp (options,
 // styles), qvGridTableController.cpp (controller), qvGridTableControllerInput.cpp (the
 // controller's keys, mouse, selection, incremental search, record commands and standard drags),
@@ -93,13 +94,15 @@ class IqvGridDataControllerHooks : public virtual IInterface {
 };
 
 // The data controller of a table view (its owner): it asks the view about items, texts,
-// selection and details. Every slot the dataset-backed controller overrides is virtual.
-class TqvGridDataController : public TqvDataController,
-                              public IqvGridDataControllerHooks,
-                              public IqvGridDataControllerViewLink {
-  QJ_CLASS(TqvGridDataController, TqvDataController)
+// selection and details. Written once for a data controller base of either family, the unbound
+// controller below and the dataset controller of the data-aware layer; the members are defined
+// in grid/qvGridDataControllerFor.h and instantiated once per base.
+template <class TBase>
+class TqvGridDataControllerFor : public TBase,
+                                 public IqvGridDataControllerHooks,
+                                 public IqvGridDataControllerViewLink {
  public:
-  using TqvDataController::TqvDataController;
+  using TBase::TBase;
 
   // nullptr while the owner is not a table view.
   TqvCustomGridTableView* GetTableView() const;
@@ -142,9 +145,18 @@ class TqvGridDataController : public TqvDataController,
   void GetFakeComponentLinks(std::vector<TComponent*>&) override {}
   TqvCustomGridView* GetGridView() override;
 
- private:
+ protected:
   TqvCustomGridTableItem* TableItem(Integer AItemIndex) const;
 };
+
+// The unbound data controller of a table view.
+class TqvGridDataController : public TqvGridDataControllerFor<TqvDataController> {
+  QJ_CLASS(TqvGridDataController, TqvDataController)
+ public:
+  using TqvGridDataControllerFor<TqvDataController>::TqvGridDataControllerFor;
+};
+
+extern template class TqvGridDataControllerFor<TqvDataController>;
 
 // The neutral provider of an item's editor defaults; its display format test is the binding's.
 class TqvGridDefaultValuesProvider : public TqvCustomEditDefaultValuesProvider {

@@ -8,6 +8,9 @@
 QJ_IMPLEMENT_CLASS(TqvGridDataCellPainter)
 QJ_IMPLEMENT_CLASS(TqvGridGroupByBoxPainter)
 QJ_IMPLEMENT_CLASS(TqvGridFooterCellPainter)
+QJ_IMPLEMENT_CLASS(TqvGridFilterCloseButtonPainter)
+QJ_IMPLEMENT_CLASS(TqvGridFilterActivateButtonPainter)
+QJ_IMPLEMENT_CLASS(TqvGridFilterCustomizeButtonPainter)
 
 namespace {
 TBitmap* PartBitmap(TqvGridTableViewInfo* AViewInfo, Integer AIndex) {
@@ -32,6 +35,12 @@ void DrawPartText(TqvCanvas* ACanvas, const String& AText, const TRect& R, const
   ACanvas->DrawText(AText, R, tfVCenter | tfSingleLine | tfEndEllipsis);
   ACanvas->GetBrush()->SetStyle(bsSolid);
 }
+// The state on the view's own canvas; a picture elsewhere shows the button at rest.
+TqvButtonState FilterButtonState(TqvCustomGridCellPainter* APainter) {
+  auto* button = static_cast<TqvCustomGridFilterButtonViewInfo*>(APainter->GetViewInfo());
+  return APainter->IsMainCanvasInUse() ? button->GetButtonState() : qvbsNormal;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -123,9 +132,29 @@ bool TqvGridTablePainter::ScrollRecords(Integer ADelta) {
   return true;
 }
 
+// The header, the rows and the footer move sideways inside the horizontal scroll area; the strip
+// that comes free repaints at once, so that the next step moves finished pixels.
+bool TqvGridTablePainter::ScrollHorizontally(Integer AShiftX) {
+  TqvGridSite* site = GetSite();
+  if (AShiftX == 0 || !site || !site->HandleAllocated() || !CanScrollWindow(false)) return false;
+  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
+  viewInfo->DoOffset(0, AShiftX, 0);
+  TRect scrollRect, uncovered;
+  viewInfo->GetHScrollRects(AShiftX, scrollRect, uncovered);
+  const TRect area = viewInfo->GetHScrollAreaBounds();
+  ScrollWindowEx(site->GetHandle(), AShiftX, 0, &area, &area, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+  InvalidateRect(uncovered);
+  // The footer's frame stands at the client's edges while its cells move.
+  if (TqvGridFooterViewInfo* footer = viewInfo->GetFooterViewInfo(); footer && footer->GetHeight() != 0)
+    InvalidateRect(footer->GetBounds());
+  site->Update();
+  return true;
+}
+
 void TqvGridTableView::Offset(Integer ARecordCountDelta, Integer AShiftX, Integer AShiftY) {
   auto* painter = static_cast<TqvGridTablePainter*>(GetPainter());
   if (AShiftX == 0 && AShiftY == 0 && painter->ScrollRecords(ARecordCountDelta)) return;
+  if (ARecordCountDelta == 0 && AShiftY == 0 && painter->ScrollHorizontally(AShiftX)) return;
   inherited::Offset(ARecordCountDelta, AShiftX, AShiftY);
 }
 
@@ -170,7 +199,6 @@ void TqvGridTablePainter::DrawFilterBox() {
   TqvGridFilterViewInfo* box = viewInfo->GetFilterViewInfo();
   if (!box || box->GetHeight() == 0) return;
   TqvCanvas* canvas = GetCanvas();
-  TqvLookAndFeelPainterClass painter = viewInfo->GetLookAndFeelPainter();
   TqvViewParams params;
   box->GetViewParams(params);
   if (!box->DoCustomDrawBackground(canvas))
@@ -178,19 +206,29 @@ void TqvGridTablePainter::DrawFilterBox() {
                        params.Color);
   DrawPartText(canvas, box->GetText(), box->GetTextAreaBounds(), params);
   TqvGridFilterButtonsViewInfo* buttons = box->GetButtons();
-  for (Integer i = 0; i < buttons->GetCount(); ++i) {
-    TqvCustomGridFilterButtonViewInfo* button = buttons->GetItem(i);
-    if (!button->GetVisible()) continue;
-    if (button->IsExactly<TqvGridFilterCloseButtonViewInfo>())
-      painter->DrawFilterCloseButton(canvas, button->GetBounds(), qvbsNormal);
-    else if (button->IsExactly<TqvGridFilterActivateButtonViewInfo>())
-      painter->DrawFilterActivateButton(canvas, button->GetBounds(), qvbsNormal, box->GetFilter()->GetActive());
-    else if (auto* customize = As<TqvGridFilterCustomizeButtonViewInfo>(button)) {
-      if (params.Font) canvas->SetFont(params.Font);
-      painter->DrawButton(canvas, customize->GetBounds(), customize->GetText(), qvbsNormal);
-    }
-  }
+  for (Integer i = 0; i < buttons->GetCount(); ++i)
+    if (TqvCustomGridFilterButtonViewInfo* button = buttons->GetItem(i); button->GetVisible()) button->Paint(canvas);
   ExcludeBand(box->GetBounds());
+}
+
+void TqvGridFilterCloseButtonPainter::DrawContent() {
+  auto* button = static_cast<TqvCustomGridFilterButtonViewInfo*>(GetViewInfo());
+  button->GetLookAndFeelPainter()->DrawFilterCloseButton(GetCanvas(), button->GetBounds(), FilterButtonState(this));
+}
+
+void TqvGridFilterActivateButtonPainter::DrawContent() {
+  auto* button = static_cast<TqvCustomGridFilterButtonViewInfo*>(GetViewInfo());
+  button->GetLookAndFeelPainter()->DrawFilterActivateButton(GetCanvas(), button->GetBounds(), FilterButtonState(this),
+                                                            button->GetFilterBox()->GetFilter()->GetActive());
+}
+
+void TqvGridFilterCustomizeButtonPainter::DrawContent() {
+  auto* button = static_cast<TqvGridFilterCustomizeButtonViewInfo*>(GetViewInfo());
+  TqvViewParams params;
+  button->GetFilterBox()->GetViewParams(params);
+  if (params.Font) GetCanvas()->SetFont(params.Font);
+  button->GetLookAndFeelPainter()->DrawButton(GetCanvas(), button->GetBounds(), button->GetText(),
+                                              FilterButtonState(this));
 }
 
 void TqvGridTablePainter::DrawIndicator() {

@@ -111,7 +111,30 @@ TBitmap* TqvGridGroupByBoxViewInfo::GetBackgroundBitmap() {
 // ---------------------------------------------------------------------------------------------
 // Filter box buttons
 
+TqvCustomGridFilterButtonViewInfo::TqvCustomGridFilterButtonViewInfo(TqvGridFilterViewInfo* AFilterBox)
+    : TqvCustomGridViewCellViewInfo(AFilterBox->GetViewInfo()), FFilterBox(AFilterBox) {}
+
 bool TqvCustomGridFilterButtonViewInfo::GetVisible() { return !FFilterBox->GetFilter()->IsEmpty(); }
+
+void TqvCustomGridFilterButtonViewInfo::StateChanged() {
+  inherited::StateChanged();
+  if (GetState() == gcsPressed)
+    SetMouseCapture(true);
+  else if (GetState() == gcsNormal)
+    SetMouseCapture(false);
+}
+
+TqvGridCellPainterClass TqvGridFilterCloseButtonViewInfo::GetPainterClass() {
+  return &TqvGridFilterCloseButtonPainter::StaticClass();
+}
+
+TqvGridCellPainterClass TqvGridFilterActivateButtonViewInfo::GetPainterClass() {
+  return &TqvGridFilterActivateButtonPainter::StaticClass();
+}
+
+TqvGridCellPainterClass TqvGridFilterCustomizeButtonViewInfo::GetPainterClass() {
+  return &TqvGridFilterCustomizeButtonPainter::StaticClass();
+}
 
 TSize TqvGridFilterCloseButtonViewInfo::GetSize() {
   return GetFilterBox()->GetViewInfo()->GetLookAndFeelPainter()->GetFilterCloseButtonExtent();
@@ -153,9 +176,9 @@ TqvGridFilterButtonsViewInfo::TqvGridFilterButtonsViewInfo(TqvGridFilterViewInfo
     : FFilterBox(AFilterBox) {}
 
 void TqvGridFilterButtonsViewInfo::AddItems() {
-  FItems.emplace_back(new TqvGridFilterCloseButtonViewInfo(FFilterBox));
-  FItems.emplace_back(new TqvGridFilterActivateButtonViewInfo(FFilterBox));
-  FItems.emplace_back(new TqvGridFilterCustomizeButtonViewInfo(FFilterBox));
+  FItems.emplace_back(TqvGridFilterCloseButtonViewInfo::StaticClass().Create(FFilterBox));
+  FItems.emplace_back(TqvGridFilterActivateButtonViewInfo::StaticClass().Create(FFilterBox));
+  FItems.emplace_back(TqvGridFilterCustomizeButtonViewInfo::StaticClass().Create(FFilterBox));
 }
 
 void TqvGridFilterButtonsViewInfo::Calculate(const TRect& AArea) {
@@ -166,10 +189,10 @@ void TqvGridFilterButtonsViewInfo::Calculate(const TRect& AArea) {
     const TSize size = button->GetSize();
     const Integer top = MulDiv(AArea.Top + AArea.Bottom - size.cy, 1, 2);
     if (button->IsRightAligned()) {
-      button->SetBounds(Rect(right - size.cx, top, right, top + size.cy));
+      button->Calculate(right - size.cx, top, size.cx, size.cy);
       right -= size.cx + ButtonsOffset;
     } else {
-      button->SetBounds(Rect(left, top, left + size.cx, top + size.cy));
+      button->Calculate(left, top, size.cx, size.cy);
       left += size.cx + ButtonsOffset;
     }
   }
@@ -246,11 +269,7 @@ void TqvGridFilterViewInfo::Calculate() {
 
 TOwned<TqvCustomGridHitTest> TqvGridFilterViewInfo::GetHitTest(TPoint P) {
   if (!GetBounds().Contains(P)) return nullptr;
-  if (TqvCustomGridFilterButtonViewInfo* button = FButtons->GetButtonAt(P)) {
-    TOwned<TqvCustomGridHitTest> hitTest = TqvCustomGridHitTest::Make(button->GetHitTestClass(), P);
-    GetViewInfo()->InitHitTest(hitTest.get());
-    return hitTest;
-  }
+  if (TqvCustomGridFilterButtonViewInfo* button = FButtons->GetButtonAt(P)) return button->GetHitTest(P);
   return MakePartHitTest<TqvGridFilterHitTest>(GetViewInfo(), P);
 }
 

@@ -31,6 +31,7 @@
 // image), qvGridFilterPopup.cpp (the column filter drop-down and the controller's part of it),
 // qvGridTableHeaderDrag.cpp (moving columns, sizing columns and rows),
 // qvGridTableCustomizationForm.cpp (the customization form and the controller's Customization).
+// Master rows with their details inside, and what they ask of the view: grid/qvGridMasterRows.h.
 #pragma once
 
 #include "core/qvAutoWidth.h"
@@ -789,6 +790,9 @@ class TqvGridTablePainter : public TqvCustomGridTablePainter {
   // the strip that comes free and the focused row repaint. False (nothing done) when the image
   // may not move or the site has no window.
   virtual bool ScrollRecords(Integer ADelta);
+  // Lays the view out AShiftX pixels further right (negative: left) and moves the header's,
+  // the rows' and the footer's pixels; False (nothing done) as ScrollRecords.
+  virtual bool ScrollHorizontally(Integer AShiftX);
 
   // While the rows paint: R (one grid line wide) joins the lines drawn after the rows. Answers
   // False when no rows are being painted (the caller draws R itself).
@@ -1854,27 +1858,34 @@ class TqvGridRowFooterViewInfo : public TqvGridFooterViewInfo {
 
 class TqvGridFilterViewInfo;
 
-// A button of the filter box: placed left unless right-aligned, shown only with a filter.
-class TqvCustomGridFilterButtonViewInfo : public TObject {
-  QJ_CLASS(TqvCustomGridFilterButtonViewInfo, TObject)
+// A button of the filter box: placed left unless right-aligned, shown only with a filter. It
+// tracks the mouse: hot under it, pressed while the left button holds it (with the mouse
+// capture); released over it, it runs its action.
+class TqvCustomGridFilterButtonViewInfo : public TqvCustomGridViewCellViewInfo {
  public:
-  explicit TqvCustomGridFilterButtonViewInfo(TqvGridFilterViewInfo* AFilterBox) : FFilterBox(AFilterBox) {}
+  using MetaType = TqvGridCellMetaClassFor<TqvCustomGridFilterButtonViewInfo, TqvGridFilterViewInfo*>;
+  QJ_CLASS(TqvCustomGridFilterButtonViewInfo, TqvCustomGridViewCellViewInfo)
+ public:
+  explicit TqvCustomGridFilterButtonViewInfo(TqvGridFilterViewInfo* AFilterBox);
+  bool GetVisible() override;
+  bool GetHotTrack() override { return true; }
+  // Pressed, the button takes the site's mouse capture; normal, it gives it back.
+  void StateChanged() override;
+  Integer CalculateHeight() override { return GetSize().cy; }
+  Integer CalculateWidth() override { return GetSize().cx; }
+  TColor GetBorderColor(TqvBorder) override { return clNone; }
+  Integer GetBorderWidth(TqvBorder) override { return 0; }
 
   // In slot order.
-  virtual bool GetVisible();
   virtual TSize GetSize() = 0;
   virtual bool IsRightAligned() { return false; }
-  virtual TqvGridHitTestClass GetHitTestClass() = 0;
-  // What a click on the button does.
-  virtual void Click() = 0;
 
-  void SetBounds(const TRect& AValue) { FBounds = AValue; }
-  const TRect& GetBounds() const { return FBounds; }
+  // The look and feel's state for the cell's state.
+  TqvButtonState GetButtonState() { return GridCellStateToButtonState(GetState()); }
   TqvGridFilterViewInfo* GetFilterBox() const { return FFilterBox; }
 
  private:
   TqvGridFilterViewInfo* FFilterBox;
-  TRect FBounds;
 };
 
 class TqvGridFilterCloseButtonViewInfo : public TqvCustomGridFilterButtonViewInfo {
@@ -1883,6 +1894,7 @@ class TqvGridFilterCloseButtonViewInfo : public TqvCustomGridFilterButtonViewInf
   using TqvCustomGridFilterButtonViewInfo::TqvCustomGridFilterButtonViewInfo;
   TSize GetSize() override;
   TqvGridHitTestClass GetHitTestClass() override { return &TqvGridFilterCloseButtonHitTest::StaticClass(); }
+  TqvGridCellPainterClass GetPainterClass() override;
   // Clears the filter.
   void Click() override;
 };
@@ -1893,6 +1905,7 @@ class TqvGridFilterActivateButtonViewInfo : public TqvCustomGridFilterButtonView
   using TqvCustomGridFilterButtonViewInfo::TqvCustomGridFilterButtonViewInfo;
   TSize GetSize() override;
   TqvGridHitTestClass GetHitTestClass() override { return &TqvGridFilterActivateButtonHitTest::StaticClass(); }
+  TqvGridCellPainterClass GetPainterClass() override;
   // Switches the filter on or off.
   void Click() override;
 };
@@ -1907,10 +1920,35 @@ class TqvGridFilterCustomizeButtonViewInfo : public TqvCustomGridFilterButtonVie
   TSize GetSize() override;
   bool IsRightAligned() override { return true; }
   TqvGridHitTestClass GetHitTestClass() override { return &TqvGridFilterCustomizeButtonHitTest::StaticClass(); }
+  TqvGridCellPainterClass GetPainterClass() override;
   // The filter builder for the whole filter.
   void Click() override;
 
-  String GetText();
+  String GetText() override;
+};
+
+// The close button as the look and feel draws it in the button's state.
+class TqvGridFilterCloseButtonPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridFilterCloseButtonPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  void DrawContent() override;
+};
+
+// The activate check box: checked while the filter is active.
+class TqvGridFilterActivateButtonPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridFilterActivateButtonPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  void DrawContent() override;
+};
+
+// A push button with the caption in the filter box's font.
+class TqvGridFilterCustomizeButtonPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridFilterCustomizeButtonPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  void DrawContent() override;
 };
 
 // The filter box's buttons: close, activate and customize, in that order.

@@ -359,7 +359,9 @@ TRect TqvGridTableViewInfo::GetHScrollAreaBounds() {
 }
 
 // Forward the rows leaving at the top free the bottom; backward the rows entering at the top
-// push the rest down. The moved rectangle is the one whose pixels stay visible.
+// push the rest down. The moved rectangle is the one whose pixels stay visible. A row cut at the
+// bottom needs nothing of its own: moved up, its missing part falls into the freed strip; moved
+// down, it only loses more of itself.
 void TqvGridTableViewInfo::GetVScrollRects(Integer ADelta, TRect& AScrollRect, TRect& AUncoveredRect) {
   const TRect area = GetVScrollAreaBounds();
   const Integer distance = std::min(area.Height(), std::abs(GetRowsViewInfo()->GetPixelScrollSize(ADelta)));

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -238,7 +239,8 @@ bool AppendToFirstChannelName(TPoint cell, const std::string& text) { return Edi
 std::string XPos(TPoint p) { return std::to_string(p.X) + " " + std::to_string(p.Y); }
 
 // Presses the left button at one point, moves out of the drag square and on to the other point,
-// and releases the button there.
+// and releases the button there. The editor must be idle when the button goes down: it takes the
+// drag square around the pointer where the pointer is when it handles the press.
 bool XDrag(TPoint from, TPoint to) {
   return XDoRun("mousemove " + XPos(from) + " mousedown 1") &&
          XDoRun("mousemove " + XPos({from.X, from.Y + 6}) + " mousemove " + XPos({from.X, from.Y + 10})) &&
@@ -390,9 +392,12 @@ TEST(QJEditProgram, EditsChannelsAndAFavouriteGroupByMouseSavesAndOpensThemAgain
   ASSERT_TRUE(EditCellInPlace(layout.SecondChannelVideo, "End BackSpace BackSpace BackSpace BackSpace", "ABC"));
   EXPECT_TRUE(WaitFor([&] { return windowPixels() != beforeEdit; }));
   SaveShot(screen, layout.Window, "editor-pid-edited");
+  const std::vector<uint32_t> scrolled = windowPixels();
   ASSERT_TRUE(XDoRun("key Home"));
+  ASSERT_TRUE(WaitFor([&] { return windowPixels() != scrolled; })) << "the view scrolled back";
   const TRect firstName = TextAround(layout.ChannelNames[0]);
-  const std::vector<uint32_t> firstBefore = screen.Pixels(firstName.Left, firstName.Top, firstName.Width(), firstName.Height());
+  const std::vector<uint32_t> firstBefore =
+      screen.Pixels(firstName.Left, firstName.Top, firstName.Width(), firstName.Height());
   ASSERT_TRUE(XDrag(layout.ChannelNames[0], layout.ChannelNames[3]));
   EXPECT_TRUE(WaitFor([&] {
     return screen.Pixels(firstName.Left, firstName.Top, firstName.Width(), firstName.Height()) != firstBefore;
@@ -414,15 +419,16 @@ TEST(QJEditProgram, EditsChannelsAndAFavouriteGroupByMouseSavesAndOpensThemAgain
   }
   SaveShot(screen, layout.Window, "editor-favourites-filled");
   SaveShot(screen, layout.FavoriteGrid, "editor-favourite-group");
-  // The first favourite dragged onto the third, then the second deleted.
+  // The third favourite dragged onto the first, then the second deleted.
+  const TRect firstFavourite = TextAround(layout.FavoriteNames[0]);
   const TRect thirdFavourite = TextAround(layout.FavoriteNames[2]);
-  const std::vector<uint32_t> thirdBefore =
-      screen.Pixels(thirdFavourite.Left, thirdFavourite.Top, thirdFavourite.Width(), thirdFavourite.Height());
-  ASSERT_TRUE(XDrag(layout.FavoriteNames[0], layout.FavoriteNames[2]));
-  EXPECT_TRUE(WaitFor([&] {
-    return screen.Pixels(thirdFavourite.Left, thirdFavourite.Top, thirdFavourite.Width(), thirdFavourite.Height()) !=
-           thirdBefore;
-  })) << "the favourite moved to the third row";
+  auto firstFavouritePixels = [&] {
+    return screen.Pixels(firstFavourite.Left, firstFavourite.Top, firstFavourite.Width(), firstFavourite.Height());
+  };
+  const std::vector<uint32_t> firstBeforeMove = firstFavouritePixels();
+  ASSERT_TRUE(XDrag(layout.FavoriteNames[2], layout.FavoriteNames[0]));
+  EXPECT_TRUE(WaitFor([&] { return firstFavouritePixels() != firstBeforeMove; }))
+      << "the third favourite moved to the first row";
   SaveShot(screen, layout.Window, "editor-favourites-reordered");
   ASSERT_TRUE(XClick(layout.FavoriteNames[1]));
   ASSERT_TRUE(XDoRun("key Delete"));
@@ -431,7 +437,8 @@ TEST(QJEditProgram, EditsChannelsAndAFavouriteGroupByMouseSavesAndOpensThemAgain
 
   // A channel added from the channel view's popup menu (the view shows its last rows then), then
   // File Save.
-  const std::vector<uint32_t> beforeAdd = screen.Pixels(firstName.Left, firstName.Top, firstName.Width(), firstName.Height());
+  const std::vector<uint32_t> beforeAdd =
+      screen.Pixels(firstName.Left, firstName.Top, firstName.Width(), firstName.Height());
   ASSERT_TRUE(XDoRun("mousemove " + XPos(layout.ChannelNames[2]) + " click 3"));
   ASSERT_TRUE(XDoRun("key Down Return"));
   EXPECT_TRUE(WaitFor([&] {
@@ -443,7 +450,7 @@ TEST(QJEditProgram, EditsChannelsAndAFavouriteGroupByMouseSavesAndOpensThemAgain
   // The saved order: the first channel after the fourth, the sixth gone, the new one last.
   std::vector<uint16_t> order = {s[1], s[2], s[3], s[0], s[4]};
   order.insert(order.end(), s.begin() + 6, s.end());
-  const std::vector<uint16_t> group = {s[2], s[1]};
+  const std::vector<uint16_t> group = {s[3], s[2]};
   TDBImage saved;
   ASSERT_TRUE(WaitFor([&] {
     return ReadImageFile(file, saved) && saved.OrderList(true).size() == order.size() + 1 &&
@@ -468,8 +475,8 @@ TEST(QJEditProgram, EditsChannelsAndAFavouriteGroupByMouseSavesAndOpensThemAgain
   ASSERT_TRUE(XClick(layout.FavoriteCombo));
   ASSERT_TRUE(XDoRun("key Down Down Down Return"));
   EXPECT_TRUE(WaitFor([&] {
-    return HasText(screen, TextAround(layout.FavoriteNames[0])) && HasText(screen, TextAround(layout.FavoriteNames[1])) &&
-           !HasText(screen, thirdFavourite);
+    return HasText(screen, TextAround(layout.FavoriteNames[0])) &&
+           HasText(screen, TextAround(layout.FavoriteNames[1])) && !HasText(screen, thirdFavourite);
   })) << "the reopened group holds two favourites";
   SaveShot(screen, layout.Window, "editor-favourites-reopened");
 

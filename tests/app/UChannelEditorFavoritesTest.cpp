@@ -108,7 +108,7 @@ TEST_P(FavouriteDrops, AppendNewChannelsAndWriteTheWholeList) {
   } else {
     EXPECT_TRUE(Boxes.empty());
   }
-  EXPECT_TRUE(Form->GetModified());
+  EXPECT_EQ(Form->GetModified(), !c.Added.empty()) << "changed only by a favourite added";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,6 +144,7 @@ TEST_F(Favourites, GenreDropSetsTheGenreInTheViewAndTheImage) {
   }
   EXPECT_EQ(RawGroup(0, true), groups) << "a genre drop writes no group";
   EXPECT_TRUE(Boxes.empty());
+  EXPECT_TRUE(Form->GetModified());
 }
 
 // ------------------------------------------------------------------ reordering
@@ -222,17 +223,18 @@ TEST_P(FavouriteRefusals, LeaveTheViewAndTheImage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FavouriteRefusals,
-    ::testing::Values(
-        TFavRefusalCase{"SortedView",
-                        [](Favourites&, TqvGridTableView* V) { V->GetColumn(FavColumn::Name)->SetSortOrder(soAscending); },
-                        2, false},
-        TFavRefusalCase{"GenreList",
-                        [](Favourites& F, TqvGridTableView*) {
-                          static_cast<FavouriteRefusals&>(F).ShowGenreOfFirstRow();
-                        },
-                        2, false},
-        TFavRefusalCase{"OverTheFocusedRow", [](Favourites&, TqvGridTableView*) {}, 0, false},
-        TFavRefusalCase{"FromAnotherView", [](Favourites&, TqvGridTableView*) {}, 2, true}),
+    ::testing::Values(TFavRefusalCase{"SortedView",
+                                      [](Favourites&, TqvGridTableView* V) {
+                                        V->GetColumn(FavColumn::Name)->SetSortOrder(soAscending);
+                                      },
+                                      2, false},
+                      TFavRefusalCase{"GenreList",
+                                      [](Favourites& F, TqvGridTableView*) {
+                                        static_cast<FavouriteRefusals&>(F).ShowGenreOfFirstRow();
+                                      },
+                                      2, false},
+                      TFavRefusalCase{"OverTheFocusedRow", [](Favourites&, TqvGridTableView*) {}, 0, false},
+                      TFavRefusalCase{"FromAnotherView", [](Favourites&, TqvGridTableView*) {}, 2, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // ------------------------------------------------------------------ deleting

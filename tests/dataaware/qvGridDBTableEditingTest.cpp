@@ -130,4 +130,19 @@ TEST_F(GridDBTableEditing, ARowRefusedWhileTheFileWasLockedPostsOnceItIsFree) {
   EXPECT_EQ(VarToStr(StoredValue("Name", 2)), "Renamed");
 }
 
+TEST_F(GridDBTableEditing, ARowInsertedInTheViewIsPostedToTheDatabase) {
+  TqvGridDBTableView* view = EditView(0);
+  Press(VK_INSERT);
+  ASSERT_EQ(Table->GetState(), dsInsert);
+  TypeIntoCell("Inserted");
+  view->GetController()->SetFocusedItemIndex(1);
+  TypeIntoCell("12345");
+  EXPECT_EQ(CellText(view, view->GetController()->GetFocusedRowIndex(), 0), "Inserted");
+  view->GetDataController()->Post();
+  Pump();
+  EXPECT_TRUE(Shown.empty());
+  EXPECT_EQ(VarToStr(Table->Lookup("Name", "Inserted", "Freq")), "12345");
+  EXPECT_EQ(view->GetDataController()->GetRecordCount(), 6);
+}
+
 }  // namespace qvGridDBTableEditingTests

@@ -288,6 +288,37 @@ INSTANTIATE_TEST_SUITE_P(
                       TRecNoPageCase{"normal mode key", false, [](TqvGridDBTableView*) { Press(VK_NEXT); }}),
     TCaseNameFromDescription());
 
+struct TModeSwitchCase {
+  const char* Name;
+  bool From;
+};
+void PrintTo(const TModeSwitchCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+class GridDBModeSwitch : public GridDBTableView, public ::testing::WithParamInterface<TModeSwitchCase> {};
+
+// The view starts anew at the dataset's record instead of scrolling the new records to the place
+// the old ones had.
+TEST_P(GridDBModeSwitch, KeepsTheDatasetsRecordFocused) {
+  const TModeSwitchCase& c = GetParam();
+  OpenChannels(kScrollRows);
+  Table->SetRecNo(kScrollRows / 2);
+  TqvGridDBTableView* view = AddView({"Name"}, c.From);
+  ASSERT_EQ(view->GetController()->GetFocusedRecord()->GetDisplayText(0), "Channel " + IntToStr(kScrollRows / 2));
+  view->GetDataController()->GetDataModeController()->SetGridMode(!c.From);
+  Pump();
+  EXPECT_EQ(Table->GetRecNo(), kScrollRows / 2);
+  ASSERT_NE(view->GetController()->GetFocusedRecord(), nullptr);
+  EXPECT_EQ(view->GetController()->GetFocusedRecord()->GetDisplayText(0), "Channel " + IntToStr(kScrollRows / 2));
+  const Integer top = view->GetController()->GetTopRecordIndex();
+  const Integer focused = view->GetController()->GetFocusedRowIndex();
+  EXPECT_TRUE(focused >= top && focused < top + view->GetViewInfo()->GetVisibleRecordCount()) << "the focused row shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GridDBModeSwitch,
+                         ::testing::Values(TModeSwitchCase{"normal to grid mode", false},
+                                           TModeSwitchCase{"grid to normal mode", true}),
+                         TCaseNameFromDescription());
+
 // ---------------------------------------------------------------------------------------------
 // Grid-mode buffer
 

@@ -673,5 +673,26 @@ TEST_F(GridMasterRowDetails, ADetailThatIsAMasterShowsItsOwnDetailsInside) {
   EXPECT_TRUE(RowInfo(view, 0)->GetDetailsSiteViewInfo()->IsDetailFullyVisible());
 }
 
+// Scrolled by a record, the shown details follow their rows; a detail whose row left the view
+// leaves the master's site.
+TEST_F(GridMasterRowDetails, ScrollingMovesTheDetailsAndTakesAwayTheOnesScrolledOut) {
+  TqvGridTableView* view = AddMasterView({1, dtpNone, glBoth, 40, 2});
+  TqvGridTableView* first = ExpandRow(view, 0);
+  TqvGridTableView* second = ExpandRow(view, 1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const Integer rowsTop = view->GetViewInfo()->GetRowsViewInfo()->GetRowsAreaBounds().Top;
+  view->GetController()->SetTopRecordIndex(1);
+  Relayout(view);
+  ASSERT_EQ(view->GetController()->GetTopRecordIndex(), 1);
+  TqvGridMasterDataRowViewInfo* row = RowInfo(view, 1);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->GetBounds().Top, rowsTop);
+  EXPECT_EQ(second->GetSite()->GetBoundsRect(), row->GetDetailsSiteViewInfo()->GetClientBounds());
+  EXPECT_TRUE(second->IsVisible());
+  EXPECT_FALSE(first->IsVisible());
+  EXPECT_NE(first->GetSite()->GetParent(), view->GetSite());
+}
+
 }  // namespace
 

@@ -111,6 +111,64 @@ TEST_F(GridTableFilterBox, TheCloseButtonClearsTheFilterAndTheActivateButtonSwit
   EXPECT_TRUE(filter->IsEmpty());
 }
 
+// The mouse on the site: the controller hands the buttons its moves, presses and releases.
+TEST_F(GridTableFilterBox, AButtonIsHotUnderTheMouseAndPressedWhileHeld) {
+  TqvGridTableView* view = AddFilterView(fvAlways, true);
+  TqvGridSite* site = view->GetSite();
+  TqvDataFilterCriteria* filter = view->GetDataController()->GetFilter();
+  TqvCustomGridFilterButtonViewInfo* activate = Button(view, 1);
+  const TRect r = activate->GetBounds();
+  const TPoint inside{r.Left + r.Width() / 2, r.Top + r.Height() / 2};
+  const TRect text = Box(view)->GetTextAreaBounds();
+  const TPoint away{text.Left + text.Width() / 2, text.Top + text.Height() / 2};
+  MoveTo(site, inside);
+  EXPECT_EQ(activate->GetState(), gcsHot);
+  EXPECT_EQ(activate->GetButtonState(), qvbsHot);
+  Down(site, inside);
+  EXPECT_EQ(activate->GetState(), gcsPressed);
+  EXPECT_EQ(site->GetMouseCaptureObject(), activate);
+  MoveTo(site, away);
+  EXPECT_EQ(activate->GetState(), gcsHot) << "held away from the button it only stands out";
+  Up();
+  EXPECT_TRUE(filter->GetActive()) << "released away: no click";
+  EXPECT_EQ(Button(view, 1)->GetState(), gcsNormal);
+  MoveTo(site, away);
+  EXPECT_EQ(Button(view, 1)->GetState(), gcsNormal) << "the mouse left it";
+
+  Click(site, inside);
+  EXPECT_FALSE(filter->GetActive()) << "released over it: the filter is switched off";
+  EXPECT_FALSE(filter->IsEmpty());
+}
+
+TEST_F(GridTableFilterBox, ClickingTheCloseButtonClearsTheFilterAndTheButtonsGo) {
+  TqvGridTableView* view = AddFilterView(fvAlways, true);
+  TqvGridSite* site = view->GetSite();
+  const TRect r = Button(view, 0)->GetBounds();
+  Click(site, {r.Left + 2, r.Top + 2});
+  Relayout(view);
+  EXPECT_TRUE(view->GetDataController()->GetFilter()->IsEmpty());
+  EXPECT_FALSE(Button(view, 0)->GetVisible());
+  EXPECT_EQ(site->GetMouseCaptureObject(), nullptr);
+  EXPECT_EQ(Box(view)->GetText(), "<Filter is Empty>");
+}
+
+TEST_F(GridTableFilterBox, APressedButtonIsPaintedPressedOnTheSite) {
+  TqvGridTableView* view = AddFilterView(fvAlways, true);
+  TqvGridSite* site = view->GetSite();
+  TqvCustomGridFilterButtonViewInfo* close = Button(view, 0);
+  const TRect r = close->GetBounds();
+  TOwned<TBitmap> normal = PaintSiteOnSentinel(site);
+  Down(site, {r.Left + 2, r.Top + 2});
+  ASSERT_EQ(close->GetState(), gcsPressed);
+  TOwned<TBitmap> pressed = PaintSiteOnSentinel(site);
+  bool differs = false;
+  for (Integer y = r.Top; y < r.Bottom && !differs; ++y)
+    for (Integer x = r.Left; x < r.Right && !differs; ++x)
+      differs = normal->GetCanvas()->GetPixel(x, y) != pressed->GetCanvas()->GetPixel(x, y);
+  EXPECT_TRUE(differs);
+  Up();
+}
+
 struct TFilterHitCase {
   const char* Name;
   Integer Button;  // -1: the band beside the buttons
@@ -125,6 +183,9 @@ TEST_P(GridTableFilterBoxHitTest, NamesTheButtonOrTheBand) {
   TOwned<TqvCustomGridHitTest> hitTest = view->GetViewInfo()->GetHitTest(TPoint{r.Left + 2, r.Top + 2});
   ASSERT_NE(hitTest, nullptr);
   EXPECT_EQ(hitTest->GetHitTestCode(), GetParam().Code);
+  if (GetParam().Button != -1) {
+    EXPECT_EQ(hitTest->GetViewInfo(), Button(view, GetParam().Button));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GridTableFilterBoxHitTest,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qvGridTableViewTestSupport.h"
+#include "support/ControlPixels.h"
 
 namespace {
 
@@ -467,3 +468,128 @@ TEST_P(GridTablePartBackground, IsTheHandlersWhenItIsDone) {
 
 INSTANTIATE_TEST_SUITE_P(Bands, GridTablePartBackground, ::testing::ValuesIn(kPartBackgroundCases),
                          [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+// ---------------------------------------------------------------------------------------------
+// Moved pixels and repainted strips add up to a fresh paint
+
+struct TScrollPixelsCase {
+  const char* Name;
+  std::function<void(TqvGridTableView*)> Setup;
+  Integer From;
+  Integer To;
+};
+
+class GridTableScrollPixels : public TGridTableViewTest, public ::testing::WithParamInterface<TScrollPixelsCase> {};
+
+TEST_P(GridTableScrollPixels, MatchAFreshPaint) {
+  // A height that leaves the last row cut.
+  FGrid->SetBounds(0, 0, 300, 213);
+  TqvGridTableView* view = AddGridTableView(3, 40);
+  view->GetOptionsView()->SetIndicator(true);
+  GetParam().Setup(view);
+  Relayout(view);
+  view->GetController()->SetTopRecordIndex(GetParam().From);
+  TqvGridSite* site = view->GetSite();
+  UpdateWindow(site->GetHandle());
+  Pump();
+  auto* painter = static_cast<TqvGridTablePainter*>(view->GetPainter());
+  ASSERT_TRUE(painter->CanScrollWindow(true));
+  view->GetController()->SetTopRecordIndex(GetParam().To);
+  UpdateWindow(site->GetHandle());
+  Pump();
+  TOwned<TBitmap> fresh = PaintSiteOnSentinel(site);
+  const TRect area = view->GetViewInfo()->GetBounds();
+  Integer wrong = 0;
+  TPoint first{-1, -1};
+  for (Integer y = area.Top; y < area.Bottom; ++y)
+    for (Integer x = area.Left; x < area.Right; ++x)
+      if (ControlPixelOf(site, {x, y}).Value != fresh->GetCanvas()->GetPixel(x, y)) {
+        if (wrong++ == 0) first = {x, y};
+      }
+  EXPECT_EQ(wrong, 0) << "first at " << first.X << "," << first.Y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridTableScrollPixels,
+    ::testing::Values(
+        TScrollPixelsCase{"OneDown", [](TqvGridTableView*) {}, 0, 1},
+        TScrollPixelsCase{"ThreeDown", [](TqvGridTableView*) {}, 0, 3},
+        TScrollPixelsCase{"OneUp", [](TqvGridTableView*) {}, 5, 4},
+        TScrollPixelsCase{"TwoUp", [](TqvGridTableView*) {}, 5, 3},
+        TScrollPixelsCase{"SeparatorsAndFocus",
+                          [](TqvGridTableView* V) {
+                            V->GetOptionsView()->SetRowSeparatorWidth(3);
+                            V->GetViewData()->GetRecord(6)->SetFocused(true);
+                          },
+                          5, 6},
+        TScrollPixelsCase{"Grouped",
+                          [](TqvGridTableView* V) {
+                            for (Integer r = 0; r < 40; ++r) V->GetDataController()->SetValue(r, 0, "g" + std::to_string(r / 3));
+                            V->GetColumn(0)->SetGroupIndex(0);
+                            Pump();
+                            V->GetViewData()->Expand(true);
+                          },
+                          2, 4},
+        TScrollPixelsCase{"VerticalLinesOnly",
+                          [](TqvGridTableView* V) { V->GetOptionsView()->SetGridLines(glVertical); }, 0, 1}),
+    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+struct THScrollPixelsCase {
+  const char* Name;
+  std::function<void(TqvGridTableView*)> Setup;
+  Integer From;
+  Integer To;
+};
+
+class GridTableHScrollPixels : public TGridTableViewTest, public ::testing::WithParamInterface<THScrollPixelsCase> {};
+
+TEST_P(GridTableHScrollPixels, MatchAFreshPaint) {
+  FGrid->SetBounds(0, 0, 300, 213);
+  TqvGridTableView* view = AddGridTableView(5, 30);
+  for (Integer i = 0; i < 5; ++i) view->GetColumn(i)->SetWidth(110);
+  view->GetOptionsView()->SetFooter(true);
+  TqvDataSummaryItem* item = view->GetDataController()->GetSummary()->GetFooterSummaryItems()->Add();
+  item->SetItemLink(view->GetColumn(3));
+  item->SetKind(skCount);
+  GetParam().Setup(view);
+  Relayout(view);
+  auto* controller = static_cast<TqvGridTableController*>(view->GetController());
+  controller->SetLeftPos(GetParam().From);
+  TqvGridSite* site = view->GetSite();
+  UpdateWindow(site->GetHandle());
+  Pump();
+  ASSERT_TRUE(static_cast<TqvGridTablePainter*>(view->GetPainter())->CanScrollWindow(false));
+  controller->SetLeftPos(GetParam().To);
+  ASSERT_EQ(controller->GetLeftPos(), GetParam().To);
+  TRect pending;
+  EXPECT_FALSE(GetUpdateRect(site->GetHandle(), &pending, FALSE)) << "the freed strip is painted at once";
+  Pump();
+  TOwned<TBitmap> fresh = PaintSiteOnSentinel(site);
+  const TRect area = view->GetViewInfo()->GetBounds();
+  Integer wrong = 0;
+  TPoint first{-1, -1};
+  for (Integer y = area.Top; y < area.Bottom; ++y)
+    for (Integer x = area.Left; x < area.Right; ++x)
+      if (ControlPixelOf(site, {x, y}).Value != fresh->GetCanvas()->GetPixel(x, y)) {
+        if (wrong++ == 0) first = {x, y};
+      }
+  EXPECT_EQ(wrong, 0) << "first at " << first.X << "," << first.Y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridTableHScrollPixels,
+    ::testing::Values(THScrollPixelsCase{"Right", [](TqvGridTableView*) {}, 0, 37},
+                      THScrollPixelsCase{"Left", [](TqvGridTableView*) {}, 120, 50},
+                      THScrollPixelsCase{"FurtherThanTheClient", [](TqvGridTableView*) {}, 0, 260},
+                      THScrollPixelsCase{"IndicatorStays",
+                                         [](TqvGridTableView* V) { V->GetOptionsView()->SetIndicator(true); }, 10, 90},
+                      THScrollPixelsCase{"Grouped",
+                                         [](TqvGridTableView* V) {
+                                           for (Integer r = 0; r < 30; ++r)
+                                             V->GetDataController()->SetValue(r, 0, "g" + std::to_string(r / 4));
+                                           V->GetColumn(0)->SetGroupIndex(0);
+                                           Pump();
+                                           V->GetViewData()->Expand(true);
+                                         },
+                                         0, 45}),
+    [](const auto& AInfo) { return std::string(AInfo.param.Name); });

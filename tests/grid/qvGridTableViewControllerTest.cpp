@@ -45,6 +45,7 @@ class GridTableViewController : public TGridTableViewTest {
     TqvGridTableView* view = AddGridTableView(AColumnCount, ARecordCount);
     for (Integer i = 0; i < AColumnCount; ++i) view->GetColumn(i)->SetWidth(AWidth);
     view->GetOptionsData()->SetEditing(false);
+    view->GetOptionsView()->SetGroupByBox(false);
     Relayout(view);
     view->GetSite()->SetFocus();
     view->GetController()->GoToFirst();
@@ -310,7 +311,13 @@ INSTANTIATE_TEST_SUITE_P(
         TTableViewKeyCase{"down on the new item row goes to the top record", VK_DOWN, ksNone, true, false,
                       NewItemRowFocused, 0, 0, 0, -1},
         TTableViewKeyCase{"page down on the new item row goes to the top record", VK_NEXT, ksNone, true, false,
-                      NewItemRowFocused, 0, 0, 0, -1}),
+                      NewItemRowFocused, 0, 0, 0, -1},
+        TTableViewKeyCase{"page down focuses the last visible record", VK_NEXT, ksNone, false, false, 3, 0, 8, 0, -1},
+        TTableViewKeyCase{"page down on the last visible record goes a page on", VK_NEXT, ksNone, false, false, 8, 0, 16,
+                          0, -1},
+        TTableViewKeyCase{"page down near the end reaches the last record", VK_NEXT, ksNone, false, false, 28, 0, 29, 0,
+                          -1},
+        TTableViewKeyCase{"page up focuses the top record", VK_PRIOR, ksNone, false, false, 29, 0, 22, 0, -1}),
     TCaseNameFromDescription());
 
 struct TTableMultiSelectKeyCase {

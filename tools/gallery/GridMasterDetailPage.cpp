@@ -10,8 +10,8 @@
 
 namespace {
 
-const char* const kSatellites[] = {"Astra 1KR", "Hot Bird 13G", "Astra 2E", "Eutelsat 16A", "Thor 7"};
-const char* const kPositions[] = {"19.2E", "13.0E", "28.2E", "16.0E", "0.8W"};
+const char* const kMasterSatellites[] = {"Astra 1KR", "Hot Bird 13G", "Astra 2E", "Eutelsat 16A", "Thor 7"};
+const char* const kMasterPositions[] = {"19.2E", "13.0E", "28.2E", "16.0E", "0.8W"};
 
 TqvGridColumn* AddMasterDetailColumn(TqvGridTableView* AView, const char* ACaption, Integer AWidth) {
   TqvGridColumn* column = AView->CreateColumn();
@@ -36,7 +36,7 @@ void FillDetail(TqvGridTableView* AMaster, Integer ARow, Integer ALevel, Integer
   auto* row = dynamic_cast<TqvGridMasterDataRow*>(AMaster->GetViewData()->GetRow(ARow));
   auto* detail = row ? dynamic_cast<TqvGridTableView*>(row->GetDetailGridView(ALevel)) : nullptr;
   if (!detail) return;
-  TqvGridDataController* data = detail->GetDataController();
+  TqvCustomDataController* data = detail->GetDataController();
   TUpdateScope update(data);
   data->SetRecordCount(ACount);
   for (Integer r = 0; r < ACount; ++r) {
@@ -55,13 +55,13 @@ TqvGridTableView* AddSatellites(TWinControl* Parent, const TRect& R, bool ATwoLe
   view->GetOptionsView()->SetGroupByBox(false);
   AddMasterDetailColumn(view, "Satellite", 140);
   AddMasterDetailColumn(view, "Position", 80);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   {
     TUpdateScope update(data);
     data->SetRecordCount(5);
     for (Integer r = 0; r < 5; ++r) {
-      data->SetValue(r, 0, String(kSatellites[r]));
-      data->SetValue(r, 1, String(kPositions[r]));
+      data->SetValue(r, 0, String(kMasterSatellites[r]));
+      data->SetValue(r, 1, String(kMasterPositions[r]));
     }
   }
   AddDetailLevel(Parent, view, "Channels", {"Channel", "SID"});

@@ -24,7 +24,7 @@ TqvGridTableView* AddPartsTableView(TWinControl* Parent, const TRect& R) {
     const char* Caption;
     Integer Width;
   } columns[] = {{"No", 50}, {"Channel", 190}, {"SID", 70}, {"Provider", 150}, {"Frequency", 90}, {"Satellite", 110}};
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   for (const auto& column : columns) {
     TqvGridColumn* item = view->CreateColumn();
     item->SetCaption(column.Caption);
