@@ -10,7 +10,16 @@
 // the data controller's own sort in CorePipelineBench).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <vector>
+
 #include "core/qvDataStorage.h"
+#include "editors/qvEdit.h"
+#include "editors/qvImageComboBox.h"
+#include "editors/qvMaskEdit.h"
+#include "editors/qvTextEdit.h"
 #include "grid/qvGrid.h"
 #include "grid/qvGridCustomView.h"
 #include "grid/qvGridLevel.h"
@@ -257,7 +266,7 @@ BENCHMARK(BM_GridTableDataCellsLaidOutAndPainted)->Unit(benchmark::kMicrosecond)
 
 // A view of 13 string columns over 10,000 records, for the services that walk every row or item.
 void FillChannelLikeColumns(TTestTableView* AView, Integer ARecordCount) {
-  TqvGridDataController* data = AView->GetDataController();
+  TqvCustomDataController* data = AView->GetDataController();
   TUpdateScope update(data);
   while (AView->GetItemCount() < 13) AView->AddTestItem("Column " + std::to_string(AView->GetItemCount()));
   for (Integer c = 0; c < AView->GetItemCount(); ++c) {
@@ -314,7 +323,7 @@ struct TGridTableViewBench {
     TqvGridLevel* level = AddBenchGridLevel(Form, {1280, 800});
     View = New<TqvGridTableView>(Form);
     level->SetGridView(View);
-    TqvGridDataController* data = View->GetDataController();
+    TqvCustomDataController* data = View->GetDataController();
     for (Integer i = 0; i < ColumnCount; ++i) {
       View->CreateColumn()->SetWidth(90);
       data->ChangeValueTypeClass(i, TqvStringValueType::Class());
@@ -400,7 +409,7 @@ void BM_GridTableIncSearchThreeLetters(benchmark::State& state) {
   const auto count = static_cast<Integer>(state.range(0));
   TTableBenchGrid bench(count);
   TTestTableController* controller = bench.View->Controller();
-  TqvGridDataController* data = bench.View->GetDataController();
+  TqvCustomDataController* data = bench.View->GetDataController();
   data->ChangeValueTypeClass(0, TqvStringValueType::Class());
   {
     TUpdateScope update(data);
@@ -431,7 +440,7 @@ struct TMillionTableView {
     View = New<TqvGridTableView>(Form);
     level->SetGridView(View);
     View->CreateColumn()->SetWidth(120);
-    TqvGridDataController* data = View->GetDataController();
+    TqvCustomDataController* data = View->GetDataController();
     data->ChangeValueTypeClass(0, TqvIntegerValueType::Class());
     {
       TUpdateScope update(data);
@@ -489,6 +498,188 @@ void BM_GridTableViewHeaderClickSort(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_GridTableViewHeaderClickSort)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A shown 1280x800 grid whose table view has the channel view's columns and editors: centred
+// text, plain text, hexadecimal masks and image combo boxes (100 satellites, 4,000 transponders,
+// 16 genres, two types), the indicator, two hidden columns; values as the editor loads them.
+struct TChannelViewBench {
+  static constexpr Integer ColumnCount = 13;
+  static constexpr Integer SatelliteCount = 100, TransponderCount = 4000, GenreCount = 16;
+  static constexpr Integer VisibleChannels = 10000;
+
+  TChannelViewBench() {
+    TqvGridLevel* level = AddBenchGridLevel(Form, {1280, 800});
+    View = New<TqvGridTableView>(Form);
+    level->SetGridView(View);
+    auto* repository = New<TqvEditRepository>(Form);
+    auto* centred = static_cast<TqvEditRepositoryTextItem*>(
+        repository->CreateItemEx(&TqvEditRepositoryTextItem::StaticClass(), Form));
+    centred->GetProperties()->GetAlignment()->SetHorz(taCenter);
+    auto* hex = static_cast<TqvEditRepositoryMaskItem*>(
+        repository->CreateItemEx(&TqvEditRepositoryMaskItem::StaticClass(), Form));
+    hex->GetProperties()->GetAlignment()->SetHorz(taCenter);
+    hex->GetProperties()->SetCharCase(ecUpperCase);
+    hex->GetProperties()->SetMaskKind(emkRegExpr);
+    hex->GetProperties()->SetEditMask("(\\d | [A-F] | [a-f])+");
+    auto combo = [&](Integer ACount, const std::function<String(Integer)>& ADescription, bool ACentred) {
+      auto* item = static_cast<TqvEditRepositoryImageComboBoxItem*>(
+          repository->CreateItemEx(&TqvEditRepositoryImageComboBoxItem::StaticClass(), Form));
+      TqvImageComboBoxProperties* properties = item->GetProperties();
+      if (ACentred) properties->GetAlignment()->SetHorz(taCenter);
+      properties->BeginUpdate();
+      for (Integer value = 0; value < ACount; ++value) {
+        TqvImageComboBoxItem* entry = properties->GetItems()->Add();
+        entry->SetDescription(ADescription(value));
+        entry->SetValue(value);
+      }
+      properties->EndUpdate();
+      return item;
+    };
+    TqvEditRepositoryItem* satellites =
+        combo(SatelliteCount, [](Integer V) { return String("Satellite ") + IntToStr(V) + " " + IntToStr(V % 36) + ".0E"; }, false);
+    TqvEditRepositoryItem* transponders =
+        combo(TransponderCount, [](Integer V) { return IntToStr(10700 + V % 2000) + (V % 2 ? " H " : " V ") + "27500"; }, true);
+    TqvEditRepositoryItem* genres = combo(GenreCount, [](Integer V) { return "Genre " + IntToStr(V); }, true);
+    TqvEditRepositoryItem* types = combo(2, [](Integer V) { return String(V ? "HD" : "SD"); }, true);
+    const struct {
+      const char* Caption;
+      TqvEditRepositoryItem* Editor;
+      Integer Width;
+    } columns[ColumnCount] = {{"No", centred, 50},        {"Ch Name", nullptr, 200},   {"SID(Hex)", hex, 70},
+                              {"Satellite", satellites, 150}, {"Transponder", transponders, 120},
+                              {"Genre", genres, 90},      {"Type", types, 50},         {"Video(Hex)", hex, 80},
+                              {"Audio(Hex)", hex, 80},    {"Pmt(Hex)", hex, 80},       {"PCR(Hex)", hex, 80},
+                              {"TV_RADIO", nullptr, 50},  {"Ch_NO", nullptr, 50}};
+    // 'i' an integer column, 's' a string column, as the editor types them.
+    const char* const valueTypes = "issiiiissssii";
+    for (const auto& def : columns) {
+      TqvGridColumn* column = View->CreateColumn();
+      column->SetCaption(def.Caption);
+      column->SetWidth(def.Width);
+      if (def.Editor) column->SetRepositoryItem(def.Editor);
+      View->GetDataController()->ChangeValueTypeClass(
+          column->GetIndex(),
+          valueTypes[column->GetIndex()] == 'i' ? TqvIntegerValueType::Class() : TqvStringValueType::Class());
+    }
+    View->GetColumn(11)->SetVisible(false);
+    View->GetColumn(12)->SetVisible(false);
+    View->GetOptionsView()->SetIndicator(true);
+    View->GetOptionsView()->SetGroupByBox(false);
+    View->GetOptionsSelection()->SetMultiSelect(true);
+    Fill(VisibleChannels);
+    Form->Show();
+    Application->ProcessMessages();
+    View->GetSite()->SetFocus();
+    Application->ProcessMessages();
+  }
+  ~TChannelViewBench() { Free(Form); }
+
+  // ACount channels as the editor loads them; the data controller rebuilds when the bracket
+  // closes, unless AKeepOpen leaves that to the caller.
+  void Fill(Integer ACount, bool AKeepOpen = false) {
+    TqvCustomDataController* data = View->GetDataController();
+    data->BeginUpdate();
+    data->SetRecordCount(ACount);
+    const auto hexText = [](Integer AValue) { return IntToHex(AValue, 4); };
+    for (Integer r = 0; r < ACount; ++r) {
+      data->SetValue(r, 0, r + 1);
+      data->SetValue(r, 1, "Channel " + IntToStr((Int64(r) * 7919) % ACount));
+      data->SetValue(r, 2, hexText(r % 0xFFFF));
+      data->SetValue(r, 3, r % SatelliteCount);
+      data->SetValue(r, 4, r % TransponderCount);
+      data->SetValue(r, 5, r % GenreCount);
+      data->SetValue(r, 6, r % 2);
+      for (Integer c = 7; c < 11; ++c) data->SetValue(r, c, hexText((r * c) % 0x1FFF));
+      data->SetValue(r, 11, 0);
+      data->SetValue(r, 12, r);
+    }
+    if (!AKeepOpen) data->EndUpdate();
+  }
+  TqvGridTableController* Controller() const { return View->GetController(); }
+  void Key(Word AKey, TShiftState AShift = 0) const {
+    Word key = AKey;
+    Controller()->KeyDown(key, AShift);
+  }
+  // What input left waiting handled: the grid's changes run, the site laid out and painted
+  // where it became invalid, as the window system asks.
+  void Repaint() const {
+    Application->ProcessMessages();
+    View->GetSite()->Update();
+  }
+
+  TForm* Form;
+  TqvGridTableView* View;
+};
+
+// AStep and the repaint it causes, in milliseconds. Not inlined: a profiler can collect in it.
+[[gnu::noinline]] double TimedStep(const TChannelViewBench& ABench, const std::function<void()>& AStep) {
+  const auto start = std::chrono::steady_clock::now();
+  AStep();
+  ABench.Repaint();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> AValues) {
+  std::sort(AValues.begin(), AValues.end());
+  return AValues.empty() ? 0 : AValues[AValues.size() / 2];
+}
+
+// Median and worst of the timed steps, in milliseconds.
+void SetStepCounters(benchmark::State& state, std::vector<double> AStepsMs) {
+  if (AStepsMs.empty()) return;
+  std::sort(AStepsMs.begin(), AStepsMs.end());
+  state.counters["median_ms"] = Median(AStepsMs);
+  state.counters["worst_ms"] = AStepsMs.back();
+  state.counters["steps"] = static_cast<double>(AStepsMs.size());
+  state.counters["steps_over_8ms"] =
+      static_cast<double>(AStepsMs.end() - std::upper_bound(AStepsMs.begin(), AStepsMs.end(), 8.0));
+}
+
+// PageDown from the first row to the last: each step's layout and repaint timed.
+void BM_GridChannelViewPageDownToTheEnd(benchmark::State& state) {
+  TChannelViewBench bench;
+  TqvCustomDataController* data = bench.View->GetDataController();
+  std::vector<double> steps;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.Key(VK_HOME, ssCtrl);
+    bench.Repaint();
+    state.ResumeTiming();
+    while (bench.Controller()->GetFocusedRowIndex() < data->GetRowCount() - 1)
+      steps.push_back(TimedStep(bench, [&] { bench.Key(VK_NEXT); }));
+  }
+  SetStepCounters(state, steps);
+}
+BENCHMARK(BM_GridChannelViewPageDownToTheEnd)->Unit(benchmark::kMillisecond);
+
+// A million channels loaded into the emptied view: the data controller's rebuild at the end of the
+// load bracket to the first painted frame; then Ctrl+End, a thumb drag to the middle and a
+// PageDown, each repainted.
+void BM_GridChannelViewMillionRowsOpenAndScroll(benchmark::State& state) {
+  TChannelViewBench bench;
+  const Integer count = static_cast<Integer>(state.range(0));
+  std::vector<double> opened, ctrlEnd, thumb, pageDown;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.View->GetDataController()->SetRecordCount(0);
+    bench.Repaint();
+    bench.Fill(count, true);
+    state.ResumeTiming();
+    opened.push_back(TimedStep(bench, [&] { bench.View->GetDataController()->EndUpdate(); }));
+    ctrlEnd.push_back(TimedStep(bench, [&] { bench.Key(VK_END, ssCtrl); }));
+    thumb.push_back(TimedStep(bench, [&] {
+      Integer middle = count / 2;
+      bench.Controller()->Scroll(sbVertical, scTrack, middle);
+    }));
+    pageDown.push_back(TimedStep(bench, [&] { bench.Key(VK_NEXT); }));
+  }
+  if (bench.View->GetDataController()->GetRowCount() != count) state.SkipWithError("the rows are not all there");
+  state.counters["open_ms"] = Median(opened);
+  state.counters["ctrl_end_ms"] = Median(ctrlEnd);
+  state.counters["thumb_middle_ms"] = Median(thumb);
+  state.counters["page_down_ms"] = Median(pageDown);
+}
+BENCHMARK(BM_GridChannelViewMillionRowsOpenAndScroll)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -33,6 +33,20 @@ TqvCustomImageComboBoxProperties* PropertiesOf(TCollection* ACollection) {
   return items ? As<TqvCustomImageComboBoxProperties>(items->GetOwner()) : nullptr;
 }
 
+// The integer types: two such values are equal exactly when their numbers are.
+bool IsIntegerVariant(const Variant& AValue) {
+  switch (VarType(AValue)) {
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64: return true;
+    default: return false;
+  }
+}
+
 bool IsValidImageIndex(TCustomImageList* AImages, Integer AIndex) {
   return AImages && AIndex >= 0 && AIndex < AImages->GetCount();
 }
@@ -81,7 +95,31 @@ TqvImageComboBoxItems::TqvImageComboBoxItems(TPersistent* AOwner)
     : TOwnedCollection(AOwner, &TqvImageComboBoxItem::StaticClass()) {}
 
 void TqvImageComboBoxItems::Update(TCollectionItem*) {
+  FValueIndexState = visStale;
   if (auto* properties = As<TqvCustomEditProperties>(GetOwner())) properties->Changed();
+}
+
+void TqvImageComboBoxItems::Notify(TCollectionItem*, TCollectionNotification) { FValueIndexState = visStale; }
+
+bool TqvImageComboBoxItems::FindIntegerValue(const Variant& AValue, TqvImageComboBoxItem*& AItem) const {
+  // Inside an update bracket an item's value may change unannounced.
+  if (!IsIntegerVariant(AValue) || GetUpdateCount() > 0) return false;
+  if (FValueIndexState == visStale) BuildValueIndex();
+  if (FValueIndexState != visBuilt) return false;
+  const auto found = FIndexOfValue.find(AValue.AsInt64());
+  AItem = found == FIndexOfValue.end() ? nullptr : GetItem(found->second);
+  return true;
+}
+
+void TqvImageComboBoxItems::BuildValueIndex() const {
+  FIndexOfValue.clear();
+  FValueIndexState = visNotIndexable;
+  for (Integer i = 0; i < GetCount(); ++i) {
+    const Variant& value = GetItem(i)->GetValue();
+    if (!IsIntegerVariant(value)) return;
+    FIndexOfValue.emplace(value.AsInt64(), i);  // the first item of a value keeps its place
+  }
+  FValueIndexState = visBuilt;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -184,6 +222,8 @@ void TqvCustomImageComboBoxProperties::FreeNotification(TComponent* AComponent) 
 }
 
 TqvImageComboBoxItem* TqvCustomImageComboBoxProperties::GetItemByValue(const Variant& AValue) const {
+  TqvImageComboBoxItem* indexed = nullptr;
+  if (FItems->FindIntegerValue(AValue, indexed)) return indexed;
   for (Integer i = 0; i < FItems->GetCount(); ++i) {
     TqvImageComboBoxItem* item = FItems->GetItem(i);
     bool equal = false;

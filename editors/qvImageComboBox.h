@@ -3,6 +3,8 @@
 // its Description and its image, or the defaults for a value no item has.
 #pragma once
 
+#include <unordered_map>
+
 #include "editors/qvComboBox.h"
 #include "platform/forms/ImgList.h"
 
@@ -41,9 +43,21 @@ class TqvImageComboBoxItems : public TOwnedCollection {
   TqvImageComboBoxItem* GetItem(Integer Index) const {
     return static_cast<TqvImageComboBoxItem*>(TCollection::GetItem(Index));
   }
+  // The first item whose Value equals AValue, found by an index while AValue and every item's
+  // Value are integers (the common lookup of a code); false when the items must be compared one
+  // by one.
+  bool FindIntegerValue(const Variant& AValue, TqvImageComboBoxItem*& AItem) const;
 
  protected:
   void Update(TCollectionItem* Item) override;
+  void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
+
+ private:
+  enum TValueIndexState { visStale, visBuilt, visNotIndexable };
+  void BuildValueIndex() const;
+
+  mutable std::unordered_map<Int64, Integer> FIndexOfValue;
+  mutable TValueIndexState FValueIndexState = visStale;
 };
 
 class TqvImageComboBoxListBox : public TqvComboBoxListBox {

@@ -441,9 +441,7 @@ TqvGridColumnHeaderViewInfo* TqvGridHeaderViewInfo::FindItem(TqvGridColumn* ACol
   return nullptr;
 }
 
-Integer TqvGridHeaderViewInfo::GetLevelIndent() {
-  return GetViewInfo()->GetTableView()->GetGroupedColumnCount() * GetViewInfo()->GetLevelIndent();
-}
+Integer TqvGridHeaderViewInfo::GetLevelIndent() { return GetViewInfo()->GetLevelIndentsWidth(); }
 
 Integer TqvGridHeaderViewInfo::GetColumnMinWidth(TqvGridColumn* AColumn) {
   return AColumn->GetMinWidth() + (AColumn->IsMostLeft() ? GetLevelIndent() : 0);

@@ -31,6 +31,7 @@
 // image), qvGridFilterPopup.cpp (the column filter drop-down and the controller's part of it),
 // qvGridTableHeaderDrag.cpp (moving columns, sizing columns and rows),
 // qvGridTableCustomizationForm.cpp (the customization form and the controller's Customization).
+// Master rows with their details inside, and what they ask of the view: grid/qvGridMasterRows.h.
 #pragma once
 
 #include "core/qvAutoWidth.h"
@@ -636,6 +637,13 @@ class TqvGridTableController : public TqvCustomGridTableController {
   void MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
   // Scrolls the column's header cell into the scrollable area.
   void MakeItemVisible(TqvCustomGridTableItem* AItem) override;
+  // With a partly visible last detail one more, so that the detail can be scrolled into view.
+  Integer GetMaxTopRecordIndex() override;
+  Integer GetScrollBarRecordCount() override;
+  // Not while the last detail is partly visible.
+  bool IsDataFullyVisible() override;
+  // Also a detail tab of a master row.
+  TOwned<TqvCustomGridDragOpenInfo> GetDragOpenInfo(TqvCustomGridHitTest* AHitTest) override;
 
   // In slot order.
   // While a column's width is forced: that column and the visible ones left of it (all but the
@@ -643,6 +651,9 @@ class TqvGridTableController : public TqvCustomGridTableController {
   virtual bool IsColumnFixedDuringHorzSizing(TqvGridColumn* AColumn);
   // A layout change of this view only, when the picture cannot be moved.
   virtual void RelayoutForLeftPos();
+  // The rows end at the last one, an expanded master row whose detail view does not show all of
+  // its data; unless AAlways, only while more than one row is fully visible.
+  virtual bool IsLastDetailPartlyVisible(bool AAlways);
   // The open customization form refills its list.
   virtual void RefreshCustomizationForm();
   // The drag object of a header cell whose column can move.
@@ -1184,6 +1195,8 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
   virtual bool HasLastHorzGridLine(TqvCustomGridRowViewInfo* ARow);
   // "Qq" in the font or the expand button, whichever is higher, with a margin and the line.
   virtual Integer CalculateRowLineHeight(const TqvViewParams& AParams);
+  // What is left of the rows area under a row starting at ARowTop (at least 0).
+  virtual Integer GetRowMaxHeight(Integer ARowTop);
 
   // Space above and below a line of text in a row.
   static constexpr Integer TextLineMargin = 4;
@@ -2367,8 +2380,6 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   QJ_CLASS(TqvGridTableViewInfo, TqvCustomGridTableViewInfo)
  public:
   static constexpr Integer GridLineWidth = 1;
-  // The left edge of a layout made only to measure the view.
-  static constexpr Integer MeasuringLeft = 30000;
 
   using TqvCustomGridTableViewInfo::TqvCustomGridTableViewInfo;
   TqvCustomGridRecordsViewInfoClass GetRecordsViewInfoClass() const override {
@@ -2389,13 +2400,6 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   // The screen's height in data rows and two; 0 before the data row height is known (the
   // controller asks again later).
   Integer GetDefaultGridModeBufferCount() override;
-  // For a master: laid out AMaxHeight high far to the right, the height down to the last laid-out
-  // row and the bottom parts (without records the parts and one data row); fully visible when
-  // the last record is laid out and all data shows. Then the horizontal scroll bar.
-  void GetHeight(Integer AMaxHeight, Integer& AHeight, bool& AFullyVisible) override;
-  // The site's client width with automatic column widths, else the indicator and the data
-  // width; then the vertical scroll bar, within AMaxWidth.
-  void GetWidth(Integer AMaxWidth, Integer& AWidth) override;
 
   // In slot order.
   virtual TqvGridPartViewInfoClass GetGroupByBoxViewInfoClass() const {
@@ -2440,6 +2444,17 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   TRect GetVScrollAreaBounds() override;
   // The client area extended up over the header and down over the footer.
   TRect GetHScrollAreaBounds() override;
+  // For a master's layout: laid out parked at AMaxHeight, down to the last laid-out row and the
+  // parts below; fully visible when the fully shown rows reach the last one and the controller
+  // reports all data shown.
+  void GetHeight(Integer AMaxHeight, Integer& AHeight, bool& AFullyVisible) override;
+  // The client width with ColumnAutoWidth, else the indicator and the data.
+  void GetWidth(Integer AMaxWidth, Integer& AWidth) override;
+  // The indents of the grouped columns, and one for the expand buttons of a master view.
+  Integer GetLevelIndentsWidth();
+  // Then the details no row shows any more (a collapsed row, a row scrolled away) leave the
+  // view's site.
+  void AfterCalculating() override;
 
   // Whole rows in AHeight (at least one, at most the rows, one more with AOneMore): the height
   // they take with the parts.
@@ -2582,6 +2597,8 @@ class TqvGridTableView : public TqvCustomGridTableView {
   TqvGridViewHandlerClass GetPainterClass() const override { return &TqvGridTablePainter::StaticClass(); }
   TqvGridViewHandlerClass GetViewDataClass() const override { return &TqvGridViewData::StaticClass(); }
   TqvGridViewHandlerClass GetViewInfoClass() const override { return &TqvGridTableViewInfo::StaticClass(); }
+  // Master rows keep their details' measures.
+  TqvGridViewHandlerClass GetViewInfoCacheClass() const override;
   TqvCustomGridTableItemClass GetItemClass() const override { return &TqvGridColumn::StaticClass(); }
   TqvCustomGridOptionsClass GetBackgroundBitmapsClass() const override;
   TqvCustomGridOptionsClass GetOptionsBehaviorClass() const override;

@@ -281,7 +281,7 @@ bool TqvGridTableController::DoPageAndCellKeys(Word& AKey, TShiftState) {
 }
 
 void TqvGridTableController::DoKeysAfterBase(Word& AKey, TShiftState AShift) {
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   const bool ctrl = (ShiftKeysHeld(AShift) & ssCtrl) != 0;
   switch (AKey) {
     case VK_HOME:
@@ -440,8 +440,10 @@ void TqvGridTableController::SetHeaderDragScrollDirection(TqvScrollDirection AVa
   FHeaderDragScrollTimer->SetEnabled(true);
 }
 
+// The zones lie at the sides of the area that scrolls horizontally, header and footer included:
+// a header is dragged along the header.
 void TqvGridTableController::CheckHeaderDragScroll(TPoint P) {
-  const TRect area = GetTableViewInfo()->GetScrollableAreaBounds();
+  const TRect area = GetTableViewInfo()->GetHScrollAreaBounds();
   TqvScrollDirection direction = sdNone;
   if (area.Contains(P)) {
     if (P.X < area.Left + DragScrollZone)

@@ -1,6 +1,7 @@
 // Layout objects of the table view: the rows with their heights and the new item row above
 // them, the table layout object's measures.
 #include "grid/qvGridTableView.h"
+#include "grid/qvGridMasterRows.h"
 #include "platform/forms/Forms.h"
 
 QJ_IMPLEMENT_CLASS(TqvGridRowsPainter)
@@ -83,6 +84,7 @@ bool TqvGridRowsViewInfo::HasLastHorzGridLine(TqvCustomGridRowViewInfo* ARow) {
 
 TqvCustomGridRecordViewInfoClass TqvGridRowsViewInfo::GetRecordViewInfoClass(TqvCustomGridRecord* ARecord) {
   if (dynamic_cast<TqvGridGroupRow*>(ARecord)) return &TqvGridGroupRowViewInfo::StaticClass();
+  if (dynamic_cast<TqvGridMasterDataRow*>(ARecord)) return &TqvGridMasterDataRowViewInfo::StaticClass();
   return &TqvGridDataRowViewInfo::StaticClass();
 }
 
@@ -211,7 +213,7 @@ Integer TqvGridTableViewInfo::GetDataWidth() {
   if (TqvGridHeaderViewInfo* header = GetHeaderViewInfo(); header && header->GetCount() > 0)
     return header->CalculateWidth();
   if (view->GetOptionsView()->GetColumnAutoWidth()) return GetClientWidth();
-  Integer width = view->GetGroupedColumnCount() * GetLevelIndent();
+  Integer width = GetLevelIndentsWidth();
   for (Integer i = 0; i < view->GetVisibleColumnCount(); ++i) width += GetHeaderColumnWidth(view->GetVisibleColumn(i));
   return width == 0 ? GetClientWidth() : width;
 }
@@ -337,32 +339,6 @@ Integer TqvGridTableViewInfo::GetDefaultGridModeBufferCount() {
     return 0;
   }
   return Screen->GetHeight() / rowHeight + 2;
-}
-
-// The site goes out of sight for the measuring layout; the master places it afterwards.
-void TqvGridTableViewInfo::GetHeight(Integer AMaxHeight, Integer& AHeight, bool& AFullyVisible) {
-  MainCalculate(Bounds(MeasuringLeft, 0, GetBounds().Width(), AMaxHeight));
-  TqvGridRowsViewInfo* rows = GetRowsViewInfo();
-  TqvCustomGridTableView* view = GetTableView();
-  const Integer recordCount = view->GetViewData()->GetRecordCount();
-  TqvCustomGridRecordViewInfo* last = rows->GetVisibleCount() > 0 ? rows->GetMadeItem(rows->GetVisibleCount() - 1) : nullptr;
-  if (recordCount == 0 || !last) {
-    AHeight = GetNonRecordsAreaHeight() + rows->GetDataRowHeight();
-    AFullyVisible = true;
-  } else {
-    AHeight = last->GetBounds().Bottom - GetBounds().Top + GetBottomPartsHeight();
-    const bool reachesLast = GetController()->GetTopRecordIndex() + rows->GetVisibleCount() >= recordCount;
-    AFullyVisible = reachesLast && GetController()->IsDataFullyVisible();
-  }
-  inherited::GetHeight(AMaxHeight, AHeight, AFullyVisible);
-}
-
-void TqvGridTableViewInfo::GetWidth(Integer AMaxWidth, Integer& AWidth) {
-  if (GetTableView()->GetOptionsView()->GetColumnAutoWidth())
-    AWidth = GetSite()->GetClientWidth();
-  else
-    AWidth = GetIndicatorWidth() + GetDataWidth();
-  inherited::GetWidth(AMaxWidth, AWidth);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,10 @@
 // Image combo box: value to description and image, defaults for unknown values, the edit value
 // taken from the chosen item, values set from code leaving the modified flags, the image index of
 // new items, and the supported operations.
+#include <functional>
+#include <vector>
+
+#include "core/qvVariants.h"
 #include "editors/qvImageComboBox.h"
 #include "qvDropDownTestSupport.h"
 #include "qvEditorsTestSupport.h"
@@ -70,6 +74,79 @@ INSTANTIATE_TEST_SUITE_P(Values, TImageComboBoxValueTest,
                                            TComboValueCase{"Unknown", 5, "?", 9},
                                            TComboValueCase{"Null", Null(), "?", 9}),
                          [](const ::testing::TestParamInfo<TComboValueCase>& info) { return info.param.Name; });
+
+// Items whose values are set, then changed in the case's way; every probe finds the item the
+// one-by-one comparison finds, whether or not an index of the values answers.
+struct TComboItemLookupCase {
+  const char* Name;
+  std::vector<Variant> Values;
+  std::function<void(TqvImageComboBoxItems*)> Change;
+};
+
+class TImageComboBoxLookupTest : public TImageComboBoxTest,
+                                 public ::testing::WithParamInterface<TComboItemLookupCase> {};
+
+TqvImageComboBoxItem* FirstItemEqualTo(TqvImageComboBoxItems* AItems, const Variant& AValue) {
+  for (Integer i = 0; i < AItems->GetCount(); ++i) {
+    try {
+      if (VarEqualsBooleanAware(AItems->GetItem(i)->GetValue(), AValue)) return AItems->GetItem(i);
+    } catch (const Exception&) {
+    }
+  }
+  return nullptr;
+}
+
+TEST_P(TImageComboBoxLookupTest, FindsTheFirstItemOfAValueAfterAnyChange) {
+  const TComboItemLookupCase& c = GetParam();
+  TqvImageComboBoxProperties* p = NewImageCombo()->GetProperties();
+  for (const Variant& value : c.Values) AddItem(p, "item", value);
+  TqvImageComboBoxItems* items = p->GetItems();
+  const std::vector<Variant> probes = {Variant(0),        Variant(1),     Variant(2),        Variant(Int64(2)),
+                                       Variant(short(3)), Variant(7),     Variant(-1),       Variant(1.0),
+                                       Variant(2.5),      Variant("2"),   Variant(true),     Null(),
+                                       Variant(unsigned(4000000000u)),    Variant(Int64(1) << 40)};
+  // Looked up once before the change, so that an index built then would be stale after it.
+  for (const Variant& probe : probes) p->GetItemByValue(probe);
+  c.Change(items);
+  for (size_t i = 0; i < probes.size(); ++i)
+    EXPECT_EQ(p->GetItemByValue(probes[i]), FirstItemEqualTo(items, probes[i])) << "probe " << i;
+}
+
+const TComboItemLookupCase kComboItemLookupCases[] = {
+    {"IntegersUnchanged", {Variant(0), Variant(1), Variant(2), Variant(3)}, [](TqvImageComboBoxItems*) {}},
+    {"MixedIntegerTypesAndDuplicates",
+     {Variant(short(2)), Variant(Int64(1) << 40), Variant(2), Variant(unsigned(4000000000u)), Variant(Byte(7))},
+     [](TqvImageComboBoxItems*) {}},
+    {"ATextBeforeTheIntegers", {Variant("2"), Variant(1), Variant(2)}, [](TqvImageComboBoxItems*) {}},
+    {"ABooleanAmongTheIntegers", {Variant(0), Variant(true), Variant(1)}, [](TqvImageComboBoxItems*) {}},
+    {"ANullItem", {Variant(0), Null(), Variant(2)}, [](TqvImageComboBoxItems*) {}},
+    {"AFloatItem", {Variant(2.0), Variant(1)}, [](TqvImageComboBoxItems*) {}},
+    {"AValueChanged", {Variant(0), Variant(1), Variant(2)},
+     [](TqvImageComboBoxItems* A) { A->GetItem(2)->SetValue(7); }},
+    {"AValueChangedToText", {Variant(0), Variant(1), Variant(2)},
+     [](TqvImageComboBoxItems* A) { A->GetItem(0)->SetValue("2"); }},
+    {"AValueChangedInsideAnUpdate", {Variant(0), Variant(1), Variant(2)},
+     [](TqvImageComboBoxItems* A) {
+       A->BeginUpdate();
+       A->GetItem(1)->SetValue(2);
+     }},
+    {"AValueChangedInAClosedUpdate", {Variant(0), Variant(1), Variant(2)},
+     [](TqvImageComboBoxItems* A) {
+       A->BeginUpdate();
+       A->GetItem(1)->SetValue(2);
+       A->EndUpdate();
+     }},
+    {"AnItemMovedInFront", {Variant(0), Variant(1), Variant(2), Variant(1)},
+     [](TqvImageComboBoxItems* A) { A->GetItem(3)->SetIndex(0); }},
+    {"AnItemDeleted", {Variant(0), Variant(1), Variant(2), Variant(1)}, [](TqvImageComboBoxItems* A) { A->Delete(1); }},
+    {"AnItemAdded", {Variant(0), Variant(1)}, [](TqvImageComboBoxItems* A) { A->Add()->SetValue(2); }},
+    {"AllItemsCleared", {Variant(0), Variant(1)}, [](TqvImageComboBoxItems* A) { A->Clear(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, TImageComboBoxLookupTest, ::testing::ValuesIn(kComboItemLookupCases),
+                         [](const ::testing::TestParamInfo<TComboItemLookupCase>& AInfo) {
+                           return std::string(AInfo.param.Name);
+                         });
 
 TEST_F(TImageComboBoxTest, WithoutDescriptionsOnlyTheImageShowsAndNoIncrementalSearch) {
   TqvImageComboBox* combo = NewImageCombo();

@@ -151,7 +151,7 @@ class GridTableGroupFooter : public GridTableFooter {
  protected:
   TqvGridTableView* AddGroupedView(TqvGridGroupFootersMode AMode) {
     TqvGridTableView* view = AddGridTableView(3, 4);
-    TqvGridDataController* data = view->GetDataController();
+    TqvCustomDataController* data = view->GetDataController();
     {
       TUpdateScope update(data);
       const char* outer[] = {"a", "a", "a", "b"};

@@ -45,6 +45,7 @@ class GridTableViewController : public TGridTableViewTest {
     TqvGridTableView* view = AddGridTableView(AColumnCount, ARecordCount);
     for (Integer i = 0; i < AColumnCount; ++i) view->GetColumn(i)->SetWidth(AWidth);
     view->GetOptionsData()->SetEditing(false);
+    view->GetOptionsView()->SetGroupByBox(false);
     Relayout(view);
     view->GetSite()->SetFocus();
     view->GetController()->GoToFirst();
@@ -310,7 +311,13 @@ INSTANTIATE_TEST_SUITE_P(
         TTableViewKeyCase{"down on the new item row goes to the top record", VK_DOWN, ksNone, true, false,
                       NewItemRowFocused, 0, 0, 0, -1},
         TTableViewKeyCase{"page down on the new item row goes to the top record", VK_NEXT, ksNone, true, false,
-                      NewItemRowFocused, 0, 0, 0, -1}),
+                      NewItemRowFocused, 0, 0, 0, -1},
+        TTableViewKeyCase{"page down focuses the last visible record", VK_NEXT, ksNone, false, false, 3, 0, 8, 0, -1},
+        TTableViewKeyCase{"page down on the last visible record goes a page on", VK_NEXT, ksNone, false, false, 8, 0, 16,
+                          0, -1},
+        TTableViewKeyCase{"page down near the end reaches the last record", VK_NEXT, ksNone, false, false, 28, 0, 29, 0,
+                          -1},
+        TTableViewKeyCase{"page up focuses the top record", VK_PRIOR, ksNone, false, false, 29, 0, 22, 0, -1}),
     TCaseNameFromDescription());
 
 struct TTableMultiSelectKeyCase {
@@ -346,7 +353,7 @@ TEST_F(GridTableViewController, OnKeyDownHearsTheKeyAfterTheControllerAndBeforeT
   view->GetOptionsSelection()->SetMultiSelect(true);
   Focus(view, 3);
   Controller(view)->SelectFocusedRecordOnly();
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   std::vector<String> heard;
   view->GetEvents()->SetOnKeyDown([&](TObject*, Word& Key, TShiftState) {
     if (Key == VK_SHIFT) return;
@@ -375,7 +382,7 @@ TEST_P(GridTableViewRangeKeys, SelectFromTheAnchor) {
   view->GetOptionsSelection()->SetCellSelect(false);
   Controller(view)->FocusRecord(5, true);
   Press(c.Key, c.Shift);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   std::vector<Integer> selected;
   for (Integer i = 0; i < data->GetSelectedCount(); ++i) selected.push_back(data->GetSelectedRowIndex(i));
   std::sort(selected.begin(), selected.end());
@@ -653,7 +660,7 @@ TEST_F(GridTableViewController, CancelModeReleasesThePressedColumn) {
 
 struct THeaderDragZoneCase {
   const char* Name;
-  // From the scrollable area.
+  // From the scrollable area (the rows): the header lies right above it.
   std::function<TPoint(const TRect&)> Point;
   TqvScrollDirection Direction;
 };
@@ -678,7 +685,13 @@ INSTANTIATE_TEST_SUITE_P(
         THeaderDragZoneCase{"on the right zone's edge", [](const TRect& A) { return TPoint{A.Right - 15, A.Top + 5}; },
                       sdRight},
         THeaderDragZoneCase{"before the right zone", [](const TRect& A) { return TPoint{A.Right - 16, A.Top + 5}; }, sdNone},
-        THeaderDragZoneCase{"outside the area", [](const TRect& A) { return TPoint{A.Right + 5, A.Top + 5}; }, sdNone}),
+        THeaderDragZoneCase{"outside the area", [](const TRect& A) { return TPoint{A.Right + 5, A.Top + 5}; }, sdNone},
+        THeaderDragZoneCase{"on the header near the left", [](const TRect& A) { return TPoint{A.Left + 3, A.Top - 5}; },
+                            sdLeft},
+        THeaderDragZoneCase{"on the header near the right", [](const TRect& A) { return TPoint{A.Right - 5, A.Top - 5}; },
+                            sdRight},
+        THeaderDragZoneCase{"on the header's middle", [](const TRect& A) { return TPoint{A.Left + A.Width() / 2, A.Top - 5}; },
+                            sdNone}),
     TCaseNameFromDescription());
 
 TEST_F(GridTableViewController, DraggingAtTheRightScrollsTenPixelsEveryTickUntilTheEnd) {

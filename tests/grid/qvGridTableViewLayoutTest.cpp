@@ -21,7 +21,7 @@ class GridTableLayout : public TGridTableViewTest {
   }
   // Groups AView by its first column: records 0 to 2 in one group, the others in a second.
   void GroupRows(TqvGridTableView* AView) {
-    TqvGridDataController* data = AView->GetDataController();
+    TqvCustomDataController* data = AView->GetDataController();
     {
       TUpdateScope update(data);
       for (Integer r = 0; r < data->GetRecordCount(); ++r) data->SetValue(r, 0, r < 3 ? "one" : "two");
@@ -184,7 +184,7 @@ class GridTableGroupFooters : public GridTableLayout, public ::testing::WithPara
 // only the inner one.
 TEST_P(GridTableGroupFooters, BelongToTheRowsThatCloseGroups) {
   TqvGridTableView* view = AddLaidOutView(3, 4);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   {
     TUpdateScope update(data);
     const char* outer[] = {"a", "a", "a", "b"};
@@ -246,7 +246,7 @@ TEST_F(GridTableLayout, APreviewOfFixedLinesIsThatManyTextLines) {
 
 TEST_F(GridTableLayout, AnAutomaticPreviewIsAsHighAsItsTextUpToTheLineCount) {
   TqvGridTableView* view = AddLaidOutView(2, 2);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   data->SetValue(0, 1, "short");
   data->SetValue(1, 1, String(400, 'w') + " " + String(400, 'w') + " " + String(400, 'w') + " " + String(400, 'w'));
   TqvGridPreview* preview = view->GetPreview();
@@ -442,7 +442,7 @@ TEST_P(GridTableMeasureHeight, ReachesTheLastLaidOutRowAndTheBottomParts) {
   bool fully = false;
   viewInfo->MeasureHeight(c.MaxHeight, height, fully);
   EXPECT_EQ(fully, c.FullyVisible);
-  EXPECT_EQ(view->GetSite()->GetLeft(), TqvGridTableViewInfo::MeasuringLeft) << "laid out out of sight";
+  EXPECT_EQ(view->GetSite()->GetLeft(), qvGridSiteParkedLeft) << "laid out out of sight";
   TqvGridRowsViewInfo* rows = Rows(view);
   if (c.Records == 0) {
     EXPECT_EQ(height, viewInfo->GetNonRecordsAreaHeight() + rows->GetDataRowHeight());

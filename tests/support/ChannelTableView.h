@@ -66,7 +66,7 @@ inline void AddColumns(TqvGridTableView* AView, TComponent* AOwner) {
                       {"Audio(Hex)", hex, 74, false, false},      {"Pmt(Hex)", hex, 66, false, false},
                       {"PCR(Hex)", hex, 66, false, false},        {"TV_RADIO", nullptr, 60, true, true},
                       {"Ch_NO", nullptr, 60, true, true}};
-  TqvGridDataController* data = AView->GetDataController();
+  TqvCustomDataController* data = AView->GetDataController();
   for (const auto& def : columns) {
     TqvGridColumn* column = AView->CreateColumn();
     column->SetCaption(def.Caption);
@@ -90,7 +90,7 @@ inline String Hex(Integer AValue) {
 
 // ACount channel rows.
 inline void FillRows(TqvGridTableView* AView, Integer ACount) {
-  TqvGridDataController* data = AView->GetDataController();
+  TqvCustomDataController* data = AView->GetDataController();
   TUpdateScope update(data);
   data->SetRecordCount(ACount);
   for (Integer r = 0; r < ACount; ++r) {

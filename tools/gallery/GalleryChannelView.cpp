@@ -11,7 +11,7 @@ TqvGridTableView* AddChannelGridView(TWinControl* Parent, const TRect& R) {
   ChannelTable::AddColumns(view, Parent);
   TqvGridColumn* preview = view->CreateColumn();
   preview->SetCaption("Provider");
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   data->ChangeValueTypeClass(preview->GetIndex(), TqvStringValueType::Class());
   constexpr Integer kRows = 1000;
   ChannelTable::FillRows(view, kRows);

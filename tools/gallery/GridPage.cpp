@@ -218,7 +218,7 @@ void AddDataCellsGrid(TWinControl* Parent, const TRect& R) {
                              {"Encrypted", "TqvCheckBoxProperties", TqvBooleanValueType::Class(), 40},
                              {"Provider", "TqvButtonEditProperties", TqvStringValueType::Class(), 90},
                              {"Signal", "TqvProgressBarProperties", TqvIntegerValueType::Class(), 80}};
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   for (const TColumn& column : columns) {
     TTestTableItem* item = view->AddTestItem(column.Caption);
     item->SetPropertiesClassName(column.Properties);

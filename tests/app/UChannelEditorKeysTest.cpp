@@ -1,0 +1,92 @@
+// The keys that move the focus through the main window's channel list: arrows, pages, Home and
+// End, with and without Ctrl, pressed on the focused grid as a user presses them.
+#include "ChannelEditorWindowFixture.h"
+#include "grid/qvGridTableView.h"
+
+namespace {
+
+class ChannelEditorKeys : public ChannelEditorWindow {
+ protected:
+  // The channel page shown with a sample; the view focused by a click on ARow's name.
+  TqvGridTableView* ShowChannels(Integer ARow) {
+    Form->Show();
+    Pump();
+    Open(WriteSample("sample.img"));
+    Form->GetPageControl()->SetActivePage(Form->GetSheet(1));
+    Pump();
+    TqvGridTableView* channels = Form->GetTableViews().tvChanTable;
+    channels->GetViewInfo()->Recalculate();
+    TqvCustomGridRecordViewInfo* row = channels->GetViewInfo()->GetRecordsViewInfo()->GetRecordViewInfo(ARow);
+    EXPECT_TRUE(row) << "row " << ARow << " is laid out";
+    if (!row) return channels;
+    const TRect r = row->GetCellViewInfoByItem(channels->GetColumn(ChanColumn::CH_NAME))->GetBounds();
+    const TPoint p = channels->GetSite()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    Headless::Click(p.X, p.Y);
+    Pump();
+    return channels;
+  }
+};
+
+struct TChannelKeyCase {
+  const char* Name;
+  BYTE Key;
+  unsigned Shift;
+  Integer StartRow;
+  // The row focused afterwards, from the view (its rows, its last visible row) as the key found it.
+  Integer (*Expected)(TqvGridTableView* AView);
+  // The column focused afterwards; -1: the one clicked.
+  Integer FocusedColumn;
+};
+
+Integer LastVisibleRow(TqvGridTableView* AView) {
+  TqvCustomGridRecordsViewInfo* rows = AView->GetViewInfo()->GetRecordsViewInfo();
+  return AView->GetController()->GetTopRecordIndex() + rows->GetVisibleCount() - 1;
+}
+
+class ChannelEditorKeyMoves : public ChannelEditorKeys, public ::testing::WithParamInterface<TChannelKeyCase> {};
+
+TEST_P(ChannelEditorKeyMoves, MoveTheFocusedRow) {
+  const TChannelKeyCase& c = GetParam();
+  TqvGridTableView* channels = ShowChannels(c.StartRow);
+  ASSERT_TRUE(channels->GetSite()->Focused());
+  ASSERT_EQ(channels->GetController()->GetFocusedRowIndex(), c.StartRow);
+  ASSERT_GT(channels->GetDataController()->GetRowCount(), LastVisibleRow(channels) + 1) << "more rows than a page";
+  const Integer expected = c.Expected(channels);
+  Press(c.Key, c.Shift);
+  EXPECT_EQ(channels->GetController()->GetFocusedRowIndex(), expected);
+  const Integer column = c.FocusedColumn == -1 ? Integer(ChanColumn::CH_NAME) : c.FocusedColumn;
+  EXPECT_EQ(channels->GetController()->GetFocusedItem(), channels->GetColumn(column));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ChannelEditorKeyMoves,
+    ::testing::Values(
+        TChannelKeyCase{"down", VK_DOWN, ksNone, 2, [](TqvGridTableView*) { return Integer(3); }, -1},
+        TChannelKeyCase{"up", VK_UP, ksNone, 2, [](TqvGridTableView*) { return Integer(1); }, -1},
+        TChannelKeyCase{"page down to the last visible row", VK_NEXT, ksNone, 2, &LastVisibleRow, -1},
+        TChannelKeyCase{"page up to the top row", VK_PRIOR, ksNone, 2, [](TqvGridTableView*) { return Integer(0); },
+                        -1},
+        TChannelKeyCase{"ctrl end to the last row", VK_END, ksCtrl, 2,
+                        [](TqvGridTableView* V) { return V->GetDataController()->GetRowCount() - 1; }, -1},
+        TChannelKeyCase{"ctrl home to the first row", VK_HOME, ksCtrl, 3, [](TqvGridTableView*) { return Integer(0); },
+                        -1},
+        TChannelKeyCase{"end to the last cell of the row", VK_END, ksNone, 2,
+                        [](TqvGridTableView*) { return Integer(2); }, ChanColumn::CH_PCR},
+        TChannelKeyCase{"home to the first cell of the row", VK_HOME, ksNone, 2,
+                        [](TqvGridTableView*) { return Integer(2); }, ChanColumn::CH_SEQ}),
+    TCaseNameFromDescription());
+
+// A second page down from the last visible row scrolls: the rows move on by a page.
+TEST_F(ChannelEditorKeys, PageDownTwiceScrollsAPage) {
+  TqvGridTableView* channels = ShowChannels(0);
+  Press(VK_NEXT);
+  const Integer last = LastVisibleRow(channels);
+  ASSERT_EQ(channels->GetController()->GetFocusedRowIndex(), last);
+  Press(VK_NEXT);
+  EXPECT_EQ(channels->GetController()->GetTopRecordIndex(), last);
+  EXPECT_EQ(channels->GetController()->GetFocusedRowIndex(), LastVisibleRow(channels));
+  Press(VK_PRIOR);
+  EXPECT_EQ(channels->GetController()->GetFocusedRowIndex(), last) << "page up goes to the top row";
+}
+
+}  // namespace

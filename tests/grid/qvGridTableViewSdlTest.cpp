@@ -1,0 +1,359 @@
+// A table view of 10,000 channel rows on a real X display: on the SDL backend under Xvfb a user
+// sorts by header clicks (Shift adds a column), moves a column by its header, sizes one by its
+// edge, fits one from the header menu, edits a cell and filters by a column's drop-down; the
+// screen shows each result. Keys xdotool cannot send on this Xvfb's keymap (arrows, Alt) are
+// covered by the headless tests.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../lookandfeel/qvControlsTestSupport.h"
+#include "core/qvDataStorage.h"
+#include "editors/qvListBox.h"
+#include "grid/qvGrid.h"
+#include "grid/qvGridFilterPopup.h"
+#include "grid/qvGridLevel.h"
+#include "grid/qvGridPopupMenu.h"
+#include "grid/qvGridTableView.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/os/WinMenus.h"
+#include "platform/forms/Menus.h"
+#include "platform/rtl/Variants.h"
+#include "support/SdlScreen.h"
+
+namespace {
+
+enum TChannelColumn { ccNo, ccChannel, ccSid, ccProvider, ccFrequency, ccSatellite, ccColumnCount = 13 };
+
+constexpr Integer kChannelRows = 10000;
+const char* const kSdlProviders[] = {"ZDFvision", "ARD", "Sky Deutschland", "ORF", "SRG SSR"};
+const char* const kSdlSatellites[] = {"19.2E", "13.0E", "28.2E"};
+
+// The channel name of record R: the names run in a scrambled order, none first by accident.
+String ChannelNameOf(Integer R) {
+  const std::string number = std::to_string((Int64(R) * 7919 + 1234) % kChannelRows);
+  return "Channel " + std::string(5 - number.size(), '0') + number;
+}
+
+class GridTableViewSdl : public TSdlUnitsTest<TqvLookAndFeelUnits> {
+ protected:
+  // A borderless form at (20, 20) filled by a grid whose table view shows thirteen channel
+  // columns over 10,000 rows, with the header menus of a grid popup menu.
+  void Build() {
+    FForm = New<TForm>(nullptr);
+    FForm->SetBorderStyle(bsNone);
+    FForm->SetBounds(20, 20, 760, 540);
+    FGrid = New<TqvGrid>(FForm);
+    FGrid->SetAlign(alClient);
+    FGrid->SetParent(FForm);
+    auto* level = New<TqvGridLevel>(FForm);
+    FGrid->GetRootLevel()->AddChild(level);
+    FView = New<TqvGridTableView>(FForm);
+    level->SetGridView(FView);
+    const char* const captions[ccColumnCount] = {"No",        "Channel",  "SID",       "Provider",  "Frequency",
+                                                 "Satellite", "Polarity", "Symbols",   "Video PID", "Audio PID",
+                                                 "PCR PID",   "Type",     "Scrambled"};
+    const Integer widths[ccColumnCount] = {50, 130, 60, 120, 80, 80, 60, 70, 70, 70, 70, 50, 70};
+    TqvCustomDataController* data = FView->GetDataController();
+    for (Integer c = 0; c < ccColumnCount; ++c) {
+      TqvGridColumn* column = FView->CreateColumn();
+      column->SetCaption(captions[c]);
+      column->SetWidth(widths[c]);
+      data->ChangeValueTypeClass(c, TqvStringValueType::Class());
+    }
+    {
+      TUpdateScope update(data);
+      data->SetRecordCount(kChannelRows);
+      for (Integer r = 0; r < kChannelRows; ++r) {
+        data->SetValue(r, ccNo, IntToStr(r + 1));
+        data->SetValue(r, ccChannel, ChannelNameOf(r));
+        data->SetValue(r, ccSid, IntToStr(10000 + r * 7));
+        data->SetValue(r, ccProvider, String(kSdlProviders[r % 5]));
+        data->SetValue(r, ccFrequency, IntToStr(10714 + (r % 40) * 25));
+        data->SetValue(r, ccSatellite, String(kSdlSatellites[r % 3]));
+        for (Integer c = ccSatellite + 1; c < ccColumnCount; ++c) data->SetValue(r, c, IntToStr((r * c) % 997));
+      }
+    }
+    FMenu = New<TqvGridPopupMenu>(FForm);
+    FMenu->SetGrid(FGrid);
+    FForm->Show();
+    FView->GetSite()->SetFocus();
+  }
+
+  TqvGridColumn* Column(TChannelColumn AColumn) const { return FView->GetColumn(AColumn); }
+  TqvGridColumnHeaderViewInfo* HeaderCell(TqvGridColumn* AColumn) const {
+    return FView->GetViewInfo()->GetHeaderViewInfo()->FindItem(AColumn);
+  }
+  TRect HeaderBounds(TqvGridColumn* AColumn) const {
+    TqvGridColumnHeaderViewInfo* cell = HeaderCell(AColumn);
+    return cell ? cell->GetBounds() : TRect{};
+  }
+  // A site point on the screen.
+  TPoint OnScreen(TPoint ASite) const { return FView->GetSite()->ClientToScreen(ASite); }
+  static std::string At(TPoint AScreen) { return std::to_string(AScreen.X) + " " + std::to_string(AScreen.Y); }
+  bool ClickAt(TPoint ASite, const std::string& AButton = "1") {
+    return XDo("mousemove " + At(OnScreen(ASite)) + " click " + AButton);
+  }
+  // The middle of a column's header cell, left of its sort mark and filter button.
+  TPoint HeaderPoint(TqvGridColumn* AColumn) const {
+    const TRect cell = HeaderBounds(AColumn);
+    return {cell.Left + 12, (cell.Top + cell.Bottom) / 2};
+  }
+  // The cell of a column in the row shown at AVisibleIndex.
+  TRect DataCell(Integer AVisibleIndex, TqvGridColumn* AColumn) const {
+    TqvGridRowsViewInfo* rows = FView->GetViewInfo()->GetRowsViewInfo();
+    if (AVisibleIndex >= rows->GetVisibleCount()) return {};
+    const TRect row = rows->GetItem(AVisibleIndex)->GetBounds();
+    const TRect header = HeaderBounds(AColumn);
+    return {header.Left, row.Top, header.Right, row.Bottom};
+  }
+  String FirstRowText(TqvGridColumn* AColumn) const {
+    return FView->GetViewData()->GetRecord(0)->GetDisplayText(AColumn->GetIndex());
+  }
+  std::vector<uint32_t> Pixels(TXScreenReader& AScreen, const TRect& ASite) const {
+    const TPoint origin = OnScreen(ASite.TopLeft());
+    return AScreen.Pixels(origin.X, origin.Y, ASite.Width(), ASite.Height());
+  }
+  // Pixels of the site rectangle that differ from the colour at its top-left corner.
+  Integer Ink(TXScreenReader& AScreen, const TRect& ASite) const {
+    const std::vector<uint32_t> pixels = Pixels(AScreen, ASite);
+    if (pixels.empty()) return 0;
+    return static_cast<Integer>(std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) { return p != pixels[0]; }));
+  }
+  // Input handled and no change of the grid waiting to be laid out.
+  bool Settled() {
+    Application->ProcessMessages();
+    return FGrid->GetChangeQueue().GetCount() == 0;
+  }
+
+  TForm* FForm = nullptr;
+  TqvGrid* FGrid = nullptr;
+  TqvGridTableView* FView = nullptr;
+  TqvGridPopupMenu* FMenu = nullptr;
+};
+
+// The screen rectangle of the header menu's item with ACaption while the menu shows it; false
+// while it does not.
+bool OpenMenuItemRect(TqvGridPopupMenu* AMenu, const String& ACaption, TRect& ARect) {
+  TqvPopupMenuInfos* infos = AMenu->GetBuiltInPopupMenus()->GetPopupMenuInfos();
+  for (Integer i = 0; i < infos->GetCount(); ++i) {
+    auto* menu = As<TqvGridStdHeaderMenu>(infos->GetItem(i)->GetPopupMenu());
+    TMenuItem* item = menu ? menu->GetItems()->Find(ACaption) : nullptr;
+    if (!item) continue;
+    HMENU handle = menu->GetHandle();
+    for (int pos = 0; pos < GetMenuItemCount(handle); ++pos) {
+      RECT r{};
+      if (GetMenuItemID(handle, pos) == item->GetCommand() && GetMenuItemRect(nullptr, handle, static_cast<UINT>(pos), &r)) {
+        ARect = r;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+TEST_F(GridTableViewSdl, AUserSortsMovesSizesFitsEditsAndFiltersAndTheScreenShowsIt) {
+  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  if (!InOwnProcess()) return;
+  StartScreen(261);
+  Build();
+  TXScreenReader screen(FServer.Display());
+  ASSERT_TRUE(screen.Ok());
+  ASSERT_TRUE(PumpUntil([&] { return FForm->GetActive() && Settled(); }));
+  ASSERT_EQ(FView->GetDataController()->GetRowCount(), kChannelRows);
+
+  // A click on "Provider" sorts by it: its sort mark shows and the first row is an ARD channel.
+  TqvGridColumn* provider = Column(ccProvider);
+  TqvGridColumn* channel = Column(ccChannel);
+  const TRect firstChannelCell = DataCell(0, channel);
+  const std::vector<uint32_t> unsortedFirstRow = Pixels(screen, firstChannelCell);
+  ASSERT_TRUE(ClickAt(HeaderPoint(provider)));
+  ASSERT_TRUE(PumpUntil([&] { return provider->GetSortOrder() == soAscending && Settled(); }));
+  EXPECT_EQ(FirstRowText(provider), "ARD");
+  TqvGridColumnHeaderAreaViewInfo* mark = HeaderCell(provider)->FindArea(hakSortingMark);
+  ASSERT_NE(mark, nullptr) << "a sorted column's header has a sort mark";
+  const TRect markBounds = mark->GetBounds();
+  EXPECT_TRUE(PumpUntil([&] { return Ink(screen, markBounds) > 4; })) << "the sort mark is painted";
+  EXPECT_TRUE(PumpUntil([&] { return Pixels(screen, firstChannelCell) != unsortedFirstRow; }))
+      << "the first row shows another channel";
+
+  // Shift+click on "Channel" sorts by it within each provider: the first ARD channel by name.
+  String firstArd;
+  for (Integer r = 1; r < kChannelRows; r += 5)
+    if (firstArd.empty() || ChannelNameOf(r) < firstArd) firstArd = ChannelNameOf(r);
+  ASSERT_NE(FirstRowText(channel), firstArd) << "the provider sort alone keeps the records' order";
+  const std::vector<uint32_t> providerSortedFirstRow = Pixels(screen, firstChannelCell);
+  ASSERT_TRUE(XDo("mousemove " + At(OnScreen(HeaderPoint(channel))) + " keydown shift click 1 keyup shift"));
+  ASSERT_TRUE(PumpUntil([&] { return channel->GetSortOrder() == soAscending && Settled(); }));
+  EXPECT_EQ(provider->GetSortOrder(), soAscending) << "Shift keeps the first sort";
+  EXPECT_EQ(provider->GetSortIndex(), 0);
+  EXPECT_EQ(channel->GetSortIndex(), 1);
+  EXPECT_EQ(FirstRowText(channel), firstArd);
+  ASSERT_NE(HeaderCell(channel)->FindArea(hakSortingMark), nullptr);
+  const TRect channelMark = HeaderCell(channel)->FindArea(hakSortingMark)->GetBounds();
+  EXPECT_TRUE(PumpUntil([&] { return Ink(screen, channelMark) > 4; }));
+  EXPECT_TRUE(PumpUntil([&] { return Pixels(screen, firstChannelCell) != providerSortedFirstRow; }));
+
+  // "SID" dragged by its header in front of "Channel".
+  TqvGridColumn* sid = Column(ccSid);
+  const TRect channelHeader = HeaderBounds(channel);
+  const std::vector<uint32_t> channelHeaderPixels = Pixels(screen, channelHeader);
+  const TPoint sidStart = HeaderPoint(sid);
+  ASSERT_TRUE(XDo("mousemove " + At(OnScreen(sidStart)) + " mousedown 1"));
+  ASSERT_TRUE(PumpUntil([&] { return FView->GetController()->GetPressedColumn() == sid; }));
+  ASSERT_TRUE(XDo("mousemove " + At(OnScreen({sidStart.X + 20, sidStart.Y}))));
+  ASSERT_TRUE(PumpUntil([&] { return FView->GetController()->GetMovingColumn() == sid; }));
+  ASSERT_TRUE(XDo("mousemove " + At(OnScreen({channelHeader.Left + 4, sidStart.Y}))));
+  auto* moving = dynamic_cast<TqvGridColumnHeaderMovingObject*>(FView->GetSite()->GetDragAndDropObject());
+  ASSERT_NE(moving, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return moving->GetDestinationZone() == channel->GetVisibleIndex(); }));
+  ASSERT_TRUE(XDo("mouseup 1"));
+  ASSERT_TRUE(PumpUntil([&] { return FView->GetController()->GetMovingColumn() == nullptr && Settled(); }));
+  EXPECT_EQ(sid->GetVisibleIndex(), 1);
+  EXPECT_EQ(channel->GetVisibleIndex(), 2);
+  EXPECT_EQ(HeaderBounds(sid).Left, channelHeader.Left) << "SID stands where Channel stood";
+  // The header shows "SID" where "Channel" stood: that place's pixels changed.
+  EXPECT_TRUE(PumpUntil([&] { return Pixels(screen, channelHeader) != channelHeaderPixels; }));
+
+  // "Channel" sized by the edge of its header cell, 40 pixels wider.
+  const Integer oldWidth = channel->GetWidth();
+  const TRect edgeCell = HeaderBounds(channel);
+  const TPoint edge{edgeCell.Right - 2, (edgeCell.Top + edgeCell.Bottom) / 2};
+  ASSERT_TRUE(XDo("mousemove " + At(OnScreen(edge)) + " mousedown 1"));
+  ASSERT_TRUE(PumpUntil([&] { return FView->GetController()->GetSizingColumn() == channel; }));
+  ASSERT_TRUE(XDo("mousemove " + At(OnScreen({edge.X + 20, edge.Y}))));
+  ASSERT_TRUE(XDo("mousemove " + At(OnScreen({edge.X + 40, edge.Y}))));
+  ASSERT_TRUE(PumpUntil([&] { return GetCapture() != nullptr && Settled(); }));
+  ASSERT_TRUE(XDo("mouseup 1"));
+  ASSERT_TRUE(PumpUntil([&] { return FView->GetController()->GetSizingColumn() == nullptr && Settled(); }));
+  EXPECT_EQ(channel->GetWidth(), oldWidth + 40);
+  EXPECT_EQ(HeaderBounds(channel).Width(), oldWidth + 40);
+
+  // A right click on "Frequency"'s header and "Best Fit" from its menu.
+  TqvGridColumn* frequency = Column(ccFrequency);
+  frequency->SetWidth(40);
+  ASSERT_TRUE(PumpUntil([&] { return Settled(); }));
+  ASSERT_GT(frequency->GetBestFitWidth(), 40);
+  // The menu runs its own loop: a timer of this test clicks the item once the menu shows it.
+  bool chosen = false;
+  TTimer chooser(nullptr);
+  chooser.SetInterval(50);
+  chooser.SetOnTimer([&](TObject*) {
+    TRect item;
+    if (chosen || !OpenMenuItemRect(FMenu, "Best Fit", item)) return;
+    chosen = true;
+    XDo("mousemove " + At({(item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2}) + " click 1");
+  });
+  chooser.SetEnabled(true);
+  const TRect narrow = HeaderBounds(frequency);
+  ASSERT_TRUE(ClickAt({narrow.Left + 4, (narrow.Top + narrow.Bottom) / 2}, "3"));
+  ASSERT_TRUE(PumpUntil([&] { return chosen; })) << "the header menu shows";
+  ASSERT_TRUE(PumpUntil([&] { return frequency->GetWidth() != 40 && Settled(); }));
+  chooser.SetEnabled(false);
+  EXPECT_EQ(frequency->GetWidth(), frequency->GetBestFitWidth());
+  const TRect fitted = DataCell(0, frequency);
+  EXPECT_TRUE(PumpUntil([&] { return Ink(screen, {fitted.Left + 1, fitted.Top + 1, fitted.Right - 1, fitted.Bottom - 1}) > 10; }))
+      << "the fitted column shows its text";
+
+  // A click on the third row's channel, a typed name and Enter: the record holds the name once
+  // another row is clicked (the move gave the columns and their data items new indexes).
+  const TRect third = DataCell(2, channel);
+  const Integer record = FView->GetViewData()->GetRecord(2)->GetRecordIndex();
+  ASSERT_TRUE(ClickAt({third.Left + 20, (third.Top + third.Bottom) / 2}));
+  ASSERT_TRUE(PumpUntil([&] {
+    return FView->GetController()->GetFocusedRowIndex() == 2 && FView->GetController()->GetFocusedItem() == channel;
+  }));
+  const std::vector<uint32_t> before = Pixels(screen, third);
+  ASSERT_TRUE(XDo("type Zapp"));
+  ASSERT_TRUE(PumpUntil([&] { return FView->GetController()->IsEditing(); }));
+  ASSERT_TRUE(XDo("key Return"));
+  ASSERT_TRUE(PumpUntil([&] { return !FView->GetController()->IsEditing(); }));
+
+  const TRect fifth = DataCell(4, sid);
+  ASSERT_TRUE(ClickAt({fifth.Left + 10, (fifth.Top + fifth.Bottom) / 2}));
+  ASSERT_TRUE(PumpUntil([&] { return !FView->GetDataController()->IsEditing() && Settled(); }));
+  EXPECT_EQ(VarToStr(FView->GetDataController()->GetValue(record, channel->GetIndex())), "Zapp");
+  // Sorted by name within ARD, the edited record moved; row 2 shows another channel.
+  EXPECT_TRUE(PumpUntil([&] { return Pixels(screen, third) != before; }));
+
+  // The Satellite column's filter drop-down: "19.2E" keeps a third of the rows.
+  TqvGridColumn* satellite = Column(ccSatellite);
+  FView->GetController()->MakeItemVisible(satellite);
+  ASSERT_TRUE(PumpUntil([&] { return Settled() && HeaderCell(satellite); }));
+  TqvGridColumnHeaderAreaViewInfo* button = HeaderCell(satellite)->FindArea(hakFilterButton);
+  ASSERT_NE(button, nullptr);
+  const TRect buttonBounds = button->GetBounds();
+  ASSERT_TRUE(ClickAt({(buttonBounds.Left + buttonBounds.Right) / 2, (buttonBounds.Top + buttonBounds.Bottom) / 2}));
+  ASSERT_TRUE(PumpUntil([&] {
+    return FView->GetController()->HasFilterPopup() && FView->GetController()->GetFilterPopup()->IsOpen();
+  }));
+  TqvGridFilterPopup* popup = FView->GetController()->GetFilterPopup();
+  TqvListBox* list = popup->GetListBox();
+  const Integer line = list->GetItems()->IndexOf("19.2E");
+  ASSERT_NE(line, -1);
+  TqvInnerListBox* inner = list->GetInnerListBox();
+  const TRect lineRect = inner->ItemRect(line);
+  const TPoint linePoint = inner->ClientToScreen({lineRect.Left + 10, (lineRect.Top + lineRect.Bottom) / 2});
+  EXPECT_TRUE(PumpUntil([&] { return screen.Pixel(inner->ClientToScreen({inner->GetWidth() - 4, lineRect.Top + 1}).X,
+                                                  inner->ClientToScreen({0, lineRect.Top + 1}).Y) == 0xFFFFFF; }))
+      << "the drop-down paints its list on the screen";
+  ASSERT_TRUE(XDo("mousemove " + At(linePoint) + " click 1"));
+  ASSERT_TRUE(PumpUntil([&] { return FView->GetDataController()->GetRowCount() == (kChannelRows + 2) / 3 && Settled(); }));
+  EXPECT_FALSE(popup->IsOpen());
+  for (Integer row = 0; row < 5; ++row)
+    EXPECT_EQ(FView->GetViewData()->GetRecord(row)->GetDisplayText(satellite->GetIndex()), "19.2E") << row;
+}
+
+// A header dragged to the right end of the scrollable area scrolls the view while the mouse rests
+// there; the drop lands among the columns it brought into view.
+TEST_F(GridTableViewSdl, AHeaderHeldAtTheEdgeScrollsTheViewAndDropsAmongTheColumnsItBrought) {
+  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  if (!InOwnProcess()) return;
+  StartScreen(266);
+  Build();
+  TXScreenReader screen(FServer.Display());
+  ASSERT_TRUE(screen.Ok());
+  ASSERT_TRUE(PumpUntil([&] { return FForm->GetActive() && Settled(); }));
+  TqvGridTableController* controller = FView->GetController();
+  ASSERT_EQ(controller->GetLeftPos(), 0);
+  TqvGridColumn* number = Column(ccNo);
+  TqvGridColumn* type = FView->GetColumn(11);
+  const TRect area = FView->GetViewInfo()->GetScrollableAreaBounds();
+  ASSERT_GE(HeaderBounds(type).Left, area.Right) << "\"Type\" lies beyond the view's right edge";
+  const TRect header = FView->GetViewInfo()->GetHeaderViewInfo()->GetBounds();
+  const TRect headerStrip{area.Left, header.Top, area.Right, header.Bottom};
+  const std::vector<uint32_t> unscrolled = Pixels(screen, headerStrip);
+  const TPoint start = HeaderPoint(number);
+  ASSERT_TRUE(XDo("mousemove " + At(OnScreen(start)) + " mousedown 1"));
+  ASSERT_TRUE(PumpUntil([&] { return controller->GetPressedColumn() == number; }));
+  ASSERT_TRUE(XDo("mousemove " + At(OnScreen({start.X + 20, start.Y}))));
+  ASSERT_TRUE(PumpUntil([&] { return controller->GetMovingColumn() == number; }));
+  // Held in the right zone: the view scrolls to its end on the timer alone.
+  ASSERT_TRUE(XDo("mousemove " + At(OnScreen({area.Right - 5, start.Y}))));
+  ASSERT_TRUE(PumpUntil([&] { return controller->GetHeaderDragScrollDirection() == sdRight; }));
+  ASSERT_TRUE(PumpUntil([&] { return !controller->CanScrollInDirection(sdRight); }, std::chrono::seconds(60)))
+      << "scrolled to " << controller->GetLeftPos();
+  EXPECT_GT(controller->GetLeftPos(), 0);
+  EXPECT_EQ(controller->GetMovingColumn(), number) << "the drag goes on while the view scrolls";
+  EXPECT_TRUE(PumpUntil([&] { return Settled() && Pixels(screen, headerStrip) != unscrolled; }))
+      << "the header shows the scrolled columns";
+
+  // Out of the zone the scrolling stops; the drop in front of "Type" moves "No" there.
+  const TRect typeCell = HeaderBounds(type);
+  ASSERT_LT(typeCell.Left + 3, area.Right - FView->GetController()->DragScrollZone) << "\"Type\" came into view";
+  ASSERT_TRUE(XDo("mousemove " + At(OnScreen({typeCell.Left + 3, start.Y}))));
+  ASSERT_TRUE(PumpUntil([&] { return controller->GetHeaderDragScrollDirection() == sdNone; }));
+  auto* moving = dynamic_cast<TqvGridColumnHeaderMovingObject*>(FView->GetSite()->GetDragAndDropObject());
+  ASSERT_NE(moving, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return moving->GetDestinationZone() == type->GetVisibleIndex(); }));
+  EXPECT_TRUE(moving->GetArrowsWindow() && moving->GetArrowsWindow()->IsShown()) << "the insert arrows show the place";
+  const Integer leftPos = controller->GetLeftPos();
+  ASSERT_TRUE(XDo("mouseup 1"));
+  ASSERT_TRUE(PumpUntil([&] { return controller->GetMovingColumn() == nullptr && Settled(); }));
+  EXPECT_EQ(number->GetVisibleIndex(), type->GetVisibleIndex() - 1);
+  EXPECT_EQ(controller->GetLeftPos(), leftPos) << "the drop keeps the view where it was scrolled";
+}
+
+}  // namespace
