@@ -110,7 +110,7 @@ void TfrmChannelEdit::BuildMenus() {
   FChanPopup = AddPopup("ChanPopup", {{"CHANNew", "Channel Add", [this](TObject* S) { CHANNewClick(S); }},
                                       {"", "-", nullptr},
                                       {"CHANDel", "Channel Delete", [this](TObject* S) { CHANDelClick(S); }}});
-  FFavPopup = AddPopup("FavPopup", {{"FAVDel", "Favorite Del", nullptr}});
+  FFavPopup = AddPopup("FavPopup", {{"FAVDel", "Favorite Del", [this](TObject* S) { FAVDelClick(S); }}});
 }
 
 TPopupMenu* TfrmChannelEdit::AddPopup(const char* AName, std::vector<TPopupEntry> AItems) {

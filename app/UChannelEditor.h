@@ -5,7 +5,9 @@
 // UChannelEditorTables.cpp (the seven table views: columns, editors, options, events),
 // UChannelEditorEditing.cpp (editing in the views: cells, adding, deleting, reordering),
 // UChannelEditorViews.cpp (the view data, combo lists, view loads, modes, satellite filter,
-// numbering, favourites lists), UChannelEditorCommands.cpp (open and closed states, loading an
+// numbering), UChannelEditorFavorites.cpp (the favourites view: the group or genre shown, drops
+// from the channel view, reordering, deleting, following a favourite to its channel),
+// UChannelEditorCommands.cpp (open and closed states, loading an
 // image, the file commands, the save question, the receiver transfer).
 #pragma once
 
@@ -128,6 +130,12 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   void CHANDelClick(TObject* Sender);
   void tvChanTableDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
   void tvChanTableDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y);
+  // Favourites: bound to both tvFavTV and tvFavRadio.
+  void tvFavTVDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
+  void tvFavTVDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y);
+  void tvFavTVDblClick(TObject* Sender);
+  void tvFavTVKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void FAVDelClick(TObject* Sender);
 
   // -- Operations
   void InitColumnValueTypes();
@@ -146,6 +154,19 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   bool IsViewSorted(TqvGridTableView* View) const;
   // Where the selected rows of a view land when dropped on the record ATarget (-1: refused).
   static Integer DropIndex(Integer ALastCutRecord, Integer ATarget, Integer AMovedCount, Integer ARemaining);
+  // Adds the slot's channel to the favourites view: 0 added, 1 already there, 2 the shown group
+  // is full (after the message; the drop stops).
+  Integer CheckFavoriteAdd(Integer Slot);
+  // The shown group's list in the image becomes the view's slots, in record order; a genre
+  // list is not stored.
+  void StoreFavoriteView();
+  void DeleteSelectedFavorites();
+  // The channels of the scratch rows get the genre, in the channel view and in the image, and
+  // their rows are selected.
+  void ApplyGenre(TqvGridTableView* Scratch, TqvGridTableView* Channels, Integer Genre);
+  void RefreshFavoriteRow(uint16_t Slot);
+  // The favourite group shown (0..6), or -1 while a genre is shown.
+  Integer ShownFavoriteGroup() const;
 
   // -- State
   TDBImage& GetDBImage() { return FDBImage; }
@@ -211,6 +232,7 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   void BuildTableViews();
   TqvGridTableView* AddTableView(const char* AName, TqvGrid* AGrid, TqvGridLevel* ALevel);
   void BindEditingEvents();
+  void BindFavoriteEvents();
   void BuildGridPopupMenu();
 
   // Editing (UChannelEditorEditing.cpp)
@@ -219,8 +241,18 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   void DeleteChannelsWhere(Integer Value, Integer Column, bool RemoveRows);
   void RemoveComboItem(const char* AItemName, Integer AValue);
   void RemoveFavoriteRows(uint16_t ASlot);
-  void RefreshFavoriteRow(uint16_t ASlot);
   std::vector<Integer> SelectedRecords(TqvGridTableView* AView);
+  // A drag of AView's own rows over a data cell of another row than the focused one, in an
+  // unsorted view: the rows may be moved there.
+  bool IsReorderDrop(TqvGridTableView* AView, TObject* ASource, Integer X, Integer Y) const;
+  // The rows selected in AView move to the drop point through the scratch view; the number of
+  // rows moved (0: the drop point is no data cell).
+  Integer MoveSelectedRows(TqvGridTableView* AView, TqvGridTableView* AScratch, Integer X, Integer Y);
+  static bool DragStartedIn(TObject* ASource, TqvGridTableView* AView);
+  // The record of the data cell at the point; -1 anywhere else.
+  static Integer DataCellRecordAt(TqvGridTableView* AView, Integer X, Integer Y);
+  // Deletes the records, the last first, so that the indexes stay valid.
+  static void DeleteRecords(TqvCustomDataController* AData, std::vector<Integer> ARecords);
   bool ConfirmDelete(const char* AText);
 
   // View data (UChannelEditorViews.cpp)
@@ -229,12 +261,31 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   void ApplyModeFilter(bool TV);
   void StyleModePanel(TPanel* APanel, bool ASelected);
   void SwitchMode(bool TV);
-  void LoadFavoriteView(Integer AGroup);
+
+  // Favourites (UChannelEditorFavorites.cpp)
+  // The current favourites view shows the listed slots' channels, numbered from 1.
+  void LoadFavoriteView(const std::vector<uint16_t>& AList);
+  // The channels of the mode's order list with the genre, in list order.
   void LoadGenreView(Integer AGenre);
-  // The current favourites view shows the slots' channels, numbered from 1.
-  void ShowFavoriteRows(const std::vector<uint16_t>& ASlots);
   TqvCustomDataController* CurrentFavoriteView() const;
+  TqvGridTableView* CurrentFavoriteTable() const;
+  void DropChannelsOnFavorites();
+  void ReorderFavorites(Integer X, Integer Y);
+  void FollowFavorite();
   void EmptyViews();
+
+  // The wait cursor while a command changes the views (a drop, a delete). Input goes on: a
+  // window disabled while it handles a drop would lose the click that follows it.
+  class TWaitCursorScope {
+   public:
+    TWaitCursorScope();
+    ~TWaitCursorScope();
+    TWaitCursorScope(const TWaitCursorScope&) = delete;
+    TWaitCursorScope& operator=(const TWaitCursorScope&) = delete;
+
+   private:
+    TCursor FCursor;
+  };
 
   // Input to the window is ignored while a load or a mode switch runs (painting goes on), with
   // the wait cursor shown.
@@ -247,7 +298,7 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
 
    private:
     TfrmChannelEdit& FForm;
-    TCursor FCursor;
+    TWaitCursorScope FWaitCursor;
   };
 
   // Commands (UChannelEditorCommands.cpp)

@@ -15,14 +15,16 @@ using namespace ChannelEditorTexts;
 // ---------------------------------------------------------------------------------------------
 // Busy
 
-TfrmChannelEdit::TBusyScope::TBusyScope(TfrmChannelEdit& AForm) : FForm(AForm), FCursor(Screen->GetCursor()) {
+TfrmChannelEdit::TWaitCursorScope::TWaitCursorScope() : FCursor(Screen->GetCursor()) { Screen->SetCursor(crHourGlass); }
+
+TfrmChannelEdit::TWaitCursorScope::~TWaitCursorScope() { Screen->SetCursor(FCursor); }
+
+TfrmChannelEdit::TBusyScope::TBusyScope(TfrmChannelEdit& AForm) : FForm(AForm) {
   if (FForm.FBusyCount++ == 0 && FForm.HandleAllocated()) EnableWindow(FForm.GetHandle(), FALSE);
-  Screen->SetCursor(crHourGlass);
 }
 
 // Disabling the window took the keyboard focus from it: its active control gets it back.
 TfrmChannelEdit::TBusyScope::~TBusyScope() {
-  Screen->SetCursor(FCursor);
   if (--FForm.FBusyCount > 0 || !FForm.HandleAllocated()) return;
   EnableWindow(FForm.GetHandle(), TRUE);
   if (TWinControl* control = FForm.GetActiveControl(); control && control->CanFocus()) control->SetFocus();

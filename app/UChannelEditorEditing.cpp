@@ -48,30 +48,6 @@ Integer IntegerAt(TqvCustomDataController* AData, Integer ARecord, Integer AColu
   return AData->GetValue(ARecord, AColumn).AsInteger();
 }
 
-// The drag started in AView: its site is the source, or the control of the drag object.
-bool DragStartedIn(TObject* ASource, TqvGridTableView* AView) {
-  TObject* site = AView->GetSite();
-  if (ASource == site) return true;
-  auto* dragged = dynamic_cast<TBaseDragControlObject*>(ASource);
-  return dragged && dragged->GetControl() == site;
-}
-
-// The record of the data cell at the point; -1 anywhere else.
-Integer DataCellRecordAt(TqvGridTableView* AView, Integer X, Integer Y) {
-  TOwned<TqvCustomGridHitTest> hit = AView->GetViewInfo()->GetHitTestAt(X, Y);
-  auto* cell = dynamic_cast<TqvGridRecordCellHitTest*>(hit.get());
-  if (!cell || cell->IsNewItemRecord()) return -1;
-  TqvCustomGridRecord* record = cell->GetGridRecord();
-  return record ? record->GetRecordIndex() : -1;
-}
-
-// Deletes the records, the last first, so that the indexes stay valid.
-void DeleteRecords(TqvCustomDataController* AData, std::vector<Integer> ARecords) {
-  std::sort(ARecords.begin(), ARecords.end(), std::greater<>());
-  TUpdateScope bracket(AData);
-  for (Integer record : ARecords) AData->DeleteRecord(record);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -154,19 +130,7 @@ void TfrmChannelEdit::PostPendingEdits() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Favourites rows of a slot
-
-void TfrmChannelEdit::RefreshFavoriteRow(uint16_t ASlot) {
-  TCounterScope own(FOwnChangeCount);
-  TqvCustomDataController* view = CurrentFavoriteView();
-  const TChannelFields channel = FDBImage.Channel(ASlot);
-  TUpdateScope bracket(view);
-  for (Integer r = 0; r < view->GetRecordCount(); ++r) {
-    if (IntegerAt(view, r, FavColumn::Slot) != ASlot) continue;
-    view->SetValue(r, FavColumn::Name, channel.Name);
-    view->SetValue(r, FavColumn::Sid, HexFieldText(channel.Sid));
-  }
-}
+// Favourites rows of a deleted channel
 
 void TfrmChannelEdit::RemoveFavoriteRows(uint16_t ASlot) {
   TqvCustomDataController* view = CurrentFavoriteView();
@@ -228,7 +192,7 @@ void TfrmChannelEdit::RemoveComboItem(const char* AItemName, Integer AValue) {
 
 void TfrmChannelEdit::TPDelClick(TObject*) {
   if (!FOpened || GetBusy() || !ConfirmDelete(EditingTexts::DeleteTransponders)) return;
-  TBusyScope busy(*this);
+  TWaitCursorScope wait;
   TqvCustomDataController* transponders = FViewData.tvTPTable;
   const std::vector<Integer> records = SelectedRecords(FTables.tvTPTable);
   for (Integer record : records) {
@@ -243,7 +207,7 @@ void TfrmChannelEdit::TPDelClick(TObject*) {
 
 void TfrmChannelEdit::CHANDelClick(TObject*) {
   if (!FOpened || GetBusy() || !ConfirmDelete(EditingTexts::DeleteChannels)) return;
-  TBusyScope busy(*this);
+  TWaitCursorScope wait;
   TqvCustomDataController* channels = FViewData.tvChanTable;
   const std::vector<Integer> records = SelectedRecords(FTables.tvChanTable);
   for (Integer record : records) DeleteChannelsWhere(IntegerAt(channels, record, ChanColumn::CH_NO), ChanColumn::CH_NO, false);
@@ -366,6 +330,28 @@ void TfrmChannelEdit::InsertRowsAt(TqvGridTableView* Scratch, TqvGridTableView* 
   to->SelectRows(std::min(firstRow, lastRow), std::max(firstRow, lastRow));
 }
 
+// The drag started in AView: its site is the source, or the control of the drag object.
+bool TfrmChannelEdit::DragStartedIn(TObject* ASource, TqvGridTableView* AView) {
+  TObject* site = AView->GetSite();
+  if (ASource == site) return true;
+  auto* dragged = dynamic_cast<TBaseDragControlObject*>(ASource);
+  return dragged && dragged->GetControl() == site;
+}
+
+Integer TfrmChannelEdit::DataCellRecordAt(TqvGridTableView* AView, Integer X, Integer Y) {
+  TOwned<TqvCustomGridHitTest> hit = AView->GetViewInfo()->GetHitTestAt(X, Y);
+  auto* cell = dynamic_cast<TqvGridRecordCellHitTest*>(hit.get());
+  if (!cell || cell->IsNewItemRecord()) return -1;
+  TqvCustomGridRecord* record = cell->GetGridRecord();
+  return record ? record->GetRecordIndex() : -1;
+}
+
+void TfrmChannelEdit::DeleteRecords(TqvCustomDataController* AData, std::vector<Integer> ARecords) {
+  std::sort(ARecords.begin(), ARecords.end(), std::greater<>());
+  TUpdateScope bracket(AData);
+  for (Integer record : ARecords) AData->DeleteRecord(record);
+}
+
 Integer TfrmChannelEdit::DropIndex(Integer ALastCutRecord, Integer ATarget, Integer AMovedCount, Integer ARemaining) {
   if (ATarget < 0) return -1;
   Integer target = ATarget;
@@ -373,23 +359,30 @@ Integer TfrmChannelEdit::DropIndex(Integer ALastCutRecord, Integer ATarget, Inte
   return std::clamp<Integer>(target, 0, ARemaining);
 }
 
+bool TfrmChannelEdit::IsReorderDrop(TqvGridTableView* AView, TObject* ASource, Integer X, Integer Y) const {
+  if (!DragStartedIn(ASource, AView) || IsViewSorted(AView)) return false;
+  const Integer record = DataCellRecordAt(AView, X, Y);
+  return record >= 0 && record != AView->GetDataController()->GetFocusedRecordIndex();
+}
+
+Integer TfrmChannelEdit::MoveSelectedRows(TqvGridTableView* AView, TqvGridTableView* AScratch, Integer X, Integer Y) {
+  const Integer target = DataCellRecordAt(AView, X, Y);
+  const std::vector<Integer> selected = SelectedRecords(AView);
+  if (target < 0 || selected.empty()) return 0;
+  TCounterScope own(FOwnChangeCount);
+  const Integer moved = CutSelectedRows(AView, AScratch);
+  const Integer index = DropIndex(selected.back(), target, moved, AView->GetDataController()->GetRecordCount());
+  InsertRowsAt(AScratch, AView, index);
+  return moved;
+}
+
 void TfrmChannelEdit::tvChanTableDragOver(TObject*, TObject* Source, Integer X, Integer Y, TDragState, bool& Accept) {
-  TqvGridTableView* view = FTables.tvChanTable;
-  const Integer record = DataCellRecordAt(view, X, Y);
-  Accept = DragStartedIn(Source, view) && !IsViewSorted(view) && record >= 0 &&
-           record != view->GetDataController()->GetFocusedRecordIndex();
+  Accept = IsReorderDrop(FTables.tvChanTable, Source, X, Y);
 }
 
 // Nothing reaches the image here: the new order is written by the next save.
 void TfrmChannelEdit::tvChanTableDragDrop(TObject*, TObject*, Integer X, Integer Y) {
-  TqvGridTableView* view = FTables.tvChanTable;
-  const Integer target = DataCellRecordAt(view, X, Y);
-  const std::vector<Integer> selected = SelectedRecords(view);
-  if (target < 0 || selected.empty() || GetBusy()) return;
-  TBusyScope busy(*this);
-  TCounterScope own(FOwnChangeCount);
-  const Integer moved = CutSelectedRows(view, FTables.tvChanTmp);
-  const Integer index = DropIndex(selected.back(), target, moved, view->GetDataController()->GetRecordCount());
-  InsertRowsAt(FTables.tvChanTmp, view, index);
-  FModified = true;
+  if (GetBusy()) return;
+  TWaitCursorScope wait;
+  if (MoveSelectedRows(FTables.tvChanTable, FTables.tvChanTmp, X, Y) > 0) FModified = true;
 }

@@ -8,11 +8,12 @@
 #include "grid/qvGridLevel.h"
 #include "grid/qvGridPopupMenu.h"
 #include "grid/qvGridTableView.h"
+#include "platform/rtl/Scopes.h"
 
 namespace {
 
-// What a column allows beyond the default (editable, sortable, shown).
-enum TColumnFlag : unsigned { cfReadOnly = 1, cfNoSort = 2, cfHidden = 4 };
+// What a column allows beyond the default (editable, sortable, shown, focusable).
+enum TColumnFlag : unsigned { cfReadOnly = 1, cfNoSort = 2, cfHidden = 4, cfNoFocus = 8 };
 
 struct TColumnDef {
   const char* Name;  // nullptr: the view's name, "Column" and the 1-based position
@@ -21,8 +22,10 @@ struct TColumnDef {
   unsigned Flags;
 };
 
-const TColumnDef kSatColumns[] = {{nullptr, "No", "CenterText", cfReadOnly | cfNoSort},
-                                  {nullptr, "Satellite Name", nullptr, cfReadOnly | cfNoSort},
+// The satellites are chosen by row; "LNB Freq" is the one cell that takes the focus, so that the
+// LNB is chosen in place at any time.
+const TColumnDef kSatColumns[] = {{nullptr, "No", "CenterText", cfReadOnly | cfNoSort | cfNoFocus},
+                                  {nullptr, "Satellite Name", nullptr, cfReadOnly | cfNoSort | cfNoFocus},
                                   {nullptr, "LNB Freq", "ICBFreq", cfNoSort}};
 
 const TColumnDef kTPColumns[] = {{nullptr, "No", "CenterText", cfReadOnly | cfNoSort},
@@ -73,6 +76,7 @@ void AddColumns(TComponent* AForm, TqvGridTableView* AView, const TColumnDef* AC
     column->GetOptions()->SetEditing(!(def.Flags & cfReadOnly));
     column->GetOptions()->SetSorting(!(def.Flags & cfNoSort));
     if (def.Flags & cfHidden) column->SetVisible(false);
+    if (def.Flags & cfNoFocus) column->GetOptions()->SetFocusing(false);
   }
 }
 
@@ -116,9 +120,12 @@ TqvGridTableView* TfrmChannelEdit::AddTableView(const char* AName, TqvGrid* AGri
 }
 
 void TfrmChannelEdit::BuildTableViews() {
+  // Each grid lays its views out once, when they are complete.
+  TUpdateScope<TqvCustomGrid> satellites(FSatGrid), transponders(FTPGrid), channels(FChannelGrid),
+      favorites(FFavoriteGrid);
   FTables.tvSATTable = AddTableView("tvSATTable", FSatGrid, GridLevel(FSatGrid));
   AddColumns(this, FTables.tvSATTable, kSatColumns, std::size(kSatColumns));
-  SetViewOptions(FTables.tvSATTable, vfRowSelect | vfVertScroll);
+  SetViewOptions(FTables.tvSATTable, vfVertScroll);
 
   FTables.tvTPTable = AddTableView("tvTPTable", FTPGrid, GridLevel(FTPGrid));
   AddColumns(this, FTables.tvTPTable, kTPColumns, std::size(kTPColumns));
@@ -144,7 +151,21 @@ void TfrmChannelEdit::BuildTableViews() {
     tvSATTableFocusedRecordChanged();
   };
   BindEditingEvents();
+  BindFavoriteEvents();
   BuildGridPopupMenu();
+}
+
+void TfrmChannelEdit::BindFavoriteEvents() {
+  for (TqvGridTableView* view : {FTables.tvFavTV, FTables.tvFavRadio}) {
+    TqvCustomGridViewEvents* events = view->GetEvents();
+    events->SetOnDragOver([this](TObject* S, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+      tvFavTVDragOver(S, Source, X, Y, State, Accept);
+    });
+    events->SetOnDragDrop(
+        [this](TObject* S, TObject* Source, Integer X, Integer Y) { tvFavTVDragDrop(S, Source, X, Y); });
+    events->SetOnDblClick([this](TObject* S) { tvFavTVDblClick(S); });
+    events->SetOnKeyDown([this](TObject* S, Word& Key, TShiftState Shift) { tvFavTVKeyDown(S, Key, Shift); });
+  }
 }
 
 // The entries name no hit type, so that each grid's own popup and the built-in header and

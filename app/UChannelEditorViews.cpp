@@ -1,5 +1,5 @@
 // The main window's view data: the seven views' data controllers, the combo lists, the view
-// loads, the TV and radio modes, the satellite filter, numbering and the favourites lists.
+// loads, the TV and radio modes, the satellite filter, and numbering.
 #include "app/UChannelEditor.h"
 #include "core/qvData.h"
 #include "core/qvFilter.h"
@@ -24,16 +24,9 @@ constexpr const char* kChanTypes = "issiiiissssii";
 constexpr const char* kFavTypes = "issi";
 
 void SetColumnValueTypes(TqvCustomDataController* AView, const char* ATypes) {
+  TUpdateScope bracket(AView);
   for (Integer i = 0; ATypes[i]; ++i)
     AView->ChangeValueTypeClass(i, ATypes[i] == 'i' ? TqvIntegerValueType::Class() : TqvStringValueType::Class());
-}
-
-void AppendFavoriteRow(TqvCustomDataController& AView, const TDBImage& AImage, Integer ANo, uint16_t ASlot) {
-  const Integer record = AView.AppendRecord();
-  AView.SetValue(record, FavColumn::No, ANo);
-  AView.SetValue(record, FavColumn::Name, AImage.Channel(ASlot).Name);
-  AView.SetValue(record, FavColumn::Sid, HexFieldText(AImage.Channel(ASlot).Sid));
-  AView.SetValue(record, FavColumn::Slot, Integer(ASlot));
 }
 
 }  // namespace
@@ -211,40 +204,4 @@ void TfrmChannelEdit::RenumberView(TqvCustomDataController* View) {
   TCounterScope own(FOwnChangeCount);
   TUpdateScope bracket(View);
   for (Integer i = 0; i < View->GetFilteredRecordCount(); ++i) View->SetValue(View->GetRecordIndexByFilteredIndex(i), 0, i + 1);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Favourites lists: a group of the current mode (combo items 0..6) or a genre (7..22)
-
-TqvCustomDataController* TfrmChannelEdit::CurrentFavoriteView() const {
-  return FTVMode ? FViewData.tvFavTV : FViewData.tvFavRadio;
-}
-
-void TfrmChannelEdit::ICBFavoritePropertiesChange(TObject*) {
-  const Integer index = FFavoriteCombo->GetItemIndex();
-  if (!FOpened || index < 0) return;
-  if (index < kGroupItems)
-    LoadFavoriteView(index);
-  else
-    LoadGenreView(index - kGroupItems);
-}
-
-void TfrmChannelEdit::LoadFavoriteView(Integer AGroup) { ShowFavoriteRows(FDBImage.FavoriteList(AGroup, FTVMode)); }
-
-// Freed slots still named by the order lists until the next save are no channels of a genre.
-void TfrmChannelEdit::LoadGenreView(Integer AGenre) {
-  std::vector<uint16_t> slots;
-  for (uint16_t slot : FDBImage.OrderList(FTVMode))
-    if (FDBImage.SlotNumber(slot) != ImageLayout::EndMark && FDBImage.Channel(slot).Genre == AGenre)
-      slots.push_back(slot);
-  ShowFavoriteRows(slots);
-}
-
-void TfrmChannelEdit::ShowFavoriteRows(const std::vector<uint16_t>& ASlots) {
-  TCounterScope own(FOwnChangeCount);
-  TqvCustomDataController* view = CurrentFavoriteView();
-  TUpdateScope bracket(view);
-  view->SetRecordCount(0);
-  Integer no = 0;
-  for (uint16_t slot : ASlots) AppendFavoriteRow(*view, FDBImage, ++no, slot);
 }

@@ -1,7 +1,8 @@
 // The main window with a full image (10,000 channels, 4,000 transponders): File Open to the first
 // painted frame, a TV/radio switch, the process's resident memory with the image open, deleting
-// 100 selected transponders with their channels and favourites, and moving 1,000 selected
-// channels by one drop.
+// 100 selected transponders with their channels and favourites, moving 1,000 selected channels
+// by one drop, dropping 200 selected channels on an empty favourite group, and showing the "ETC"
+// genre list.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "app/UChannelEditor.h"
 #include "core/qvCustomData.h"
 #include "core/qvFilter.h"
+#include "editors/qvImageComboBox.h"
 #include "grid/qvGridTableView.h"
 #include "platform/forms/Dialogs.h"
 #include "support/BenchUnits.h"
@@ -132,6 +134,35 @@ void BM_MoveThousandChannels(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MoveThousandChannels)->Unit(benchmark::kMillisecond);
+
+// Two hundred TV channels dropped from the channel view on an emptied favourite group.
+void BM_DropTwoHundredChannelsOnAGroup(benchmark::State& state) {
+  TBenchEditor editor;
+  const TChannelTableViews& tables = editor.Form->GetTableViews();
+  TqvCustomDataController* channels = tables.tvChanTable->GetDataController();
+  editor.Form->mnOpenClick(nullptr);
+  channels->ClearSelection();
+  channels->SelectRows(0, ImageLayout::FavoriteListLength - 1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    editor.Form->GetDBImage().SetFavoriteList(0, true, {});
+    editor.Form->ICBFavoritePropertiesChange(nullptr);
+    state.ResumeTiming();
+    editor.Form->tvFavTVDragDrop(tables.tvFavTV->GetSite(), tables.tvChanTable->GetSite(), 0, 0);
+  }
+  state.counters["favourites"] = double(tables.tvFavTV->GetDataController()->GetRecordCount());
+}
+BENCHMARK(BM_DropTwoHundredChannelsOnAGroup)->Unit(benchmark::kMillisecond);
+
+// The "ETC" genre list of the full image: every TV channel's genre read.
+void BM_ShowEtcGenreList(benchmark::State& state) {
+  TBenchEditor editor;
+  editor.Form->mnOpenClick(nullptr);
+  editor.Form->GetFavoriteCombo()->SetItemIndex(ImageLayout::FavoriteGroupCount);
+  for (auto _ : state) editor.Form->ICBFavoritePropertiesChange(nullptr);
+  state.counters["rows"] = double(editor.Form->GetTableViews().tvFavTV->GetDataController()->GetRecordCount());
+}
+BENCHMARK(BM_ShowEtcGenreList)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

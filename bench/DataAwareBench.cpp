@@ -16,9 +16,13 @@
 
 #include "dataaware/qvDBData.h"
 #include "dataaware/qvDBLookupComboBox.h"
+#include "dataaware/qvGridDBTableView.h"
+#include "grid/qvGrid.h"
+#include "grid/qvGridLevel.h"
 #include "lookandfeel/qvLookAndFeels.h"
 #include "platform/data/DBSQLite.h"
 #include "platform/forms/Forms.h"
+#include "platform/os/Backend.h"
 #include "platform/os/Windows.h"
 
 namespace {
@@ -288,6 +292,121 @@ void BM_LookupLocateThreeCharacters(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "grid mode" : "normal mode");
 }
 BENCHMARK(BM_LookupLocateThreeCharacters)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// -- The DB Table view over 1,000,000 channels: the normal-mode load and the grid-mode open to the
+// first painted frame, and grid-mode Ctrl+End and PageDown with their repaints (on the headless
+// screen as well).
+
+// A DB table view (columns Id, Name, Frequency and Radio) filling a grid on a shown 800 x 600
+// form of the headless screen, in normal or grid mode; bound to the million channels by Bind.
+struct TDBTableScene {
+  explicit TDBTableScene(bool AGridMode) : Table(Channels(kMillion)) {
+    setenv("QJ_BACKEND", "headless", 1);
+    static TqvLookAndFeelUnits units;
+    Table.Table->Open();
+    Form = New<TForm>(nullptr);
+    Form->SetBounds(0, 0, 800, 600);
+    auto* grid = New<TqvGrid>(Form);
+    grid->SetBounds(0, 0, 800, 600);
+    grid->SetParent(Form);
+    auto* level = New<TqvGridLevel>(Form);
+    grid->GetRootLevel()->AddChild(level);
+    View = New<TqvGridDBTableView>(Form);
+    level->SetGridView(View);
+    for (const char* field : {"Id", "Name", "Frequency", "Radio"})
+      View->CreateColumn()->GetDataBinding()->SetFieldName(field);
+    View->GetDataController()->GetDataModeController()->SetGridMode(AGridMode);
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  ~TDBTableScene() {
+    Free(Form);
+    Table.Table->Close();
+  }
+  // Loaded (the whole table, or the grid-mode window) and laid out, until the first frame is
+  // painted.
+  void Bind() {
+    View->GetDataController()->SetDataSource(Table.Source);
+    Paint();
+  }
+  void Unbind() {
+    View->GetDataController()->SetDataSource(nullptr);
+    Application->ProcessMessages();
+  }
+  // A key on the focused view, and its repaint.
+  void Key(BYTE AKey, unsigned AShift = ksNone) {
+    Headless::PressKey(AKey, AShift);
+    Paint();
+  }
+  void Paint() {
+    Application->ProcessMessages();
+    UpdateWindow(View->GetSite()->GetHandle());
+  }
+
+  TChannelTable& Table;
+  TForm* Form = nullptr;
+  TqvGridDBTableView* View = nullptr;
+};
+
+// Normal mode: every record loaded, then laid out and painted.
+void BM_DBTableNormalModeToFirstFrame(benchmark::State& state) {
+  TDBTableScene scene(false);
+  for (auto _ : state) {
+    scene.Bind();
+    state.PauseTiming();
+    scene.Unbind();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kMillion);
+}
+BENCHMARK(BM_DBTableNormalModeToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// Grid mode: the window of rows the screen can show, laid out and painted.
+void BM_DBTableGridModeOpenToFirstFrame(benchmark::State& state) {
+  TDBTableScene scene(true);
+  for (auto _ : state) {
+    scene.Bind();
+    state.PauseTiming();
+    scene.Unbind();
+    scene.Table.Table->First();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DBTableGridModeOpenToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// Grid mode: Ctrl+End from the first record, and the repaint.
+void BM_DBTableGridModeCtrlEnd(benchmark::State& state) {
+  TDBTableScene scene(true);
+  scene.Bind();
+  scene.View->GetSite()->SetFocus();
+  Integer reached = 0;
+  for (auto _ : state) {
+    scene.Key(VK_END, ksCtrl);
+    state.PauseTiming();
+    reached = scene.Table.Table->GetRecNo();
+    scene.Key(VK_HOME, ksCtrl);
+    state.ResumeTiming();
+  }
+  state.counters["recno"] = reached;
+}
+BENCHMARK(BM_DBTableGridModeCtrlEnd)->Unit(benchmark::kMillisecond);
+
+// Grid mode: one PageDown and its repaint; from the first record again at the end.
+void BM_DBTableGridModePageDown(benchmark::State& state) {
+  TDBTableScene scene(true);
+  scene.Bind();
+  scene.View->GetSite()->SetFocus();
+  for (auto _ : state) {
+    if (scene.View->GetDataController()->IsEOF()) {
+      state.PauseTiming();
+      scene.Key(VK_HOME, ksCtrl);
+      state.ResumeTiming();
+    }
+    scene.Key(VK_NEXT);
+  }
+  state.counters["recno"] = scene.Table.Table->GetRecNo();
+}
+BENCHMARK(BM_DBTableGridModePageDown)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

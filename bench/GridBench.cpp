@@ -266,7 +266,7 @@ BENCHMARK(BM_GridTableDataCellsLaidOutAndPainted)->Unit(benchmark::kMicrosecond)
 
 // A view of 13 string columns over 10,000 records, for the services that walk every row or item.
 void FillChannelLikeColumns(TTestTableView* AView, Integer ARecordCount) {
-  TqvGridDataController* data = AView->GetDataController();
+  TqvCustomDataController* data = AView->GetDataController();
   TUpdateScope update(data);
   while (AView->GetItemCount() < 13) AView->AddTestItem("Column " + std::to_string(AView->GetItemCount()));
   for (Integer c = 0; c < AView->GetItemCount(); ++c) {
@@ -323,7 +323,7 @@ struct TGridTableViewBench {
     TqvGridLevel* level = AddBenchGridLevel(Form, {1280, 800});
     View = New<TqvGridTableView>(Form);
     level->SetGridView(View);
-    TqvGridDataController* data = View->GetDataController();
+    TqvCustomDataController* data = View->GetDataController();
     for (Integer i = 0; i < ColumnCount; ++i) {
       View->CreateColumn()->SetWidth(90);
       data->ChangeValueTypeClass(i, TqvStringValueType::Class());
@@ -409,7 +409,7 @@ void BM_GridTableIncSearchThreeLetters(benchmark::State& state) {
   const auto count = static_cast<Integer>(state.range(0));
   TTableBenchGrid bench(count);
   TTestTableController* controller = bench.View->Controller();
-  TqvGridDataController* data = bench.View->GetDataController();
+  TqvCustomDataController* data = bench.View->GetDataController();
   data->ChangeValueTypeClass(0, TqvStringValueType::Class());
   {
     TUpdateScope update(data);
@@ -440,7 +440,7 @@ struct TMillionTableView {
     View = New<TqvGridTableView>(Form);
     level->SetGridView(View);
     View->CreateColumn()->SetWidth(120);
-    TqvGridDataController* data = View->GetDataController();
+    TqvCustomDataController* data = View->GetDataController();
     data->ChangeValueTypeClass(0, TqvIntegerValueType::Class());
     {
       TUpdateScope update(data);
@@ -577,7 +577,7 @@ struct TChannelViewBench {
   // ACount channels as the editor loads them; the data controller rebuilds when the bracket
   // closes, unless AKeepOpen leaves that to the caller.
   void Fill(Integer ACount, bool AKeepOpen = false) {
-    TqvGridDataController* data = View->GetDataController();
+    TqvCustomDataController* data = View->GetDataController();
     data->BeginUpdate();
     data->SetRecordCount(ACount);
     const auto hexText = [](Integer AValue) { return IntToHex(AValue, 4); };
@@ -638,7 +638,7 @@ void SetStepCounters(benchmark::State& state, std::vector<double> AStepsMs) {
 // PageDown from the first row to the last: each step's layout and repaint timed.
 void BM_GridChannelViewPageDownToTheEnd(benchmark::State& state) {
   TChannelViewBench bench;
-  TqvGridDataController* data = bench.View->GetDataController();
+  TqvCustomDataController* data = bench.View->GetDataController();
   std::vector<double> steps;
   for (auto _ : state) {
     state.PauseTiming();

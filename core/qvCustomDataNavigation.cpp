@@ -459,9 +459,10 @@ void TqvCustomDataController::LoadData() {
       } else {
         std::unique_ptr<TqvValueDefReader> reader(provider->CreateValueDefReader());
         if (!reader) RaiseDataControllerError(&sqvDataReadError);
+        TqvRecordsReader records(FStorage.get(), reader.get());
         while (!provider->IsEOF()) {
           Integer record = FStorage->AppendRecord();
-          FStorage->ReadRecord(record, reader.get(), true);
+          records.Read(record);
           provider->RecordLoaded(record);
           provider->Next();
         }

@@ -501,16 +501,38 @@ void TqvDataStorage::CopyValue(Integer ASourceIndex, Integer ADestIndex, TqvValu
     TqvValueType::FreeStoredText(destDef->TextPlaceOf(dest));
 }
 
+void TqvDataStorage::FillValue(Byte* ABuffer, TqvValueDef* AValueDef, TqvValueDefReader* AReader) {
+  Variant holder;
+  AValueDef->SetValue(ABuffer, AReader->GetValueRef(AValueDef, holder));
+  if (AValueDef->IsTextStored()) AValueDef->SetDisplayText(ABuffer, AReader->GetDisplayText(AValueDef));
+}
+
 void TqvDataStorage::ReadRecord(Integer ARecordIndex, TqvValueDefReader* AReader, bool ASkipExcluded) {
   Byte* buffer = GetRecordBuffer(ARecordIndex);
   TqvValueDefs* defs = GetValueDefs(ARecordIndex);
   for (Integer i = 0; i < defs->GetCount(); ++i) {
     TqvValueDef* def = defs->GetItem(i);
     if (!def->HasPlace() || (ASkipExcluded && AReader->IsValueDefExcluded(def))) continue;
-    Variant holder;
-    def->SetValue(buffer, AReader->GetValueRef(def, holder));
-    if (def->IsTextStored()) def->SetDisplayText(buffer, AReader->GetDisplayText(def));
+    FillValue(buffer, def, AReader);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TqvRecordsReader
+
+void TqvRecordsReader::Read(Integer ARecordIndex) {
+  if (ARecordIndex < 0) return FStorage->ReadRecord(ARecordIndex, FReader, true);
+  if (FStamp != FStorage->GetLayoutStamp()) {
+    FValueDefs.clear();
+    TqvValueDefs* defs = FStorage->GetOrdinaryValueDefs();
+    for (Integer i = 0; i < defs->GetCount(); ++i) {
+      TqvValueDef* def = defs->GetItem(i);
+      if (def->HasPlace() && !FReader->IsValueDefExcluded(def)) FValueDefs.push_back(def);
+    }
+    FStamp = FStorage->GetLayoutStamp();
+  }
+  Byte* buffer = FStorage->GetRecordBuffer(ARecordIndex);
+  for (TqvValueDef* def : FValueDefs) TqvDataStorage::FillValue(buffer, def, FReader);
 }
 
 void TqvDataStorage::EnumValueDefs(Integer ARecordIndex,
@@ -546,7 +568,10 @@ void TqvDataStorage::CheckStructure() {
   FStructureChanged = false;
 }
 
-void TqvDataStorage::UpdateValueDefsLayout(TqvValueDefs* AValueDefs) { AValueDefs->PrepareLayout(1); }
+void TqvDataStorage::UpdateValueDefsLayout(TqvValueDefs* AValueDefs) {
+  AValueDefs->PrepareLayout(1);
+  ++FLayoutStamp;
+}
 
 // A listed definition that gains or loses a place (or a text place) changes the record layout:
 // its list's records are released first (ValueDefLayoutChanging) and the layout is made again at
@@ -554,6 +579,7 @@ void TqvDataStorage::UpdateValueDefsLayout(TqvValueDefs* AValueDefs) { AValueDef
 void TqvDataStorage::ValueDefLayoutChanging(TqvValueDefs* AValueDefs) {
   if (FBeingDestroyed) return;
   FStructureChanged = true;
+  ++FLayoutStamp;
   if (AValueDefs->IsInternal())
     ClearInternalRecords();
   else

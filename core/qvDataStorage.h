@@ -518,6 +518,8 @@ class TqvDataStorage {
   // Copies one value and its kept display text between two records (either may be internal).
   void CopyValue(Integer ASourceIndex, Integer ADestIndex, TqvValueDef* AValueDef);
   void ReadRecord(Integer ARecordIndex, TqvValueDefReader* AReader, bool ASkipExcluded);
+  // Moves whenever a record layout may have changed: a definition added, removed or changed.
+  Integer GetLayoutStamp() const { return FLayoutStamp; }
   void EnumValueDefs(Integer ARecordIndex, const std::function<void(TqvValueDef*, Integer)>& AProc) const;
 
   void Clear(bool AKeepInternalRecords);
@@ -542,6 +544,7 @@ class TqvDataStorage {
  private:
   friend class TqvValueDefs;
   friend class TqvStoredColumn;
+  friend class TqvRecordsReader;
   std::vector<Byte*>& BuffersOf(const TqvValueDefs* AValueDefs);
   Byte*& Slot(Integer AIndex);
   Byte* const& Slot(Integer AIndex) const;
@@ -551,7 +554,11 @@ class TqvDataStorage {
   void RemoveValueDefPlaces(TqvValueDefs* AValueDefs, TqvValueDef* AValueDef);
   void ResizeBuffers(TqvValueDefs* AValueDefs, Integer AOldLength, Integer ANewLength);
 
+  // One value of a record from the reader (and its text where the definition keeps one).
+  static void FillValue(Byte* ABuffer, TqvValueDef* AValueDef, TqvValueDefReader* AReader);
+
   bool FBeingDestroyed = false;
+  Integer FLayoutStamp = 0;
   bool FStructureChanged = false;
   std::vector<Byte*> FInternalRecords;
   std::unique_ptr<TqvInternalValueDefs> FInternalValueDefs;
@@ -560,6 +567,22 @@ class TqvDataStorage {
   TqvRecordArena FRecordArena;  // owns the buffers of FRecords
   std::unique_ptr<TqvValueDefs> FOrdinaryValueDefs;
   TObject* FController = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Ordinary records read one after another, as ReadRecord reads them skipping what the reader
+// excludes: which definitions it fills is found once, and again only when the layout changed.
+
+class TqvRecordsReader {
+ public:
+  TqvRecordsReader(TqvDataStorage* AStorage, TqvValueDefReader* AReader) : FStorage(AStorage), FReader(AReader) {}
+  void Read(Integer ARecordIndex);
+
+ private:
+  TqvDataStorage* FStorage;
+  TqvValueDefReader* FReader;
+  Integer FStamp = -1;
+  std::vector<TqvValueDef*> FValueDefs;
 };
 
 // ---------------------------------------------------------------------------------------------

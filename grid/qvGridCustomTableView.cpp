@@ -88,12 +88,12 @@ TqvCustomGridOptionsClass TqvCustomGridTableView::GetOptionsDataClass() const {
 }
 
 TqvGridItemDataBindingClass TqvCustomGridTableView::GetItemDataBindingClass() {
-  auto* hooks = dynamic_cast<IqvGridDataControllerHooks*>(inherited::GetDataController());
+  IqvGridDataControllerHooks* hooks = GetDataControllerHooks();
   return hooks ? hooks->GetItemDataBindingClass() : &TqvGridItemDataBinding::StaticClass();
 }
 
-TqvGridDataController* TqvCustomGridTableView::GetDataController() const {
-  return static_cast<TqvGridDataController*>(inherited::GetDataController());
+IqvGridDataControllerHooks* TqvCustomGridTableView::GetDataControllerHooks() const {
+  return dynamic_cast<IqvGridDataControllerHooks*>(GetDataController());
 }
 TqvCustomGridTableController* TqvCustomGridTableView::GetController() const {
   return static_cast<TqvCustomGridTableController*>(inherited::GetController());
@@ -205,7 +205,7 @@ bool TqvCustomGridTableView::IsDetailVisible(TqvCustomGridView* ADetailView) {
   if (!ADetailView) return false;
   TqvCustomGridRecord* master = GetViewData()->GetRecordByRecordIndex(ADetailView->GetMasterRecordIndex());
   TqvCustomGridRecordViewInfo* viewInfo = master ? master->GetViewInfo() : nullptr;
-  return viewInfo && viewInfo->IsDetailVisible();
+  return viewInfo && viewInfo->IsDetailVisible(ADetailView);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -472,7 +472,7 @@ void TqvCustomGridTableView::DataLayoutChanged() {
 void TqvCustomGridTableView::FocusedRecordChanged(Integer APrevRowIndex, Integer ARowIndex,
                                                   bool ANewItemRecordFocusingChanged) {
   GetController()->GetEditingController()->FocusedRecordChanged();
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   if (!dataController->IsSelectionAnchorSet() && ARowIndex != -1) dataController->SetSelectionAnchor(ARowIndex);
   TAliveToken alive = AliveToken();
   Changed(MakeOwned<TqvGridFocusedRecordChange>(this, APrevRowIndex, ARowIndex, ANewItemRecordFocusingChanged));

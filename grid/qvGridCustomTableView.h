@@ -23,7 +23,8 @@
 //   TqvCustomGridTableViewInfo, TqvCustomGridTablePainter       layout object and painter
 //   TqvCustomGridTableView                                      the view
 //
-// Where the parts live: qvGridDataController.cpp (binding, changes, hit tests),
+// Where the parts live: qvGridDataControllerFor.h (the grid data controller's members, for
+// either base), qvGridDataController.cpp (binding, changes, hit tests),
 // qvGridViewData.cpp (records), qvGridTableItem.cpp (items), qvGridTableOptions.cpp (options,
 // styles), qvGridTableController.cpp (controller), qvGridTableControllerInput.cpp (the
 // controller's keys, mouse, selection, incremental search, record commands and standard drags),
@@ -64,7 +65,8 @@ class TqvGridItemDataBinding;
 class TqvGridTableDataCellViewInfo;
 
 using TqvGridItemDataBindingClass = const TMetaClassFor<TqvGridItemDataBinding, TqvCustomGridTableItem*>*;
-using TqvGridDefaultValuesProviderClass = const TMetaClassFor<TqvGridDefaultValuesProvider, TPersistent*>*;
+// Any editor default values provider (a dataset-backed controller gives its own kind).
+using TqvGridDefaultValuesProviderClass = TqvEditDefaultValuesProviderClass;
 
 // ---------------------------------------------------------------------------------------------
 // Grid data controller
@@ -92,13 +94,15 @@ class IqvGridDataControllerHooks : public virtual IInterface {
 };
 
 // The data controller of a table view (its owner): it asks the view about items, texts,
-// selection and details. Every slot the dataset-backed controller overrides is virtual.
-class TqvGridDataController : public TqvDataController,
-                              public IqvGridDataControllerHooks,
-                              public IqvGridDataControllerViewLink {
-  QJ_CLASS(TqvGridDataController, TqvDataController)
+// selection and details. Written once for a data controller base of either family, the unbound
+// controller below and the dataset controller of the data-aware layer; the members are defined
+// in grid/qvGridDataControllerFor.h and instantiated once per base.
+template <class TBase>
+class TqvGridDataControllerFor : public TBase,
+                                 public IqvGridDataControllerHooks,
+                                 public IqvGridDataControllerViewLink {
  public:
-  using TqvDataController::TqvDataController;
+  using TBase::TBase;
 
   // nullptr while the owner is not a table view.
   TqvCustomGridTableView* GetTableView() const;
@@ -123,12 +127,6 @@ class TqvGridDataController : public TqvDataController,
   TObject* CreateDetailLinkObject(TqvCustomDataRelation* ARelation, Integer ARecordIndex) override;
   TqvCustomDataController* GetDetailDataController(TObject* ALinkObject) override;
 
-  // A condition on AItem's field; the display text defaults to the value's text and passes
-  // through the item's OnGetFilterDisplayText.
-  virtual TqvFilterCriteriaItem* AddItemToFilter(TqvFilterCriteriaItemList* AList, TqvCustomGridTableItem* AItem,
-                                                 TqvFilterOperatorKind AOperatorKind, const Variant& AValue,
-                                                 String ADisplayText, bool AReplaceExisting);
-
   // IqvGridDataControllerHooks: nothing is handled here.
   void AdjustGridModeBufferCount() override {}
   bool ScrollRecords(bool) override { return false; }
@@ -147,16 +145,22 @@ class TqvGridDataController : public TqvDataController,
   void GetFakeComponentLinks(std::vector<TComponent*>&) override {}
   TqvCustomGridView* GetGridView() override;
 
- private:
+ protected:
   TqvCustomGridTableItem* TableItem(Integer AItemIndex) const;
 };
 
+// The unbound data controller of a table view.
+class TqvGridDataController : public TqvGridDataControllerFor<TqvDataController> {
+  QJ_CLASS(TqvGridDataController, TqvDataController)
+ public:
+  using TqvGridDataControllerFor<TqvDataController>::TqvGridDataControllerFor;
+};
+
+extern template class TqvGridDataControllerFor<TqvDataController>;
+
 // The neutral provider of an item's editor defaults; its display format test is the binding's.
 class TqvGridDefaultValuesProvider : public TqvCustomEditDefaultValuesProvider {
- public:
-  using MetaType = TMetaClassFor<TqvGridDefaultValuesProvider, TPersistent*>;
   QJ_CLASS(TqvGridDefaultValuesProvider, TqvCustomEditDefaultValuesProvider)
-
  public:
   explicit TqvGridDefaultValuesProvider(TPersistent* AOwner) : TqvCustomEditDefaultValuesProvider(AOwner) {}
   bool IsDisplayFormatDefined(bool AIsEditing) override;
@@ -186,7 +190,7 @@ class TqvGridItemDataBinding : public TPersistent {
 
   TqvCustomGridTableItem* GetItem() const { return FItem; }
   TqvCustomGridTableView* GetGridView() const;
-  TqvGridDataController* GetDataController() const;
+  TqvCustomDataController* GetDataController() const;
   TqvDataFilterCriteria* GetFilter() const;
   TqvValueTypeClass GetValueTypeClass() const;
   void SetValueTypeClass(TqvValueTypeClass AValue);
@@ -195,6 +199,8 @@ class TqvGridItemDataBinding : public TPersistent {
   bool GetFiltered() const;
   // False removes every condition on the item; True does nothing.
   void SetFiltered(bool AValue);
+  // A condition on the item's field; the display text defaults to the value's text and passes
+  // through the item's OnGetFilterDisplayText.
   TqvFilterCriteriaItem* AddToFilter(TqvFilterCriteriaItemList* AList, TqvFilterOperatorKind AOperatorKind,
                                      const Variant& AValue, const String& ADisplayText, bool AReplaceExisting);
   // The distinct values of the field, each line's object its entry in AValueList.
@@ -204,7 +210,7 @@ class TqvGridItemDataBinding : public TPersistent {
 
  private:
   TqvCustomGridTableItem* FItem;
-  TOwned<TqvGridDefaultValuesProvider> FDefaultValuesProvider;
+  TOwned<TqvCustomEditDefaultValuesProvider> FDefaultValuesProvider;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -740,7 +746,7 @@ class TqvCustomGridTableItem : public TComponent,
   // -- Identity
   TqvCustomGridTableView* GetGridView() const { return FGridView; }
   TqvCustomGridTableController* GetController() const;
-  TqvGridDataController* GetDataController() const;
+  TqvCustomDataController* GetDataController() const;
   TqvGridItemDataBinding* GetDataBinding() const { return FDataBinding.get(); }
   Integer GetIndex() const { return FIndex; }
   // Moves the item in its view.
@@ -1410,7 +1416,7 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   void GridModeBufferCountUpdate();
 
   TqvCustomGridTableView* GetGridView() const;
-  TqvGridDataController* GetDataController() const;
+  TqvCustomDataController* GetDataController() const;
   TqvCustomGridTableViewData* GetViewData() const;
   TqvCustomGridTableViewInfo* GetViewInfo() const;
 
@@ -1745,7 +1751,8 @@ class TqvCustomGridRecordViewInfo : public TqvCustomGridViewCellViewInfo {
   virtual bool GetInvertSelect();
   // A click on AHitTest acts on the record (focuses it).
   virtual bool CanClickAt(TqvCustomGridHitTest* AHitTest);
-  virtual bool IsDetailVisible() { return false; }
+  // The record shows ADetailView as its details.
+  virtual bool IsDetailVisible(TqvCustomGridView* /*ADetailView*/) { return false; }
   virtual void VisibilityChanged(bool /*AVisible*/) {}
   // Focuses the record through the controller; False when the view went away meanwhile.
   virtual bool MouseDownOnRecord(TMouseButton AButton, TShiftState AShift);
@@ -2360,7 +2367,8 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   void MakeMasterRecordVisible();
 
   // -- Parts
-  TqvGridDataController* GetDataController() const;
+  // What the data controller answers for the view; nullptr for a controller without hooks.
+  IqvGridDataControllerHooks* GetDataControllerHooks() const;
   TqvCustomGridTableController* GetController() const;
   TqvCustomGridTableViewData* GetViewData() const;
   TqvCustomGridTableViewInfo* GetViewInfo() const;

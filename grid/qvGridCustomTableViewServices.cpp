@@ -99,12 +99,12 @@ bool TqvCustomGridTableView::CanEdit() { return GetController()->CanEdit(); }
 bool TqvCustomGridTableView::CanInsert() { return GetController()->CanInsert(true); }
 
 bool TqvCustomGridTableView::IsBof() {
-  auto* hooks = dynamic_cast<IqvGridDataControllerHooks*>(inherited::GetDataController());
+  IqvGridDataControllerHooks* hooks = GetDataControllerHooks();
   return hooks && hooks->IsFocusedRecordFirst();
 }
 
 bool TqvCustomGridTableView::IsEof() {
-  auto* hooks = dynamic_cast<IqvGridDataControllerHooks*>(inherited::GetDataController());
+  IqvGridDataControllerHooks* hooks = GetDataControllerHooks();
   return hooks && hooks->IsFocusedRecordLast();
 }
 
@@ -116,7 +116,7 @@ void TqvCustomGridTableView::ClearBookmark() { GetDataController()->ClearBookmar
 
 void TqvCustomGridTableView::DoAction(Integer AButtonIndex) {
   TqvCustomGridTableController* controller = GetController();
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   const auto showFocused = [controller](TqvFocusRecordResult AResult) {
     if (AResult != frrViewFreed) controller->MakeFocusedRecordVisible();
   };
@@ -183,7 +183,7 @@ String TqvCustomGridTableView::GetClipboardText(bool ACopyAll) {
     text += ClipboardCellText(GetVisibleItem(i)->GetCaption());
   }
   text += "\r\n";
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   const Integer groupingLevels = dataController->GetGroups()->GetGroupingItemCount();
   dataController->ForEachRow(!ACopyAll, [&](Integer, const TqvRowInfo& ARowInfo) {
     const bool groupRow = ARowInfo.Level < groupingLevels;
@@ -227,7 +227,7 @@ void TqvCustomGridTableView::GetStoredPropertyValue(const String& AName, Variant
     AValue = GetStoredFilterValue(filter);
   else if (AName == "SummaryOptions")
     AValue = SetToString(GetDataController()->GetSummary()->GetOptions(), 1, SummaryOptionNames);
-  else if (!GetDataController()->ReadStoredProperty(AName, AValue))
+  else if (IqvGridDataControllerHooks* hooks = GetDataControllerHooks(); !hooks || !hooks->ReadStoredProperty(AName, AValue))
     inherited::GetStoredPropertyValue(AName, AValue);
 }
 
@@ -255,7 +255,8 @@ void TqvCustomGridTableView::SetStoredPropertyValue(const String& AName, const V
     Cardinal options = summary->GetOptions();
     StringToSet(VarToStr(AValue), options, 1, SummaryOptionNames);
     summary->SetOptions(static_cast<TqvSummaryOptions>(options));
-  } else if (!GetDataController()->WriteStoredProperty(AName, AValue)) {
+  } else if (IqvGridDataControllerHooks* hooks = GetDataControllerHooks();
+             !hooks || !hooks->WriteStoredProperty(AName, AValue)) {
     inherited::SetStoredPropertyValue(AName, AValue);
   }
 }

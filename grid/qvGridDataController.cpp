@@ -2,7 +2,7 @@
 // tests and the table views' drag helpers.
 #include "core/qvFilter.h"
 #include "editors/qvEditDataRegisteredRepositoryItems.h"
-#include "grid/qvGridCustomTableView.h"
+#include "grid/qvGridDataControllerFor.h"
 #include "grid/qvGridLevel.h"
 
 QJ_IMPLEMENT_CLASS(TqvGridDataController)
@@ -22,131 +22,7 @@ QJ_IMPLEMENT_CLASS(TqvCustomGridTableDragAndDropObject)
 // ---------------------------------------------------------------------------------------------
 // Grid data controller
 
-TqvCustomGridTableView* TqvGridDataController::GetTableView() const {
-  return dynamic_cast<TqvCustomGridTableView*>(GetOwnerComponent());
-}
-
-TqvCustomGridView* TqvGridDataController::GetGridView() { return GetTableView(); }
-
-TqvCustomGridTableItem* TqvGridDataController::TableItem(Integer AItemIndex) const {
-  return dynamic_cast<TqvCustomGridTableItem*>(GetItem(AItemIndex));
-}
-
-bool TqvGridDataController::CanSelectRow(Integer ARowIndex) {
-  TqvCustomGridTableView* view = GetTableView();
-  return view ? view->DoCanSelectRecord(ARowIndex) : inherited::CanSelectRow(ARowIndex);
-}
-
-Integer TqvGridDataController::GetDefaultActiveRelationIndex() const {
-  TqvCustomGridTableView* view = GetTableView();
-  return view ? view->GetDefaultActiveDetailIndex() : inherited::GetDefaultActiveRelationIndex();
-}
-
-Integer TqvGridDataController::GetItemID(TObject* AItem) const {
-  auto* item = dynamic_cast<TqvCustomGridTableItem*>(AItem);
-  return item ? item->GetID() : -1;
-}
-
-TqvSummaryItemClass TqvGridDataController::GetSummaryItemClass() const {
-  TqvCustomGridTableView* view = GetTableView();
-  TqvSummaryItemClass own = view ? view->GetSummaryItemClass() : nullptr;
-  return own ? own : inherited::GetSummaryItemClass();
-}
-
-TqvSummaryItemClass TqvGridDataController::GetSummaryGroupItemLinkClass() const {
-  TqvCustomGridTableView* view = GetTableView();
-  TqvSummaryItemClass own = view ? view->GetSummaryGroupItemLinkClass() : nullptr;
-  return own ? own : inherited::GetSummaryGroupItemLinkClass();
-}
-
-void TqvGridDataController::ItemValueTypeClassChanged(Integer AItemIndex) {
-  inherited::ItemValueTypeClassChanged(AItemIndex);
-  if (TqvCustomGridTableView* view = GetTableView()) view->ItemValueTypeClassChanged(AItemIndex);
-}
-
-TObject* TqvGridDataController::GetItem(Integer AIndex) const {
-  TqvCustomGridTableView* view = GetTableView();
-  return view ? view->GetItem(AIndex) : inherited::GetItem(AIndex);
-}
-
-String TqvGridDataController::GetItemDisplayName(Integer AItemIndex) const {
-  TqvCustomGridTableItem* item = TableItem(AItemIndex);
-  return item ? item->GetFilterCaption() : inherited::GetItemDisplayName(AItemIndex);
-}
-
-bool TqvGridDataController::ItemHasOwnDisplayText(Integer AItemIndex) const {
-  TqvCustomGridTableItem* item = TableItem(AItemIndex);
-  if (!item) return false;
-  TqvCustomEditProperties* properties = item->GetActualProperties();
-  return (properties && properties->GetSupportedOperations() >= esoSortingByDisplayText) ||
-         static_cast<bool>(item->OnGetDisplayText);
-}
-
-Integer TqvGridDataController::GetItemValueSource(Integer AItemIndex) const {
-  TqvCustomGridTableItem* item = TableItem(AItemIndex);
-  TqvCustomEditProperties* properties = item ? item->GetActualProperties() : nullptr;
-  return properties ? properties->GetEditValueSource(true) : evsText;
-}
-
-String TqvGridDataController::GetDisplayText(Integer ARecordIndex, Integer AItemIndex) {
-  TqvCustomGridTableView* view = GetTableView();
-  if (!view) return inherited::GetDisplayText(ARecordIndex, AItemIndex);
-  String text;
-  if (!view->GetPropertiesDisplayText(ARecordIndex, AItemIndex, text))
-    text = inherited::GetDisplayText(ARecordIndex, AItemIndex);
-  view->GetDisplayText(ARecordIndex, AItemIndex, text);
-  return text;
-}
-
-void TqvGridDataController::FocusItemControl(Integer AItemIndex, bool& AHandled) {
-  inherited::FocusItemControl(AItemIndex, AHandled);
-  if (TqvCustomGridTableView* view = GetTableView()) view->FocusItemControl(AItemIndex, AHandled);
-}
-
-void TqvGridDataController::UpdateEditorsData() {
-  inherited::UpdateEditorsData();
-  if (TqvCustomGridTableView* view = GetTableView()) view->UpdateEditorsData();
-}
-
-TObject* TqvGridDataController::CreateDetailLinkObject(TqvCustomDataRelation* ARelation, Integer ARecordIndex) {
-  auto* level = dynamic_cast<TqvGridLevel*>(ARelation->GetItem());
-  return level ? level->CreateDetailClone(ARelation, ARecordIndex) : nullptr;
-}
-
-TqvCustomDataController* TqvGridDataController::GetDetailDataController(TObject* ALinkObject) {
-  auto* view = dynamic_cast<TqvCustomGridView*>(ALinkObject);
-  return view ? view->GetDataController() : nullptr;
-}
-
-TqvFilterCriteriaItem* TqvGridDataController::AddItemToFilter(TqvFilterCriteriaItemList* AList,
-                                                              TqvCustomGridTableItem* AItem,
-                                                              TqvFilterOperatorKind AOperatorKind,
-                                                              const Variant& AValue, String ADisplayText,
-                                                              bool AReplaceExisting) {
-  if (ADisplayText.empty() && !VarIsNull(AValue)) ADisplayText = VarToStr(AValue);
-  AItem->DoGetFilterDisplayText(AValue, ADisplayText);
-  TqvDataFilterCriteria* filter = GetFilter();
-  if (AReplaceExisting) filter->RemoveItemByItemLink(AItem);
-  return filter->AddItem(AList, AItem, AOperatorKind, AValue, ADisplayText);
-}
-
-TqvGridItemDataBindingClass TqvGridDataController::GetItemDataBindingClass() {
-  return &TqvGridItemDataBinding::StaticClass();
-}
-
-TqvGridDefaultValuesProviderClass TqvGridDataController::GetItemDefaultValuesProviderClass() {
-  return &TqvGridDefaultValuesProvider::StaticClass();
-}
-
-bool TqvGridDataController::IsFocusedRecordFirst() {
-  TqvCustomGridTableView* view = GetTableView();
-  return view && view->GetController()->IsFocusedRecordFirst();
-}
-
-bool TqvGridDataController::IsFocusedRecordLast() {
-  TqvCustomGridTableView* view = GetTableView();
-  return view && view->GetController()->IsFocusedRecordLast();
-}
+template class TqvGridDataControllerFor<TqvDataController>;
 
 // ---------------------------------------------------------------------------------------------
 // Item data binding
@@ -158,9 +34,9 @@ bool TqvGridDefaultValuesProvider::IsDisplayFormatDefined(bool) {
 
 TqvGridItemDataBinding::TqvGridItemDataBinding(TqvCustomGridTableItem* AItem) : FItem(AItem) {
   TqvGridDefaultValuesProviderClass providerClass = &TqvGridDefaultValuesProvider::StaticClass();
-  if (TqvGridDataController* controller = GetDataController())
-    providerClass = controller->GetItemDefaultValuesProviderClass();
-  FDefaultValuesProvider.reset(providerClass->Create(this));
+  if (auto* hooks = dynamic_cast<IqvGridDataControllerHooks*>(GetDataController()))
+    providerClass = hooks->GetItemDefaultValuesProviderClass();
+  FDefaultValuesProvider.reset(static_cast<TqvCustomEditDefaultValuesProvider*>(providerClass->Create(this)));
 }
 
 TqvGridItemDataBinding::~TqvGridItemDataBinding() = default;
@@ -179,7 +55,7 @@ TqvEditRepositoryItem* TqvGridItemDataBinding::GetDefaultRepositoryItem() {
 
 TqvCustomGridTableView* TqvGridItemDataBinding::GetGridView() const { return FItem->GetGridView(); }
 
-TqvGridDataController* TqvGridItemDataBinding::GetDataController() const {
+TqvCustomDataController* TqvGridItemDataBinding::GetDataController() const {
   TqvCustomGridTableView* view = GetGridView();
   return view ? view->GetDataController() : nullptr;
 }
@@ -207,7 +83,12 @@ void TqvGridItemDataBinding::SetFiltered(bool AValue) {
 TqvFilterCriteriaItem* TqvGridItemDataBinding::AddToFilter(TqvFilterCriteriaItemList* AList,
                                                            TqvFilterOperatorKind AOperatorKind, const Variant& AValue,
                                                            const String& ADisplayText, bool AReplaceExisting) {
-  return GetDataController()->AddItemToFilter(AList, FItem, AOperatorKind, AValue, ADisplayText, AReplaceExisting);
+  String displayText = ADisplayText;
+  if (displayText.empty() && !VarIsNull(AValue)) displayText = VarToStr(AValue);
+  FItem->DoGetFilterDisplayText(AValue, displayText);
+  TqvDataFilterCriteria* filter = GetFilter();
+  if (AReplaceExisting) filter->RemoveItemByItemLink(FItem);
+  return filter->AddItem(AList, FItem, AOperatorKind, AValue, displayText);
 }
 
 void TqvGridItemDataBinding::GetFilterStrings(TStrings* AStrings, TqvFilterValueList* AValueList) {

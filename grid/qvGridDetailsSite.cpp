@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "grid/qvGrid.h"
+#include "grid/qvGridCustomTableView.h"
 #include "grid/qvGridLevel.h"
 #include "platform/rtl/Scopes.h"
 
@@ -26,6 +27,15 @@ TComponent* TqvGridDetailsSiteTabHitTest::GetOwner() const { return FOwnerAlive 
 void TqvGridDetailsSiteTabHitTest::SetOwner(TComponent* AValue) {
   FOwner = AValue;
   FOwnerAlive = AValue ? AValue->AliveToken() : TAliveToken();
+}
+
+TqvCustomGridRecord* TqvGridDetailsSiteTabHitTest::GetGridRecord() const {
+  return FGridRecordAlive ? FGridRecord : nullptr;
+}
+
+void TqvGridDetailsSiteTabHitTest::SetGridRecord(TqvCustomGridRecord* AValue) {
+  FGridRecord = AValue;
+  FGridRecordAlive = AValue ? AValue->AliveToken() : TAliveToken();
 }
 
 // ---------------------------------------------------------------------------------------------

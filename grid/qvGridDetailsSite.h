@@ -24,6 +24,7 @@
 class TqvCustomGridDetailsSiteTabsViewInfo;
 class TqvCustomGridDetailsSiteTabViewInfo;
 class TqvCustomGridDetailsSiteViewInfo;
+class TqvCustomGridRecord;
 class TqvGridDetailsSitePainter;
 class TqvGridDetailsSiteTabsPainter;
 class TqvGridLevel;
@@ -42,12 +43,17 @@ class TqvGridDetailsSiteTabHitTest : public TqvCustomGridHitTest {
   void SetLevel(TqvGridLevel* AValue);
   TComponent* GetOwner() const;
   void SetOwner(TComponent* AValue);
+  // The master row whose details show the tabs; nullptr for the grid's tabs and once freed.
+  TqvCustomGridRecord* GetGridRecord() const;
+  void SetGridRecord(TqvCustomGridRecord* AValue);
 
  private:
   TqvGridLevel* FLevel = nullptr;
   TAliveToken FLevelAlive;
   TComponent* FOwner = nullptr;
   TAliveToken FOwnerAlive;
+  TqvCustomGridRecord* FGridRecord = nullptr;
+  TAliveToken FGridRecordAlive;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // Row layouts of the table view: level indents, group footers a row closes, separators and the
 // last grid line, data rows with their cells area and preview line, the new item row and group
 // rows, sizing by the mouse.
+#include <algorithm>
+
 #include "grid/qvGridTableView.h"
 
 QJ_IMPLEMENT_CLASS(TqvCustomGridRowViewInfo)
@@ -112,25 +114,61 @@ TRect TqvCustomGridRowViewInfo::GetFocusRectBounds() {
   return r;
 }
 
+// Outer levels' indents stop where the footer of their group starts.
 TRect TqvCustomGridRowViewInfo::GetLevelIndentBounds(Integer ALevel) {
   const Integer indent = GetTableViewInfo()->GetLevelIndent();
   const Integer left = GetBounds().Left + ALevel * indent;
-  return TRect{left, GetBounds().Top, left + indent, GetBounds().Bottom};
+  TRect r{left, GetBounds().Top, left + indent, GetBounds().Bottom};
+  const std::vector<Integer>& levels = GetFooterLevels();
+  const auto footer = std::find(levels.begin(), levels.end(), GetLevel() - ALevel);
+  if (footer != levels.end())
+    r.Bottom = GetBounds().Top + GetContentHeight() +
+               static_cast<Integer>(footer - levels.begin()) * GetTableViewInfo()->GetGroupFooterHeight();
+  return r;
+}
+
+// The indent less its grid-line strips on the right and, where the row closes that level's
+// group, at the bottom (and the separator's room when no footer takes it).
+TRect TqvCustomGridRowViewInfo::GetLevelIndentBackgroundBounds(Integer ALevel) {
+  TRect r = GetLevelIndentBounds(ALevel);
+  const TqvGridLines lines = GetTableView()->GetOptionsView()->GetGridLines();
+  const Integer line = lines == glBoth || lines == glHorizontal ? GetTableViewInfo()->GetGridLineWidth() : 0;
+  r.Right -= line;
+  if (ClosesGroupAt(GetLevel() - ALevel - 1)) {
+    r.Bottom -= line;
+    if (!HasFooter(GetLevel() - ALevel)) r.Bottom -= GetSeparatorWidth();
+  }
+  return r;
+}
+
+void TqvCustomGridRowViewInfo::DrawFootersAndIndents(TqvCanvas* ACanvas) {
+  for (Integer i = 0; i < GetFooterCount(); ++i) TqvGridFooterPainter::Paint(ACanvas, GetFooterViewInfo(i));
+  DrawIndentsAndSeparator(ACanvas);
 }
 
 void TqvCustomGridRowViewInfo::DrawIndentsAndSeparator(TqvCanvas* ACanvas) {
   TqvGridTableView* view = GetTableView();
   TBitmap* bitmap = view->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbGroup);
+  const Integer line = GetTableViewInfo()->GetGridLineWidth();
   for (Integer level = 0; level < GetLevel(); ++level) {
-    const TRect r = GetLevelIndentBounds(level);
+    const TRect column = GetLevelIndentBounds(level);
+    const TRect r = GetLevelIndentBackgroundBounds(level);
     if (bitmap && !bitmap->GetEmpty()) {
       ACanvas->FillRectWithBitmap(r, bitmap);
-      continue;
+    } else {
+      TqvViewParams params;
+      view->GetStyles()->GetGroupParams(nullptr, level, params);
+      ACanvas->SetBrushColor(params.Color);
+      ACanvas->FillRect(r);
     }
-    TqvViewParams params;
-    view->GetStyles()->GetGroupParams(nullptr, level, params);
-    ACanvas->SetBrushColor(params.Color);
-    ACanvas->FillRect(r);
+    ACanvas->SetBrushColor(GetTableViewInfo()->GetGridLineColor());
+    if (r.Right < column.Right) ACanvas->FillRect(TRect{r.Right, r.Top, column.Right, r.Bottom});
+    const Integer stripBottom = std::min(r.Bottom + line, column.Bottom);
+    if (r.Bottom < stripBottom) ACanvas->FillRect(TRect{column.Left, r.Bottom, column.Right, stripBottom});
+  }
+  if (HasLastHorzGridLine()) {
+    ACanvas->SetBrushColor(GetTableViewInfo()->GetGridLineColor());
+    ACanvas->FillRect(GetLastHorzGridLineBounds());
   }
   if (GetSeparatorWidth() == 0) return;
   ACanvas->SetBrushColor(GetSeparatorColor());
@@ -217,8 +255,8 @@ TqvGridCellPainterClass TqvGridDataRowViewInfo::GetPainterClass() { return &TqvG
 
 void TqvGridDataRowPainter::DrawContent() {
   auto* row = static_cast<TqvGridDataRowViewInfo*>(GetViewInfo());
-  row->DrawIndentsAndSeparator(GetCanvas());
   for (Integer i = 0; i < row->GetCellCount(); ++i) row->GetCellViewInfo(i)->Paint(GetCanvas());
+  row->DrawFootersAndIndents(GetCanvas());
 }
 
 Integer TqvGridDataRowViewInfo::GetDataHeight() { return GetRowsViewInfo()->GetDataRowHeight(); }
@@ -454,8 +492,8 @@ TqvGridCellPainterClass TqvGridGroupRowViewInfo::GetPainterClass() { return &Tqv
 
 void TqvGridGroupRowPainter::DrawContent() {
   auto* row = static_cast<TqvGridGroupRowViewInfo*>(GetViewInfo());
-  row->DrawIndentsAndSeparator(GetCanvas());
   row->GetCellViewInfo()->Paint(GetCanvas());
+  row->DrawFootersAndIndents(GetCanvas());
   const TRect gap = row->GetExpandedGapBounds();
   if (gap.IsEmpty() || DrawBackgroundBitmapRect(GetCanvas(), gap)) return;
   TqvViewParams params;

@@ -25,21 +25,21 @@ TqvCustomGridTableController::~TqvCustomGridTableController() = default;
 TqvCustomGridTableView* TqvCustomGridTableController::GetGridView() const {
   return static_cast<TqvCustomGridTableView*>(inherited::GetGridView());
 }
-TqvGridDataController* TqvCustomGridTableController::GetDataController() const {
+TqvCustomDataController* TqvCustomGridTableController::GetDataController() const {
   return GetGridView()->GetDataController();
 }
 TqvCustomGridTableViewData* TqvCustomGridTableController::GetViewData() const { return GetGridView()->GetViewData(); }
 TqvCustomGridTableViewInfo* TqvCustomGridTableController::GetViewInfo() const { return GetGridView()->GetViewInfo(); }
 
 IqvGridDataControllerHooks* TqvCustomGridTableController::Hooks() const {
-  return dynamic_cast<IqvGridDataControllerHooks*>(GetGridView()->GetDataController());
+  return GetGridView()->GetDataControllerHooks();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Queries
 
 bool TqvCustomGridTableController::CanAppend() {
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   return (dataController->GetEditOperations() & dceopAppend) != 0 &&
          (dataController->GetEditState() & dceInsert) == 0;
 }
@@ -158,7 +158,7 @@ Integer TqvCustomGridTableController::FindNextIndex(Integer AStart, Integer ACou
 
 Integer TqvCustomGridTableController::FindNextRecordIndex(Integer ARowIndex, bool AForward, bool ACycle,
                                                           bool& AWrapped) {
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   TqvCustomGridTableViewData* viewData = GetViewData();
   if (dataController->IsGridMode()) {
     if (AForward && ARowIndex == viewData->GetRecordCount() - 1 && !dataController->IsEOF()) {
@@ -177,7 +177,7 @@ Integer TqvCustomGridTableController::FindNextRecordIndex(Integer ARowIndex, boo
 // The open editor's value is written; a modified record is posted; a new record left untouched
 // is cancelled when the move leaves it towards the rows' end it was added at. True: go on.
 bool TqvCustomGridTableController::LeaveEditedRecord(Integer& ARowIndex, bool AForward, bool& AMovedByCancel) {
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   AMovedByCancel = false;
   if (!dataController->IsEditing()) return true;
   TAliveToken alive = GetGridView()->AliveToken();
@@ -202,7 +202,7 @@ TqvFocusRecordResult TqvCustomGridTableController::FocusTargetRecord(Integer ARo
                                                                      bool AGoIntoDetail, bool ACycle) {
   TqvCustomGridTableView* view = GetGridView();
   TqvCustomGridTableViewData* viewData = GetViewData();
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   TAliveToken alive = view->AliveToken();
   if (dataController->IsGridMode() && ARowIndex == -1) {
     if (AForward)
@@ -258,7 +258,7 @@ TqvFocusRecordResult TqvCustomGridTableController::FocusNextRecordCore(Integer A
       movedByCancel ? frrMoved : FocusTargetRecord(ARowIndex, AForward, AGoIntoDetail, ACycle);
   if (!alive) return frrViewFreed;
   if (view->IsFocused() != wasFocusedView) {
-    TqvGridDataController* dataController = GetDataController();
+    TqvCustomDataController* dataController = GetDataController();
     if (view->GetOptionsSelection()->UnselectFocusedRecordOnExit && dataController->GetSelectedCount() == 1 &&
         previousRow != -1 && dataController->IsRowSelected(previousRow))
       dataController->ChangeRowSelection(previousRow, false);
@@ -377,7 +377,7 @@ bool TqvCustomGridTableController::FocusNextItem(Integer AItemIndex, bool AForwa
     SetFocusedItem(item);
     return true;
   }
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   TAliveToken alive = view->AliveToken();
   if (dataController->IsNewItemRowFocused()) {
     dataController->Post();
@@ -423,7 +423,7 @@ void TqvCustomGridTableController::SetTopRecordIndex(Integer AValue) {
 void TqvCustomGridTableController::CheckTopRecordIndex(Integer& AValue) {
   if (FCheckingTopRecordIndex) return;
   TValueScope checking(FCheckingTopRecordIndex, true);
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   const bool gridMode = dataController->IsGridMode();
   if (AValue < 0) {
     if (gridMode && !dataController->IsBOF()) dataController->Scroll(AValue);
@@ -555,12 +555,12 @@ void TqvCustomGridTableController::MakeRecordVisible(Integer ARowIndex) {
 // Scroll bar (in records)
 
 Integer TqvCustomGridTableController::GetScrollBarOffsetBegin() {
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   return dataController->IsGridMode() && !dataController->IsBOF() ? 1 : 0;
 }
 
 Integer TqvCustomGridTableController::GetScrollBarOffsetEnd() {
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   return dataController->IsGridMode() && !dataController->IsEOF() ? 1 : 0;
 }
 
@@ -623,7 +623,7 @@ void TqvCustomGridTableController::FocusLost() {
   TAliveToken alive = GetGridView()->AliveToken();
   inherited::FocusLost();
   if (!alive) return;
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   const Integer row = GetFocusedRowIndex();
   if (GetGridView()->GetOptionsSelection()->UnselectFocusedRecordOnExit && dataController->GetSelectedCount() == 1 &&
       row != -1 && dataController->IsRowSelected(row))
@@ -654,7 +654,7 @@ void TqvCustomGridTableController::EndEditing() {
   }
   CommitsEditor([this, alive] {
     FEditingController->HideEdit(true);
-    TqvGridDataController* dataController = GetDataController();
+    TqvCustomDataController* dataController = GetDataController();
     if (alive && dataController->IsEditing()) dataController->Post();
   });
 }

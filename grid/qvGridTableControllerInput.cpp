@@ -213,12 +213,12 @@ bool TqvCustomGridTableController::CanMultiSelectByKey(Word AKey, TShiftState AS
 void TqvCustomGridTableController::ToggleFocusedRecordSelection() {
   const Integer row = GetFocusedRowIndex();
   if (row == -1) return;
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   dataController->ChangeRowSelection(row, !dataController->IsRowSelected(row));
 }
 
 void TqvCustomGridTableController::MultiSelectByKey(Word AKey, TShiftState AShift) {
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   const TShiftState shift = ShiftKeysOf(AShift);
   const Integer row = GetFocusedRowIndex();
   if (shift == ssCtrl && AKey == VK_SPACE) {
@@ -234,7 +234,7 @@ void TqvCustomGridTableController::MultiSelectByKey(Word AKey, TShiftState AShif
 }
 
 void TqvCustomGridTableController::SelectFocusedRecordOnly() {
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   const Integer row = GetFocusedRowIndex();
   if (row == -1 || (dataController->GetSelectedCount() == 1 && dataController->IsRowSelected(row))) return;
   TUpdateScope update(dataController);
@@ -250,7 +250,7 @@ bool TqvCustomGridTableController::CanMultiSelectByMouse(TqvCustomGridHitTest* A
 }
 
 void TqvCustomGridTableController::MultiSelectMouseDown(TqvGridRecordHitTest* AHitTest, TShiftState AShift) {
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   const TShiftState shift = ShiftKeysOf(AShift);
   const Integer row = AHitTest->GetRowIndex();
   const bool postponable = row != -1 && dataController->IsRowSelected(row) && (AShift & ssDouble) == 0;
@@ -282,7 +282,7 @@ void TqvCustomGridTableController::MultiSelectMouseUp(TqvGridRecordHitTest* AHit
 }
 
 void TqvCustomGridTableController::InvalidateSelection() {
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   for (Integer i = 0; i < dataController->GetSelectedCount(); ++i)
     if (TqvCustomGridRecord* record = GetViewData()->GetMadeRecord(dataController->GetSelectedRowIndex(i)))
       record->Invalidate();
@@ -377,7 +377,7 @@ void TqvCustomGridTableController::SelectionScrollTimerHandler() {
 
 void TqvCustomGridTableController::CreateNewRecord(bool AAtEnd) {
   TqvCustomGridTableView* view = GetGridView();
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   TAliveToken alive = view->AliveToken();
   const bool wasEditing = IsEditing();
   if (AAtEnd && CanAppend())
@@ -394,7 +394,7 @@ void TqvCustomGridTableController::CreateNewRecord(bool AAtEnd) {
 
 void TqvCustomGridTableController::DeleteSelection() {
   if (!CanDelete(false)) return;
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   const Integer selected = dataController->GetSelectedCount();
   const Integer focused = GetFocusedRowIndex();
   const bool selection = IsMultiSelectActive(false) &&
@@ -430,7 +430,7 @@ bool TqvCustomGridTableController::CanStartAutoDrag(Integer X, Integer Y) {
 
 void TqvCustomGridTableController::BeforeStartDrag() {
   inherited::BeforeStartDrag();
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   if (!dataController->IsEditing()) return;
   if (dataController->GetEditState() & dceModified)
     dataController->Post();

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "grid/qvGridTableCustomizationForm.h"
 #include "grid/qvGridTableView.h"
 
 QJ_IMPLEMENT_CLASS(TqvGridColumnHeaderAreaViewInfo)
@@ -442,9 +441,7 @@ TqvGridColumnHeaderViewInfo* TqvGridHeaderViewInfo::FindItem(TqvGridColumn* ACol
   return nullptr;
 }
 
-Integer TqvGridHeaderViewInfo::GetLevelIndent() {
-  return GetViewInfo()->GetTableView()->GetGroupedColumnCount() * GetViewInfo()->GetLevelIndent();
-}
+Integer TqvGridHeaderViewInfo::GetLevelIndent() { return GetViewInfo()->GetLevelIndentsWidth(); }
 
 Integer TqvGridHeaderViewInfo::GetColumnMinWidth(TqvGridColumn* AColumn) {
   return AColumn->GetMinWidth() + (AColumn->IsMostLeft() ? GetLevelIndent() : 0);
@@ -587,20 +584,6 @@ TOwned<TqvCustomGridHitTest> TqvGridHeaderViewInfo::GetHitTest(TPoint P) {
   return hitTest;
 }
 
-// Over the customization form first: it may stand over the site.
-TOwned<TqvCustomGridHitTest> TqvGridTableViewInfo::GetHitTest(TPoint P) {
-  if (TqvGridTableCustomizationForm* form = GetTableView()->GetController()->GetCustomizationForm()) {
-    if (form->GetVisible() && form->GetBoundsRect().Contains(GetSite()->ClientToScreen(P))) {
-      TOwned<TqvCustomGridHitTest> hitTest = TqvCustomGridHitTest::Make<TqvGridCustomozationFormHitTest>(P);
-      InitHitTest(hitTest.get());
-      return hitTest;
-    }
-  }
-  for (Integer i = 0; i < GetPartCount(); ++i)
-    if (TOwned<TqvCustomGridHitTest> hitTest = GetPart(i)->GetHitTest(P)) return hitTest;
-  return inherited::GetHitTest(P);
-}
-
 TBitmap* TqvGridHeaderViewInfo::GetBackgroundBitmap() {
   return GetViewInfo()->GetTableView()->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbHeader);
 }
@@ -665,6 +648,7 @@ bool TqvGridHeaderPainter::DrawItemsFirst() {
 
 void TqvGridHeaderPainter::DrawBackground() {
   TqvGridHeaderViewInfo* header = GetViewInfo();
+  if (header->DoCustomDrawBackground(GetCanvas())) return;
   if (header->DrawBackground(GetCanvas(), header->GetBounds())) return;
   TqvViewParams params;
   header->GetViewParams(nullptr, params);
@@ -676,11 +660,6 @@ void TqvGridHeaderPainter::DrawItems() {
   TqvGridHeaderViewInfo* header = GetViewInfo();
   for (Integer i = 0; i < header->GetCount(); ++i)
     if (TqvGridColumnHeaderViewInfo* cell = header->GetInternalItem(i)) cell->Paint(GetCanvas());
-}
-
-void TqvGridTablePainter::PaintContent() {
-  DrawHeader();
-  inherited::PaintContent();
 }
 
 void TqvGridTablePainter::DrawHeader() {

@@ -238,7 +238,7 @@ TqvCustomGridTableController* TqvCustomGridTableItem::GetController() const {
   return FGridView ? FGridView->GetController() : nullptr;
 }
 
-TqvGridDataController* TqvCustomGridTableItem::GetDataController() const {
+TqvCustomDataController* TqvCustomGridTableItem::GetDataController() const {
   return FGridView ? FGridView->GetDataController() : nullptr;
 }
 

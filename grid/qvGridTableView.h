@@ -14,7 +14,8 @@
 //   new item and group row layouts and their painters              row layouts
 //   TqvGridRowsPainter, TqvGridRowsViewInfo                        the rows
 //   TqvGridPartViewInfo, the header and its column cells,
-//   TqvGridTableViewInfo                                           the layout object and its parts
+//   the group-by box, footer and group footers, filter box and its
+//   buttons, the indicator, TqvGridTableViewInfo                   the layout object and its parts
 //   the moving and sizing drag objects                             columns and rows by the mouse
 //   TqvGridTableView                                               the view
 //
@@ -23,10 +24,14 @@
 // grid/qvGridTableSummary.h), qvGridRows.cpp (rows, view data), qvGridRowLayout.cpp (row
 // layouts, data cells, row painters), qvGridTableViewLayout.cpp (the rows, the parts and the
 // layout object), qvGridTableHeader.cpp (the header and its column cells),
-// qvGridTableViewController.cpp (the controller), qvGridFilterPopup.cpp (the column filter
-// drop-down and the controller's part of it), qvGridTableHeaderDrag.cpp (moving columns, sizing
-// columns and rows), qvGridTableCustomizationForm.cpp (the customization form and the
-// controller's Customization).
+// qvGridTableViewController.cpp (the controller), qvGridTableFooter.cpp (the footer, group
+// footers and a row's footers), qvGridTableParts.cpp (the group-by box, the filter box, the
+// indicator and the layout object's hit test), qvGridTablePainter.cpp (the table painter, the
+// footer painter, the grid lines of the data cells and scrolling the rows by moving the window
+// image), qvGridFilterPopup.cpp (the column filter drop-down and the controller's part of it),
+// qvGridTableHeaderDrag.cpp (moving columns, sizing columns and rows),
+// qvGridTableCustomizationForm.cpp (the customization form and the controller's Customization).
+// Master rows with their details inside, and what they ask of the view: grid/qvGridMasterRows.h.
 #pragma once
 
 #include "core/qvAutoWidth.h"
@@ -632,6 +637,13 @@ class TqvGridTableController : public TqvCustomGridTableController {
   void MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
   // Scrolls the column's header cell into the scrollable area.
   void MakeItemVisible(TqvCustomGridTableItem* AItem) override;
+  // With a partly visible last detail one more, so that the detail can be scrolled into view.
+  Integer GetMaxTopRecordIndex() override;
+  Integer GetScrollBarRecordCount() override;
+  // Not while the last detail is partly visible.
+  bool IsDataFullyVisible() override;
+  // Also a detail tab of a master row.
+  TOwned<TqvCustomGridDragOpenInfo> GetDragOpenInfo(TqvCustomGridHitTest* AHitTest) override;
 
   // In slot order.
   // While a column's width is forced: that column and the visible ones left of it (all but the
@@ -639,6 +651,9 @@ class TqvGridTableController : public TqvCustomGridTableController {
   virtual bool IsColumnFixedDuringHorzSizing(TqvGridColumn* AColumn);
   // A layout change of this view only, when the picture cannot be moved.
   virtual void RelayoutForLeftPos();
+  // The rows end at the last one, an expanded master row whose detail view does not show all of
+  // its data; unless AAlways, only while more than one row is fully visible.
+  virtual bool IsLastDetailPartlyVisible(bool AAlways);
   // The open customization form refills its list.
   virtual void RefreshCustomizationForm();
   // The drag object of a header cell whose column can move.
@@ -745,22 +760,69 @@ class TqvGridTableController : public TqvCustomGridTableController {
   TRect FCustomizationFormBounds;
 };
 
+class TqvGridFooterViewInfo;
+class TqvGridHeaderViewInfo;
+
+// Paints the whole table view: group-by box, filter box, indicator, header and footer, then the
+// rows, whose cells hand their grid lines to the painter; the lines are drawn together after the
+// rows.
 class TqvGridTablePainter : public TqvCustomGridTablePainter {
   QJ_CLASS(TqvGridTablePainter, TqvCustomGridTablePainter)
  public:
   using TqvCustomGridTablePainter::TqvCustomGridTablePainter;
-  // The header, then the rows.
   void PaintContent() override;
 
   // In slot order.
   // The header through its painter; the header leaves the background.
   virtual void DrawHeader();
+  // The prompt or the cascade of cells with their connectors.
+  virtual void DrawGroupByBox();
+  // The text and the visible buttons.
+  virtual void DrawFilterBox();
+  // The header, row and footer cells of the indicator.
+  virtual void DrawIndicator();
+  virtual void DrawFooter();
+  // Whether moving the window image may replace a repaint: not with automatic row heights, a
+  // footer bitmap, or for a horizontal move a master view, a header bitmap or a new item row
+  // that shows its info text.
+  virtual bool CanScrollWindow(bool AVertical);
+  // Lays the rows out ADelta records further and moves their pixels instead of repainting: only
+  // the strip that comes free and the focused row repaint. False (nothing done) when the image
+  // may not move or the site has no window.
+  virtual bool ScrollRecords(Integer ADelta);
+  // Lays the view out AShiftX pixels further right (negative: left) and moves the header's,
+  // the rows' and the footer's pixels; False (nothing done) as ScrollRecords.
+  virtual bool ScrollHorizontally(Integer AShiftX);
+
+  // While the rows paint: R (one grid line wide) joins the lines drawn after the rows. Answers
+  // False when no rows are being painted (the caller draws R itself).
+  bool AddGridLine(const TRect& R);
+  const std::vector<TRect>& GetGridLines() const { return FGridLines; }
+
+ private:
+  // Every collected line in one call: a line one pixel high runs along its top, any other
+  // along its left edge.
+  void DrawGridLines();
+  // A painted band leaves the background and the clip region: rows that reach into it (the
+  // last one is often cut) paint nothing over it.
+  void ExcludeBand(const TRect& R);
+
+  std::vector<TRect> FGridLines;
+  bool FCollectingGridLines = false;
+};
+
+// Paints a footer band (the view's or a group's): separator, border, background and the visible
+// summary cells.
+class TqvGridFooterPainter {
+ public:
+  static void Paint(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
 };
 
 // ---------------------------------------------------------------------------------------------
 // Layout
 
 class TqvGridRowsViewInfo;
+class TqvGridRowFooterViewInfo;
 
 // What every row's layout has: level indents, the group footers it closes, the bottom part
 // (footers, separator, last grid line), sizing by the mouse. The footer view infos and the
@@ -770,6 +832,9 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   QJ_CLASS(TqvCustomGridRowViewInfo, TqvCustomGridRecordViewInfo)
  public:
   using TqvCustomGridRecordViewInfo::TqvCustomGridRecordViewInfo;
+  ~TqvCustomGridRowViewInfo() override;
+  // The group footers first.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
   // The bottom part here; row kinds add their own part.
   Integer CalculateHeight() override { return GetBottomPartHeight(); }
   Integer CalculateWidth() override;
@@ -825,14 +890,25 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   TqvGridRowsViewInfo* GetRowsViewInfo() const;
   TqvGridTableViewInfo* GetTableViewInfo() const;
   TqvGridTableView* GetTableView() const;
+  // The footer of the AIndex-th footer level the row carries, made on first use and placed
+  // under the row's content (outer groups' footers further left).
+  TqvGridRowFooterViewInfo* GetFooterViewInfo(Integer AIndex);
+  Integer GetFooterCount() { return static_cast<Integer>(GetFooterLevels().size()); }
   // The indent column of group level ALevel (below the row's level) beside the row.
   TRect GetLevelIndentBounds(Integer ALevel);
-  // Each level indent in the group colour (or bitmap) of its level, then the separator over them.
+  // What of that column takes the group colour.
+  TRect GetLevelIndentBackgroundBounds(Integer ALevel);
+  // What every row paints under and beside its cells: its group footers, then
+  // DrawIndentsAndSeparator.
+  void DrawFootersAndIndents(TqvCanvas* ACanvas);
+  // Each level indent in the group colour (or bitmap) of its level with its grid-line strips,
+  // the last horizontal grid line when the row has one, then the separator over them.
   void DrawIndentsAndSeparator(TqvCanvas* ACanvas);
 
  private:
   std::vector<Integer> FFooterLevels;
   bool FFooterLevelsMade = false;
+  std::vector<TOwned<TqvGridRowFooterViewInfo>> FFooters;
 };
 
 // The cell of a column in a data row: the grid lines the row gives it are its borders.
@@ -843,7 +919,17 @@ class TqvGridDataCellViewInfo : public TqvGridTableDataCellViewInfo {
   TqvBorders GetBorders() override;
   TColor GetBorderColor(TqvBorder) override;
   Integer GetBorderWidth(TqvBorder) override;
+  TqvGridCellPainterClass GetPainterClass() override;
 };
+
+// Hands its borders to the table painter's grid lines while the rows paint.
+class TqvGridDataCellPainter : public TqvGridTableDataCellPainter {
+  QJ_CLASS(TqvGridDataCellPainter, TqvGridTableDataCellPainter)
+ public:
+  using TqvGridTableDataCellPainter::TqvGridTableDataCellPainter;
+  void DrawBorder(TqvBorder ASide) override;
+};
+
 
 // A data row: a cell per visible column side by side in the cells area, the preview line.
 class TqvGridDataRowViewInfo : public TqvCustomGridRowViewInfo {
@@ -896,6 +982,7 @@ class TqvGridDataRowPainter : public TqvCustomGridRecordPainter {
   QJ_CLASS(TqvGridDataRowPainter, TqvCustomGridRecordPainter)
  public:
   using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
+  // The level indents and the separator, the cells, then the group footers.
   void DrawContent() override;
 };
 
@@ -1077,6 +1164,8 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
   virtual bool HasLastHorzGridLine(TqvCustomGridRowViewInfo* ARow);
   // "Qq" in the font or the expand button, whichever is higher, with a margin and the line.
   virtual Integer CalculateRowLineHeight(const TqvViewParams& AParams);
+  // What is left of the rows area under a row starting at ARowTop (at least 0).
+  virtual Integer GetRowMaxHeight(Integer ARowTop);
 
   // Space above and below a line of text in a row.
   static constexpr Integer TextLineMargin = 4;
@@ -1138,6 +1227,8 @@ class TqvGridPartViewInfo : public TObject {
   // The insertion place of AZone: the insert arrows stand at its left edge, above its top and
   // below its bottom.
   virtual TRect GetZoneArrowsPlace(Integer /*AZone*/) { return GetBounds(); }
+  // The view's OnCustomDrawPartBackground for the band; True: the handler drew the background.
+  bool DoCustomDrawBackground(TqvCanvas* ACanvas);
   void SetBounds(const TRect& ABounds) { FBounds = ABounds; }
   Integer GetHeight() const { return FHeight; }
   const TRect& GetBounds() const { return FBounds; }
@@ -1489,8 +1580,9 @@ class TqvGridHeaderViewInfo : public TqvGridPartViewInfo {
   Integer GetItemBestFitWidth(TqvGridColumn* AColumn);
   // The width a visible column's data cells take (the column's own for another column).
   Integer GetColumnRealWidth(TqvGridColumn* AColumn);
-  Integer GetCount();
-  TqvGridColumn* GetColumn(Integer AIndex);
+  // The columns the cells show: the visible columns here.
+  virtual Integer GetCount();
+  virtual TqvGridColumn* GetColumn(Integer AIndex);
   // Made on first use.
   TqvGridColumnHeaderViewInfo* GetItem(Integer AIndex);
   // nullptr while not made.
@@ -1500,7 +1592,7 @@ class TqvGridHeaderViewInfo : public TqvGridPartViewInfo {
   Integer GetItemHeight();
   // The indents in front of the data cells; only the leftmost cells carry them.
   Integer GetLevelIndent();
-  void GetViewParams(TqvGridColumn* AColumn, TqvViewParams& AParams);
+  virtual void GetViewParams(TqvGridColumn* AColumn, TqvViewParams& AParams);
 
  private:
   // Automatic widths once per layout, before anything asks a width.
@@ -1546,6 +1638,481 @@ class TqvGridHeaderPainter : public TqvGridColumnContainerPainter {
   void DrawBackground() override;
   // The visible cells that were made.
   void DrawItems() override;
+};
+
+// The group-by box: the header's painting with the band's prompt over the background and the
+// connectors that lead from each cell to the next.
+class TqvGridGroupByBoxPainter : public TqvGridHeaderPainter {
+  QJ_CLASS(TqvGridGroupByBoxPainter, TqvGridHeaderPainter)
+ public:
+  static constexpr Integer ConnectorInset = 8;
+  static constexpr Integer ConnectorLength = 4;
+
+  using TqvGridHeaderPainter::TqvGridHeaderPainter;
+  // The prompt over the band's background; the connectors once the cells and the background
+  // are both down, whichever the look and feel paints first.
+  void DrawBackground() override;
+  void DrawItems() override;
+
+ private:
+  // From each cell but the last down and across to the next cell of the cascade.
+  void DrawConnectors();
+};
+
+// A grouped column's cell in the group-by box: a header cell without a sizing edge.
+class TqvGridGroupByBoxColumnHeaderViewInfo : public TqvGridColumnHeaderViewInfo {
+  QJ_CLASS(TqvGridGroupByBoxColumnHeaderViewInfo, TqvGridColumnHeaderViewInfo)
+ public:
+  using TqvGridColumnHeaderViewInfo::TqvGridColumnHeaderViewInfo;
+  TqvGridItemContainerKind GetContainerKind() override { return ckGroupByBox; }
+};
+
+// The grouped columns as a cascade of header cells above the header; a prompt while no column
+// is grouped.
+class TqvGridGroupByBoxViewInfo : public TqvGridHeaderViewInfo {
+  QJ_CLASS(TqvGridGroupByBoxViewInfo, TqvGridHeaderViewInfo)
+ public:
+  static constexpr Integer CellsLeftOffset = 6;
+  static constexpr Integer CellsTopOffset = 8;
+  static constexpr Integer CellsSpacing = 4;
+  static constexpr Integer TextLeftOffset = 6;
+  // Added to the band's text line (and its margins) or to the cascade.
+  static constexpr Integer BandMargin = 16;
+  static constexpr Integer TextMargin = 2;
+
+  using TqvGridHeaderViewInfo::TqvGridHeaderViewInfo;
+  bool GetVisible() override;
+  // The prompt's line, or the cascade's steps.
+  Integer CalculateHeight() override;
+  bool IsFullWidth() override { return true; }
+  bool IsScrollable() override { return false; }
+  bool IsAlwaysCalculated() override { return false; }
+  // The cells first, then the band.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
+  Integer GetCount() override;
+  TqvGridColumn* GetColumn(Integer AIndex) override;
+  TqvGridColumnHeaderViewInfoClass GetItemClass() override {
+    return &TqvGridGroupByBoxColumnHeaderViewInfo::StaticClass();
+  }
+  TBitmap* GetBackgroundBitmap() override;
+  // Cells keep the width they need.
+  void CalculateColumnWidths() override {}
+  // The cascade: each cell right of and a step below the one before.
+  void CalculateItems() override;
+  bool IsAutoWidth() override { return false; }
+  bool GetAutoHeight() override { return false; }
+  bool IsHeightAssigned() override { return false; }
+  Integer GetColumnWidth(TqvGridColumn* AColumn) override;
+  TqvBorders GetItemBorders(TqvGridColumn*) override { return 0; }
+  // The band to the client's right edge.
+  TRect GetZonesAreaBounds() override;
+  // A grouped column's cell; the band's own style for nullptr.
+  void GetViewParams(TqvGridColumn* AColumn, TqvViewParams& AParams) override;
+
+  // The band's height for ACount cells of AItemHeight: a step per cell and one more.
+  static Integer CalculateCascadeHeight(Integer AItemHeight, Integer ACount);
+  // Half the item height.
+  Integer GetCascadeStep() { return GetItemHeight() / 2; }
+  // The prompt while no column is grouped, else empty.
+  String GetText();
+  // The band with its left edge moved right; the prompt is centred in it vertically.
+  TRect GetTextBounds();
+};
+
+class TqvGridFooterViewInfo;
+
+// A summary cell under a column: the footer summary item's text; invisible without one. No
+// sub-areas, never pressed.
+class TqvGridFooterCellViewInfo : public TqvGridColumnHeaderViewInfo {
+  QJ_CLASS(TqvGridFooterCellViewInfo, TqvGridColumnHeaderViewInfo)
+ public:
+  using TqvGridColumnHeaderViewInfo::TqvGridColumnHeaderViewInfo;
+  void GetAreaViewInfoClasses(const std::function<void(TqvGridColumnHeaderAreaViewInfoClass)>&) override {}
+  bool CanPress() override { return false; }
+  bool IsPressed() override { return false; }
+  TqvGridItemContainerKind GetContainerKind() override { return ckFooter; }
+  // The header cell's measure and the cell offset on both sides.
+  Integer CalculateNeededWidth() override;
+  // The bounds shrink by the cell offset.
+  void Calculate(Integer ALeft, Integer ATop, Integer AWidth = -1, Integer AHeight = -1) override;
+  // Visible only with a summary item under a visible header cell.
+  bool CalculateVisible(Integer ALeft, Integer AWidth) override;
+  String GetText() override;
+  TRect GetTextAreaBounds() override;
+  TqvGridHitTestClass GetHitTestClass() override;
+  bool HasCustomDraw() override;
+  // The column's OnCustomDrawFooterCell, then the view's unless that one finished.
+  bool CustomDraw(TqvCanvas* ACanvas) override;
+  TqvGridCellPainterClass GetPainterClass() override;
+
+  // In slot order.
+  // The index of the column's item among the summary items, -1 without one.
+  virtual Integer GetSummaryItemIndex();
+  virtual String GetSummaryText(Integer AItemIndex);
+
+  bool HasSummaryItem() { return GetSummaryItemIndex() != -1; }
+  TqvGridFooterViewInfo* GetFooter() const;
+};
+
+// A summary cell as the look and feel draws footer cells, in the column's footer alignment.
+class TqvGridFooterCellPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridFooterCellPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  void DrawContent() override;
+  // The look and feel draws the cell's frame with its content.
+  void DrawBorders() override {}
+};
+
+// The footer under the rows: a summary cell under every visible column, in the header's places,
+// inside borders, below a separator line.
+class TqvGridFooterViewInfo : public TqvGridHeaderViewInfo {
+  QJ_CLASS(TqvGridFooterViewInfo, TqvGridHeaderViewInfo)
+ public:
+  static constexpr Integer SeparatorWidth = 1;
+
+  using TqvGridHeaderViewInfo::TqvGridHeaderViewInfo;
+  bool GetVisible() override;
+  TqvGridPartAlignment GetAlignment() override { return gpaBottom; }
+  // Borders, the item height and the separator.
+  Integer CalculateHeight() override;
+  // The header's width.
+  Integer CalculateWidth() override;
+  bool IsAlwaysCalculated() override { return false; }
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
+  TqvGridColumnHeaderViewInfoClass GetItemClass() override { return &TqvGridFooterCellViewInfo::StaticClass(); }
+  TBitmap* GetBackgroundBitmap() override;
+  // Widths come from the header.
+  void CalculateColumnWidths() override {}
+  void CalculateItems() override;
+  // The header-style height and the cell offset above and below.
+  Integer CalculateItemHeight() override;
+  bool GetAutoHeight() override { return false; }
+  bool IsHeightAssigned() override { return false; }
+  // The bounds below the separator less the borders.
+  TRect GetItemsAreaBounds() override;
+  void GetViewParams(TqvGridColumn* AColumn, TqvViewParams& AParams) override;
+
+  // In slot order.
+  // The cell of visible column AIndex under its header cell, or marked invisible.
+  virtual void CalculateItem(Integer AIndex);
+  virtual Integer GetItemLeftBound(Integer AIndex);
+  virtual Integer GetItemTopBound(Integer AIndex);
+  virtual TRect GetSeparatorBounds();
+  virtual TColor GetSeparatorColor();
+  virtual Integer GetSeparatorWidth() { return HasSeparator() ? SeparatorWidth : 0; }
+  virtual bool HasSeparator() { return true; }
+  // The header cell of that index is visible.
+  virtual bool IsItemVisible(Integer AIndex);
+  // The bounds below the separator.
+  virtual TRect GetBordersBounds();
+  // The column's summary item index and its text.
+  virtual Integer GetSummaryItemIndex(TqvGridColumn* AColumn);
+  virtual String GetSummaryText(Integer AItemIndex);
+  // The cells' width less what this footer leaves out on the left.
+  virtual Integer GetLeftIndent() { return 0; }
+  virtual TqvGridHitTestClass GetBandHitTestClass() { return &TqvGridFooterHitTest::StaticClass(); }
+  virtual TqvGridHitTestClass GetCellHitTestClass() { return &TqvGridFooterCellHitTest::StaticClass(); }
+
+  TqvBorders GetBorders();
+  Integer GetBorderWidth();
+  Integer GetActualBorderWidth(TqvBorder ASide);
+  // Borders, item height and separator: the band's full height.
+  Integer CalculateBandHeight();
+  TqvGridFooterCellViewInfo* GetFooterItem(Integer AIndex) {
+    return static_cast<TqvGridFooterCellViewInfo*>(GetItem(AIndex));
+  }
+};
+
+class TqvCustomGridRowViewInfo;
+
+// The footer of one group a row closes: the view's footer without a separator, indented by the
+// levels it does not summarise.
+class TqvGridRowFooterViewInfo : public TqvGridFooterViewInfo {
+  QJ_CLASS(TqvGridRowFooterViewInfo, TqvGridFooterViewInfo)
+ public:
+  // AIndex: the footer level index among the row's footers (0 the innermost).
+  TqvGridRowFooterViewInfo(TqvCustomGridRowViewInfo* ARow, Integer AIndex);
+  bool GetVisible() override { return true; }
+  TqvGridPartAlignment GetAlignment() override { return gpaTop; }
+  // The header's width less the indent.
+  Integer CalculateWidth() override;
+  bool HasSeparator() override { return false; }
+  // A cell's hit test names the data row the footer closes.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
+  Integer GetSummaryItemIndex(TqvGridColumn* AColumn) override;
+  String GetSummaryText(Integer AItemIndex) override;
+  Integer GetLeftIndent() override;
+  TqvGridHitTestClass GetBandHitTestClass() override { return &TqvGridGroupFooterHitTest::StaticClass(); }
+  TqvGridHitTestClass GetCellHitTestClass() override { return &TqvGridGroupFooterCellHitTest::StaticClass(); }
+
+  // The group level summarised: one less while footers show only under expanded groups.
+  Integer GetGroupLevel();
+  Integer GetIndex() const { return FIndex; }
+  TqvCustomGridRowViewInfo* GetRow() const { return FRow; }
+
+ private:
+  TqvCustomGridRowViewInfo* FRow;
+  Integer FIndex;
+};
+
+class TqvGridFilterViewInfo;
+
+// A button of the filter box: placed left unless right-aligned, shown only with a filter. It
+// tracks the mouse: hot under it, pressed while the left button holds it (with the mouse
+// capture); released over it, it runs its action.
+class TqvCustomGridFilterButtonViewInfo : public TqvCustomGridViewCellViewInfo {
+ public:
+  using MetaType = TqvGridCellMetaClassFor<TqvCustomGridFilterButtonViewInfo, TqvGridFilterViewInfo*>;
+  QJ_CLASS(TqvCustomGridFilterButtonViewInfo, TqvCustomGridViewCellViewInfo)
+ public:
+  explicit TqvCustomGridFilterButtonViewInfo(TqvGridFilterViewInfo* AFilterBox);
+  bool GetVisible() override;
+  bool GetHotTrack() override { return true; }
+  // Pressed, the button takes the site's mouse capture; normal, it gives it back.
+  void StateChanged() override;
+  Integer CalculateHeight() override { return GetSize().cy; }
+  Integer CalculateWidth() override { return GetSize().cx; }
+  TColor GetBorderColor(TqvBorder) override { return clNone; }
+  Integer GetBorderWidth(TqvBorder) override { return 0; }
+
+  // In slot order.
+  virtual TSize GetSize() = 0;
+  virtual bool IsRightAligned() { return false; }
+
+  // The look and feel's state for the cell's state.
+  TqvButtonState GetButtonState() { return GridCellStateToButtonState(GetState()); }
+  TqvGridFilterViewInfo* GetFilterBox() const { return FFilterBox; }
+
+ private:
+  TqvGridFilterViewInfo* FFilterBox;
+};
+
+class TqvGridFilterCloseButtonViewInfo : public TqvCustomGridFilterButtonViewInfo {
+  QJ_CLASS(TqvGridFilterCloseButtonViewInfo, TqvCustomGridFilterButtonViewInfo)
+ public:
+  using TqvCustomGridFilterButtonViewInfo::TqvCustomGridFilterButtonViewInfo;
+  TSize GetSize() override;
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridFilterCloseButtonHitTest::StaticClass(); }
+  TqvGridCellPainterClass GetPainterClass() override;
+  // Clears the filter.
+  void Click() override;
+};
+
+class TqvGridFilterActivateButtonViewInfo : public TqvCustomGridFilterButtonViewInfo {
+  QJ_CLASS(TqvGridFilterActivateButtonViewInfo, TqvCustomGridFilterButtonViewInfo)
+ public:
+  using TqvCustomGridFilterButtonViewInfo::TqvCustomGridFilterButtonViewInfo;
+  TSize GetSize() override;
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridFilterActivateButtonHitTest::StaticClass(); }
+  TqvGridCellPainterClass GetPainterClass() override;
+  // Switches the filter on or off.
+  void Click() override;
+};
+
+class TqvGridFilterCustomizeButtonViewInfo : public TqvCustomGridFilterButtonViewInfo {
+  QJ_CLASS(TqvGridFilterCustomizeButtonViewInfo, TqvCustomGridFilterButtonViewInfo)
+ public:
+  using TqvCustomGridFilterButtonViewInfo::TqvCustomGridFilterButtonViewInfo;
+  // With the customize dialog allowed, also without a filter.
+  bool GetVisible() override;
+  // The caption in the filter box's font, with the button's borders and margins.
+  TSize GetSize() override;
+  bool IsRightAligned() override { return true; }
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridFilterCustomizeButtonHitTest::StaticClass(); }
+  TqvGridCellPainterClass GetPainterClass() override;
+  // The filter builder for the whole filter.
+  void Click() override;
+
+  String GetText() override;
+};
+
+// The close button as the look and feel draws it in the button's state.
+class TqvGridFilterCloseButtonPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridFilterCloseButtonPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  void DrawContent() override;
+};
+
+// The activate check box: checked while the filter is active.
+class TqvGridFilterActivateButtonPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridFilterActivateButtonPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  void DrawContent() override;
+};
+
+// A push button with the caption in the filter box's font.
+class TqvGridFilterCustomizeButtonPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridFilterCustomizeButtonPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  void DrawContent() override;
+};
+
+// The filter box's buttons: close, activate and customize, in that order.
+class TqvGridFilterButtonsViewInfo : public TObject {
+  QJ_CLASS(TqvGridFilterButtonsViewInfo, TObject)
+ public:
+  static constexpr Integer ButtonsOffset = 4;
+
+  explicit TqvGridFilterButtonsViewInfo(TqvGridFilterViewInfo* AFilterBox);
+
+  // In slot order.
+  virtual void AddItems();
+  // Left buttons from the left, right ones from the right, every one centred vertically.
+  virtual void Calculate(const TRect& AArea);
+  // The first visible button at P.
+  virtual TqvCustomGridFilterButtonViewInfo* GetButtonAt(TPoint P);
+
+  // The room the visible buttons of one side take, with the gap to the text.
+  Integer GetSideWidth(bool ARight);
+  // The tallest visible button, 0 without one.
+  Integer GetMaxHeight();
+  Integer GetCount() const { return static_cast<Integer>(FItems.size()); }
+  TqvCustomGridFilterButtonViewInfo* GetItem(Integer AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+  TqvGridFilterViewInfo* GetFilterBox() const { return FFilterBox; }
+
+ private:
+  TqvGridFilterViewInfo* FFilterBox;
+  std::vector<TOwned<TqvCustomGridFilterButtonViewInfo>> FItems;
+};
+
+// The filter's text at the bottom of the view with its buttons; shown always, or while the
+// filter is not empty.
+class TqvGridFilterViewInfo : public TqvGridPartViewInfo {
+  QJ_CLASS(TqvGridFilterViewInfo, TqvGridPartViewInfo)
+ public:
+  static constexpr Integer TextMargin = 6;
+  static constexpr Integer ButtonsMargin = 8;
+  static constexpr Integer TextAreaIndent = 3;
+
+  explicit TqvGridFilterViewInfo(TqvGridTableViewInfo* AViewInfo);
+  bool GetVisible() override;
+  TqvGridPartAlignment GetAlignment() override { return gpaBottom; }
+  // The text line or the tallest button, with their margins.
+  Integer CalculateHeight() override;
+  bool IsFullWidth() override { return true; }
+  // The buttons, then the text area between them.
+  void Calculate() override;
+  // The buttons first.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
+
+  // In slot order.
+  virtual TRect GetButtonsArea() { return GetBounds(); }
+  virtual TqvGridFilterButtonsViewInfo* CreateButtons();
+
+  // The filter's caption, or the empty filter's text.
+  String GetText();
+  const TRect& GetTextAreaBounds() const { return FTextAreaBounds; }
+  void GetViewParams(TqvViewParams& AParams);
+  TqvGridFilterButtonsViewInfo* GetButtons() const { return FButtons.get(); }
+  TqvDataFilterCriteria* GetFilter() const;
+
+ private:
+  TOwned<TqvGridFilterButtonsViewInfo> FButtons;
+  TRect FTextAreaBounds;
+};
+
+// Which cell of the indicator column.
+enum TqvGridIndicatorItemPlace { ipHeader, ipRow, ipFooter };
+
+// The indicator column left of the rows: a cell beside the header, one beside each laid-out row
+// (asked from the rows, so it follows them when they scroll), one beside the footer.
+class TqvGridIndicatorViewInfo : public TObject {
+ public:
+  using MetaType = TMetaClassFor<TqvGridIndicatorViewInfo, TqvGridTableViewInfo*>;
+  QJ_CLASS(TqvGridIndicatorViewInfo, TObject)
+
+ public:
+  // The row sizing edge reaches this far above and below a row's bottom.
+  static constexpr Integer SizingEdgeHalfHeight = 4;
+
+  explicit TqvGridIndicatorViewInfo(TqvGridTableViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
+
+  // In slot order.
+  virtual bool GetVisible();
+  virtual Integer GetWidth();
+  // At ALeft from ATop: the header band, the client and the footer band high.
+  virtual void Calculate(Integer ALeft, Integer ATop);
+  // Row, then header and footer cells.
+  virtual TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P);
+  virtual TqvIndicatorKind GetRowIndicatorKind(TqvCustomGridRowViewInfo* ARow);
+  // The 8 px strip across the row's bottom edge.
+  virtual TRect GetRowSizingEdgeBounds(TqvCustomGridRowViewInfo* ARow);
+
+  // The cell beside ARecord's row; empty when the record has no laid-out row.
+  TRect GetRowItemBounds(TqvCustomGridRecord* ARecord);
+  TRect GetRowItemBounds(TqvCustomGridRowViewInfo* ARow);
+  // Empty while the header or the footer band is hidden.
+  const TRect& GetHeaderItemBounds() const { return FHeaderItemBounds; }
+  const TRect& GetFooterItemBounds() const { return FFooterItemBounds; }
+  const TRect& GetBounds() const { return FBounds; }
+  // The laid-out rows, the new item row first.
+  std::vector<TqvCustomGridRowViewInfo*> GetRows();
+  TqvGridTableViewInfo* GetViewInfo() const { return FViewInfo; }
+
+ private:
+  TqvGridTableViewInfo* FViewInfo;
+  TRect FBounds;
+  TRect FHeaderItemBounds;
+  TRect FFooterItemBounds;
+};
+
+using TqvGridIndicatorViewInfoClass = const TqvGridIndicatorViewInfo::MetaType*;
+
+// One cell of the indicator column, made for a paint: beside the header, a row or the footer.
+// The view's OnCustomDrawIndicatorCell may draw it instead.
+class TqvCustomGridIndicatorItemViewInfo : public TqvCustomGridViewCellViewInfo {
+ public:
+  using MetaType = TqvGridCellMetaClassFor<TqvCustomGridIndicatorItemViewInfo, TqvGridIndicatorViewInfo*,
+                                           TqvGridIndicatorItemPlace, TqvCustomGridRowViewInfo*>;
+  QJ_CLASS(TqvCustomGridIndicatorItemViewInfo, TqvCustomGridViewCellViewInfo)
+ public:
+  // ARow: the row beside a row cell, nullptr for the header and footer cells.
+  TqvCustomGridIndicatorItemViewInfo(TqvGridIndicatorViewInfo* AIndicator, TqvGridIndicatorItemPlace APlace,
+                                     TqvCustomGridRowViewInfo* ARow);
+  // The bounds are given.
+  Integer CalculateHeight() override { return GetHeight(); }
+  Integer CalculateWidth() override { return GetWidth(); }
+  TColor GetBorderColor(TqvBorder) override { return clNone; }
+  Integer GetBorderWidth(TqvBorder) override { return 0; }
+  TqvGridHitTestClass GetHitTestClass() override;
+  // The view's indicator style.
+  void GetViewParams(TqvViewParams& AParams) override;
+  bool HasCustomDraw() override;
+  bool CustomDraw(TqvCanvas* ACanvas) override;
+  TqvGridCellPainterClass GetPainterClass() override;
+
+  // In slot order.
+  // The row's mark; indNone beside the header and the footer.
+  virtual TqvIndicatorKind GetIndicatorKind();
+  // The row's sizing edge; empty beside the header and the footer.
+  virtual TRect GetSizingEdgeBounds();
+
+  TqvGridIndicatorItemPlace GetPlace() const { return FPlace; }
+  TqvCustomGridRowViewInfo* GetRow() const { return FRow; }
+  TqvGridIndicatorViewInfo* GetIndicator() const { return FIndicator; }
+
+ private:
+  TqvGridIndicatorViewInfo* FIndicator;
+  TqvGridIndicatorItemPlace FPlace;
+  TqvCustomGridRowViewInfo* FRow;
+};
+
+// Header cell: a header without text; row cell: the indicator bitmap and the row's mark; footer
+// cell: the footer's separator and border. The painted cell leaves the clip region.
+class TqvGridIndicatorItemPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridIndicatorItemPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  TqvCustomGridIndicatorItemViewInfo* GetViewInfo() const {
+    return static_cast<TqvCustomGridIndicatorItemViewInfo*>(inherited::GetViewInfo());
+  }
+  void DrawContent() override;
+  void DrawBorders() override {}
+  bool ExcludeFromClipRect() override { return true; }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1782,6 +2349,8 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   QJ_CLASS(TqvGridTableViewInfo, TqvCustomGridTableViewInfo)
  public:
   static constexpr Integer GridLineWidth = 1;
+  // The left edge of a layout made only to measure the view.
+  static constexpr Integer MeasuringLeft = 30000;
 
   using TqvCustomGridTableViewInfo::TqvCustomGridTableViewInfo;
   TqvCustomGridRecordsViewInfoClass GetRecordsViewInfoClass() const override {
@@ -1789,7 +2358,7 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   }
   // The parts (group-by box, header, filter box, footer), then the records.
   void CreateViewInfos() override;
-  // The parts' hit tests first, then the records'.
+  // Inside the view: the indicator, the visible parts in their order, then the rows.
   TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
   void DestroyViewInfos(bool AIsRecreating) override;
   // The parts' heights, their bounds, then the records; a new data row height updates the
@@ -1802,12 +2371,24 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   // The screen's height in data rows and two; 0 before the data row height is known (the
   // controller asks again later).
   Integer GetDefaultGridModeBufferCount() override;
+  // For a master: laid out AMaxHeight high far to the right, the height down to the last laid-out
+  // row and the bottom parts (without records the parts and one data row); fully visible when
+  // the last record is laid out and all data shows. Then the horizontal scroll bar.
+  void GetHeight(Integer AMaxHeight, Integer& AHeight, bool& AFullyVisible) override;
+  // The site's client width with automatic column widths, else the indicator and the data
+  // width; then the vertical scroll bar, within AMaxWidth.
+  void GetWidth(Integer AMaxWidth, Integer& AWidth) override;
 
   // In slot order.
-  virtual TqvGridPartViewInfoClass GetGroupByBoxViewInfoClass() const { return nullptr; }
+  virtual TqvGridPartViewInfoClass GetGroupByBoxViewInfoClass() const {
+    return &TqvGridGroupByBoxViewInfo::StaticClass();
+  }
   virtual TqvGridPartViewInfoClass GetHeaderViewInfoClass() const { return &TqvGridHeaderViewInfo::StaticClass(); }
-  virtual TqvGridPartViewInfoClass GetFilterViewInfoClass() const { return nullptr; }
-  virtual TqvGridPartViewInfoClass GetFooterViewInfoClass() const { return nullptr; }
+  virtual TqvGridPartViewInfoClass GetFilterViewInfoClass() const { return &TqvGridFilterViewInfo::StaticClass(); }
+  virtual TqvGridPartViewInfoClass GetFooterViewInfoClass() const { return &TqvGridFooterViewInfo::StaticClass(); }
+  virtual TqvGridIndicatorViewInfoClass GetIndicatorViewInfoClass() const {
+    return &TqvGridIndicatorViewInfo::StaticClass();
+  }
   // Where APart goes: top parts stack down to the rows, bottom parts down from them.
   virtual TRect CalculatePartBounds(TqvGridPartViewInfo* APart);
   virtual Integer GetGridLineWidth() { return GridLineWidth; }
@@ -1816,17 +2397,17 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   virtual TqvBorders GetCellBorders(bool AIsRight, bool AIsBottom);
   // The width of a column's header cell laid out to fit.
   virtual Integer GetHeaderCellBestFitWidth(TqvGridColumn* AColumn);
-  // Of its footer cell; 0 until the footer part exists.
-  virtual Integer GetFooterCellBestFitWidth(TqvGridColumn*) { return 0; }
-  // Of its cells in the group footers of the laid-out rows; 0 until group footers exist.
-  virtual Integer GetGroupFootersBestFitWidth(TqvGridColumn*) { return 0; }
+  // Of its footer cell; 0 while the footer is hidden.
+  virtual Integer GetFooterCellBestFitWidth(TqvGridColumn* AColumn);
+  // The widest of its cells in the group footers of the laid-out rows.
+  virtual Integer GetGroupFootersBestFitWidth(TqvGridColumn* AColumn);
   // The width the header gives a visible column (its real width, without the level indent); its
   // own width without a header part.
   virtual Integer GetHeaderColumnWidth(TqvGridColumn* AColumn);
   // The header's width, or the client width with ColumnAutoWidth when the header has none.
   virtual Integer GetDataWidth();
-  // The height of a group footer; 0 until the footer part lays group footers out.
-  virtual Integer GetGroupFooterHeight() { return 0; }
+  // The height of a group footer: the footer band without its separator.
+  virtual Integer GetGroupFooterHeight();
   // The parts above and below the rows and the new item row.
   virtual Integer GetNonRecordsAreaHeight();
   // The moved pixels and the strip to repaint when the rows scroll by ADelta records.
@@ -1841,6 +2422,17 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   TRect GetVScrollAreaBounds() override;
   // The client area extended up over the header and down over the footer.
   TRect GetHScrollAreaBounds() override;
+  // For a master's layout: laid out parked at AMaxHeight, down to the last laid-out row and the
+  // parts below; fully visible when the fully shown rows reach the last one and the controller
+  // reports all data shown.
+  void GetHeight(Integer AMaxHeight, Integer& AHeight, bool& AFullyVisible) override;
+  // The client width with ColumnAutoWidth, else the indicator and the data.
+  void GetWidth(Integer AMaxWidth, Integer& AWidth) override;
+  // The indents of the grouped columns, and one for the expand buttons of a master view.
+  Integer GetLevelIndentsWidth();
+  // Then the details no row shows any more (a collapsed row, a row scrolled away) leave the
+  // view's site.
+  void AfterCalculating() override;
 
   // Whole rows in AHeight (at least one, at most the rows, one more with AOneMore): the height
   // they take with the parts.
@@ -1858,6 +2450,17 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   TqvGridTableView* GetTableView() const;
   // The header part, or nullptr when the class getter gives none.
   TqvGridHeaderViewInfo* GetHeaderViewInfo() const;
+  TqvGridGroupByBoxViewInfo* GetGroupByBoxViewInfo() const { return FindPart<TqvGridGroupByBoxViewInfo>(); }
+  TqvGridFooterViewInfo* GetFooterViewInfo() const;
+  TqvGridFilterViewInfo* GetFilterViewInfo() const { return FindPart<TqvGridFilterViewInfo>(); }
+  TqvGridIndicatorViewInfo* GetIndicatorViewInfo() const { return FIndicator.get(); }
+  // The first part of exactly class T.
+  template <class T>
+  T* FindPart() const {
+    for (auto& part : FParts)
+      if (part->IsExactly<T>()) return static_cast<T*>(part.get());
+    return nullptr;
+  }
   // The controller's horizontal position: the header cells and the rows stand that far left.
   Integer GetLeftPos() const;
 
@@ -1868,6 +2471,7 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   Integer GetScrollablePartHeight(TqvGridPartAlignment AAlignment);
 
   std::vector<TOwned<TqvGridPartViewInfo>> FParts;
+  TOwned<TqvGridIndicatorViewInfo> FIndicator;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1875,6 +2479,9 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
 
 using TqvGridTableCellCustomDrawEvent =
     std::function<void(TqvGridTableView* Sender, TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone)>;
+// AViewInfo: the band whose background is to be drawn.
+using TqvGridPartCustomDrawBackgroundEvent =
+    std::function<void(TqvGridTableView* Sender, TqvCanvas* ACanvas, TqvGridPartViewInfo* AViewInfo, bool& ADone)>;
 
 class TqvGridTableView : public TqvCustomGridTableView {
   QJ_CLASS(TqvGridTableView, TqvCustomGridTableView)
@@ -1884,6 +2491,9 @@ class TqvGridTableView : public TqvCustomGridTableView {
 
   // Overrides of the view's slots.
   bool CanOffset(Integer ARecordCountDelta) override;
+  // Rows scrolled vertically move the window image where the painter allows it; else the view
+  // repaints.
+  void Offset(Integer ARecordCountDelta, Integer AShiftX, Integer AShiftY) override;
   bool NeedsSizeChangeOnResize() override;
   bool IsEqualHeightRecords() override;
   void LookAndFeelChanged() override;
@@ -1907,7 +2517,7 @@ class TqvGridTableView : public TqvCustomGridTableView {
   virtual void DoCustomDrawFooterCell(TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone);
   virtual void DoCustomDrawGroupCell(TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone);
   virtual void DoCustomDrawIndicatorCell(TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone);
-  virtual void DoCustomDrawPartBackground(TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone);
+  virtual void DoCustomDrawPartBackground(TqvCanvas* ACanvas, TqvGridPartViewInfo* AViewInfo, bool& ADone);
   virtual void DoCustomization();
   virtual void DoLeftPosChanged();
 
@@ -1951,7 +2561,7 @@ class TqvGridTableView : public TqvCustomGridTableView {
   TqvGridColumnCustomDrawHeaderEvent OnCustomDrawFooterCell;
   TqvGridTableCellCustomDrawEvent OnCustomDrawGroupCell;
   TqvGridTableCellCustomDrawEvent OnCustomDrawIndicatorCell;
-  TqvGridTableCellCustomDrawEvent OnCustomDrawPartBackground;
+  TqvGridPartCustomDrawBackgroundEvent OnCustomDrawPartBackground;
   TNotifyEvent OnCustomization;
   TNotifyEvent OnLeftPosChanged;
 
@@ -1965,6 +2575,8 @@ class TqvGridTableView : public TqvCustomGridTableView {
   TqvGridViewHandlerClass GetPainterClass() const override { return &TqvGridTablePainter::StaticClass(); }
   TqvGridViewHandlerClass GetViewDataClass() const override { return &TqvGridViewData::StaticClass(); }
   TqvGridViewHandlerClass GetViewInfoClass() const override { return &TqvGridTableViewInfo::StaticClass(); }
+  // Master rows keep their details' measures.
+  TqvGridViewHandlerClass GetViewInfoCacheClass() const override;
   TqvCustomGridTableItemClass GetItemClass() const override { return &TqvGridColumn::StaticClass(); }
   TqvCustomGridOptionsClass GetBackgroundBitmapsClass() const override;
   TqvCustomGridOptionsClass GetOptionsBehaviorClass() const override;

@@ -281,7 +281,7 @@ bool TqvGridTableController::DoPageAndCellKeys(Word& AKey, TShiftState) {
 }
 
 void TqvGridTableController::DoKeysAfterBase(Word& AKey, TShiftState AShift) {
-  TqvGridDataController* dataController = GetDataController();
+  TqvCustomDataController* dataController = GetDataController();
   const bool ctrl = (ShiftKeysHeld(AShift) & ssCtrl) != 0;
   switch (AKey) {
     case VK_HOME:

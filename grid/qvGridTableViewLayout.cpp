@@ -1,6 +1,7 @@
 // Layout objects of the table view: the rows with their heights and the new item row above
 // them, the table layout object's measures.
 #include "grid/qvGridTableView.h"
+#include "grid/qvGridMasterRows.h"
 #include "platform/forms/Forms.h"
 
 QJ_IMPLEMENT_CLASS(TqvGridRowsPainter)
@@ -83,6 +84,7 @@ bool TqvGridRowsViewInfo::HasLastHorzGridLine(TqvCustomGridRowViewInfo* ARow) {
 
 TqvCustomGridRecordViewInfoClass TqvGridRowsViewInfo::GetRecordViewInfoClass(TqvCustomGridRecord* ARecord) {
   if (dynamic_cast<TqvGridGroupRow*>(ARecord)) return &TqvGridGroupRowViewInfo::StaticClass();
+  if (dynamic_cast<TqvGridMasterDataRow*>(ARecord)) return &TqvGridMasterDataRowViewInfo::StaticClass();
   return &TqvGridDataRowViewInfo::StaticClass();
 }
 
@@ -203,11 +205,7 @@ Integer TqvGridTableViewInfo::GetHeaderCellBestFitWidth(TqvGridColumn* AColumn) 
   return header ? header->GetItemBestFitWidth(AColumn) : 0;
 }
 
-TqvGridHeaderViewInfo* TqvGridTableViewInfo::GetHeaderViewInfo() const {
-  for (auto& part : FParts)
-    if (auto* header = dynamic_cast<TqvGridHeaderViewInfo*>(part.get())) return header;
-  return nullptr;
-}
+TqvGridHeaderViewInfo* TqvGridTableViewInfo::GetHeaderViewInfo() const { return FindPart<TqvGridHeaderViewInfo>(); }
 
 // The header's cells, or without a header part the indents and the visible columns.
 Integer TqvGridTableViewInfo::GetDataWidth() {
@@ -215,7 +213,7 @@ Integer TqvGridTableViewInfo::GetDataWidth() {
   if (TqvGridHeaderViewInfo* header = GetHeaderViewInfo(); header && header->GetCount() > 0)
     return header->CalculateWidth();
   if (view->GetOptionsView()->GetColumnAutoWidth()) return GetClientWidth();
-  Integer width = view->GetGroupedColumnCount() * GetLevelIndent();
+  Integer width = GetLevelIndentsWidth();
   for (Integer i = 0; i < view->GetVisibleColumnCount(); ++i) width += GetHeaderColumnWidth(view->GetVisibleColumn(i));
   return width == 0 ? GetClientWidth() : width;
 }
@@ -232,11 +230,13 @@ void TqvGridTableViewInfo::CreateViewInfos() {
   AddPart(GetHeaderViewInfoClass());
   AddPart(GetFilterViewInfoClass());
   AddPart(GetFooterViewInfoClass());
+  if (TqvGridIndicatorViewInfoClass indicatorClass = GetIndicatorViewInfoClass()) FIndicator.reset(indicatorClass->Create(this));
   inherited::CreateViewInfos();
 }
 
 void TqvGridTableViewInfo::DestroyViewInfos(bool AIsRecreating) {
   inherited::DestroyViewInfos(AIsRecreating);
+  FIndicator.reset();
   while (!FParts.empty()) FParts.pop_back();
 }
 
@@ -249,6 +249,11 @@ void TqvGridTableViewInfo::Calculate() {
   for (auto& part : FParts) part->SetBounds(CalculatePartBounds(part.get()));
   for (auto& part : FParts)
     if (part->GetHeight() != 0 || part->IsAlwaysCalculated()) part->Calculate();
+  if (FIndicator) {
+    TqvGridHeaderViewInfo* header = GetHeaderViewInfo();
+    FIndicator->Calculate(GetClientBounds().Left - GetIndicatorWidth(),
+                          GetClientBounds().Top - (header ? header->GetHeight() : 0));
+  }
   inherited::Calculate();
   if (!IsInternalUse() && GetRowsViewInfo()->GetDataRowHeight() != dataRowHeight)
     GetController()->PostGridModeBufferCountUpdate();
@@ -336,6 +341,32 @@ Integer TqvGridTableViewInfo::GetDefaultGridModeBufferCount() {
   return Screen->GetHeight() / rowHeight + 2;
 }
 
+// The site goes out of sight for the measuring layout; the master places it afterwards.
+void TqvGridTableViewInfo::GetHeight(Integer AMaxHeight, Integer& AHeight, bool& AFullyVisible) {
+  MainCalculate(Bounds(MeasuringLeft, 0, GetBounds().Width(), AMaxHeight));
+  TqvGridRowsViewInfo* rows = GetRowsViewInfo();
+  TqvCustomGridTableView* view = GetTableView();
+  const Integer recordCount = view->GetViewData()->GetRecordCount();
+  TqvCustomGridRecordViewInfo* last = rows->GetVisibleCount() > 0 ? rows->GetMadeItem(rows->GetVisibleCount() - 1) : nullptr;
+  if (recordCount == 0 || !last) {
+    AHeight = GetNonRecordsAreaHeight() + rows->GetDataRowHeight();
+    AFullyVisible = true;
+  } else {
+    AHeight = last->GetBounds().Bottom - GetBounds().Top + GetBottomPartsHeight();
+    const bool reachesLast = GetController()->GetTopRecordIndex() + rows->GetVisibleCount() >= recordCount;
+    AFullyVisible = reachesLast && GetController()->IsDataFullyVisible();
+  }
+  inherited::GetHeight(AMaxHeight, AHeight, AFullyVisible);
+}
+
+void TqvGridTableViewInfo::GetWidth(Integer AMaxWidth, Integer& AWidth) {
+  if (GetTableView()->GetOptionsView()->GetColumnAutoWidth())
+    AWidth = GetSite()->GetClientWidth();
+  else
+    AWidth = GetIndicatorWidth() + GetDataWidth();
+  inherited::GetWidth(AMaxWidth, AWidth);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Scrolling by moving pixels
 
@@ -354,7 +385,9 @@ TRect TqvGridTableViewInfo::GetHScrollAreaBounds() {
 }
 
 // Forward the rows leaving at the top free the bottom; backward the rows entering at the top
-// push the rest down. The moved rectangle is the one whose pixels stay visible.
+// push the rest down. The moved rectangle is the one whose pixels stay visible. A row cut at the
+// bottom needs nothing of its own: moved up, its missing part falls into the freed strip; moved
+// down, it only loses more of itself.
 void TqvGridTableViewInfo::GetVScrollRects(Integer ADelta, TRect& AScrollRect, TRect& AUncoveredRect) {
   const TRect area = GetVScrollAreaBounds();
   const Integer distance = std::min(area.Height(), std::abs(GetRowsViewInfo()->GetPixelScrollSize(ADelta)));

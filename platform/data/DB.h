@@ -427,16 +427,17 @@ class TDataSet : public TComponent {
   // and the old one holds exactly the records of its positions: only the records coming in are
   // read. False when it cannot.
   bool ShiftWindow(Integer AStart, Integer ACount);
-  // The records at ACount positions from AFirst, next to the window on the side AForward says,
-  // into FIncoming: taken from those read ahead, else read with more beyond them while the walk
+  // Makes the records read ahead begin with the records at ACount positions from AFirst, next to
+  // the window on the side AForward says: those read ahead are kept as far as they are these
+  // records as the storage holds them now, the rest are read with more beyond them while the walk
   // goes on.
   void ReadBeside(Integer AFirst, Integer ACount, bool AForward);
   // The walk's usual step, onto the record right after a full window: when it was read ahead as
-  // the storage holds it now, it comes in and the first record leaves. False when it cannot.
+  // the storage holds it now, the window takes it in and the first record leaves. False when it
+  // cannot.
   bool StepOn();
-  // Whether the walk forward has read the records at ACount positions from AFirst already, as
-  // the storage holds them now: the window then takes them over as they are.
-  bool AheadHolds(Integer AFirst, Integer ACount);
+  // Whether the records read ahead are good as the storage holds them now.
+  bool AheadCurrent() const;
   // Keeps the room of a record leaving the window for the next records read.
   void SpareRow(std::vector<Variant>&& AValues);
   // Walking forward to ATarget, just past the identities read so far: reads the next records
@@ -475,11 +476,10 @@ class TDataSet : public TComponent {
   std::vector<TField*> FFields;
   std::vector<TDataSource*> FDataSources;
   mutable TRecordIds FIds;  // read from the storage as far as asked for
-  TRing<TRecordBuffer> FBuffers;
-  // Records read ahead of the window while walking, ascending, next to it on the side of the walk;
-  // good while the storage's write count stays and their identities are still at their positions.
-  TRing<TRecordBuffer> FAhead;
-  std::vector<TRecordBuffer> FIncoming;  // ReadBeside's records, kept to keep its room
+  // The window's records, with the records read ahead of it while walking beside it on the side
+  // of the walk (FAheadForward): good while the storage's write count stays and their identities
+  // are still at their positions.
+  TRingWindow<TRecordBuffer> FBuffers;
   std::vector<std::vector<Variant>> FSpareRows;  // rows that left the window, to be read into
   Int64 FAheadWrites = 0;
   Integer FAheadRows = 0;     // how many records the next read takes ahead
@@ -512,6 +512,19 @@ inline const Variant& TField::CurrentValue(Variant& ALookup) const {
     if (const TDataSet::TRecordBuffer* buffer = FDataSet->ActiveBufferOrNull())
       return buffer->Values[static_cast<size_t>(FColumn)];
   return OtherValue(ALookup);
+}
+
+// Integer reads are in line too: a walk reads its key and number fields at every record.
+inline Integer TField::GetAsInteger() const {
+  Variant lookup;
+  const Variant& value = CurrentValue(lookup);
+  return VarIsNull(value) ? 0 : value.AsInteger();
+}
+
+inline Int64 TField::GetAsLargeInt() const {
+  Variant lookup;
+  const Variant& value = CurrentValue(lookup);
+  return VarIsNull(value) ? 0 : value.AsInt64();
 }
 
 // Keeps a dataset's controls disabled for a scope, also when an exception leaves it.

@@ -110,8 +110,6 @@ void TDataSet::DoClose() {
   if (!alive) return;
   FIds.Clear();
   FBuffers.clear();
-  FAhead.clear();
-  FIncoming.clear();
   FSpareRows.clear();
   FEditOriginal = TRecordBuffer();
   FAssigned.clear();

@@ -56,7 +56,7 @@ constexpr Integer MaxReadAhead = 1024;
 
 void TDataSet::FillWindow(Integer AStart, Integer ACount, bool AReread) {
   if (!AReread && ShiftWindow(AStart, ACount)) return;
-  FAhead.clear();
+  FBuffers.DropBeside();
   FAheadRows = 0;
   // Both windows hold ascending identities: one walk finds the buffers to keep. What is missing
   // is read first, so that a failing read leaves the window as it was.
@@ -100,27 +100,19 @@ bool TDataSet::ShiftWindow(Integer AStart, Integer ACount) {
     if (buffer.IsNew || buffer.Id != FIds.At(position++)) return false;
   // Read first: a failing read leaves the window as it was.
   if (forward) {
-    bool readAhead = AheadHolds(oldEnd, newEnd - oldEnd);
-    if (!readAhead) ReadBeside(oldEnd, newEnd - oldEnd, true);
+    ReadBeside(oldEnd, newEnd - oldEnd, true);
+    FBuffers.Grow(static_cast<size_t>(newEnd - oldEnd));
     for (Integer i = FWindowStart; i < AStart; ++i) {
       SpareRow(std::move(FBuffers.front().Values));
       FBuffers.pop_front();
     }
-    if (readAhead) {
-      for (Integer i = oldEnd; i < newEnd; ++i) {
-        FBuffers.push_back(std::move(FAhead.front()));
-        FAhead.pop_front();
-      }
-    } else {
-      for (TRecordBuffer& buffer : FIncoming) FBuffers.push_back(std::move(buffer));
-    }
   } else {
     ReadBeside(AStart, FWindowStart - AStart, false);
+    FBuffers.Grow(static_cast<size_t>(FWindowStart - AStart));
     for (Integer i = newEnd; i < oldEnd; ++i) {
       SpareRow(std::move(FBuffers.back().Values));
       FBuffers.pop_back();
     }
-    for (auto it = FIncoming.rbegin(); it != FIncoming.rend(); ++it) FBuffers.push_front(std::move(*it));
   }
   FWindowStart = AStart;
   return true;
@@ -128,50 +120,35 @@ bool TDataSet::ShiftWindow(Integer AStart, Integer ACount) {
 
 bool TDataSet::StepOn() {
   Integer end = FWindowStart + static_cast<Integer>(FBuffers.size());
-  if (static_cast<Integer>(FBuffers.size()) != FBufferCount || FAhead.empty() || !FAheadForward ||
-      FAhead.front().Id != FIds.At(end))
+  if (static_cast<Integer>(FBuffers.size()) != FBufferCount || FBuffers.Beside() == 0 || !FBuffers.BesideAfter() ||
+      FBuffers.BesideAt(0).Id != FIds.At(end))
     return false;
   Integer position = FWindowStart;
   for (const TRecordBuffer& buffer : FBuffers)
     if (buffer.IsNew || buffer.Id != FIds.At(position++)) return false;
   if (FAheadWrites != FStorage->WriteCount()) return false;
+  FBuffers.Grow(1);
   SpareRow(std::move(FBuffers.front().Values));
   FBuffers.pop_front();
-  FBuffers.push_back(std::move(FAhead.front()));
-  FAhead.pop_front();
   ++FWindowStart;
   return true;
 }
 
-bool TDataSet::AheadHolds(Integer AFirst, Integer ACount) {
-  if (!FAheadForward || static_cast<Integer>(FAhead.size()) < ACount || FAheadWrites != FStorage->WriteCount())
-    return false;
-  for (Integer i = 0; i < ACount; ++i)
-    if (FAhead[static_cast<size_t>(i)].Id != FIds.At(AFirst + i)) return false;
-  return true;
-}
+bool TDataSet::AheadCurrent() const { return FAheadWrites == FStorage->WriteCount(); }
 
 void TDataSet::ReadBeside(Integer AFirst, Integer ACount, bool AForward) {
-  std::vector<TRecordBuffer>& records = FIncoming;
-  records.clear();
-  records.resize(static_cast<size_t>(ACount));
   if (ACount == 0) return;
   if (AForward != FAheadForward) FAheadRows = 0;
-  if (AForward != FAheadForward || FAheadWrites != FStorage->WriteCount()) FAhead.clear();
+  if (AForward != FAheadForward || !AheadCurrent()) FBuffers.DropBeside();
   FAheadForward = AForward;
-  // Take what was read ahead, from the side next to the window.
+  // Keep what was read ahead as far as it holds these records, from the side next to the window.
   Integer taken = 0;
-  for (; taken < ACount && !FAhead.empty(); ++taken) {
+  for (; taken < ACount && taken < static_cast<Integer>(FBuffers.Beside()); ++taken) {
     Integer offset = AForward ? taken : ACount - 1 - taken;
-    TRecordBuffer& next = AForward ? FAhead.front() : FAhead.back();
-    if (next.Id != FIds.At(AFirst + offset)) {
-      FAhead.clear();
-      break;
-    }
-    records[static_cast<size_t>(offset)] = std::move(next);
-    AForward ? FAhead.pop_front() : FAhead.pop_back();
+    if (FBuffers.BesideAt(static_cast<size_t>(taken)).Id != FIds.At(AFirst + offset)) break;
   }
   if (taken == ACount) return;
+  FBuffers.KeepBeside(static_cast<size_t>(taken));
   // Read the rest with the next records of the walk beyond them; forward no further than the
   // identities read so far, beyond which ReadOnWithIds reads records and identities at once.
   Integer first = AForward ? AFirst + taken : std::max(0, AFirst - FAheadRows);
@@ -182,18 +159,21 @@ void TDataSet::ReadBeside(Integer AFirst, Integer ACount, bool AForward) {
   for (Integer position = first; position < end; ++position) ids.push_back(FIds.At(position));
   std::vector<std::vector<Variant>> values;
   values.swap(FSpareRows);
-  FStorage->ReadRecords(ids, values);
+  try {
+    FStorage->ReadRecords(ids, values);
+  } catch (...) {
+    values.swap(FSpareRows);
+    throw;
+  }
   FAheadRows = std::clamp(FAheadRows * 2, MinReadAhead, MaxReadAhead);
   FAheadWrites = FStorage->WriteCount();
-  FAhead.clear();
-  for (Integer position = first; position < end; ++position) {
+  // Beside the window from it outwards: ascending forward, descending backward.
+  for (size_t i = 0; i < ids.size(); ++i) {
+    size_t at = AForward ? i : ids.size() - 1 - i;
     TRecordBuffer buffer;
-    buffer.Id = ids[static_cast<size_t>(position - first)];
-    buffer.Values = std::move(values[static_cast<size_t>(position - first)]);
-    if (position >= AFirst && position < AFirst + ACount)
-      records[static_cast<size_t>(position - AFirst)] = std::move(buffer);
-    else
-      FAhead.push_back(std::move(buffer));
+    buffer.Id = ids[at];
+    buffer.Values = std::move(values[at]);
+    FBuffers.PushBeside(std::move(buffer), AForward);
   }
   values.clear();
   FSpareRows.swap(values);
@@ -204,8 +184,8 @@ void TDataSet::ReadOnWithIds(Integer ATarget) {
   Integer count = std::clamp(FAheadRows * 2, MinReadAhead, MaxReadAhead);
   if (ATarget < head || ATarget >= head + count) return;
   // Only right behind what the window and the records read ahead hold as the storage holds them now.
-  bool aheadGood = FAhead.empty() || (FAheadForward && FAheadWrites == FStorage->WriteCount());
-  if (!aheadGood || FWindowStart + static_cast<Integer>(FBuffers.size() + FAhead.size()) != head) return;
+  bool aheadGood = FBuffers.Beside() == 0 || (FBuffers.BesideAfter() && AheadCurrent());
+  if (!aheadGood || FWindowStart + static_cast<Integer>(FBuffers.size() + FBuffers.Beside()) != head) return;
   std::vector<std::vector<Variant>> values;
   values.swap(FSpareRows);
   if (FIds.ReadHeadRecords(count, values)) {
@@ -216,7 +196,7 @@ void TDataSet::ReadOnWithIds(Integer ATarget) {
       TRecordBuffer buffer;
       buffer.Id = FIds.At(head + static_cast<Integer>(i));
       buffer.Values = std::move(values[i]);
-      FAhead.push_back(std::move(buffer));
+      FBuffers.PushBeside(std::move(buffer), true);
     }
     values.clear();
   }

@@ -205,18 +205,6 @@ void TField::SetAsString(const String& Value) {
   SetValue(converted);
 }
 
-Integer TField::GetAsInteger() const {
-  Variant lookup;
-  const Variant& value = CurrentValue(lookup);
-  return VarIsNull(value) ? 0 : value.AsInteger();
-}
-
-Int64 TField::GetAsLargeInt() const {
-  Variant lookup;
-  const Variant& value = CurrentValue(lookup);
-  return VarIsNull(value) ? 0 : value.AsInt64();
-}
-
 double TField::GetAsFloat() const {
   Variant lookup;
   const Variant& value = CurrentValue(lookup);

@@ -72,6 +72,26 @@ class TSQLiteStatement {
   sqlite3_stmt* FHandle = nullptr;
 };
 
+// Reads rows of a statement into values of their columns' field types. How a column is read is
+// chosen once for its field type: a row's values are then read without deciding the conversion
+// again for each value, and straight into the row's values.
+class TSQLiteRowReader {
+ public:
+  // The columns AFirst, AFirst + 1, ... of the statement's rows are values of ATypes.
+  TSQLiteRowReader(const std::vector<TFieldType>& ATypes, int AFirst);
+  // The current row into ARow (its room reused).
+  void Read(const TSQLiteStatement& AStatement, std::vector<Variant>& ARow) const;
+
+ private:
+  using TRead = void (*)(sqlite3_value* AValue, TFieldType AType, std::vector<Variant>& ARow);
+  struct TColumn {
+    TRead Read;
+    TFieldType Type;
+  };
+  std::vector<TColumn> FColumns;
+  int FFirst;
+};
+
 // A column as filters and searches see it.
 struct TSQLColumn {
   String Name;

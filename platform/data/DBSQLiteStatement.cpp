@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -75,6 +76,68 @@ Variant FromText(String AText, TFieldType AType) {
     if (TryStrToBool(AText, value)) return Variant(value);
   }
   return Variant(std::move(AText));
+}
+
+// A stored value as a value of a field of type AType.
+Variant ValueOfType(sqlite3_value* AValue, TFieldType AType) {
+  switch (sqlite3_value_type(AValue)) {
+    case SQLITE_NULL:
+      return Variant::Null();
+    case SQLITE_INTEGER:
+      return FromInteger(sqlite3_value_int64(AValue), AType);
+    case SQLITE_FLOAT:
+      return FromFloat(sqlite3_value_double(AValue), AType);
+    case SQLITE_TEXT: {
+      const char* text = reinterpret_cast<const char*>(sqlite3_value_text(AValue));
+      std::string utf8(text ? text : "", static_cast<size_t>(sqlite3_value_bytes(AValue)));
+      if (AType == ftWideString) return Variant(Utf8ToWide(utf8));
+      if (IsBlobType(AType)) return Variant(String(std::move(utf8)));
+      if (IsTextFieldType(AType)) return Variant(Utf8ToAnsi(std::move(utf8)));
+      return FromText(Utf8ToAnsi(std::move(utf8)), AType);
+    }
+    default: {
+      const char* bytes = static_cast<const char*>(sqlite3_value_blob(AValue));
+      return Variant(String(bytes ? bytes : "", static_cast<size_t>(sqlite3_value_bytes(AValue))));
+    }
+  }
+}
+
+// The row reader's ways to read a column, each adding the value to the row: the usual integer,
+// Boolean and text columns holding what they declare take the short way, every other value the
+// general one.
+void ReadAnyValue(sqlite3_value* AValue, TFieldType AType, std::vector<Variant>& ARow) {
+  ARow.push_back(ValueOfType(AValue, AType));
+}
+
+void ReadIntegerValue(sqlite3_value* AValue, TFieldType AType, std::vector<Variant>& ARow) {
+  if (sqlite3_value_type(AValue) != SQLITE_INTEGER) return ReadAnyValue(AValue, AType, ARow);
+  Int64 value = sqlite3_value_int64(AValue);
+  if (value >= std::numeric_limits<Integer>::min() && value <= std::numeric_limits<Integer>::max())
+    ARow.emplace_back(static_cast<Integer>(value));
+  else
+    ARow.emplace_back(value);
+}
+
+void ReadLargeintValue(sqlite3_value* AValue, TFieldType AType, std::vector<Variant>& ARow) {
+  if (sqlite3_value_type(AValue) != SQLITE_INTEGER) return ReadAnyValue(AValue, AType, ARow);
+  ARow.emplace_back(static_cast<Int64>(sqlite3_value_int64(AValue)));
+}
+
+void ReadBooleanValue(sqlite3_value* AValue, TFieldType AType, std::vector<Variant>& ARow) {
+  if (sqlite3_value_type(AValue) != SQLITE_INTEGER) return ReadAnyValue(AValue, AType, ARow);
+  ARow.emplace_back(sqlite3_value_int64(AValue) != 0);
+}
+
+// Plain ASCII reads the same in the code page: taken as it is, without a converted copy.
+void ReadTextValue(sqlite3_value* AValue, TFieldType AType, std::vector<Variant>& ARow) {
+  if (sqlite3_value_type(AValue) != SQLITE_TEXT) return ReadAnyValue(AValue, AType, ARow);
+  const char* text = reinterpret_cast<const char*>(sqlite3_value_text(AValue));
+  if (!text) text = "";
+  const char* end = text + sqlite3_value_bytes(AValue);
+  if (std::find_if(text, end, [](char AChar) { return static_cast<unsigned char>(AChar) >= 0x80; }) == end)
+    ARow.emplace_back(String(text, end));
+  else
+    ARow.emplace_back(Utf8ToAnsi(std::string(text, end)));
 }
 
 // A date value as ISO text: the date alone at midnight, else date and time.
@@ -230,27 +293,7 @@ Int64 TSQLiteStatement::ColumnInt64(int AColumn) const { return sqlite3_column_i
 // The column's value object is read directly: each column call of the engine would look the
 // column up again. The connection has no per-call lock, so the value needs no protection.
 Variant TSQLiteStatement::ColumnValue(int AColumn, TFieldType AType) const {
-  sqlite3_value* value = sqlite3_column_value(FHandle, AColumn);
-  switch (sqlite3_value_type(value)) {
-    case SQLITE_NULL:
-      return Variant::Null();
-    case SQLITE_INTEGER:
-      return FromInteger(sqlite3_value_int64(value), AType);
-    case SQLITE_FLOAT:
-      return FromFloat(sqlite3_value_double(value), AType);
-    case SQLITE_TEXT: {
-      const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-      std::string utf8(text ? text : "", static_cast<size_t>(sqlite3_value_bytes(value)));
-      if (AType == ftWideString) return Variant(Utf8ToWide(utf8));
-      if (IsBlobType(AType)) return Variant(String(std::move(utf8)));
-      if (IsTextFieldType(AType)) return Variant(Utf8ToAnsi(std::move(utf8)));
-      return FromText(Utf8ToAnsi(std::move(utf8)), AType);
-    }
-    default: {
-      const char* bytes = static_cast<const char*>(sqlite3_value_blob(value));
-      return Variant(String(bytes ? bytes : "", static_cast<size_t>(sqlite3_value_bytes(value))));
-    }
-  }
+  return ValueOfType(sqlite3_column_value(FHandle, AColumn), AType);
 }
 
 int TSQLiteStatement::ParameterCount() const { return sqlite3_bind_parameter_count(FHandle); }
@@ -258,6 +301,33 @@ int TSQLiteStatement::ParameterCount() const { return sqlite3_bind_parameter_cou
 String TSQLiteStatement::ParameterName(int AIndex) const {
   const char* name = sqlite3_bind_parameter_name(FHandle, AIndex);
   return name ? Utf8ToAnsi(name) : String();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSQLiteRowReader
+
+TSQLiteRowReader::TSQLiteRowReader(const std::vector<TFieldType>& ATypes, int AFirst) : FFirst(AFirst) {
+  for (TFieldType type : ATypes) {
+    TRead read = ReadAnyValue;
+    if (type == ftInteger || type == ftAutoInc)
+      read = ReadIntegerValue;
+    else if (type == ftLargeint)
+      read = ReadLargeintValue;
+    else if (type == ftBoolean)
+      read = ReadBooleanValue;
+    else if (IsTextFieldType(type) && type != ftWideString)
+      read = ReadTextValue;
+    FColumns.push_back({read, type});
+  }
+}
+
+// The values are made in their places: the row's old values go first, its room stays.
+void TSQLiteRowReader::Read(const TSQLiteStatement& AStatement, std::vector<Variant>& ARow) const {
+  ARow.clear();
+  ARow.reserve(FColumns.size());
+  sqlite3_stmt* handle = AStatement.Handle();
+  for (size_t i = 0; i < FColumns.size(); ++i)
+    FColumns[i].Read(sqlite3_column_value(handle, FFirst + static_cast<int>(i)), FColumns[i].Type, ARow);
 }
 
 void TSQLCondition::BindTo(TSQLiteStatement& AStatement, int AFirst) const {

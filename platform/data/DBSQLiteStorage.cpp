@@ -77,6 +77,9 @@ class TSQLiteTableStorage : public TDataSetStorage {
     ReadColumns(ADefs);
     ReadConflictClauses();
     ChooseRowIdName();
+    std::vector<TFieldType> types;
+    for (const TSQLColumn& column : FColumns) types.push_back(column.DataType);
+    FRowReader = std::make_unique<TSQLiteRowReader>(types, FirstValueColumn());
     try {
       FRead = std::make_unique<TSQLiteStatement>(
           FDb, "SELECT " + ColumnList() + " FROM " + Table() + " WHERE " + FRowId + " = ?1");
@@ -151,12 +154,15 @@ class TSQLiteTableStorage : public TDataSetStorage {
       TSQLiteStatement::TUse use(*FReadRange);
       FReadRange->Bind(1, Variant(AIds.front()), ftLargeint);
       FReadRange->Bind(2, Variant(AIds.back()), ftLargeint);
+      // Each row is read into the place of the next identity asked for, and moved when it is
+      // the record of a later one.
       size_t next = 0;
       while (next < AIds.size() && FReadRange->Step()) {
-        TRecordId id = RowIdOf(*FReadRange);
+        size_t place = next;
+        TRecordId id = ReadRowAndId(*FReadRange, values[place]);
         while (next < AIds.size() && AIds[next] < id) ++next;
         if (next == AIds.size() || AIds[next] != id) continue;
-        ReadRow(*FReadRange, values[next]);
+        if (next != place) std::swap(values[place], values[next]);
         found[next++] = true;
       }
     }
@@ -185,8 +191,7 @@ class TSQLiteTableStorage : public TDataSetStorage {
       FReadPage->Bind(next, Variant(static_cast<Int64>(ALimit)), ftLargeint);
       while (FReadPage->Step()) {
         if (values.size() <= ids.size()) values.emplace_back();
-        ids.push_back(RowIdOf(*FReadPage));
-        ReadRow(*FReadPage, values[ids.size() - 1]);
+        ids.push_back(ReadRowAndId(*FReadPage, values[ids.size()]));
       }
     }
     values.resize(ids.size());
@@ -327,17 +332,14 @@ class TSQLiteTableStorage : public TDataSetStorage {
   // that is the row number gives it: the engine reads it once.
   String RowIdAndColumns() const { return FRowIdColumn >= 0 ? ColumnList() : FRowId + ", " + ColumnList(); }
   int FirstValueColumn() const { return FRowIdColumn >= 0 ? 0 : 1; }
-  TRecordId RowIdOf(const TSQLiteStatement& AStatement) const {
-    return AStatement.ColumnInt64(FRowIdColumn >= 0 ? FRowIdColumn : 0);
-  }
 
   // The columns of a row that AStatement gives as RowIdAndColumns selects them, into ARow (its
   // room reused).
-  void ReadRow(const TSQLiteStatement& AStatement, std::vector<Variant>& ARow) const {
-    ARow.resize(FColumns.size());
-    int first = FirstValueColumn();
-    for (size_t i = 0; i < FColumns.size(); ++i)
-      ARow[i] = AStatement.ColumnValue(first + static_cast<int>(i), FColumns[i].DataType);
+  void ReadRow(const TSQLiteStatement& AStatement, std::vector<Variant>& ARow) const { FRowReader->Read(AStatement, ARow); }
+  // ReadRow, returning the row's identity: a key column that is the row number has just been read.
+  TRecordId ReadRowAndId(const TSQLiteStatement& AStatement, std::vector<Variant>& ARow) const {
+    ReadRow(AStatement, ARow);
+    return FRowIdColumn >= 0 ? ARow[static_cast<size_t>(FRowIdColumn)].AsInt64() : AStatement.ColumnInt64(0);
   }
 
   String ColumnList() const {
@@ -433,6 +435,7 @@ class TSQLiteTableStorage : public TDataSetStorage {
   Integer FRowIdColumn = -1;
   bool FReplaces = false;
   bool FWroteOthers = false;
+  std::unique_ptr<TSQLiteRowReader> FRowReader;  // of the statements reading RowIdAndColumns
   std::unique_ptr<TSQLiteStatement> FRead;
   std::unique_ptr<TSQLiteStatement> FReadRange;
   std::unique_ptr<TSQLiteStatement> FReadPage;  // made for the filter of the time

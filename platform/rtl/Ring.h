@@ -97,3 +97,115 @@ class TRing {
   size_t FCount = 0;
   size_t FMask = 0;
 };
+
+// A window over a ring with the items kept beside it on one side: those a walk has read ahead of
+// the window. A step of the walk moves the window's bounds over items already in place instead of
+// moving them. Changing the window's items in the middle drops the items beside it; removing one
+// at an end drops those beside that end.
+template <class T>
+class TRingWindow {
+ public:
+  class const_iterator {
+   public:
+    const_iterator(const TRingWindow* AWindow, size_t AIndex) : FWindow(AWindow), FIndex(AIndex) {}
+    const T& operator*() const { return (*FWindow)[FIndex]; }
+    const_iterator& operator++() {
+      ++FIndex;
+      return *this;
+    }
+    bool operator!=(const const_iterator& AOther) const { return FIndex != AOther.FIndex; }
+
+   private:
+    const TRingWindow* FWindow;
+    size_t FIndex;
+  };
+
+  // --- the window
+  size_t size() const { return FCount; }
+  bool empty() const { return FCount == 0; }
+  T& operator[](size_t AIndex) { return FRing[FBefore + AIndex]; }
+  const T& operator[](size_t AIndex) const { return FRing[FBefore + AIndex]; }
+  T& front() { return (*this)[0]; }
+  T& back() { return (*this)[FCount - 1]; }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, FCount); }
+
+  void push_back(T&& AItem) {
+    if (BesideAfter()) DropBeside();
+    FRing.push_back(std::move(AItem));
+    ++FCount;
+  }
+  void push_front(T&& AItem) {
+    if (FBefore > 0) DropBeside();
+    FRing.push_front(std::move(AItem));
+    ++FCount;
+  }
+  void pop_front() {
+    if (FBefore > 0) DropBeside();
+    FRing.pop_front();
+    --FCount;
+  }
+  void pop_back() {
+    if (BesideAfter()) DropBeside();
+    FRing.pop_back();
+    --FCount;
+  }
+  void clear() {
+    FRing.clear();
+    FBefore = FCount = 0;
+  }
+  void insert(size_t AIndex, T&& AItem) {
+    DropBeside();
+    FRing.insert(AIndex, std::move(AItem));
+    ++FCount;
+  }
+  void erase(size_t AIndex) {
+    DropBeside();
+    FRing.erase(AIndex);
+    --FCount;
+  }
+  template <class TPredicate>
+  void erase_if(TPredicate APredicate) {
+    DropBeside();
+    FRing.erase_if(APredicate);
+    FCount = FRing.size();
+  }
+
+  // --- the items beside the window, counted from the window outwards
+  size_t Beside() const { return FRing.size() - FCount; }
+  // Whether they follow the window (else they precede it); true while there are none.
+  bool BesideAfter() const { return FBefore == 0; }
+  T& BesideAt(size_t AIndex) { return FBefore == 0 ? FRing[FCount + AIndex] : FRing[FBefore - 1 - AIndex]; }
+  // AItem beside the window, outermost on the side AAfter says; items on the other side go.
+  void PushBeside(T&& AItem, bool AAfter) {
+    if (AAfter != BesideAfter()) DropBeside();
+    if (AAfter) {
+      FRing.push_back(std::move(AItem));
+    } else {
+      FRing.push_front(std::move(AItem));
+      ++FBefore;
+    }
+  }
+  // Keeps the ACount items nearest to the window.
+  void KeepBeside(size_t ACount) {
+    while (Beside() > ACount) {
+      if (FBefore == 0) {
+        FRing.pop_back();
+      } else {
+        FRing.pop_front();
+        --FBefore;
+      }
+    }
+  }
+  void DropBeside() { KeepBeside(0); }
+  // The window takes the ACount items nearest to it in (no more than Beside()).
+  void Grow(size_t ACount) {
+    if (FBefore > 0) FBefore -= ACount;
+    FCount += ACount;
+  }
+
+ private:
+  TRing<T> FRing;
+  size_t FBefore = 0;  // items beside the window before it
+  size_t FCount = 0;   // items of the window
+};

@@ -217,6 +217,8 @@ bool VarToBoolean(const Variant& v) {
 }
 
 String VarToAnsiText(const Variant& v) {
+  // Text read as text: every text field read of a record walk asks for it.
+  if (TVarAccess::Stored(v) == varString) return TVarAccess::Str(v);
   switch (VarClassOf(v)) {
     case TVarClass::Empty: return String();
     case TVarClass::Ordinal: return IntToStr(TVarAccess::Int(v));

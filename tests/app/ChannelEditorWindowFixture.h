@@ -18,6 +18,7 @@
 #include "editors/qvTextEdit.h"
 #include "grid/qvGrid.h"
 #include "grid/qvGridLevel.h"
+#include "grid/qvGridTableView.h"
 #include "lookandfeel/qvLookAndFeels.h"
 #include "pagecontrol/qvPC.h"
 #include "platform/forms/Dialogs.h"
@@ -136,4 +137,39 @@ class ChannelEditorWindow : public ::testing::Test {
   std::deque<int> BoxAnswers;
   std::vector<String> Dialogs;
   std::deque<String> FileAnswers;
+};
+
+// The window shown with the sample open and a page active.
+class ChannelEditorInput : public ChannelEditorWindow {
+ protected:
+  void OpenShown(Integer APage) {
+    Form->Show();
+    Pump();
+    Open(WriteSample("sample.img"));
+    Form->GetPageControl()->SetActivePage(Form->GetSheet(APage));
+    Pump();
+  }
+  // The screen point in the middle of a data cell of a laid-out row.
+  static TPoint CellPoint(TqvGridTableView* AView, Integer ARow, Integer AColumn) {
+    AView->GetViewInfo()->Recalculate();
+    TqvCustomGridRecordViewInfo* record = AView->GetViewInfo()->GetRecordsViewInfo()->GetRecordViewInfo(ARow);
+    EXPECT_TRUE(record) << "row " << ARow << " is laid out";
+    if (!record) return {};
+    TqvGridTableDataCellViewInfo* cell = record->GetCellViewInfoByItem(AView->GetColumn(AColumn));
+    EXPECT_TRUE(cell) << "column " << AColumn << " is laid out";
+    if (!cell) return {};
+    const TRect& r = cell->GetBounds();
+    return AView->GetSite()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  }
+  void Click(TqvGridTableView* AView, Integer ARow, Integer AColumn) {
+    const TPoint p = CellPoint(AView, ARow, AColumn);
+    Headless::Click(p.X, p.Y);
+    Pump();
+  }
+  void DoubleClick(TqvGridTableView* AView, Integer ARow, Integer AColumn) {
+    const TPoint p = CellPoint(AView, ARow, AColumn);
+    Headless::DoubleClick(p.X, p.Y);
+    Pump();
+  }
+  const TChannelTableViews& Tables() const { return Form->GetTableViews(); }
 };

@@ -2,13 +2,16 @@
 // sample through File Open by keyboard, edits a channel name in place, switches to radio, saves,
 // and opens its settings dialog; the saved bytes are those of the edited sample rebuilt from its
 // views. It downloads from a fake receiver, edits a channel and uploads: the receiver gets the
-// edited image. Screenshots of each step go to
+// edited image. It edits channels and a favourite group by mouse and keyboard (a PID in place,
+// a reorder by dragging, a delete, an add; channels dragged into a group, reordered there and one
+// deleted), saves, opens the image again and compares. Screenshots of each step go to
 // QJ_E2E_SHOT_DIR when it is set.
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -20,6 +23,7 @@
 #include "app/SampleImage.h"
 #include "app/UChannelEditor.h"
 #include "app/UConfig.h"
+#include "editors/qvImageComboBox.h"
 #include "grid/qvGridTableView.h"
 #include "lookandfeel/qvLookAndFeels.h"
 #include "pagecontrol/qvPC.h"
@@ -69,22 +73,48 @@ bool WaitFor(const std::function<bool()>& done) {
 // (the placement and the metrics are the program's own, whatever the backend).
 struct TEditorLayout {
   TPoint ChannelTab, TVPanel, RadioPanel, TransportMenu, CloseButtonOffset, FirstChannelName;
+  // The name cells of the first channel rows, the video PID cell of the second (its left end: the
+  // column passes the window's width), the name cells of
+  // the first favourite rows and the favourites combo.
+  TPoint ChannelNames[6], SecondChannelVideo, FavoriteNames[3], FavoriteCombo;
+  TRect FavoriteGrid;
   // The Transport menu's items: SETTOP IP Config, (a line), Transfer To PC, Transfer To SETTOP.
   TPoint TransportItems[4];
   TRect Window, StatusText;
 };
 
-// The middle of the first channel row's name cell, laid out with one row.
-TPoint FirstChannelNameCell(TfrmChannelEdit* form) {
-  TqvGridTableView* channels = form->GetTableViews().tvChanTable;
-  channels->GetDataController()->SetRecordCount(1);
-  Application->ProcessMessages();
-  channels->GetViewInfo()->Recalculate();
-  TqvCustomGridRecordViewInfo* row = channels->GetViewInfo()->GetRecordsViewInfo()->GetRecordViewInfo(0);
-  TqvGridTableDataCellViewInfo* cell = row ? row->GetCellViewInfoByItem(channels->GetColumn(ChanColumn::CH_NAME)) : nullptr;
+// A cell of a view laid out with its records, on the screen.
+TRect CellOnScreen(TqvGridTableView* view, Integer row, Integer column) {
+  view->GetViewInfo()->Recalculate();
+  TqvCustomGridRecordViewInfo* record = view->GetViewInfo()->GetRecordsViewInfo()->GetRecordViewInfo(row);
+  TqvGridTableDataCellViewInfo* cell = record ? record->GetCellViewInfoByItem(view->GetColumn(column)) : nullptr;
   if (!cell) return {};
   const TRect& r = cell->GetBounds();
-  return channels->GetSite()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  const TPoint origin = view->GetSite()->ClientToScreen({0, 0});
+  return TRect{origin.X + r.Left, origin.Y + r.Top, origin.X + r.Right, origin.Y + r.Bottom};
+}
+
+TPoint CellCentre(TqvGridTableView* view, Integer row, Integer column) {
+  const TRect r = CellOnScreen(view, row, column);
+  return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+
+void MeasureRows(TfrmChannelEdit* form, TEditorLayout& layout) {
+  TqvGridTableView* channels = form->GetTableViews().tvChanTable;
+  channels->GetDataController()->SetRecordCount(8);
+  TqvGridTableView* favorites = form->GetTableViews().tvFavTV;
+  favorites->GetDataController()->SetRecordCount(3);
+  Application->ProcessMessages();
+  layout.FirstChannelName = CellCentre(channels, 0, ChanColumn::CH_NAME);
+  for (Integer i = 0; i < 6; ++i) layout.ChannelNames[i] = CellCentre(channels, i, ChanColumn::CH_NAME);
+  const TRect video = CellOnScreen(channels, 1, ChanColumn::CH_VIDEO);
+  layout.SecondChannelVideo = {video.Left + 8, (video.Top + video.Bottom) / 2};
+  for (Integer i = 0; i < 3; ++i) layout.FavoriteNames[i] = CellCentre(favorites, i, FavColumn::Name);
+  TControl* combo = form->GetFavoriteCombo();
+  layout.FavoriteCombo = combo->ClientToScreen({combo->GetWidth() / 2, combo->GetHeight() / 2});
+  TControl* grid = static_cast<TControl*>(form->FindComponent("tvFavorite"));
+  const TPoint origin = grid->ClientToScreen({0, 0});
+  layout.FavoriteGrid = TRect{origin.X, origin.Y, origin.X + grid->GetWidth(), origin.Y + grid->GetHeight()};
 }
 
 TEditorLayout MeasureLayout(const String& folder) {
@@ -103,7 +133,7 @@ TEditorLayout MeasureLayout(const String& folder) {
   auto centre = [](TControl* c) { return c->ClientToScreen({c->GetWidth() / 2, c->GetHeight() / 2}); };
   // Beside the caption, not on it.
   auto plain = [](TControl* c) { return c->ClientToScreen({8, c->GetHeight() / 2}); };
-  layout.FirstChannelName = FirstChannelNameCell(form);
+  MeasureRows(form, layout);
   layout.TVPanel = plain(form->GetTVPanel());
   layout.RadioPanel = plain(form->GetRadioPanel());
   RECT menu{};
@@ -139,7 +169,9 @@ TEditorLayout MeasureLayout(const String& folder) {
 class TEditorProcess {
  public:
   // AAnswers: the message boxes' answers, one after another (empty: the boxes show).
-  TEditorProcess(const String& folder, const std::string& display, const std::string& answers = "") {
+  // AFiles: the file dialogs' answers, separated by ';'.
+  TEditorProcess(const String& folder, const std::string& display, const std::string& answers = "",
+                 const std::string& files = "sample.img") {
     const std::string program =
         (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "QJEdit").string();
     FPid = fork();
@@ -148,7 +180,7 @@ class TEditorProcess {
       setenv("DISPLAY", display.c_str(), 1);
       setenv("QJ_BACKEND", "sdl", 1);
       setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-      setenv("QJ_FILEDIALOG_ANSWERS", "sample.img", 1);
+      setenv("QJ_FILEDIALOG_ANSWERS", files.c_str(), 1);
       setenv("QJ_MESSAGEBOX_LOG", (folder + "/boxes.log").c_str(), 1);
       if (!answers.empty()) setenv("QJ_MESSAGEBOX_ANSWERS", answers.c_str(), 1);
       execl(program.c_str(), "QJEdit", nullptr);
@@ -190,16 +222,29 @@ void SaveShot(TXScreenReader& screen, const TRect& r, const char* name) {
   for (uint32_t p : pixels) out << char(p >> 16) << char(p >> 8) << char(p);
 }
 
-// Appends the text to the first channel's name in place: a click on the cell, a double-click that
-// allows editing (apart from the click by more than the double-click time), F2 opens the editor.
-bool AppendToFirstChannelName(TPoint cell, const std::string& text) {
+// Edits a cell in place: a click on the cell, a double-click that allows editing (apart from the
+// click by more than the double-click time), F2 opens the editor; the keys, the text, Return.
+bool EditCellInPlace(TPoint cell, const std::string& keys, const std::string& text) {
   if (!XClick(cell)) return false;
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   if (!XDoRun("click --repeat 2 --delay 40 1")) return false;
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   if (!XDoRun("key F2")) return false;
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  return XDoRun("key End") && XDoRun("type --delay 20 '" + text + "'") && XDoRun("key Return");
+  return XDoRun("key " + keys) && XDoRun("type --delay 20 '" + text + "'") && XDoRun("key Return");
+}
+
+bool AppendToFirstChannelName(TPoint cell, const std::string& text) { return EditCellInPlace(cell, "End", text); }
+
+std::string XPos(TPoint p) { return std::to_string(p.X) + " " + std::to_string(p.Y); }
+
+// Presses the left button at one point, moves out of the drag square and on to the other point,
+// and releases the button there. The editor must be idle when the button goes down: it takes the
+// drag square around the pointer where the pointer is when it handles the press.
+bool XDrag(TPoint from, TPoint to) {
+  return XDoRun("mousemove " + XPos(from) + " mousedown 1") &&
+         XDoRun("mousemove " + XPos({from.X, from.Y + 6}) + " mousemove " + XPos({from.X, from.Y + 10})) &&
+         XDoRun("mousemove " + XPos(to) + " mousemove " + XPos({to.X + 3, to.Y})) && XDoRun("mouseup 1");
 }
 
 // Some pixel of the area is dark: text was drawn there.
@@ -305,6 +350,143 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
   EXPECT_EQ(editor.WaitExit(), 0);
   std::ifstream boxes(folder.File("boxes.log"));
   EXPECT_FALSE(boxes.good()) << "no message box was shown";
+}
+
+// The area of a name cell's text.
+TRect TextAround(TPoint cell) { return TRect{cell.X - 40, cell.Y - 4, cell.X + 40, cell.Y + 4}; }
+
+// Channels and a favourite group edited by mouse and keyboard, in the order a user might: every
+// step waits for what it shows, and the saved file is read back.
+TEST(QJEditProgram, EditsChannelsAndAFavouriteGroupByMouseSavesAndOpensThemAgain) {
+  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  TTempFolder folder;
+  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
+  const TEditorLayout layout = MeasureLayout(folder.Path());
+  constexpr int kGroup = 3;
+  TDBImage sample;
+  BuildSampleImage(sample, 17, TSampleSize::Small);
+  sample.SetFavoriteList(kGroup, true, {});
+  const String file = folder.File("sample.img");
+  ASSERT_TRUE(WriteImageFile(file, sample));
+  const std::vector<uint16_t> s = sample.OrderList(true);
+
+  TXvfbServer server;
+  ASSERT_TRUE(server.Start(191, "1280x800x24")) << "Xvfb did not start";
+  TXScreenReader screen(server.Display());
+  ASSERT_TRUE(screen.Ok());
+  // Both delete questions are answered OK; File Open runs twice.
+  TEditorProcess editor(folder.Path(), server.Display(), "ok,ok", "sample.img;sample.img");
+  const std::string window = WaitForMainWindow();
+  ASSERT_FALSE(window.empty()) << "the main window did not show";
+  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(XDoRun("key ctrl+o"));
+  ASSERT_TRUE(WaitFor([&] { return HasText(screen, layout.StatusText); })) << "the image is open";
+  ASSERT_TRUE(XClick(layout.ChannelTab));
+  ASSERT_TRUE(WaitFor([&] { return screen.Pixel(layout.TVPanel.X, layout.TVPanel.Y) == kSilver; }));
+  const TRect& w = layout.Window;
+  auto windowPixels = [&] { return screen.Pixels(w.Left, w.Top, w.Width(), w.Height()); };
+
+  // The second channel's video PID typed in place, the view scrolled back; the first channel
+  // dragged below the fourth.
+  const std::vector<uint32_t> beforeEdit = windowPixels();
+  ASSERT_TRUE(EditCellInPlace(layout.SecondChannelVideo, "End BackSpace BackSpace BackSpace BackSpace", "ABC"));
+  EXPECT_TRUE(WaitFor([&] { return windowPixels() != beforeEdit; }));
+  SaveShot(screen, layout.Window, "editor-pid-edited");
+  const std::vector<uint32_t> scrolled = windowPixels();
+  ASSERT_TRUE(XDoRun("key Home"));
+  ASSERT_TRUE(WaitFor([&] { return windowPixels() != scrolled; })) << "the view scrolled back";
+  const TRect firstName = TextAround(layout.ChannelNames[0]);
+  const std::vector<uint32_t> firstBefore =
+      screen.Pixels(firstName.Left, firstName.Top, firstName.Width(), firstName.Height());
+  ASSERT_TRUE(XDrag(layout.ChannelNames[0], layout.ChannelNames[3]));
+  EXPECT_TRUE(WaitFor([&] {
+    return screen.Pixels(firstName.Left, firstName.Top, firstName.Width(), firstName.Height()) != firstBefore;
+  })) << "the dragged channel left the first row";
+  SaveShot(screen, layout.Window, "editor-channels-reordered");
+
+  // The sixth channel deleted with the Delete key (the question answered OK).
+  ASSERT_TRUE(XClick(layout.ChannelNames[5]));
+  ASSERT_TRUE(XDoRun("key Delete"));
+  ASSERT_TRUE(WaitFor([&] { return ReadWholeFile(folder.File("boxes.log")).find("Channel ?") != std::string::npos; }));
+  SaveShot(screen, layout.Window, "editor-channel-deleted");
+
+  // Favourite group 3 chosen in its combo, filled by dragging the first three channels into it.
+  ASSERT_TRUE(XClick(layout.FavoriteCombo));
+  ASSERT_TRUE(XDoRun("key Down Down Down Return"));
+  for (int row = 0; row < 3; ++row) {
+    ASSERT_TRUE(XDrag(layout.ChannelNames[row], layout.FavoriteNames[0]));
+    EXPECT_TRUE(WaitFor([&] { return HasText(screen, TextAround(layout.FavoriteNames[row])); })) << "favourite " << row;
+  }
+  SaveShot(screen, layout.Window, "editor-favourites-filled");
+  SaveShot(screen, layout.FavoriteGrid, "editor-favourite-group");
+  // The third favourite dragged onto the first, then the second deleted.
+  const TRect firstFavourite = TextAround(layout.FavoriteNames[0]);
+  const TRect thirdFavourite = TextAround(layout.FavoriteNames[2]);
+  auto firstFavouritePixels = [&] {
+    return screen.Pixels(firstFavourite.Left, firstFavourite.Top, firstFavourite.Width(), firstFavourite.Height());
+  };
+  const std::vector<uint32_t> firstBeforeMove = firstFavouritePixels();
+  ASSERT_TRUE(XDrag(layout.FavoriteNames[2], layout.FavoriteNames[0]));
+  EXPECT_TRUE(WaitFor([&] { return firstFavouritePixels() != firstBeforeMove; }))
+      << "the third favourite moved to the first row";
+  SaveShot(screen, layout.Window, "editor-favourites-reordered");
+  ASSERT_TRUE(XClick(layout.FavoriteNames[1]));
+  ASSERT_TRUE(XDoRun("key Delete"));
+  EXPECT_TRUE(WaitFor([&] { return !HasText(screen, thirdFavourite); })) << "two favourites left";
+  SaveShot(screen, layout.Window, "editor-favourite-deleted");
+
+  // A channel added from the channel view's popup menu (the view shows its last rows then), then
+  // File Save.
+  const std::vector<uint32_t> beforeAdd =
+      screen.Pixels(firstName.Left, firstName.Top, firstName.Width(), firstName.Height());
+  ASSERT_TRUE(XDoRun("mousemove " + XPos(layout.ChannelNames[2]) + " click 3"));
+  ASSERT_TRUE(XDoRun("key Down Return"));
+  EXPECT_TRUE(WaitFor([&] {
+    return screen.Pixels(firstName.Left, firstName.Top, firstName.Width(), firstName.Height()) != beforeAdd;
+  })) << "the view went to the new last row";
+  SaveShot(screen, layout.Window, "editor-channel-added");
+  ASSERT_TRUE(XDoRun("key ctrl+s"));
+
+  // The saved order: the first channel after the fourth, the sixth gone, the new one last.
+  std::vector<uint16_t> order = {s[1], s[2], s[3], s[0], s[4]};
+  order.insert(order.end(), s.begin() + 6, s.end());
+  const std::vector<uint16_t> group = {s[3], s[2]};
+  TDBImage saved;
+  ASSERT_TRUE(WaitFor([&] {
+    return ReadImageFile(file, saved) && saved.OrderList(true).size() == order.size() + 1 &&
+           saved.FavoriteList(kGroup, true) == group;
+  })) << "the file holds the edits";
+  std::vector<uint16_t> savedOrder = saved.OrderList(true);
+  const uint16_t added = savedOrder.back();
+  savedOrder.pop_back();
+  EXPECT_EQ(savedOrder, order);
+  EXPECT_EQ(std::find(order.begin(), order.end(), added), order.end()) << "a new slot";
+  EXPECT_NE(saved.SlotNumber(added), 0xFFFF);
+  EXPECT_EQ(saved.Channel(s[1]).VideoPid, 0x0ABC);
+  EXPECT_EQ(saved.FavoriteList(kGroup, false), sample.FavoriteList(kGroup, false)) << "the radio list stays";
+  SaveShot(screen, layout.Window, "editor-saved");
+
+  // Opened again: the group shows its two favourites.
+  ASSERT_TRUE(XDoRun("key ctrl+d"));
+  ASSERT_TRUE(WaitFor([&] { return !HasText(screen, layout.StatusText); })) << "closed";
+  ASSERT_TRUE(XDoRun("key ctrl+o"));
+  ASSERT_TRUE(WaitFor([&] { return HasText(screen, layout.StatusText); })) << "opened again";
+  ASSERT_TRUE(XClick(layout.ChannelTab));
+  ASSERT_TRUE(XClick(layout.FavoriteCombo));
+  ASSERT_TRUE(XDoRun("key Down Down Down Return"));
+  EXPECT_TRUE(WaitFor([&] {
+    return HasText(screen, TextAround(layout.FavoriteNames[0])) &&
+           HasText(screen, TextAround(layout.FavoriteNames[1])) && !HasText(screen, thirdFavourite);
+  })) << "the reopened group holds two favourites";
+  SaveShot(screen, layout.Window, "editor-favourites-reopened");
+
+  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(XDoRun("key ctrl+z"));
+  EXPECT_EQ(editor.WaitExit(), 0);
+  const std::string log = ReadWholeFile(folder.File("boxes.log"));
+  EXPECT_NE(log.find("Delete selected Channel ?"), std::string::npos) << log;
+  EXPECT_NE(log.find("Delete selected Favorite ?"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Save it?"), std::string::npos) << "nothing changed after the save: " << log;
 }
 
 // The editor under a sanitizer or on a busy machine takes seconds between the steps of a

@@ -41,7 +41,7 @@ const TViewCase kViewCases[] = {
      {{"No", "CenterText", false, false, true, 'i'},
       {"Satellite Name", "", false, false, true, 's'},
       {"LNB Freq", "ICBFreq", true, false, true, 'i'}},
-     false,
+     true,
      false,
      false,
      true,
@@ -94,7 +94,7 @@ TEST_P(ChannelEditorViews, CarryTheirColumnsEditorsAndOptions) {
   ASSERT_TRUE(view);
   EXPECT_EQ(view->GetName(), c.Name);
   ASSERT_EQ(view->GetColumnCount(), Integer(c.Columns.size()));
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   for (Integer i = 0; i < view->GetColumnCount(); ++i) {
     const TColumnRow& row = c.Columns[i];
     TqvGridColumn* column = view->GetColumn(i);
@@ -183,41 +183,6 @@ TEST_F(ChannelEditorWindow, GridPopupMenuListsTheViewsMenusWithoutHitTypes) {
 
 // ------------------------------------------------------------------ the views driven by the user
 
-// The window shown with the sample open and a page active.
-class ChannelEditorInput : public ChannelEditorWindow {
- protected:
-  void OpenShown(Integer APage) {
-    Form->Show();
-    Pump();
-    Open(WriteSample("sample.img"));
-    Form->GetPageControl()->SetActivePage(Form->GetSheet(APage));
-    Pump();
-  }
-  // The screen point in the middle of a data cell of a laid-out row.
-  static TPoint CellPoint(TqvGridTableView* AView, Integer ARow, Integer AColumn) {
-    AView->GetViewInfo()->Recalculate();
-    TqvCustomGridRecordViewInfo* record = AView->GetViewInfo()->GetRecordsViewInfo()->GetRecordViewInfo(ARow);
-    EXPECT_TRUE(record) << "row " << ARow << " is laid out";
-    if (!record) return {};
-    TqvGridTableDataCellViewInfo* cell = record->GetCellViewInfoByItem(AView->GetColumn(AColumn));
-    EXPECT_TRUE(cell) << "column " << AColumn << " is laid out";
-    if (!cell) return {};
-    const TRect& r = cell->GetBounds();
-    return AView->GetSite()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
-  }
-  void Click(TqvGridTableView* AView, Integer ARow, Integer AColumn) {
-    const TPoint p = CellPoint(AView, ARow, AColumn);
-    Headless::Click(p.X, p.Y);
-    Pump();
-  }
-  void DoubleClick(TqvGridTableView* AView, Integer ARow, Integer AColumn) {
-    const TPoint p = CellPoint(AView, ARow, AColumn);
-    Headless::DoubleClick(p.X, p.Y);
-    Pump();
-  }
-  const TChannelTableViews& Tables() const { return Form->GetTableViews(); }
-};
-
 TEST_F(ChannelEditorInput, ClickedSatelliteRowFiltersTheTransponders) {
   OpenShown(0);
   Click(Tables().tvSATTable, 1, SatColumn::Name);
@@ -230,6 +195,33 @@ TEST_F(ChannelEditorInput, ClickedSatelliteRowFiltersTheTransponders) {
     EXPECT_EQ(VarToStr(Views().tvTPTable->GetValue(Views().tvTPTable->GetRecordIndexByFilteredIndex(i),
                                                    TpColumn::SatNumber)),
               IntToStr(second));
+}
+
+// The satellites are chosen by row, and "LNB Freq" is the cell that keeps the focus: a click on
+// it opens its editor whenever the view shows, and the choice reaches the image with the save.
+TEST_F(ChannelEditorInput, SatelliteLnbIsChosenInPlaceAtAnyTime) {
+  OpenShown(0);
+  TqvGridTableView* satellites = Tables().tvSATTable;
+  TqvGridColumn* lnb = satellites->GetColumn(SatColumn::LnbFreq);
+  for (Integer column : {SatColumn::No, SatColumn::Name})
+    EXPECT_FALSE(satellites->GetColumn(column)->GetOptions()->GetFocusing()) << column;
+  Click(satellites, 1, SatColumn::Name);
+  EXPECT_EQ(Views().tvSATTable->GetFocusedRecordIndex(), 1);
+  EXPECT_EQ(satellites->GetController()->GetFocusedItem(), lnb);
+  Click(satellites, 1, SatColumn::LnbFreq);
+  ASSERT_TRUE(satellites->GetController()->IsEditing());
+  const Integer before = Views().tvSATTable->GetValue(1, SatColumn::LnbFreq).AsInteger();
+  // The next LNB of the drop-down list.
+  Press(VK_DOWN, ksAlt);
+  Press(VK_DOWN);
+  Press(VK_RETURN);
+  const Integer chosen = Views().tvSATTable->GetValue(1, SatColumn::LnbFreq).AsInteger();
+  EXPECT_NE(chosen, before) << "posted at once";
+  EXPECT_EQ(Form->GetDBImage().Satellites()[1].LnbId, before) << "the image changes with the save";
+  Form->mnSaveClick(nullptr);
+  TDBImage saved;
+  ASSERT_TRUE(ReadImageFile(Form->GetSourceName(), saved));
+  EXPECT_EQ(saved.Satellites()[1].LnbId, chosen);
 }
 
 TEST_F(ChannelEditorInput, ChannelNameEditedInPlaceReachesItsSlotAndFavouriteRow) {

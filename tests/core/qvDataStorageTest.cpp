@@ -282,6 +282,63 @@ TEST_F(DataStorageTest, ReadRecordSkipsExcludedDefinitions) {
   EXPECT_EQ(visited, 2);
 }
 
+// Records read one after another are filled as ReadRecord fills them, also when the layout
+// changed between two of them: the definitions read are found again.
+struct TRecordsReaderCase {
+  const char* Name;
+  void (*Change)(TqvDataStorage& AStorage, TqvValueDef* AText, TqvValueDef* AExcluded, TqvValueDef* AString);
+};
+
+void PrintTo(const TRecordsReaderCase& c, std::ostream* os) { *os << c.Name; }
+
+class RecordsReaderTest : public DataStorageTest, public ::testing::WithParamInterface<TRecordsReaderCase> {};
+
+TEST_P(RecordsReaderTest, FillsAsReadRecordDoes) {
+  TqvValueDef* text = AddDef(TqvIntegerValueType::Class(), true, true);
+  TqvValueDef* excluded = AddDef(TqvIntegerValueType::Class());
+  TqvValueDef* string = AddDef(TqvStringValueType::Class());
+  Storage.SetRecordCount(3);
+  TFixedReader reader;
+  reader.Excluded = excluded;
+  TqvRecordsReader records(&Storage, &reader);
+  records.Read(0);
+  EXPECT_EQ(Storage.GetValue(0, text).AsInteger(), 9);
+  EXPECT_TRUE(VarIsNull(Storage.GetValue(0, excluded)));
+  GetParam().Change(Storage, text, excluded, string);
+  records.Read(1);
+  Storage.ReadRecord(2, &reader, true);
+  TqvValueDefs* defs = Storage.GetOrdinaryValueDefs();
+  for (Integer i = 0; i < defs->GetCount(); ++i) {
+    TqvValueDef* def = defs->GetItem(i);
+    EXPECT_TRUE(VarSameValue(Storage.GetValue(1, def), Storage.GetValue(2, def))) << "definition " << i;
+    EXPECT_EQ(Storage.GetDisplayText(1, def), Storage.GetDisplayText(2, def)) << "definition " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LayoutChanges, RecordsReaderTest,
+    ::testing::Values(
+        TRecordsReaderCase{"Unchanged", [](TqvDataStorage&, TqvValueDef*, TqvValueDef*, TqvValueDef*) {}},
+        TRecordsReaderCase{"DefinitionAdded",
+                           [](TqvDataStorage& AStorage, TqvValueDef*, TqvValueDef*, TqvValueDef*) {
+                             AStorage.GetOrdinaryValueDefs()->Add(TqvFloatValueType::Class(), true, true, nullptr);
+                           }},
+        TRecordsReaderCase{"DefinitionRemoved",
+                           [](TqvDataStorage& AStorage, TqvValueDef* AText, TqvValueDef*, TqvValueDef*) {
+                             AStorage.GetOrdinaryValueDefs()->Remove(AText);
+                             delete AText;
+                           }},
+        TRecordsReaderCase{"TextPlaceAdded",
+                           [](TqvDataStorage&, TqvValueDef*, TqvValueDef*, TqvValueDef* AString) {
+                             AString->SetTextStored(true);
+                           }},
+        TRecordsReaderCase{"PlaceDropped",
+                           [](TqvDataStorage& AStorage, TqvValueDef*, TqvValueDef*, TqvValueDef* AString) {
+                             AString->SetValueStored(false);
+                             AStorage.SetStoredValuesOnly(true);
+                           }}),
+    [](const ::testing::TestParamInfo<TRecordsReaderCase>& AInfo) { return std::string(AInfo.param.Name); });
+
 TEST(LookupList, BinarySearchGivesInsertionPoint) {
   TqvLookupList list;
   Integer index = -1;

@@ -132,7 +132,8 @@ TEST_F(GridBuiltInMenus, RealRightClicksOpenTheHeaderMenuOnAHeaderAndNothingOnAC
     AAllow = false;
   };
   Relayout(View);
-  const TPoint header = View->GetSite()->ClientToScreen(Point(20, 6));
+  const TRect headerCell = View->GetViewInfo()->GetHeaderViewInfo()->GetItem(0)->GetBounds();
+  const TPoint header = View->GetSite()->ClientToScreen(Point(headerCell.Left + 20, headerCell.Top + 6));
   Headless::Click(header.X, header.Y, 1);
   Pump();
   EXPECT_EQ(shown, (std::vector<TComponent*>{BuiltIn<TqvGridStdHeaderMenu>()}));
@@ -141,7 +142,8 @@ TEST_F(GridBuiltInMenus, RealRightClicksOpenTheHeaderMenuOnAHeaderAndNothingOnAC
   ASSERT_NE(hitTest, nullptr);
   EXPECT_EQ(hitTest->GetColumn(), View->GetColumn(0));
   shown.clear();
-  const TPoint cell = View->GetSite()->ClientToScreen(Point(20, 30));
+  const TRect row = View->GetViewInfo()->GetRowsViewInfo()->GetRecordViewInfo(0)->GetBounds();
+  const TPoint cell = View->GetSite()->ClientToScreen(Point(row.Left + 20, row.Top + 5));
   Headless::Click(cell.X, cell.Y, 1);
   Pump();
   EXPECT_TRUE(shown.empty());

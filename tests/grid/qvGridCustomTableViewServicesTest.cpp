@@ -6,6 +6,7 @@
 #include "platform/rtl/StringList.h"
 #include "qvGridTableTestSupport.h"
 #include "support/IdleScript.h"
+#include "support/StoredLayout.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class GridTableServices : public TGridTableTest {
     return view;
   }
   static void SetRecords(TqvCustomGridTableView* AView, Integer ARecordCount) {
-    TqvGridDataController* data = AView->GetDataController();
+    TqvCustomDataController* data = AView->GetDataController();
     TUpdateScope update(data);
     data->SetRecordCount(ARecordCount);
     for (Integer r = 0; r < ARecordCount; ++r)
@@ -99,7 +100,7 @@ TEST_F(GridTableServices, BofAndEofFollowTheFocusedRecord) {
 
 TEST_F(GridTableServices, EditPostAndCancelRunTheEditingCycle) {
   TTestTableView* view = AddTableView(1, 3);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   IqvNavigator* navigator = view;
   view->Controller()->FocusRecord(1, false);
   EXPECT_TRUE(navigator->CanEdit());
@@ -180,7 +181,7 @@ TEST_F(GridTableServices, TheClipboardTextHasAHeaderLineAndOneLinePerRow) {
 
 TEST_F(GridTableServices, WithoutCopyAllOnlyTheSelectedRowsAreCopied) {
   TTestTableView* view = AddTableView(2, 4);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   view->GetOptionsSelection()->SetMultiSelect(true);
   data->ClearSelection();
   data->ChangeRowSelection(3, true);
@@ -190,7 +191,7 @@ TEST_F(GridTableServices, WithoutCopyAllOnlyTheSelectedRowsAreCopied) {
 
 TEST_F(GridTableServices, AGroupRowGivesOnlyItsGroupText) {
   TTestTableView* view = AddTableView(3, 3);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   data->SetValue(0, 2, "France");
   data->SetValue(1, 2, "Spain");
   data->SetValue(2, 2, "France");
@@ -431,64 +432,6 @@ TEST_F(GridTableServices, AnItemChildIsMadeWithItsNameUnlessTheNameIsTaken) {
   EXPECT_EQ(2, view->GetItemCount());
 }
 
-// A layout walked through the stored-layout interfaces: the view's properties and, per child
-// (its stored name and class), the child's properties.
-struct TStoredChild {
-  String Name, ClassName;
-  std::vector<std::pair<String, Variant>> Properties;
-};
-
-struct TStoredLayout {
-  std::vector<std::pair<String, Variant>> Properties;
-  std::vector<TStoredChild> Children;
-};
-
-std::vector<std::pair<String, Variant>> ReadProperties(IqvStoredLayoutObject* AObject) {
-  std::vector<std::pair<String, Variant>> values;
-  TStringList names;
-  AObject->GetProperties(&names);
-  for (Integer i = 0; i < names.GetCount(); ++i) {
-    Variant value;
-    AObject->GetPropertyValue(names.Get(i), value);
-    values.emplace_back(names.Get(i), value);
-  }
-  return values;
-}
-
-TStoredLayout StoreLayout(TqvCustomGridTableView* AView) {
-  TStoredLayout layout;
-  layout.Properties = ReadProperties(AView);
-  TStringList children;
-  AView->GetStoredChildren(&children);
-  for (Integer i = 0; i < children.GetCount(); ++i)
-    if (auto* child = dynamic_cast<IqvStoredLayoutObject*>(children.GetObject(i))) {
-      const String name = children.Get(i).empty() ? child->GetObjectName() : children.Get(i);
-      layout.Children.push_back({name, children.GetObject(i)->ClassName(), ReadProperties(child)});
-    }
-  return layout;
-}
-
-// A value the object cannot take is skipped.
-void WriteProperties(IqvStoredLayoutObject* AObject, const std::vector<std::pair<String, Variant>>& AProperties) {
-  for (const auto& [name, value] : AProperties) {
-    try {
-      AObject->SetPropertyValue(name, value);
-    } catch (const Exception&) {
-    }
-  }
-}
-
-// A child or property that cannot be taken is skipped; the rest is restored. The children come
-// first: the filter names its items.
-void RestoreLayout(TqvCustomGridTableView* AView, const TStoredLayout& ALayout) {
-  for (const TStoredChild& child : ALayout.Children) {
-    TObject* object = child.ClassName == AView->GetItemClass()->ClassName() ? AView->FindItemByName(child.Name) : nullptr;
-    if (!object) object = AView->CreateStoredObject(child.Name, child.ClassName);
-    if (auto* stored = dynamic_cast<IqvStoredLayoutObject*>(object)) WriteProperties(stored, child.Properties);
-  }
-  WriteProperties(AView, ALayout.Properties);
-}
-
 TEST_F(GridTableServices, ALayoutRoundTripRestoresOrderVisibilitySortingAndFilter) {
   TTestTableView* source = AddTableView(3, 4);
   for (Integer i = 0; i < 3; ++i) source->GetItem(i)->SetName("tv" + String(1, static_cast<char>('A' + i)));
@@ -612,7 +555,7 @@ TEST_F(GridTableServices, DamagedSummaryChildNamesAreSkipped) {
 
 TEST_F(GridTableServices, ALinkedBuilderListsTheItemsAndItsApplyFiltersTheRows) {
   TTestTableView* view = AddTableView(2, 4);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   TqvDataFilterCriteria* filter = data->GetFilter();
   filter->AddItem(nullptr, view->GetItem(1), okNotEqual, "r2c1", "r2c1");
   filter->SetActive(true);

@@ -23,7 +23,7 @@ class GridDataControllerDisplayText : public GridDataController,
 TEST_P(GridDataControllerDisplayText, ComesFromThePropertiesOrTheStoredTextThenTheHandler) {
   const TDisplayTextCase& c = GetParam();
   TTestTableView* view = AddTableView(1, 2);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   TTestTableItem* item = static_cast<TTestTableItem*>(view->GetItem(0));
   if (c.Boolean) {
     data->ChangeValueTypeClass(0, TqvBooleanValueType::Class());
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GridDataControllerDisplayText,
 
 TEST_F(GridDataController, AnswersAboutItemsComeFromTheView) {
   TTestTableView* view = AddTableView(3, 0);
-  TqvGridDataController* data = view->GetDataController();
+  auto* data = static_cast<TqvGridDataController*>(view->GetDataController());
   EXPECT_EQ(view->GetItem(2), data->GetItem(2));
   EXPECT_EQ(2, data->GetItemID(view->GetItem(2)));
   EXPECT_EQ(-1, data->GetItemID(view));

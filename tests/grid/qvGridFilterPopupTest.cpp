@@ -22,7 +22,7 @@ class GridFilterPopup : public TGridTableViewTest {
   }
   // Column A gets AValues (an empty text stands for a blank record); column B "x" everywhere.
   void SetColumnValues(const std::vector<String>& AValues) {
-    TqvGridDataController* data = FView->GetDataController();
+    TqvCustomDataController* data = FView->GetDataController();
     {
       TUpdateScope update(data);
       data->SetRecordCount(static_cast<Integer>(AValues.size()));

@@ -14,7 +14,7 @@ class GridGroupRows : public TGridTableViewTest {
     AddStringColumn(view, "Name");
     const std::vector<std::pair<String, String>> records{
         {"France", "TF1"}, {"Germany", "ARD"}, {"France", "M6"}, {"Germany", "ZDF"}, {"Italy", "RAI"}};
-    TqvGridDataController* data = view->GetDataController();
+    TqvCustomDataController* data = view->GetDataController();
     {
       TUpdateScope update(data);
       data->SetRecordCount(static_cast<Integer>(records.size()));
@@ -277,7 +277,7 @@ TEST_F(GridMasterRows, ExpandingRecursivelyExpandsTheDetailsGroupsThoughTheRowIs
   auto* detail = dynamic_cast<TqvGridTableView*>(row->GetDetailGridView(0));
   ASSERT_NE(detail, nullptr);
   {
-    TqvGridDataController* data = detail->GetDataController();
+    TqvCustomDataController* data = detail->GetDataController();
     TUpdateScope update(data);
     data->SetRecordCount(4);
     for (Integer r = 0; r < 4; ++r) {

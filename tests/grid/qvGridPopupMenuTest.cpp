@@ -261,7 +261,8 @@ TEST_F(GridPopupMenu, APointOutsideTheViewsSiteAddsToTheCode) {
 TEST_F(GridPopupMenu, ARightClickOnADataCellOpensTheCellEntry) {
   Menu->RegisterPopupMenu(OwnMenu, gvhtBit(gvhtCell), View);
   Relayout(View);
-  const TPoint cell = View->GetSite()->ClientToScreen(Point(40, 30));  // the first row, under the header
+  const TRect row = View->GetViewInfo()->GetRowsViewInfo()->GetRecordViewInfo(0)->GetBounds();
+  const TPoint cell = View->GetSite()->ClientToScreen(Point(row.Left + 40, row.Top + 5));
   Headless::Click(cell.X, cell.Y, 1);
   Pump();
   EXPECT_EQ(Log, (std::vector<std::string>{"own menu"}));

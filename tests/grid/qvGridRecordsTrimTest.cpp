@@ -133,7 +133,7 @@ TEST_F(GridRecordsTrim, AFreedRecordIsMadeAgainWithItsValuesAndSelection) {
 
 TEST_F(GridRecordsTrim, AFreedGroupRowIsMadeAgainExpanded) {
   TTestTableView* view = ShortView(4000);
-  TqvGridDataController* dataController = view->GetDataController();
+  TqvCustomDataController* dataController = view->GetDataController();
   for (Integer r = 0; r < 4000; ++r) dataController->SetValue(r, 0, "g" + std::to_string(r % 2));
   view->GetItem(0)->SetGroupIndex(0);
   TTestTableViewData* data = view->Data();

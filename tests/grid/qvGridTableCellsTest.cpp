@@ -237,7 +237,7 @@ TEST_F(GridTableCells, PlainTextCellsDoNotHotTrackUnlessImmediateAndTracking) {
 TEST_F(GridTableCells, HintsShowOnlyForCutTextWhileTheFormIsActive) {
   TTestTableView* view = CellView();
   view->GetOptionsBehavior()->CellHints = true;
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   data->SetValue(2, 0, String("a text far too long for a narrow cell"));
   view->GetViewInfo()->Recalculate();
   TqvGridTableDataCellViewInfo* cut = Cell(view, 2, 0);

@@ -18,7 +18,7 @@ class GridTableInput : public TGridTableTest {
   }
   static std::vector<Integer> Selection(TTestTableView* AView) {
     std::vector<Integer> rows;
-    TqvGridDataController* data = AView->GetDataController();
+    TqvCustomDataController* data = AView->GetDataController();
     for (Integer row = 0; row < data->GetRowCount(); ++row)
       if (data->IsRowSelected(row)) rows.push_back(row);
     return rows;
@@ -79,7 +79,7 @@ TEST_P(GridTableKeys, ActOnTheFocusedRecordAndCell) {
   view->Controller()->FocusRecord(2, false);
   AnswerMessageBoxes(IDOK);
   Press(c.Key, c.Shift);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   EXPECT_EQ(c.Records, data->GetRecordCount());
   EXPECT_EQ(c.FocusedRow, Focused(view));
   EXPECT_EQ(c.FocusedItem, view->Controller()->GetFocusedItemIndex());
@@ -121,7 +121,7 @@ TEST_F(GridTableInput, PageDownTwiceScrollsAPageAndTheSiteRepaintsAtOnce) {
 
 TEST_F(GridTableInput, EscCancelsTheRecordsEdit) {
   TTestTableView* view = FocusedView();
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   data->Edit();
   data->SetEditValue(0, "changed", evsText);
   Press(VK_ESCAPE);
@@ -168,7 +168,7 @@ class GridTableDelete : public GridTableInput, public ::testing::WithParamInterf
 TEST_P(GridTableDelete, AsksForTheSelectionOrTheFocusedRecord) {
   const TDeleteCase& c = GetParam();
   TTestTableView* view = FocusedView(1, 4);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   view->GetOptionsSelection()->SetMultiSelect(c.MultiSelect);
   view->GetOptionsData()->DeletingConfirmation = c.Confirmation;
   view->Controller()->FocusRecord(1, false);
@@ -308,7 +308,7 @@ TEST_P(GridTableSelectByMouse, ChangesAtMouseDownOrWhenPostponedAtMouseUp) {
   const TSelectMouseCase& c = GetParam();
   TTestTableView* view = FocusedView(1, 5);
   view->GetOptionsSelection()->SetMultiSelect(true);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   view->Controller()->FocusRecord(1, true);
   data->ClearSelection();
   for (Integer row : c.SelectedBefore) data->ChangeRowSelection(row, true);
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GridTableInput, CtrlClickDraggedAwayKeepsTheSelection) {
   TTestTableView* view = FocusedView(1, 5);
   view->GetOptionsSelection()->SetMultiSelect(true);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   data->SelectRows(1, 2);
   HoldShiftKeys(ksCtrl, true);
   const TPoint from = RowPoint(view, 2), to = RowPoint(view, 4);
@@ -408,7 +408,7 @@ TEST_F(GridTableInput, TypingSearchesAndBackspaceGoesBack) {
 
 TEST_F(GridTableInput, TheLettersAThenBSearchOneThenTwoLetters) {
   TTestTableView* view = FocusedView(1, 4);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   const char* values[] = {"x", "a", "ab", "b"};
   for (Integer r = 0; r < 4; ++r) data->SetValue(r, 0, values[r]);
   view->GetOptionsBehavior()->SetIncSearch(true);
@@ -455,7 +455,7 @@ TEST_F(GridTableInput, EscAndCtrlArrowsDuringASearch) {
   Press(VK_UP, ksCtrl);
   EXPECT_EQ(10, Focused(view));
   // Esc ends the search and does nothing else.
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   data->Edit();
   Press(VK_ESCAPE);
   EXPECT_FALSE(controller->IsIncSearching());
@@ -513,7 +513,7 @@ TEST_F(GridTableInput, ANewRecordFocusesItsFirstCellWhenAsked) {
 
 TEST_F(GridTableInput, CreatingAtTheEndAppendsOnlyWithTheRight) {
   TTestTableView* view = FocusedView(1, 3);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   view->Controller()->CreateNewRecord(true);
   ASSERT_TRUE(data->GetEditState() & dceInsert);
   data->SetEditValue(0, "new", evsText);
@@ -601,7 +601,7 @@ class GridTableBeforeDrag : public GridTableInput, public ::testing::WithParamIn
 
 TEST_P(GridTableBeforeDrag, EndsTheRecordsEdit) {
   TTestTableView* view = FocusedView(1, 3);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   data->Edit();
   if (GetParam().Modify) data->SetEditValue(0, "dragged", evsText);
   view->Controller()->BeforeStartDrag();

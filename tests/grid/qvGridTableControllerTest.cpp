@@ -110,7 +110,7 @@ TEST_F(GridTableController, DownOnTheLastRecordWithAppendingAppendsANewRecord) {
   controller->GoToLast();
   view->GetOptionsData()->Appending = true;
   EXPECT_EQ(frrMoved, controller->GoToNext(false, false));
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   EXPECT_EQ(dceInsert, data->GetEditState() & dceInsert);
   EXPECT_EQ(6, data->GetRowCount());
   EXPECT_EQ(5, Focused(view));
@@ -136,7 +136,7 @@ TEST_F(GridTableController, LeavingAModifiedRecordPostsIt) {
   TTestTableView* view = AddTableView(1, 5);
   TTestTableController* controller = view->Controller();
   controller->GoToFirst();
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   data->Edit();
   data->SetEditValue(0, "changed", evsText);
   EXPECT_EQ(frrMoved, controller->GoToNext(false, false));

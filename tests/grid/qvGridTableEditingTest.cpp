@@ -75,7 +75,7 @@ TEST_F(GridTableEditing, TypedTextAndEnterWriteTheValueIntoTheRecord) {
   EXPECT_FALSE(view->Controller()->IsEditing());
   EXPECT_EQ(nullptr, Edit(view));
   EXPECT_TRUE(view->GetSite()->Focused());
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   EXPECT_TRUE(data->IsEditing());
   Press(VK_DOWN);
   EXPECT_FALSE(data->IsEditing());
@@ -110,7 +110,7 @@ class GridTableEditingEsc : public GridTableEditing, public ::testing::WithParam
 TEST_P(GridTableEditingEsc, RestoresTheCellOrCancelsTheRecord) {
   const TEscCase& c = GetParam();
   TTestTableView* view = EditView();
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   // Another cell of the record was changed before.
   data->Edit();
   data->SetEditValue(1, "other", evsText);
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GridTableEditing, AValueOfTheWrongTypeKeepsTheEditorAndTheRecordsValue) {
   TTestTableView* view = EditView(1);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   data->ChangeValueTypeClass(0, TqvIntegerValueType::Class());
   data->SetValue(1, 0, 42);
   AnswerMessageBoxes(IDOK);

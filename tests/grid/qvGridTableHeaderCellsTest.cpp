@@ -47,10 +47,10 @@ TqvGridColumnHeaderViewInfo* HitCell(TqvGridTableView* AView, Integer AIndex) {
 }
 
 const THeaderHitCase kHeaderHitCases[] = {
-    {"CaptionOfACell", [](TqvGridTableView* v) { return TPoint{HitCell(v, 1)->GetBounds().Left + 20, 5}; }, 202, 1},
-    {"RightEdgeOfACell", [](TqvGridTableView* v) { return TPoint{HitCell(v, 1)->GetBounds().Right - 2, 5}; }, 203, 1},
+    {"CaptionOfACell", [](TqvGridTableView* v) { return TPoint{HitCell(v, 1)->GetBounds().Left + 20, HitCell(v, 1)->GetBounds().Top + 5}; }, 202, 1},
+    {"RightEdgeOfACell", [](TqvGridTableView* v) { return TPoint{HitCell(v, 1)->GetBounds().Right - 2, HitCell(v, 1)->GetBounds().Top + 5}; }, 203, 1},
     {"LeftEdgeOfTheNextCellSizesTheOneBefore",
-     [](TqvGridTableView* v) { return TPoint{HitCell(v, 1)->GetBounds().Left + 2, 5}; }, 203, 0},
+     [](TqvGridTableView* v) { return TPoint{HitCell(v, 1)->GetBounds().Left + 2, HitCell(v, 1)->GetBounds().Top + 5}; }, 203, 0},
     {"FilterButton",
      [](TqvGridTableView* v) {
        const TRect r = HitCell(v, 2)->FindArea(hakFilterButton)->GetBounds();
@@ -63,7 +63,7 @@ const THeaderHitCase kHeaderHitCases[] = {
        return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
      },
      202, 0},
-    {"BesideTheLastCell", [](TqvGridTableView* v) { return TPoint{HitCell(v, 2)->GetBounds().Right + 20, 5}; }, 218, -1},
+    {"BesideTheLastCell", [](TqvGridTableView* v) { return TPoint{HitCell(v, 2)->GetBounds().Right + 20, HitCell(v, 2)->GetBounds().Top + 5}; }, 218, -1},
 };
 
 class GridHeaderHitTests : public GridHeaderCells, public ::testing::WithParamInterface<THeaderHitCase> {};
@@ -106,8 +106,8 @@ TEST_F(GridHeaderCells, AHiddenHeaderAnswersNothingOfItsOwn) {
 TEST_F(GridHeaderCells, TheSizingEdgeShowsTheSizingCursor) {
   TqvGridTableView* view = HeaderView();
   const TRect cell = Cell(view, 0)->GetBounds();
-  EXPECT_EQ(view->GetController()->GetCurrentCursor(cell.Right - 1, 5), crSizeWE);
-  EXPECT_EQ(view->GetController()->GetCurrentCursor(cell.Left + 10, 5), crDefault);
+  EXPECT_EQ(view->GetController()->GetCurrentCursor(cell.Right - 1, cell.Top + 5), crSizeWE);
+  EXPECT_EQ(view->GetController()->GetCurrentCursor(cell.Left + 10, cell.Top + 5), crDefault);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -141,7 +141,7 @@ TEST_F(GridHeaderCells, ALostCaptureLeavesThePressedCellNormal) {
   TqvGridTableView* view = HeaderView();
   TqvGridSite* site = view->GetSite();
   TqvGridColumnHeaderViewInfo* cell = Cell(view, 0);
-  Down(site, {cell->GetBounds().Left + 10, 5});
+  Down(site, {cell->GetBounds().Left + 10, cell->GetBounds().Top + 5});
   ASSERT_EQ(cell->GetState(), gcsPressed);
   site->SetMouseCaptureObject(nullptr);
   EXPECT_EQ(cell->GetState(), gcsNormal);
@@ -151,7 +151,7 @@ TEST_F(GridHeaderCells, ALostCaptureLeavesThePressedCellNormal) {
 TEST_F(GridHeaderCells, TheRightButtonDoesNotPress) {
   TqvGridTableView* view = HeaderView();
   TqvGridColumnHeaderViewInfo* cell = Cell(view, 0);
-  Down(view->GetSite(), {cell->GetBounds().Left + 10, 5}, 1);
+  Down(view->GetSite(), {cell->GetBounds().Left + 10, cell->GetBounds().Top + 5}, 1);
   EXPECT_NE(cell->GetState(), gcsPressed);
   EXPECT_EQ(view->GetSite()->GetMouseCaptureObject(), nullptr);
   Up(1);
@@ -179,7 +179,7 @@ TEST_F(GridHeaderCells, ADoubleClickOnTheSizingEdgeFitsTheColumn) {
   const Integer fit = column->GetBestFitWidth();
   ASSERT_GT(fit, 80);
   const TRect cell = Cell(view, 0)->GetBounds();
-  const TPoint edge = view->GetSite()->ClientToScreen({cell.Right - 1, 5});
+  const TPoint edge = view->GetSite()->ClientToScreen({cell.Right - 1, cell.Top + 5});
   Headless::DoubleClick(edge.X, edge.Y);
   Pump();
   EXPECT_EQ(column->GetWidth(), fit);

@@ -26,6 +26,8 @@ class GridHeaderDrag : public TGridTableViewTest {
   static TqvGridColumnHeaderViewInfo* Cell(TqvGridTableView* AView, Integer AIndex) {
     return Header(AView)->GetItem(AIndex);
   }
+  // A height inside the header band, which stands below the group-by box.
+  static Integer HeaderY(TqvGridTableView* AView) { return Header(AView)->GetBounds().Top + 3; }
   // The captions of the visible columns, left to right.
   static std::string Order(TqvGridTableView* AView) {
     std::string order;
@@ -34,7 +36,7 @@ class GridHeaderDrag : public TGridTableViewTest {
   }
   // A point of the header in zone AZone: just left of cell AZone's middle, or right of the last.
   static TPoint ZonePoint(TqvGridTableView* AView, Integer AZone) {
-    const Integer y = Header(AView)->GetBounds().Top + 3;
+    const Integer y = HeaderY(AView);
     if (AZone >= Header(AView)->GetCount()) return {Cell(AView, AZone - 1)->GetBounds().Right + 5, y};
     const TRect cell = Cell(AView, AZone)->GetBounds();
     return {cell.Left + 3, y};
@@ -126,8 +128,9 @@ TEST_P(GridHeaderDrops, FollowTheDropRules) {
   Relayout(view);
   PosChanged.clear();
   TqvGridSite* site = view->GetSite();
-  const TPoint start = c.Source == ckHeader ? TPoint{Cell(view, column->GetVisibleIndex())->GetBounds().Left + 10, 3}
-                                            : TPoint{5, 3};
+  const TPoint start = c.Source == ckHeader
+                           ? TPoint{Cell(view, column->GetVisibleIndex())->GetBounds().Left + 10, HeaderY(view)}
+                           : TPoint{5, 3};
   ASSERT_TRUE(BeginColumnDrag(view, column, c.Source, start));
   EXPECT_EQ(view->GetController()->GetMovingColumn(), column);
   TPoint target;
@@ -158,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Drops, GridHeaderDrops, ::testing::ValuesIn(kHeaderDrop
 TEST_F(GridHeaderDrag, APressAndMoveOnAHeaderCellDragsItsColumn) {
   TqvGridTableView* view = DragView();
   TqvGridSite* site = view->GetSite();
-  Down(site, {Cell(view, 2)->GetBounds().Left + 10, 3});
-  MoveTo(site, {Cell(view, 2)->GetBounds().Left + 30, 3});
+  Down(site, {Cell(view, 2)->GetBounds().Left + 10, HeaderY(view)});
+  MoveTo(site, {Cell(view, 2)->GetBounds().Left + 30, HeaderY(view)});
   ASSERT_EQ(site->GetDragAndDropState(), ddsDragging);
   TqvGridColumnHeaderMovingObject* object = MovingObject(view);
   ASSERT_TRUE(object);
@@ -245,12 +248,12 @@ TEST_P(GridColumnSizing, ClampsTheWidth) {
   const Integer expected = c.Expected >= 0 ? c.Expected : view->GetViewInfo()->GetClientWidth() - 2 * 20;
   TqvGridSite* site = view->GetSite();
   const TRect cell = Cell(view, 0)->GetBounds();
-  Down(site, {cell.Right - 1, 3});
+  Down(site, {cell.Right - 1, HeaderY(view)});
   ASSERT_EQ(site->GetDragAndDropState(), ddsDragging) << "sizing starts at once";
   auto* object = dynamic_cast<TqvGridColumnHorzSizingObject*>(site->GetDragAndDropObject());
   ASSERT_TRUE(object);
   EXPECT_EQ(view->GetController()->GetSizingColumn(), view->GetColumn(0));
-  MoveTo(site, {cell.Right - 1 + c.Delta, 3});
+  MoveTo(site, {cell.Right - 1 + c.Delta, HeaderY(view)});
   EXPECT_EQ(object->GetCurrentSize(), expected);
   EXPECT_EQ(object->GetSizingMarkBounds().Right, cell.Left + expected) << "the mark stands at the new edge";
   Up();
@@ -267,8 +270,8 @@ TEST_F(GridHeaderDrag, TheSizingMarkIsInvertedOnTheSite) {
   TqvGridTableView* view = DragView();
   TqvGridSite* site = view->GetSite();
   const TRect cell = Cell(view, 0)->GetBounds();
-  Down(site, {cell.Right - 1, 3});
-  MoveTo(site, {cell.Right + 19, 3});
+  Down(site, {cell.Right - 1, HeaderY(view)});
+  MoveTo(site, {cell.Right + 19, HeaderY(view)});
   auto* object = dynamic_cast<TqvGridColumnHorzSizingObject*>(site->GetDragAndDropObject());
   ASSERT_TRUE(object);
   const TRect mark = object->GetSizingMarkBounds();
@@ -324,11 +327,11 @@ TEST_P(GridHeaderDragCancel, LeavesColumnsWidthsAndGroupingAsTheyWere) {
   Pump();
   const TRect cell = Cell(view, 1)->GetBounds();
   if (c.Sizing) {
-    Down(site, {cell.Right - 1, 3});
-    MoveTo(site, {cell.Right + 40, 3});
+    Down(site, {cell.Right - 1, HeaderY(view)});
+    MoveTo(site, {cell.Right + 40, HeaderY(view)});
   } else {
-    Down(site, {cell.Left + 10, 3});
-    MoveTo(site, {cell.Left + 30, 3});
+    Down(site, {cell.Left + 10, HeaderY(view)});
+    MoveTo(site, {cell.Left + 30, HeaderY(view)});
     MoveTo(site, ZonePoint(view, 0));
   }
   ASSERT_EQ(site->GetDragAndDropState(), ddsDragging);

@@ -9,8 +9,10 @@ namespace {
 
 class GridTableHeader : public TGridTableViewTest {
  protected:
+  // The header is the only part above the rows.
   TqvGridTableView* AddHeaderView(Integer AColumnCount, Integer ARecordCount = 5) {
     TqvGridTableView* view = AddGridTableView(AColumnCount, ARecordCount);
+    view->GetOptionsView()->SetGroupByBox(false);
     Relayout(view);
     return view;
   }

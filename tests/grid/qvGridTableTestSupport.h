@@ -47,7 +47,7 @@ class TGridTableTest : public TGridTest {
     return view;
   }
   static void SetRecords(TTestTableView* AView, Integer ARecordCount) {
-    TqvGridDataController* data = AView->GetDataController();
+    TqvCustomDataController* data = AView->GetDataController();
     TUpdateScope update(data);
     data->SetRecordCount(ARecordCount);
     for (Integer r = 0; r < ARecordCount; ++r)

@@ -45,6 +45,7 @@ class GridTableViewController : public TGridTableViewTest {
     TqvGridTableView* view = AddGridTableView(AColumnCount, ARecordCount);
     for (Integer i = 0; i < AColumnCount; ++i) view->GetColumn(i)->SetWidth(AWidth);
     view->GetOptionsData()->SetEditing(false);
+    view->GetOptionsView()->SetGroupByBox(false);
     Relayout(view);
     view->GetSite()->SetFocus();
     view->GetController()->GoToFirst();
@@ -352,7 +353,7 @@ TEST_F(GridTableViewController, OnKeyDownHearsTheKeyAfterTheControllerAndBeforeT
   view->GetOptionsSelection()->SetMultiSelect(true);
   Focus(view, 3);
   Controller(view)->SelectFocusedRecordOnly();
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   std::vector<String> heard;
   view->GetEvents()->SetOnKeyDown([&](TObject*, Word& Key, TShiftState) {
     if (Key == VK_SHIFT) return;
@@ -381,7 +382,7 @@ TEST_P(GridTableViewRangeKeys, SelectFromTheAnchor) {
   view->GetOptionsSelection()->SetCellSelect(false);
   Controller(view)->FocusRecord(5, true);
   Press(c.Key, c.Shift);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   std::vector<Integer> selected;
   for (Integer i = 0; i < data->GetSelectedCount(); ++i) selected.push_back(data->GetSelectedRowIndex(i));
   std::sort(selected.begin(), selected.end());

@@ -1,6 +1,9 @@
 // Layout of the table view's rows: row heights by grid lines and options, level indents,
 // separators, group footers a row carries, the preview line, the new item row, sizing by the
 // mouse, counting the rows that fit.
+#include <algorithm>
+#include <string>
+
 #include "qvGridTableViewTestSupport.h"
 
 namespace {
@@ -18,7 +21,7 @@ class GridTableLayout : public TGridTableViewTest {
   }
   // Groups AView by its first column: records 0 to 2 in one group, the others in a second.
   void GroupRows(TqvGridTableView* AView) {
-    TqvGridDataController* data = AView->GetDataController();
+    TqvCustomDataController* data = AView->GetDataController();
     {
       TUpdateScope update(data);
       for (Integer r = 0; r < data->GetRecordCount(); ++r) data->SetValue(r, 0, r < 3 ? "one" : "two");
@@ -181,7 +184,7 @@ class GridTableGroupFooters : public GridTableLayout, public ::testing::WithPara
 // only the inner one.
 TEST_P(GridTableGroupFooters, BelongToTheRowsThatCloseGroups) {
   TqvGridTableView* view = AddLaidOutView(3, 4);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   {
     TUpdateScope update(data);
     const char* outer[] = {"a", "a", "a", "b"};
@@ -243,7 +246,7 @@ TEST_F(GridTableLayout, APreviewOfFixedLinesIsThatManyTextLines) {
 
 TEST_F(GridTableLayout, AnAutomaticPreviewIsAsHighAsItsTextUpToTheLineCount) {
   TqvGridTableView* view = AddLaidOutView(2, 2);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   data->SetValue(0, 1, "short");
   data->SetValue(1, 1, String(400, 'w') + " " + String(400, 'w') + " " + String(400, 'w') + " " + String(400, 'w'));
   TqvGridPreview* preview = view->GetPreview();
@@ -368,6 +371,82 @@ INSTANTIATE_TEST_SUITE_P(Rows, GridTableCellBorders,
                                            TCellBorderCase{"Vertical", glVertical, kRight, kRight},
                                            TCellBorderCase{"Horizontal", glHorizontal, kBottom, kRight | kBottom},
                                            TCellBorderCase{"None", glNone, 0, 0}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+// ---------------------------------------------------------------------------------------------
+// Measuring for a master
+
+struct TMeasureHeightCase {
+  const char* Name;
+  Integer Records;
+  Integer MaxHeight;
+  bool FullyVisible;
+};
+
+class GridTableMeasureHeight : public GridTableLayout, public ::testing::WithParamInterface<TMeasureHeightCase> {};
+
+TEST_P(GridTableMeasureHeight, ReachesTheLastLaidOutRowAndTheBottomParts) {
+  const TMeasureHeightCase& c = GetParam();
+  TqvGridTableView* view = AddLaidOutView(2, c.Records);
+  view->GetOptionsView()->SetFooter(true);
+  Relayout(view);
+  TqvGridTableViewInfo* viewInfo = view->GetViewInfo();
+  Integer height = 0;
+  bool fully = false;
+  viewInfo->MeasureHeight(c.MaxHeight, height, fully);
+  EXPECT_EQ(fully, c.FullyVisible);
+  EXPECT_EQ(view->GetSite()->GetLeft(), TqvGridTableViewInfo::MeasuringLeft) << "laid out out of sight";
+  TqvGridRowsViewInfo* rows = Rows(view);
+  if (c.Records == 0) {
+    EXPECT_EQ(height, viewInfo->GetNonRecordsAreaHeight() + rows->GetDataRowHeight());
+  } else {
+    const Integer rowHeight = Row(view, 0)->GetHeight();
+    const Integer laidOut = rows->GetVisibleCount();
+    EXPECT_EQ(height, viewInfo->GetTopPartsHeight() + laidOut * rowHeight + viewInfo->GetBottomPartsHeight());
+    if (c.FullyVisible) {
+      EXPECT_EQ(laidOut, c.Records);
+    } else {
+      EXPECT_GT(height, c.MaxHeight - rowHeight) << "the rows fill what the master offers";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridTableMeasureHeight,
+                         ::testing::Values(TMeasureHeightCase{"AllFit", 3, 1000, true},
+                                           TMeasureHeightCase{"TooManyRows", 40, 150, false},
+                                           TMeasureHeightCase{"NoRecords", 0, 1000, true}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+struct TMeasureWidthCase {
+  const char* Name;
+  bool AutoWidth;
+  bool Indicator;
+  Integer MaxWidth;
+};
+
+class GridTableMeasureWidth : public GridTableLayout, public ::testing::WithParamInterface<TMeasureWidthCase> {};
+
+TEST_P(GridTableMeasureWidth, IsTheDataWidthOrTheClientWidthWithinTheMaximum) {
+  const TMeasureWidthCase& c = GetParam();
+  TqvGridTableView* view = AddLaidOutView(3, 3);
+  for (Integer i = 0; i < 3; ++i) view->GetColumn(i)->SetWidth(70);
+  view->GetOptionsView()->SetColumnAutoWidth(c.AutoWidth);
+  view->GetOptionsView()->SetIndicator(c.Indicator);
+  Relayout(view);
+  TqvGridTableViewInfo* viewInfo = view->GetViewInfo();
+  Integer width = 0;
+  viewInfo->MeasureWidth(c.MaxWidth, width);
+  Integer expected = c.AutoWidth ? view->GetSite()->GetClientWidth() : viewInfo->GetIndicatorWidth() + 210;
+  if (view->GetSite()->IsVScrollBarVisible()) expected += view->GetSite()->GetVScrollBar()->GetWidth();
+  EXPECT_EQ(width, std::min(expected, c.MaxWidth));
+  if (c.Indicator) EXPECT_GT(viewInfo->GetIndicatorWidth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridTableMeasureWidth,
+                         ::testing::Values(TMeasureWidthCase{"Data", false, false, 1000},
+                                           TMeasureWidthCase{"DataAndIndicator", false, true, 1000},
+                                           TMeasureWidthCase{"AutoWidthTakesTheClient", true, false, 1000},
+                                           TMeasureWidthCase{"CutToTheMaximum", false, true, 100}),
                          [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 }  // namespace

@@ -11,7 +11,7 @@ class GridTableRows : public TGridTableViewTest {
     TqvGridTableView* view = AddGridTableView(0, 0);
     AddStringColumn(view, "Country");
     AddStringColumn(view, "Name");
-    TqvGridDataController* data = view->GetDataController();
+    TqvCustomDataController* data = view->GetDataController();
     {
       TUpdateScope update(data);
       data->SetRecordCount(static_cast<Integer>(ARecords.size()));

@@ -55,7 +55,7 @@ class GridTableViewSdl : public TSdlUnitsTest<TqvLookAndFeelUnits> {
                                                  "Satellite", "Polarity", "Symbols",   "Video PID", "Audio PID",
                                                  "PCR PID",   "Type",     "Scrambled"};
     const Integer widths[ccColumnCount] = {50, 130, 60, 120, 80, 80, 60, 70, 70, 70, 70, 50, 70};
-    TqvGridDataController* data = FView->GetDataController();
+    TqvCustomDataController* data = FView->GetDataController();
     for (Integer c = 0; c < ccColumnCount; ++c) {
       TqvGridColumn* column = FView->CreateColumn();
       column->SetCaption(captions[c]);

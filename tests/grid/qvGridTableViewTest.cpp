@@ -187,7 +187,7 @@ TEST_F(GridTableView, DefaultColoursComeFromThePainter) {
 
 TEST_F(GridTableView, TheNewItemRowFollowsTheOption) {
   TqvGridTableView* view = AddGridTableView(1, 5);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   data->SetMultiSelect(true);
   data->ChangeRowSelection(1, true);
   data->ChangeRowSelection(2, true);

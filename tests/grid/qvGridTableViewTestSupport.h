@@ -34,7 +34,7 @@ class TGridTableViewTest : public TGridTest {
     return column;
   }
   static void SetGridTableRecords(TqvGridTableView* AView, Integer ARecordCount) {
-    TqvGridDataController* data = AView->GetDataController();
+    TqvCustomDataController* data = AView->GetDataController();
     TUpdateScope update(data);
     data->SetRecordCount(ARecordCount);
     for (Integer r = 0; r < ARecordCount; ++r)

@@ -29,7 +29,7 @@ class GridUIOperations : public TGridTableViewTest {
     Helper = New<TqvGridOperationHelper>(FForm);
     Helper->SetGrid(FGrid);
   }
-  TqvGridDataController* Data() const { return View->GetDataController(); }
+  TqvCustomDataController* Data() const { return View->GetDataController(); }
 
   TqvGridTableView* View = nullptr;
   TqvGridOperationHelper* Helper = nullptr;

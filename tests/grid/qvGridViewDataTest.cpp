@@ -145,7 +145,7 @@ class GridViewDataGrouped : public GridViewData {
  protected:
   TTestTableView* GroupedView() {
     TTestTableView* view = AddTableView(3, 12);
-    TqvGridDataController* data = view->GetDataController();
+    TqvCustomDataController* data = view->GetDataController();
     for (Integer r = 0; r < 12; ++r) {
       data->SetValue(r, 0, "g" + std::to_string(r % 2));
       data->SetValue(r, 1, "h" + std::to_string(r % 3));

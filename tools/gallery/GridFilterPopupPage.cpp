@@ -16,7 +16,7 @@ TqvGridTableView* AddFilteredTableView(TWinControl* Parent, const TRect& R) {
     const char* Caption;
     Integer Width;
   } columns[] = {{"Channel", 150}, {"Provider", 130}, {"Satellite", 90}};
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   for (const auto& column : columns) {
     TqvGridColumn* item = view->CreateColumn();
     item->SetCaption(column.Caption);

@@ -13,7 +13,7 @@ namespace {
 TqvGridTableView* AddGroupedChannels(TWinControl* Parent, const TRect& R) {
   auto* view = AddGalleryGridView(Parent, R);
   const char* const captions[] = {"Channel", "Provider", "Satellite"};
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   for (const char* caption : captions) {
     TqvGridColumn* column = view->CreateColumn();
     column->SetCaption(caption);

@@ -109,7 +109,7 @@ TGalleryHeaderView* AddHeaderGrid(TWinControl* Parent, const TRect& R, std::init
       column->SetHeaderGlyph(glyph.get());
     }
   }
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   data->SetRecordCount(3);
   for (Integer r = 0; r < 3; ++r)
     for (Integer c = 0; c < data->GetItemCount(); ++c) data->SetValue(r, c, "Row " + std::to_string(r + 1));

@@ -81,7 +81,7 @@ TqvGridTableView* AddMenuSampleGrid(TWinControl* Parent, const TRect& ABounds, T
     column->SetCaption(captions[i]);
     view->GetDataController()->ChangeValueTypeClass(i, types[i]);
   }
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   {
     TUpdateScope update(data);
     data->SetRecordCount(12);

@@ -218,7 +218,7 @@ void AddDataCellsGrid(TWinControl* Parent, const TRect& R) {
                              {"Encrypted", "TqvCheckBoxProperties", TqvBooleanValueType::Class(), 40},
                              {"Provider", "TqvButtonEditProperties", TqvStringValueType::Class(), 90},
                              {"Signal", "TqvProgressBarProperties", TqvIntegerValueType::Class(), 80}};
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   for (const TColumn& column : columns) {
     TTestTableItem* item = view->AddTestItem(column.Caption);
     item->SetPropertiesClassName(column.Properties);
@@ -261,7 +261,7 @@ void AddTableViewGrid(TWinControl* Parent, const TRect& R) {
     const char* Caption;
     Integer Width;
   } columns[] = {{"No", 40}, {"Channel", 170}, {"SID", 60}, {"Provider", 130}, {"Frequency", 80}, {"Satellite", 110}};
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   for (const auto& column : columns) {
     TqvGridColumn* item = view->CreateColumn();
     item->SetCaption(column.Caption);

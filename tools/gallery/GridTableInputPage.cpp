@@ -40,7 +40,7 @@ const TSampleColumn kSampleColumns[] = {
 // Channels over kSampleRows rows, multi-selection on.
 TqvGridTableView* AddChannelTable(TWinControl* Parent, const TRect& R) {
   auto* view = AddGalleryGridView(Parent, R);
-  TqvGridDataController* data = view->GetDataController();
+  TqvCustomDataController* data = view->GetDataController();
   for (const TSampleColumn& column : kSampleColumns) {
     TqvGridColumn* item = view->CreateColumn();
     item->SetCaption(column.Caption);

@@ -1,5 +1,7 @@
 // Walking a dataset: the records the window takes in while it moves are read in batches ahead of
 // it; every record shown is the one of its position, and a write makes the batch read again.
+#include <sqlite3.h>
+
 #include "DataTestSupport.h"
 #include "platform/rtl/FileTestSupport.h"
 
@@ -65,6 +67,58 @@ INSTANTIATE_TEST_SUITE_P(Windows, DataSetWalk,
                                            TWalkCase{"SevenRowsByThree", 7, 3, ""},
                                            TWalkCase{"FilteredWithGaps", 5, 1, "Id > 10 AND (Id < 500 OR Id > 1800) AND NOT (Id IN (12, 13, 1900, 2999))"}),
                          [](const ::testing::TestParamInfo<TWalkCase>& info) { return String(info.param.Name); });
+
+// A walk reads its records in batches that grow as it goes on, and keeps the records it read
+// ahead while it steps over them: the statements the engine runs stay few whichever way it goes.
+struct TBatchCase {
+  const char* Name;
+  Integer BufferCount;
+  Integer Step;
+  bool Backward;
+};
+
+void PrintTo(const TBatchCase& c, std::ostream* os) { *os << c.Name; }
+
+class DataSetWalkBatches : public TWalkTest, public ::testing::WithParamInterface<TBatchCase> {
+ public:
+  // Counts the statements the engine runs on the connection.
+  void CountStatements() {
+    sqlite3_trace_v2(
+        Db->GetHandle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* ACount, void*, void*) {
+          ++*static_cast<Integer*>(ACount);
+          return 0;
+        },
+        &Statements);
+  }
+  Integer Statements = 0;
+};
+
+TEST_P(DataSetWalkBatches, ReadFewStatements) {
+  const TBatchCase& c = GetParam();
+  OpenItems(kWalkRows, c.BufferCount);
+  c.Backward ? Table->Last() : Table->First();
+  CountStatements();
+  Integer walked = 0;
+  while (c.Backward ? !Table->GetBof() : !Table->GetEof()) {
+    walked += std::abs(Table->MoveBy(c.Backward ? -c.Step : c.Step));
+    ASSERT_EQ(Field("Id")->GetAsInteger(), Table->GetRecNo());
+  }
+  EXPECT_EQ(walked, kWalkRows - 1);
+  sqlite3_trace_v2(Db->GetHandle(), 0, nullptr, nullptr);
+  // Batches of 16 rows doubling up to 1024 cover 3000 rows in 8 reads, each with a page of
+  // identities at most.
+  EXPECT_LE(Statements, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, DataSetWalkBatches,
+                         ::testing::Values(TBatchCase{"NextOneRow", 1, 1, false},
+                                           TBatchCase{"PriorOneRow", 1, 1, true},
+                                           TBatchCase{"NextInAGrid", 50, 1, false},
+                                           TBatchCase{"PriorInAGrid", 50, 1, true},
+                                           TBatchCase{"PagesDown", 50, 50, false},
+                                           TBatchCase{"PagesUp", 50, 50, true}),
+                         [](const ::testing::TestParamInfo<TBatchCase>& info) { return String(info.param.Name); });
 
 // Walks on with Next until the record with AId is active.
 void WalkTo(TDataSet* ADataSet, Integer AId) {

@@ -50,6 +50,65 @@ INSTANTIATE_TEST_SUITE_P(
                       TDeclCase{"TEXT", ftString, 0}, TDeclCase{"BLOB", ftBlob, 0}, TDeclCase{"", ftBlob, 0},
                       TDeclCase{"GRAPHIC", ftGraphic, 0}, TDeclCase{"NUMBER", ftFloat, 0}));
 
+// A value as a walk reads it with the records ahead of the cursor, and as a single record is
+// read: both give the column's field type where the value converts, else the value as stored.
+struct TStoredCase {
+  const char* Name;
+  const char* Decl;
+  const char* Stored;  // SQL of the stored value
+  TVarType Type;
+  const char* Text;
+};
+
+class StoredValues : public TDataTest, public ::testing::WithParamInterface<TStoredCase> {};
+
+TEST_P(StoredValues, ReadAsTheirColumnsGiveThem) {
+  const TStoredCase& c = GetParam();
+  // The value sits deep in the table, where a walk reads records in batches.
+  Db->ExecSQL(Format("CREATE TABLE T (Id INTEGER PRIMARY KEY, V %s); "
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
+                     "INSERT INTO T SELECT i, CASE WHEN i = 50 THEN %s END FROM n",
+                     {String(c.Decl), String(c.Stored)}));
+  Table->SetTableName("T");
+  Table->Open();
+  TField* id = Table->FieldByName("Id");
+  TField* value = Table->FieldByName("V");
+  while (!Table->GetEof() && id->GetAsInteger() != 50) Table->Next();
+  ASSERT_EQ(id->GetAsInteger(), 50);
+  EXPECT_EQ(Table->GetRecNo(), 50);
+  EXPECT_EQ(value->GetValue().VarType(), c.Type);
+  EXPECT_EQ(value->GetAsString(), c.Text);
+  Table->Next();
+  EXPECT_TRUE(value->IsNull());
+  Table->Refresh();
+  Table->Prior();
+  EXPECT_EQ(value->GetValue().VarType(), c.Type);
+  EXPECT_EQ(value->GetAsString(), c.Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, StoredValues,
+    ::testing::Values(TStoredCase{"Integer", "INTEGER", "12", varInteger, "12"},
+                      TStoredCase{"WideInteger", "INTEGER", "5000000000", varInt64, "5000000000"},
+                      TStoredCase{"TextInInteger", "INTEGER", "'n/a'", varString, "n/a"},
+                      TStoredCase{"NumberTextInInteger", "INTEGER", "'17'", varInteger, "17"},
+                      TStoredCase{"FractionInInteger", "INTEGER", "2.5", varDouble, "2.5"},
+                      TStoredCase{"NullInInteger", "INTEGER", "NULL", varNull, ""},
+                      TStoredCase{"Text", "VARCHAR(20)", "'Channel 0000042'", varString, "Channel 0000042"},
+                      TStoredCase{"LongText", "TEXT", "printf('%.40c', 'x')", varString,
+                                  "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+                      TStoredCase{"EmptyText", "TEXT", "''", varString, ""},
+                      // UTF-8 in the database, the code page in the dataset
+                      TStoredCase{"AccentedText", "VARCHAR(20)", "'Gr' || char(252, 223) || 'e'", varString, "Gr\xfc\xdf" "e"},
+                      TStoredCase{"AccentAtTheEnd", "TEXT", "'ASCII until the end ' || char(233)", varString,
+                                  "ASCII until the end \xe9"},
+                      TStoredCase{"IntegerInText", "VARCHAR(20)", "42", varString, "42"},
+                      TStoredCase{"BytesInText", "TEXT", "X'4142'", varString, "AB"},
+                      TStoredCase{"NullInText", "TEXT", "NULL", varNull, ""},
+                      TStoredCase{"IntegerInLargeint", "BIGINT", "7", varInt64, "7"},
+                      TStoredCase{"IntegerInBoolean", "BOOLEAN", "1", varBoolean, "True"}),
+    [](const ::testing::TestParamInfo<TStoredCase>& AInfo) { return std::string(AInfo.param.Name); });
+
 TEST_F(TDataTest, OnlyALoneIntegerKeyIsTheRowNumber) {
   Db->ExecSQL("CREATE TABLE A (K INTEGER PRIMARY KEY); CREATE TABLE B (K INT PRIMARY KEY, V TEXT);"
               "CREATE TABLE C (K INTEGER, L INTEGER, PRIMARY KEY (K, L));"

@@ -93,4 +93,119 @@ TEST(RingTest, RemovedItemsAreReleased) {
   EXPECT_EQ(shared.use_count(), 1);
 }
 
+// A window with items beside it, beside a model: all items in order, how many precede the
+// window and how many it holds. The script adds to RingScriptTest's operations (on the window)
+// "a" an item beside after, "p" one beside before, "g" the window takes the nearest item beside
+// it, "k" keeps the nearest one beside, "d" drops those beside.
+struct TWindowModel {
+  std::vector<int> Items;
+  size_t Before = 0;
+  size_t Count = 0;
+
+  void DropBeside() {
+    Items.erase(Items.begin() + static_cast<long>(Before + Count), Items.end());
+    Items.erase(Items.begin(), Items.begin() + static_cast<long>(Before));
+    Before = 0;
+  }
+  void DropAfter() {
+    if (Before == 0) DropBeside();
+  }
+  void DropBefore() {
+    if (Before > 0) DropBeside();
+  }
+  std::vector<int> Window() const {
+    return {Items.begin() + static_cast<long>(Before), Items.begin() + static_cast<long>(Before + Count)};
+  }
+  // Beside the window from it outwards.
+  std::vector<int> Beside() const {
+    if (Before > 0) return {Items.rbegin() + static_cast<long>(Items.size() - Before), Items.rend()};
+    return {Items.begin() + static_cast<long>(Count), Items.end()};
+  }
+};
+
+class RingWindowScriptTest : public ::testing::TestWithParam<TRingCase> {};
+
+TEST_P(RingWindowScriptTest, MatchesTheModel) {
+  TRingWindow<TItem> window;
+  TWindowModel model;
+  int next = 0;
+  auto item = [&] { return std::make_unique<int>(next); };
+  std::string script = GetParam().Script;
+  for (size_t i = 0; i < script.size(); ++i) {
+    char op = script[i];
+    size_t at = 0;
+    if (op == 'i' || op == 'e') at = static_cast<size_t>(script[++i] - '0');
+    auto windowAt = [&](size_t AIndex) { return model.Items.begin() + static_cast<long>(model.Before + AIndex); };
+    switch (op) {
+      case 'b': window.push_back(item()); model.DropAfter(); model.Items.insert(windowAt(model.Count), next++); ++model.Count; break;
+      case 'f': window.push_front(item()); model.DropBefore(); model.Items.insert(windowAt(0), next++); ++model.Count; break;
+      case 'B': window.pop_back(); model.DropAfter(); model.Items.erase(windowAt(model.Count - 1)); --model.Count; break;
+      case 'F': window.pop_front(); model.DropBefore(); model.Items.erase(windowAt(0)); --model.Count; break;
+      case 'i': window.insert(at, item()); model.DropBeside(); model.Items.insert(windowAt(at), next++); ++model.Count; break;
+      case 'e': window.erase(at); model.DropBeside(); model.Items.erase(windowAt(at)); --model.Count; break;
+      case 'o':
+        window.erase_if([](const TItem& AItem) { return *AItem % 2 != 0; });
+        model.DropBeside();
+        std::erase_if(model.Items, [](int AValue) { return AValue % 2 != 0; });
+        model.Count = model.Items.size();
+        break;
+      case 'c': window.clear(); model = TWindowModel(); break;
+      case 'a': window.PushBeside(item(), true); model.DropBefore(); model.Items.push_back(next++); break;
+      case 'p':
+        window.PushBeside(item(), false);
+        model.DropAfter();
+        model.Items.insert(model.Items.begin(), next++);
+        ++model.Before;
+        break;
+      case 'g':
+        window.Grow(1);
+        if (model.Before > 0) --model.Before;
+        ++model.Count;
+        break;
+      case 'k':
+        window.KeepBeside(1);
+        if (model.Beside().size() > 1) {
+          if (model.Before > 0) {
+            model.Items.erase(model.Items.begin(), model.Items.begin() + static_cast<long>(model.Before - 1));
+            model.Before = 1;
+          } else {
+            model.Items.resize(model.Count + 1);
+          }
+        }
+        break;
+      case 'd': window.DropBeside(); model.DropBeside(); break;
+    }
+    std::vector<int> shown;
+    for (const TItem& value : window) shown.push_back(*value);
+    ASSERT_EQ(shown, model.Window()) << "after step " << i;
+    ASSERT_EQ(window.size(), model.Count);
+    ASSERT_EQ(window.empty(), model.Count == 0);
+    std::vector<int> beside;
+    for (size_t k = 0; k < window.Beside(); ++k) beside.push_back(*window.BesideAt(k));
+    ASSERT_EQ(beside, model.Beside()) << "after step " << i;
+    if (!beside.empty()) ASSERT_EQ(window.BesideAfter(), model.Before == 0);
+    if (model.Count > 0) {
+      ASSERT_EQ(*window.front(), model.Window().front());
+      ASSERT_EQ(*window.back(), model.Window().back());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, RingWindowScriptTest,
+    ::testing::Values(
+        // a walk forward: read ahead, step on, the first item leaves
+        TRingCase{"WalksForward", "baaaaagFgFgFaaaaaaaaaaaagFgFgFgFgFgFgFgF"},
+        TRingCase{"WalksBackward", "bbpppgBgBpppppppppppppppgBgBgBgBgBgBgB"},
+        TRingCase{"GrowsByMany", "baaaaaggggFFFF"},
+        // turning round drops what was read the other way
+        TRingCase{"TurnsRound", "bbaaapppaaa"},
+        // a change at the side of the items beside drops them, at the other side keeps them
+        TRingCase{"PushesAtTheirSide", "bbaaab" "ppf" "cbbpppb"},
+        TRingCase{"PopsAtTheirSide", "bbbaaaFB" "cbbbpppBF"},
+        TRingCase{"ChangesInTheMiddle", "bbbaaai1" "ppe0" "bbbbaaao"},
+        TRingCase{"KeepsTheNearest", "baaaak" "ppppk" "d"},
+        TRingCase{"ClearsAll", "bbaaacbpppc"}),
+    [](const ::testing::TestParamInfo<TRingCase>& AInfo) { return std::string(AInfo.param.Name); });
+
 }  // namespace
