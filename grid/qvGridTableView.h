@@ -2349,8 +2349,6 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   QJ_CLASS(TqvGridTableViewInfo, TqvCustomGridTableViewInfo)
  public:
   static constexpr Integer GridLineWidth = 1;
-  // The left edge of a layout made only to measure the view.
-  static constexpr Integer MeasuringLeft = 30000;
 
   using TqvCustomGridTableViewInfo::TqvCustomGridTableViewInfo;
   TqvCustomGridRecordsViewInfoClass GetRecordsViewInfoClass() const override {
@@ -2371,13 +2369,6 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   // The screen's height in data rows and two; 0 before the data row height is known (the
   // controller asks again later).
   Integer GetDefaultGridModeBufferCount() override;
-  // For a master: laid out AMaxHeight high far to the right, the height down to the last laid-out
-  // row and the bottom parts (without records the parts and one data row); fully visible when
-  // the last record is laid out and all data shows. Then the horizontal scroll bar.
-  void GetHeight(Integer AMaxHeight, Integer& AHeight, bool& AFullyVisible) override;
-  // The site's client width with automatic column widths, else the indicator and the data
-  // width; then the vertical scroll bar, within AMaxWidth.
-  void GetWidth(Integer AMaxWidth, Integer& AWidth) override;
 
   // In slot order.
   virtual TqvGridPartViewInfoClass GetGroupByBoxViewInfoClass() const {

@@ -341,32 +341,6 @@ Integer TqvGridTableViewInfo::GetDefaultGridModeBufferCount() {
   return Screen->GetHeight() / rowHeight + 2;
 }
 
-// The site goes out of sight for the measuring layout; the master places it afterwards.
-void TqvGridTableViewInfo::GetHeight(Integer AMaxHeight, Integer& AHeight, bool& AFullyVisible) {
-  MainCalculate(Bounds(MeasuringLeft, 0, GetBounds().Width(), AMaxHeight));
-  TqvGridRowsViewInfo* rows = GetRowsViewInfo();
-  TqvCustomGridTableView* view = GetTableView();
-  const Integer recordCount = view->GetViewData()->GetRecordCount();
-  TqvCustomGridRecordViewInfo* last = rows->GetVisibleCount() > 0 ? rows->GetMadeItem(rows->GetVisibleCount() - 1) : nullptr;
-  if (recordCount == 0 || !last) {
-    AHeight = GetNonRecordsAreaHeight() + rows->GetDataRowHeight();
-    AFullyVisible = true;
-  } else {
-    AHeight = last->GetBounds().Bottom - GetBounds().Top + GetBottomPartsHeight();
-    const bool reachesLast = GetController()->GetTopRecordIndex() + rows->GetVisibleCount() >= recordCount;
-    AFullyVisible = reachesLast && GetController()->IsDataFullyVisible();
-  }
-  inherited::GetHeight(AMaxHeight, AHeight, AFullyVisible);
-}
-
-void TqvGridTableViewInfo::GetWidth(Integer AMaxWidth, Integer& AWidth) {
-  if (GetTableView()->GetOptionsView()->GetColumnAutoWidth())
-    AWidth = GetSite()->GetClientWidth();
-  else
-    AWidth = GetIndicatorWidth() + GetDataWidth();
-  inherited::GetWidth(AMaxWidth, AWidth);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Scrolling by moving pixels
 

@@ -395,7 +395,7 @@ TEST_P(GridTableMeasureHeight, ReachesTheLastLaidOutRowAndTheBottomParts) {
   bool fully = false;
   viewInfo->MeasureHeight(c.MaxHeight, height, fully);
   EXPECT_EQ(fully, c.FullyVisible);
-  EXPECT_EQ(view->GetSite()->GetLeft(), TqvGridTableViewInfo::MeasuringLeft) << "laid out out of sight";
+  EXPECT_EQ(view->GetSite()->GetLeft(), qvGridSiteParkedLeft) << "laid out out of sight";
   TqvGridRowsViewInfo* rows = Rows(view);
   if (c.Records == 0) {
     EXPECT_EQ(height, viewInfo->GetNonRecordsAreaHeight() + rows->GetDataRowHeight());
