@@ -70,7 +70,7 @@ TEST_F(GridCardViewLayout, AHiddenRowHasNoCell) {
   EXPECT_TRUE(card->GetCellBoundsForItem(view->GetRow(1)).IsEmpty());
 }
 
-struct TWidthCase {
+struct TCardWidthCase {
   const char* Name;
   Integer CaptionWidth;
   Integer CardWidth;
@@ -79,10 +79,10 @@ struct TWidthCase {
   Integer ExpectedData;
 };
 
-class GridCardViewWidths : public GridCardViewLayout, public ::testing::WithParamInterface<TWidthCase> {};
+class GridCardViewWidths : public GridCardViewLayout, public ::testing::WithParamInterface<TCardWidthCase> {};
 
 TEST_P(GridCardViewWidths, CaptionAndDataShareTheContentWidth) {
-  const TWidthCase& c = GetParam();
+  const TCardWidthCase& c = GetParam();
   TqvGridCardView* view = AddCardView(2, 1);
   view->GetOptionsView()->SetCaptionWidth(c.CaptionWidth);
   view->GetOptionsView()->SetCardWidth(c.CardWidth);
@@ -106,11 +106,11 @@ TEST_P(GridCardViewWidths, CaptionAndDataShareTheContentWidth) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cards, GridCardViewWidths,
-    ::testing::Values(TWidthCase{"CaptionWiderThanTheCard", 500, 200, 2, 196, 0},
-                      TWidthCase{"FixedCaption", 50, 200, 2, 50, 146},
-                      TWidthCase{"BorderWiderThanHalfTheCard", 0, 40, 30, 0, 0},
-                      TWidthCase{"FixedCaptionInABorderWiderThanHalfTheCard", 10, 40, 30, 0, 0},
-                      TWidthCase{"BorderLeavingTwoPixels", 50, 40, 19, 2, 0}),
+    ::testing::Values(TCardWidthCase{"CaptionWiderThanTheCard", 500, 200, 2, 196, 0},
+                      TCardWidthCase{"FixedCaption", 50, 200, 2, 50, 146},
+                      TCardWidthCase{"BorderWiderThanHalfTheCard", 0, 40, 30, 0, 0},
+                      TCardWidthCase{"FixedCaptionInABorderWiderThanHalfTheCard", 10, 40, 30, 0, 0},
+                      TCardWidthCase{"BorderLeavingTwoPixels", 50, 40, 19, 2, 0}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST_F(GridCardViewLayout, AnAutomaticCaptionWidthFitsTheWidestShownCaption) {
