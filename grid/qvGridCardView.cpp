@@ -310,7 +310,7 @@ void TqvGridCardView::SetLayoutDirection(TqvGridCardViewLayoutDirection AValue) 
 TqvGridViewHandlerClass TqvGridCardView::GetControllerClass() const {
   return &TqvGridCardViewController::StaticClass();
 }
-TqvGridViewHandlerClass TqvGridCardView::GetPainterClass() const { return &TqvCustomGridTablePainter::StaticClass(); }
+TqvGridViewHandlerClass TqvGridCardView::GetPainterClass() const { return &TqvGridCardViewPainter::StaticClass(); }
 TqvGridViewHandlerClass TqvGridCardView::GetViewDataClass() const { return &TqvGridCardViewViewData::StaticClass(); }
 TqvGridViewHandlerClass TqvGridCardView::GetViewInfoClass() const { return &TqvGridCardViewViewInfo::StaticClass(); }
 TqvCustomGridOptionsClass TqvGridCardView::GetBackgroundBitmapsClass() const {

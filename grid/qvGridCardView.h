@@ -315,6 +315,62 @@ class TqvGridCardViewController : public TqvCustomGridTableController {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Hit tests and sizing
+
+// The caption cell of a card row.
+class TqvGridCardRowCaptionHitTest : public TqvGridRecordCellHitTest {
+  QJ_CLASS(TqvGridCardRowCaptionHitTest, TqvGridRecordCellHitTest)
+ public:
+  static Integer HitTestCode() { return 301; }
+};
+
+// The grab area of a separator: dragging it sizes every card.
+class TqvGridCardViewSeparatorHitTest : public TqvCustomGridViewHitTest {
+  QJ_CLASS(TqvGridCardViewSeparatorHitTest, TqvCustomGridViewHitTest)
+ public:
+  static Integer HitTestCode() { return 302; }
+  static TCursor Cursor() { return crSizeWE; }
+  static TqvDragAndDropObjectClass DragAndDropObjectClass();
+  // The separator's position among the grab areas.
+  Integer GetIndex() const { return FIndex; }
+  void SetIndex(Integer AValue) { FIndex = AValue; }
+
+ private:
+  Integer FIndex = -1;
+};
+
+// Sizes the cards while a separator is dragged: the card width grows by the mouse's way
+// divided among the cards left of (or in the line before) the separator. Esc puts the width
+// back.
+class TqvGridCardSizingObject : public TqvCustomGridTableDragAndDropObject {
+  QJ_CLASS(TqvGridCardSizingObject, TqvCustomGridTableDragAndDropObject)
+ public:
+  using TqvCustomGridTableDragAndDropObject::TqvCustomGridTableDragAndDropObject;
+  TCursor GetDragAndDropCursor(bool AAccepted) override;
+  bool GetImmediateStart() override { return true; }
+  // The separator's index from the hit test.
+  void Init(TPoint P, TqvCustomGridHitTest* AHitTest) override;
+  Integer GetSeparatorIndex() const { return FSeparatorIndex; }
+  Integer GetStartCardWidth() const { return FStartCardWidth; }
+  TqvGridCardView* GetCardView() const;
+
+ protected:
+  // Once clean again the card width follows the mouse.
+  void DirtyChanged() override;
+  void BeginDragAndDrop() override;
+  void DragAndDrop(TPoint P, bool& AAccepted) override;
+  // A refused drag restores the width the cards had.
+  void AfterDragAndDrop(bool AAccepted) override;
+
+ private:
+  void SetCurrentX(Integer AValue);
+
+  Integer FSeparatorIndex = 0;
+  Integer FStartCardWidth = 0;
+  Integer FCurrentX = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Layout
 
 class TqvGridCardRowViewInfo;
@@ -332,6 +388,7 @@ class TqvGridCardRowCaptionViewInfo : public TqvGridTableDataCellViewInfo {
   bool GetMultiLine() override;
   // The plain text cell painter.
   TqvGridCellPainterClass GetPainterClass() override;
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridCardRowCaptionHitTest::StaticClass(); }
   bool GetShowEndEllipsis() override;
   // The caption followed by the caption separator (none for #0).
   String GetText() override;
@@ -529,12 +586,70 @@ class TqvGridCardsVerticalViewInfo : public TqvGridCardsViewInfo {
   void Calculate() override;
 };
 
+class TqvGridCardViewViewInfo;
+
+// The separators between card columns (horizontal) or card lines (vertical) and the areas in
+// which they are grabbed.
+class TqvGridCardViewSeparatorsViewInfo : public TObject {
+ public:
+  using MetaType = TMetaClassFor<TqvGridCardViewSeparatorsViewInfo, TqvGridCardViewViewInfo*>;
+  QJ_CLASS(TqvGridCardViewSeparatorsViewInfo, TObject)
+ public:
+  explicit TqvGridCardViewSeparatorsViewInfo(TqvGridCardViewViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
+  // The separator rectangles from the laid-out cards.
+  virtual void Calculate() = 0;
+  virtual Integer GetItemCount() = 0;
+  // Where separator AIndex is grabbed.
+  virtual TRect GetItemBounds(Integer AIndex) = 0;
+  // Inside the client bounds of a view whose cards can be sized: the first grab area at P.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P);
+  Integer GetCount() const { return static_cast<Integer>(FRects.size()); }
+  const TRect& GetRect(Integer AIndex) const { return FRects.at(static_cast<size_t>(AIndex)); }
+  TqvGridCardViewViewInfo* GetViewInfo() const { return FViewInfo; }
+
+ protected:
+  std::vector<TRect>& Rects() { return FRects; }
+  TqvGridCardsViewInfo* GetCardsViewInfo() const;
+
+ private:
+  TqvGridCardViewViewInfo* FViewInfo;
+  std::vector<TRect> FRects;
+};
+
+using TqvGridCardViewSeparatorsViewInfoClass = const TqvGridCardViewSeparatorsViewInfo::MetaType*;
+
+// One separator right of each card column, grabbed 3 pixels beside it.
+class TqvGridCardViewSeparatorsHorizontalViewInfo : public TqvGridCardViewSeparatorsViewInfo {
+  QJ_CLASS(TqvGridCardViewSeparatorsHorizontalViewInfo, TqvGridCardViewSeparatorsViewInfo)
+ public:
+  using TqvGridCardViewSeparatorsViewInfo::TqvGridCardViewSeparatorsViewInfo;
+  void Calculate() override;
+  Integer GetItemCount() override { return GetCount(); }
+  TRect GetItemBounds(Integer AIndex) override;
+};
+
+// One separator under each line of cards; grabbed in the gap right of a card of the first line.
+class TqvGridCardViewSeparatorsVerticalViewInfo : public TqvGridCardViewSeparatorsViewInfo {
+  QJ_CLASS(TqvGridCardViewSeparatorsVerticalViewInfo, TqvGridCardViewSeparatorsViewInfo)
+ public:
+  using TqvGridCardViewSeparatorsViewInfo::TqvGridCardViewSeparatorsViewInfo;
+  void Calculate() override;
+  Integer GetItemCount() override;
+  TRect GetItemBounds(Integer AIndex) override;
+};
+
 class TqvGridCardViewViewInfo : public TqvCustomGridTableViewInfo {
   QJ_CLASS(TqvGridCardViewViewInfo, TqvCustomGridTableViewInfo)
  public:
   using TqvCustomGridTableViewInfo::TqvCustomGridTableViewInfo;
-  // Every calculation makes the cards anew.
+  // The separators too.
+  void CreateViewInfos() override;
+  void DestroyViewInfos(bool AIsRecreating) override;
+  // Every calculation makes the cards anew, then the separators follow them.
   void Calculate() override;
+  // A separator's grab area first.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
+  TqvGridCardViewSeparatorsViewInfo* GetSeparatorsViewInfo() const { return FSeparatorsViewInfo.get(); }
   TqvCustomGridRecordsViewInfoClass GetRecordsViewInfoClass() const override;
   bool CanOffset(Integer) override { return false; }
   // CeilDiv(screen width, CardWidth + 7) x CeilDiv(screen height, card height + 7) + 2.
@@ -543,6 +658,20 @@ class TqvGridCardViewViewInfo : public TqvCustomGridTableViewInfo {
     return static_cast<TqvGridCardsViewInfo*>(GetRecordsViewInfo());
   }
   TqvGridCardView* GetCardView() const;
+
+ private:
+  TqvGridCardViewSeparatorsViewInfoClass GetSeparatorsViewInfoClass() const;
+
+  TOwned<TqvGridCardViewSeparatorsViewInfo> FSeparatorsViewInfo;
+};
+
+// Paints the separators before the background fills what nothing covered.
+class TqvGridCardViewPainter : public TqvCustomGridTablePainter {
+  QJ_CLASS(TqvGridCardViewPainter, TqvCustomGridTablePainter)
+ public:
+  using TqvCustomGridTablePainter::TqvCustomGridTablePainter;
+  void DrawBackground() override;
+  void DrawSeparators();
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,57 @@ QJ_IMPLEMENT_CLASS(TqvGridCardViewControllerImpl)
 QJ_IMPLEMENT_CLASS(TqvGridCardViewControllerHorizontalImpl)
 QJ_IMPLEMENT_CLASS(TqvGridCardViewControllerVerticalImpl)
 QJ_IMPLEMENT_CLASS(TqvGridCardViewController)
+QJ_IMPLEMENT_CLASS(TqvGridCardRowCaptionHitTest)
+QJ_IMPLEMENT_CLASS(TqvGridCardViewSeparatorHitTest)
+QJ_IMPLEMENT_CLASS(TqvGridCardSizingObject)
+
+// ---------------------------------------------------------------------------------------------
+// Sizing the cards
+
+TqvDragAndDropObjectClass TqvGridCardViewSeparatorHitTest::DragAndDropObjectClass() {
+  return &TqvGridCardSizingObject::StaticClass();
+}
+
+TqvGridCardView* TqvGridCardSizingObject::GetCardView() const { return static_cast<TqvGridCardView*>(GetGridView()); }
+
+TCursor TqvGridCardSizingObject::GetDragAndDropCursor(bool AAccepted) {
+  return AAccepted ? crSizeWE : inherited::GetDragAndDropCursor(AAccepted);
+}
+
+void TqvGridCardSizingObject::Init(TPoint P, TqvCustomGridHitTest* AHitTest) {
+  inherited::Init(P, AHitTest);
+  if (auto* separator = dynamic_cast<TqvGridCardViewSeparatorHitTest*>(AHitTest))
+    FSeparatorIndex = std::max<Integer>(0, separator->GetIndex());
+}
+
+void TqvGridCardSizingObject::DirtyChanged() {
+  if (GetDirty()) return;
+  GetCardView()->GetOptionsView()->SetCardWidth(FStartCardWidth +
+                                                (FCurrentX - GetStartPoint().X) / (FSeparatorIndex + 1));
+}
+
+void TqvGridCardSizingObject::BeginDragAndDrop() {
+  FCurrentX = GetCurMousePos().X;
+  FStartCardWidth = GetCardView()->GetOptionsView()->GetCardWidth();
+  inherited::BeginDragAndDrop();
+}
+
+void TqvGridCardSizingObject::SetCurrentX(Integer AValue) {
+  if (FCurrentX == AValue) return;
+  FCurrentX = AValue;
+  SetDirty(true);
+}
+
+void TqvGridCardSizingObject::DragAndDrop(TPoint P, bool& AAccepted) {
+  SetCurrentX(P.X);
+  AAccepted = true;
+  inherited::DragAndDrop(P, AAccepted);
+}
+
+void TqvGridCardSizingObject::AfterDragAndDrop(bool AAccepted) {
+  inherited::AfterDragAndDrop(AAccepted);
+  if (!AAccepted) GetCardView()->GetOptionsView()->SetCardWidth(FStartCardWidth);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Strategies

@@ -15,7 +15,11 @@ QJ_IMPLEMENT_CLASS(TqvGridCardPainter)
 QJ_IMPLEMENT_CLASS(TqvGridCardsViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridCardsHorizontalViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridCardsVerticalViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridCardViewSeparatorsViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridCardViewSeparatorsHorizontalViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridCardViewSeparatorsVerticalViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridCardViewViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridCardViewPainter)
 
 namespace {
 constexpr Integer CardIndent = TqvGridCardsViewInfo::CardIndent;
@@ -469,13 +473,100 @@ void TqvGridCardsVerticalViewInfo::Calculate() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The view's layout
+// Separators
+
+TqvGridCardsViewInfo* TqvGridCardViewSeparatorsViewInfo::GetCardsViewInfo() const {
+  return FViewInfo->GetCardsViewInfo();
+}
+
+TOwned<TqvCustomGridHitTest> TqvGridCardViewSeparatorsViewInfo::GetHitTest(TPoint P) {
+  if (!FViewInfo->GetCardView()->CanSizeCards() || !FViewInfo->GetClientBounds().Contains(P)) return nullptr;
+  for (Integer i = 0; i < GetItemCount(); ++i) {
+    if (!GetItemBounds(i).Contains(P)) continue;
+    TOwned<TqvGridCardViewSeparatorHitTest> hitTest = TqvCustomGridHitTest::Make<TqvGridCardViewSeparatorHitTest>(P);
+    FViewInfo->InitHitTest(hitTest.get());
+    hitTest->SetIndex(i);
+    return hitTest;
+  }
+  return nullptr;
+}
+
+void TqvGridCardViewSeparatorsHorizontalViewInfo::Calculate() {
+  TqvGridCardsViewInfo* cards = GetCardsViewInfo();
+  const TRect client = GetViewInfo()->GetClientBounds();
+  const Integer width = CardOptionsView(GetViewInfo()->GetCardView())->GetSeparatorWidth();
+  Integer bottom = client.Bottom - CardIndent;
+  for (Integer c = 0; c < cards->GetColumnCount(); ++c)
+    bottom = std::max(bottom, cards->GetColumn(c).back()->GetBounds().Bottom);
+  Rects().clear();
+  for (Integer c = 0; c < cards->GetColumnCount(); ++c) {
+    const Integer left = cards->GetColumn(c).front()->GetBounds().Right + CardIndent;
+    Rects().emplace_back(left, client.Top + CardIndent, left + width, bottom);
+  }
+}
+
+TRect TqvGridCardViewSeparatorsHorizontalViewInfo::GetItemBounds(Integer AIndex) {
+  TRect R = GetRect(AIndex);
+  R.Left -= 3;
+  R.Right += 3;
+  return R;
+}
+
+void TqvGridCardViewSeparatorsVerticalViewInfo::Calculate() {
+  TqvGridCardsViewInfo* cards = GetCardsViewInfo();
+  Rects().clear();
+  if (cards->GetColumnCount() == 0) return;
+  const TRect client = GetViewInfo()->GetClientBounds();
+  const Integer width = CardOptionsView(GetViewInfo()->GetCardView())->GetSeparatorWidth();
+  const Integer right = std::max(client.Right - CardIndent, cards->GetColumn(0).front()->GetBounds().Right);
+  const size_t lines = cards->GetColumn(0).size();
+  for (size_t line = 0; line < lines; ++line) {
+    Integer top = 0;
+    for (Integer p = 0; p < cards->GetColumnCount(); ++p)
+      if (line < cards->GetColumn(p).size()) top = std::max(top, cards->GetColumn(p)[line]->GetBounds().Bottom);
+    top += CardIndent;
+    Rects().emplace_back(client.Left + CardIndent, top, right, top + width);
+  }
+}
+
+Integer TqvGridCardViewSeparatorsVerticalViewInfo::GetItemCount() { return GetCardsViewInfo()->GetColumnCount(); }
+
+TRect TqvGridCardViewSeparatorsVerticalViewInfo::GetItemBounds(Integer AIndex) {
+  const TRect card = GetCardsViewInfo()->GetColumn(AIndex).front()->GetBounds();
+  return TRect(card.Right, card.Top, card.Right + CardIndent, GetViewInfo()->GetClientBounds().Bottom - CardIndent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The view's layout and painter
 
 TqvGridCardView* TqvGridCardViewViewInfo::GetCardView() const { return static_cast<TqvGridCardView*>(GetGridView()); }
+
+void TqvGridCardViewViewInfo::CreateViewInfos() {
+  inherited::CreateViewInfos();
+  FSeparatorsViewInfo.reset(GetSeparatorsViewInfoClass()->Create(this));
+}
+
+void TqvGridCardViewViewInfo::DestroyViewInfos(bool AIsRecreating) {
+  FSeparatorsViewInfo.reset();
+  inherited::DestroyViewInfos(AIsRecreating);
+}
 
 void TqvGridCardViewViewInfo::Calculate() {
   RecreateViewInfos();
   inherited::Calculate();
+  FSeparatorsViewInfo->Calculate();
+}
+
+TOwned<TqvCustomGridHitTest> TqvGridCardViewViewInfo::GetHitTest(TPoint P) {
+  if (FSeparatorsViewInfo)
+    if (TOwned<TqvCustomGridHitTest> hitTest = FSeparatorsViewInfo->GetHitTest(P)) return hitTest;
+  return inherited::GetHitTest(P);
+}
+
+TqvGridCardViewSeparatorsViewInfoClass TqvGridCardViewViewInfo::GetSeparatorsViewInfoClass() const {
+  if (GetCardView()->GetLayoutDirection() == ldVertical)
+    return &TqvGridCardViewSeparatorsVerticalViewInfo::StaticClass();
+  return &TqvGridCardViewSeparatorsHorizontalViewInfo::StaticClass();
 }
 
 TqvCustomGridRecordsViewInfoClass TqvGridCardViewViewInfo::GetRecordsViewInfoClass() const {
@@ -491,4 +582,22 @@ Integer TqvGridCardViewViewInfo::GetDefaultGridModeBufferCount() {
     return 0;
   }
   return CeilDiv(Screen->GetWidth(), cardWidth + CardIndent) * CeilDiv(Screen->GetHeight(), cardHeight + CardIndent) + 2;
+}
+
+void TqvGridCardViewPainter::DrawBackground() {
+  DrawSeparators();
+  inherited::DrawBackground();
+}
+
+void TqvGridCardViewPainter::DrawSeparators() {
+  auto* viewInfo = static_cast<TqvGridCardViewViewInfo*>(GetViewInfo());
+  TqvGridCardViewSeparatorsViewInfo* separators = viewInfo->GetSeparatorsViewInfo();
+  if (!separators) return;
+  GetCanvas()->SetBrushColor(CardOptionsView(viewInfo->GetCardView())->GetActualSeparatorColor());
+  for (Integer i = 0; i < separators->GetCount(); ++i) {
+    const TRect& R = separators->GetRect(i);
+    if (R.IsEmpty()) continue;
+    GetCanvas()->FillRect(R);
+    ExcludeFromBackground(R);
+  }
 }
