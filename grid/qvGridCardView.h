@@ -1,6 +1,24 @@
 // The "Card View" view kind: every record is a card, a framed block in which every visible item
 // is one row (a caption at the left, the value at the right). Cards stand in columns that run
 // from left to right, or in lines that run from top to bottom.
+//
+// Map of this header:
+//   TqvGridCardViewRowOptions/Styles, TqvGridCardViewRow           rows
+//   TqvGridCardViewOptionsView/Behavior/Data/Selection,
+//   TqvGridCardViewStyles, TqvGridCardViewStyleSheet,
+//   TqvGridCardViewBackgroundBitmaps                               the view's options, styles, bitmaps
+//   TqvGridCard, TqvGridCardViewViewData                           records
+//   TqvGridCardViewControllerImpl and its two directions,
+//   TqvGridCardViewController                                      the controller
+//   the caption and separator hit tests, TqvGridCardSizingObject   sizing cards by the mouse
+//   the row cells, TqvGridCardRowViewInfo, TqvGridCardViewInfo,
+//   TqvGridCardPainter, TqvGridCardsViewInfo and its directions,
+//   the separators, TqvGridCardViewViewInfo, TqvGridCardViewPainter the layout and its painting
+//   TqvGridCardView, TqvGridCardViewOperationHelper                the view and its operations
+//
+// Where the parts live: qvGridCardView.cpp (rows, options, styles, bitmaps, the view, its
+// registration and operations), qvGridCardViewController.cpp (the controller, its strategies,
+// the hit tests and sizing), qvGridCardViewLayout.cpp (the layout, the separators and painting).
 #pragma once
 
 #include <vector>
