@@ -229,7 +229,7 @@ void TqvGridCardViewInfo::Calculate(Integer ALeft, Integer ATop, Integer AWidth,
   Integer top = content.Top;
   for (const auto& row : FRows) {
     const Integer bottom = top + row->GetHeight();
-    row->Calculate(TRect(content.Left, top, content.Right, bottom));
+    row->Calculate(TRect{content.Left, top, content.Right, bottom});
     top = bottom;
   }
 }
@@ -293,10 +293,10 @@ void TqvGridCardPainter::DrawCardBorder() {
   const Integer width = CardOptionsView(card->GetCardView())->GetCardBorderWidth();
   if (TBitmap* bitmap = card->GetCardBorderBitmap()) {
     const TRect content = card->GetRecordContentBounds();
-    const TRect strips[] = {TRect(bounds.Left, bounds.Top, bounds.Right, content.Top),
-                            TRect(bounds.Left, content.Bottom, bounds.Right, bounds.Bottom),
-                            TRect(bounds.Left, content.Top, content.Left, content.Bottom),
-                            TRect(content.Right, content.Top, bounds.Right, content.Bottom)};
+    const TRect strips[] = {TRect{bounds.Left, bounds.Top, bounds.Right, content.Top},
+                            TRect{bounds.Left, content.Bottom, bounds.Right, bounds.Bottom},
+                            TRect{bounds.Left, content.Top, content.Left, content.Bottom},
+                            TRect{content.Right, content.Top, bounds.Right, content.Bottom}};
     for (const TRect& strip : strips)
       if (!strip.IsEmpty()) GetCanvas()->FillRectWithBitmap(strip, bitmap);
   } else {
@@ -501,7 +501,7 @@ void TqvGridCardViewSeparatorsHorizontalViewInfo::Calculate() {
   Rects().clear();
   for (Integer c = 0; c < cards->GetColumnCount(); ++c) {
     const Integer left = cards->GetColumn(c).front()->GetBounds().Right + CardIndent;
-    Rects().emplace_back(left, client.Top + CardIndent, left + width, bottom);
+    Rects().push_back(TRect{left, client.Top + CardIndent, left + width, bottom});
   }
 }
 
@@ -525,7 +525,7 @@ void TqvGridCardViewSeparatorsVerticalViewInfo::Calculate() {
     for (Integer p = 0; p < cards->GetColumnCount(); ++p)
       if (line < cards->GetColumn(p).size()) top = std::max(top, cards->GetColumn(p)[line]->GetBounds().Bottom);
     top += CardIndent;
-    Rects().emplace_back(client.Left + CardIndent, top, right, top + width);
+    Rects().push_back(TRect{client.Left + CardIndent, top, right, top + width});
   }
 }
 
@@ -533,7 +533,7 @@ Integer TqvGridCardViewSeparatorsVerticalViewInfo::GetItemCount() { return GetCa
 
 TRect TqvGridCardViewSeparatorsVerticalViewInfo::GetItemBounds(Integer AIndex) {
   const TRect card = GetCardsViewInfo()->GetColumn(AIndex).front()->GetBounds();
-  return TRect(card.Right, card.Top, card.Right + CardIndent, GetViewInfo()->GetClientBounds().Bottom - CardIndent);
+  return TRect{card.Right, card.Top, card.Right + CardIndent, GetViewInfo()->GetClientBounds().Bottom - CardIndent};
 }
 
 // ---------------------------------------------------------------------------------------------

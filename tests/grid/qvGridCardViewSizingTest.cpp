@@ -111,7 +111,7 @@ TEST_F(GridCardViewSeparators, AreVerticalGapsInLines) {
   const TRect first = cards->GetColumn(0).front()->GetBounds();
   EXPECT_EQ(static_cast<Integer>(cards->GetColumn(0).size()), separators->GetCount()) << "one per line";
   EXPECT_EQ(first.Bottom + 7, separators->GetRect(0).Top);
-  EXPECT_EQ(TRect(first.Right, first.Top, first.Right + 7, Client(view).Bottom - 7), separators->GetItemBounds(0));
+  EXPECT_EQ((TRect{first.Right, first.Top, first.Right + 7, Client(view).Bottom - 7}), separators->GetItemBounds(0));
 }
 
 TEST_F(GridCardViewSeparators, ArePaintedInTheirColour) {

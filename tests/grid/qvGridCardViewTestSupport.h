@@ -27,12 +27,7 @@ class TGridCardViewTest : public TGridTest {
     return view;
   }
   static void SetCardRecords(TqvGridCardView* AView, Integer ARecordCount) {
-    TqvCustomDataController* data = AView->GetDataController();
-    TUpdateScope update(data);
-    data->SetRecordCount(ARecordCount);
-    for (Integer r = 0; r < ARecordCount; ++r)
-      for (Integer c = 0; c < data->GetItemCount(); ++c)
-        data->SetValue(r, c, "r" + std::to_string(r) + "c" + std::to_string(c));
+    FillGridRecordValues(AView->GetDataController(), ARecordCount);
   }
   // The layout of AView made anew at the grid's current size.
   void Relayout(TqvGridCardView* AView) {
