@@ -667,6 +667,11 @@ class TqvGridCardViewViewInfo : public TqvCustomGridTableViewInfo {
   void Calculate() override;
   // A separator's grab area first.
   TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
+  // Laid out where parked sites lie at AMaxHeight: down to the lowest shown card, or one card
+  // without records.
+  void GetHeight(Integer AMaxHeight, Integer& AHeight, bool& AFullyVisible) override;
+  // Right to the last column when every column's first card shows whole; 0 without cards.
+  void GetWidth(Integer AMaxWidth, Integer& AWidth) override;
   TqvGridCardViewSeparatorsViewInfo* GetSeparatorsViewInfo() const { return FSeparatorsViewInfo.get(); }
   TqvCustomGridRecordsViewInfoClass GetRecordsViewInfoClass() const override;
   bool CanOffset(Integer) override { return false; }

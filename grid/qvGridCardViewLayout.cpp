@@ -563,6 +563,34 @@ TOwned<TqvCustomGridHitTest> TqvGridCardViewViewInfo::GetHitTest(TPoint P) {
   return inherited::GetHitTest(P);
 }
 
+void TqvGridCardViewViewInfo::GetHeight(Integer AMaxHeight, Integer& AHeight, bool& AFullyVisible) {
+  MainCalculate(Bounds(qvGridSiteParkedLeft, 0, GetSite()->GetWidth(), std::max<Integer>(0, AMaxHeight)));
+  TqvGridCardsViewInfo* cards = GetCardsViewInfo();
+  if (cards->GetColumnCount() == 0) {
+    AHeight = cards->GetCommonCardHeight() + 2 * CardIndent;
+  } else {
+    AHeight = 0;
+    for (Integer c = 0; c < cards->GetColumnCount(); ++c) {
+      const std::vector<TqvGridCardViewInfo*>& column = cards->GetColumn(c);
+      const auto last = std::find_if(column.rbegin(), column.rend(), [](TqvGridCardViewInfo* ACard) {
+        return ACard->GetVisible();
+      });
+      if (last != column.rend()) AHeight = std::max(AHeight, (*last)->GetBounds().Bottom + CardIndent);
+    }
+  }
+  AFullyVisible = true;
+  inherited::GetHeight(AMaxHeight, AHeight, AFullyVisible);
+}
+
+void TqvGridCardViewViewInfo::GetWidth(Integer AMaxWidth, Integer& AWidth) {
+  TqvGridCardsViewInfo* cards = GetCardsViewInfo();
+  if (cards->GetColumnCount() == 0)
+    AWidth = 0;
+  else if (cards->GetVisibleCount() == cards->GetCount())
+    AWidth = cards->GetColumn(cards->GetColumnCount() - 1).front()->GetBounds().Right + CardIndent;
+  inherited::GetWidth(AMaxWidth, AWidth);
+}
+
 TqvGridCardViewSeparatorsViewInfoClass TqvGridCardViewViewInfo::GetSeparatorsViewInfoClass() const {
   if (GetCardView()->GetLayoutDirection() == ldVertical)
     return &TqvGridCardViewSeparatorsVerticalViewInfo::StaticClass();

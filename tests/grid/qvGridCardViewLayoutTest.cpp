@@ -290,3 +290,57 @@ TEST_F(GridCardViewLayout, TheCardBorderIsPaintedInItsStyle) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The size the view needs
+
+class GridCardViewMeasure : public TGridCardViewTest {
+ protected:
+  static Integer ScrollBarHeight(TqvGridCardView* AView) {
+    TqvGridSite* site = AView->GetSite();
+    return site->IsHScrollBarVisible() ? site->GetHScrollBar()->GetHeight() : 0;
+  }
+  static Integer ScrollBarWidth(TqvGridCardView* AView) {
+    TqvGridSite* site = AView->GetSite();
+    return site->IsVScrollBarVisible() ? site->GetVScrollBar()->GetWidth() : 0;
+  }
+};
+
+TEST_F(GridCardViewMeasure, WithoutRecordsOneCardHighAndNoWidth) {
+  TqvGridCardView* view = AddCardView(3, 0);
+  Relayout(view);
+  Integer height = 0, width = 500;
+  bool fully = false;
+  view->GetViewInfo()->MeasureHeight(1000, height, fully);
+  view->GetViewInfo()->MeasureWidth(1000, width);
+  EXPECT_EQ(view->GetViewInfo()->GetCardsViewInfo()->GetCommonCardHeight() + 14 + ScrollBarHeight(view), height);
+  EXPECT_TRUE(fully);
+  EXPECT_EQ(ScrollBarWidth(view), width);
+}
+
+TEST_F(GridCardViewMeasure, DownToTheLowestCardAndRightToTheLastColumn) {
+  TqvGridCardView* view = AddCardView(2, 3);
+  view->GetOptionsView()->SetCardWidth(60);
+  Relayout(view);
+  Integer height = 0, width = 0;
+  bool fully = false;
+  view->GetViewInfo()->MeasureHeight(1000, height, fully);
+  TqvGridCardsViewInfo* cards = view->GetViewInfo()->GetCardsViewInfo();
+  ASSERT_EQ(1, cards->GetColumnCount()) << "three small cards fit one column of a tall view";
+  EXPECT_EQ(cards->GetColumn(0).back()->GetBounds().Bottom + 7 + ScrollBarHeight(view), height);
+  view->GetViewInfo()->MeasureWidth(1000, width);
+  EXPECT_EQ(cards->GetColumn(0).front()->GetBounds().Right + 7 + ScrollBarWidth(view), width);
+}
+
+TEST_F(GridCardViewMeasure, AViewThatDoesNotShowEveryCardKeepsTheGivenWidth) {
+  TqvGridCardView* view = AddCardView(2, 200);
+  view->GetOptionsView()->SetCardWidth(150);
+  Relayout(view);
+  Integer width = 270;
+  view->GetViewInfo()->MeasureWidth(1000, width);
+  EXPECT_EQ(270 + ScrollBarWidth(view), width);
+}
+
+}  // namespace
