@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -47,12 +49,12 @@ class TRing {
   }
   // A removed item's place is left empty: what it held is released now, not when it is reused.
   void pop_front() {
-    front() = T();
+    Empty(front());
     FFirst = (FFirst + 1) & FMask;
     --FCount;
   }
   void pop_back() {
-    back() = T();
+    Empty(back());
     --FCount;
   }
   void clear() {
@@ -81,6 +83,16 @@ class TRing {
   }
 
  private:
+  // Made anew in its place where that cannot fail: no empty item to make and drop.
+  static void Empty(T& AItem) {
+    if constexpr (std::is_nothrow_default_constructible_v<T>) {
+      AItem.~T();
+      new (&AItem) T();
+    } else {
+      AItem = T();
+    }
+  }
+
   void Reserve(size_t ACount) {
     if (ACount <= FItems.size()) return;
     size_t capacity = FItems.empty() ? 8 : FItems.size() * 2;

@@ -68,6 +68,19 @@ TEST_P(DragStartDetection, TheSquareAroundThePointerDecides) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(ControlParts, ADragQueuedBeforeTheSquareIsMadeStillStartsADrag) {
+  TTrackedControl* control = MakeControl();
+  Mouse->SetDragThreshold(4);
+  const TPoint start = control->ClientToScreen({100, 70});
+  Headless::MoveMouse(start.X, start.Y);
+  Pump();
+  Headless::MoveMouse(start.X + 10, start.Y);
+  RunWhenIdle({[] { Headless::MouseUp(); }});
+  const TqvDragStart result = DetectDragStart(control->GetHandle());
+  Mouse->SetDragThreshold(5);
+  EXPECT_EQ(result, qvdsDrag) << "the move was queued while the window was busy";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, DragStartDetection,
     ::testing::Values(TDragStartCase{"3 right waits", {3, 0}, qvdsClick}, TDragStartCase{"3 down waits", {0, 3}, qvdsClick},
