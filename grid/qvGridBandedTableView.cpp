@@ -11,6 +11,7 @@
 
 QJ_IMPLEMENT_CLASS(TqvGridBandedColumnPosition)
 QJ_IMPLEMENT_CLASS(TqvGridBandedColumnOptions)
+QJ_IMPLEMENT_CLASS(TqvGridBandedColumnStyles)
 QJ_IMPLEMENT_CLASS(TqvGridBandedColumn)
 QJ_IMPLEMENT_CLASS(TqvGridBandedTableOptionsCustomize)
 QJ_IMPLEMENT_CLASS(TqvGridBandedTableOptionsView)
@@ -176,6 +177,17 @@ void TqvGridBandedColumnOptions::SetVertSizing(bool AValue) {
   Changed();
 }
 
+void TqvGridBandedColumnStyles::GetDefaultViewParams(Integer Index, TObject* AData, TqvViewParams& AParams) {
+  auto* column = static_cast<TqvGridBandedColumn*>(GetColumn());
+  TqvGridBand* band = column && column->GetPosition() ? column->GetPosition()->GetBand() : nullptr;
+  if (Index == isContent && band) {
+    TqvGridDataCellPos cell(dynamic_cast<TqvCustomGridRecord*>(AData), column);
+    band->GetStyles()->GetViewParams(TqvGridBandStyles::bsContent, &cell, nullptr, AParams);
+    return;
+  }
+  inherited::GetDefaultViewParams(Index, AData, AParams);
+}
+
 void TqvGridBandedColumn::BeforeDestruction() {
   if (FPosition) FPosition->SetBandIndex(-1);
   inherited::BeforeDestruction();
@@ -246,6 +258,10 @@ bool TqvGridBandedColumn::GetActuallyVisible() {
 
 TqvCustomGridTableItemOptionsClass TqvGridBandedColumn::GetOptionsClass() const {
   return &TqvGridBandedColumnOptions::StaticClass();
+}
+
+TqvCustomStylesClass TqvGridBandedColumn::GetStylesClass() const {
+  return &TqvGridBandedColumnStyles::StaticClass();
 }
 
 bool TqvGridBandedColumn::IsBottom() {
@@ -394,6 +410,11 @@ void TqvGridBandedTableView::AssignSettings(TqvCustomGridView* ASource) {
 void TqvGridBandedTableView::UpdateAfterLoading() {
   inherited::UpdateAfterLoading();
   RestoreColumnPositions();
+}
+
+void TqvGridBandedTableView::GetFakeComponentLinks(std::vector<TComponent*>& AList) {
+  inherited::GetFakeComponentLinks(AList);
+  for (Integer i = 0; i < FBands->GetCount(); ++i) FBands->GetItem(i)->GetStyles()->AddLinkedComponents(AList);
 }
 
 void TqvGridBandedTableView::GetStoredChildren(TStrings* AChildren) {

@@ -135,6 +135,33 @@ class TqvGridBandRows {
 
 class TqvGridBands;
 
+// Background (0), Content (1) and Header (2) of a band. Background defaults to the view's band
+// background, Content to the view's content of the record and column, Header to the view's
+// band header.
+class TqvGridBandStyles : public TqvCustomGridStyles {
+  QJ_CLASS(TqvGridBandStyles, TqvCustomGridStyles)
+ public:
+  static constexpr Integer bsBackground = 0, bsContent = 1, bsHeader = 2;
+
+  using TqvCustomGridStyles::TqvCustomGridStyles;
+  void Assign(TPersistent* Source) override;
+  TqvCustomGridView* GetGridView() const override;
+  // AData: the band, or for Content a TqvGridDataCellPos.
+  void GetDefaultViewParams(Integer Index, TObject* AData, TqvViewParams& AParams) override;
+  // OnGetHeaderStyle's style first.
+  void GetHeaderParams(TqvViewParams& AParams);
+  TqvGridBand* GetBand() const;
+
+  TqvStyle* GetBackground() const { return GetValue(bsBackground); }
+  void SetBackground(TqvStyle* AValue) { SetValue(bsBackground, AValue); }
+  TqvStyle* GetContent() const { return GetValue(bsContent); }
+  void SetContent(TqvStyle* AValue) { SetValue(bsContent, AValue); }
+  TqvStyle* GetHeader() const { return GetValue(bsHeader); }
+  void SetHeader(TqvStyle* AValue) { SetValue(bsHeader, AValue); }
+
+  TqvGridBandGetHeaderStyle OnGetHeaderStyle;
+};
+
 // A titled block of columns. Stored as "Band<index>" with "Caption", "Width", "Visible",
 // "Hidden" and "Index".
 class TqvGridBand : public TCollectionItem, public IqvStoredLayoutObject {
@@ -181,6 +208,8 @@ class TqvGridBand : public TCollectionItem, public IqvStoredLayoutObject {
   TqvGridBandRows* GetRows() const { return FRows.get(); }
   TqvGridBandOptions* GetOptions() const { return FOptions.get(); }
   void SetOptions(TqvGridBandOptions* AValue) { FOptions->Assign(AValue); }
+  TqvGridBandStyles* GetStyles() const { return FStyles.get(); }
+  void SetStyles(TqvGridBandStyles* AValue) { FStyles->Assign(AValue); }
 
   // Joins at the end of row 0 (made when the band has none).
   void AddColumn(TqvGridBandedColumn* AColumn);
@@ -221,6 +250,7 @@ class TqvGridBand : public TCollectionItem, public IqvStoredLayoutObject {
   bool FHidden = false;
   std::unique_ptr<TqvGridBandOptions> FOptions;
   std::unique_ptr<TqvGridBandRows> FRows;
+  TOwned<TqvGridBandStyles> FStyles;
   bool FVisible = true;
   Integer FWidth = 0;
 };
@@ -333,6 +363,14 @@ class TqvGridBandedColumnOptions : public TqvGridColumnOptions {
   bool FVertSizing = true;
 };
 
+// Content defaults to the content of the column's band for the record and the column.
+class TqvGridBandedColumnStyles : public TqvGridColumnStyles {
+  QJ_CLASS(TqvGridBandedColumnStyles, TqvGridColumnStyles)
+ public:
+  using TqvGridColumnStyles::TqvGridColumnStyles;
+  void GetDefaultViewParams(Integer Index, TObject* AData, TqvViewParams& AParams) override;
+};
+
 class TqvGridBandedColumn : public TqvGridColumn {
   QJ_CLASS(TqvGridBandedColumn, TqvGridColumn)
  public:
@@ -352,6 +390,7 @@ class TqvGridBandedColumn : public TqvGridColumn {
   // Only a column in a visible band shows.
   bool GetActuallyVisible() override;
   TqvCustomGridTableItemOptionsClass GetOptionsClass() const override;
+  TqvCustomStylesClass GetStylesClass() const override;
   bool IsBottom() override;
   bool IsLeft() override;
   bool IsMostBottom() override;
@@ -489,6 +528,8 @@ class TqvGridBandedTableView : public TqvGridTableView {
   // In the design state a new view starts with one band; at run time with none.
   void AfterConstruction() override;
 
+  // The inherited links, then the owners of the bands' styles.
+  void GetFakeComponentLinks(std::vector<TComponent*>& AList) override;
   // The bands first, then the columns.
   void GetStoredChildren(TStrings* AChildren) override;
   // Outside loading a new column joins the first visible band.

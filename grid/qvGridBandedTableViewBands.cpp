@@ -7,6 +7,7 @@
 #include "platform/rtl/StringList.h"
 
 QJ_IMPLEMENT_CLASS(TqvGridBandOptions)
+QJ_IMPLEMENT_CLASS(TqvGridBandStyles)
 QJ_IMPLEMENT_CLASS(TqvGridBand)
 QJ_IMPLEMENT_CLASS(TqvGridBands)
 
@@ -191,12 +192,64 @@ Integer TqvGridBandRows::GetVisibleIndexAtLine(Integer ALine) const {
 }
 
 // ---------------------------------------------------------------------------------------------
+// A band's styles
+
+void TqvGridBandStyles::Assign(TPersistent* Source) {
+  inherited::Assign(Source);
+  auto* source = dynamic_cast<TqvGridBandStyles*>(Source);
+  if (!source) return;
+  for (Integer i = bsBackground; i <= bsHeader; ++i) SetValue(i, source->GetValue(i));
+  OnGetHeaderStyle = source->OnGetHeaderStyle;
+}
+
+TqvGridBand* TqvGridBandStyles::GetBand() const {
+  return dynamic_cast<TqvGridBand*>(const_cast<TqvGridBandStyles*>(this)->GetOwner());
+}
+
+TqvCustomGridView* TqvGridBandStyles::GetGridView() const {
+  TqvGridBand* band = GetBand();
+  return band ? band->GetGridView() : nullptr;
+}
+
+void TqvGridBandStyles::GetDefaultViewParams(Integer Index, TObject* AData, TqvViewParams& AParams) {
+  TqvGridBand* band = GetBand();
+  TqvGridBandedTableView* view = band ? band->GetGridView() : nullptr;
+  if (!view) {
+    inherited::GetDefaultViewParams(Index, AData, AParams);
+    return;
+  }
+  TqvGridBandedTableViewStyles* styles = view->GetStyles();
+  switch (Index) {
+    case bsBackground:
+      styles->GetViewParams(TqvGridBandedTableViewStyles::vsBandBackground, band, nullptr, AParams);
+      break;
+    case bsContent: {
+      auto* cell = dynamic_cast<TqvGridDataCellPos*>(AData);
+      styles->GetRecordContentParams(cell ? cell->Record : nullptr, cell ? cell->Item : nullptr, AParams);
+      break;
+    }
+    case bsHeader:
+      styles->GetBandHeaderParams(band, AParams);
+      break;
+    default:
+      inherited::GetDefaultViewParams(Index, AData, AParams);
+  }
+}
+
+void TqvGridBandStyles::GetHeaderParams(TqvViewParams& AParams) {
+  TqvStyle* style = nullptr;
+  if (OnGetHeaderStyle) OnGetHeaderStyle(static_cast<TqvGridBandedTableView*>(GetGridView()), GetBand(), style);
+  GetViewParams(bsHeader, GetBand(), style, AParams);
+}
+
+// ---------------------------------------------------------------------------------------------
 // A band
 
 TqvGridBand::TqvGridBand(TCollection* ACollection)
     : TCollectionItem(ACollection),
       FOptions(std::make_unique<TqvGridBandOptions>(this)),
-      FRows(std::make_unique<TqvGridBandRows>(this)) {}
+      FRows(std::make_unique<TqvGridBandRows>(this)),
+      FStyles(MakeOwned<TqvGridBandStyles>(this)) {}
 
 TqvGridBand::~TqvGridBand() = default;
 
@@ -218,6 +271,7 @@ void TqvGridBand::Assign(TPersistent* Source) {
   SetCaption(source->FCaption);
   SetFixedKind(source->FFixedKind);
   SetOptions(source->GetOptions());
+  SetStyles(source->GetStyles());
   SetVisible(source->FVisible);
   SetWidth(source->FWidth);
   OnHeaderClick = source->OnHeaderClick;

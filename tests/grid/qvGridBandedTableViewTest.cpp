@@ -346,6 +346,36 @@ TEST_F(TBandedViewTest, BandStylesDefaultToThePainterAndBitmapsFollowThem) {
   EXPECT_EQ(bitmaps->GetBitmapStyleIndex(TqvGridTableBackgroundBitmaps::bbHeader), TqvGridTableViewStyles::vsHeader);
 }
 
+TEST_F(TBandedViewTest, BandStylesFallBackToTheViewAndColumnsToTheirBand) {
+  TqvGridBandedTableView* view = AddBandedView(2, 2);
+  Arrange(view, 1, "B");
+  TqvGridBand* band = view->GetBands()->GetItem(1);
+  TqvLookAndFeelPainterClass painter = view->GetStyles()->GetLookAndFeelPainter();
+  TqvViewParams params;
+  band->GetStyles()->GetViewParams(TqvGridBandStyles::bsBackground, band, nullptr, params);
+  EXPECT_EQ(params.Color, painter->DefaultBandBackgroundColor());
+  TqvGridBand* heard = nullptr;
+  band->GetStyles()->OnGetHeaderStyle = [&](TqvGridBandedTableView*, TqvGridBand* ABand, TqvStyle*&) { heard = ABand; };
+  band->GetStyles()->GetHeaderParams(params);
+  EXPECT_EQ(heard, band);
+  EXPECT_EQ(params.TextColor, painter->DefaultHeaderTextColor());
+
+  TqvViewParams viewContent, columnContent;
+  view->GetStyles()->GetRecordContentParams(nullptr, Column(view, 'B'), viewContent);
+  Column(view, 'B')->GetStyles()->GetContentParams(nullptr, columnContent);
+  EXPECT_EQ(columnContent.Color, viewContent.Color);
+  auto* style = New<TqvStyle>(FForm);
+  style->SetColor(clLime);
+  band->GetStyles()->SetContent(style);
+  Column(view, 'B')->GetStyles()->GetContentParams(nullptr, columnContent);
+  EXPECT_EQ(columnContent.Color, clLime) << "a column takes its band's content";
+  Column(view, 'A')->GetStyles()->GetContentParams(nullptr, columnContent);
+  EXPECT_EQ(columnContent.Color, viewContent.Color) << "another band's content is not taken";
+  TqvGridBand* copy = view->GetBands()->GetItem(0);
+  copy->Assign(band);
+  EXPECT_EQ(copy->GetStyles()->GetContent(), style);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Stored layout
 
