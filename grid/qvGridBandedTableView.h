@@ -442,35 +442,22 @@ class TqvGridBandedTableOptionsView : public TqvGridTableOptionsView {
   void Assign(TPersistent* Source) override;
 
   bool GetBandHeaderEndEllipsis() const { return FBandHeaderEndEllipsis; }
-  void SetBandHeaderEndEllipsis(bool AValue) { SetLayout(FBandHeaderEndEllipsis, AValue); }
+  void SetBandHeaderEndEllipsis(bool AValue) { SetLayoutValue(FBandHeaderEndEllipsis, AValue); }
   // 0: automatic; negative becomes 0.
   Integer GetBandHeaderHeight() const { return FBandHeaderHeight; }
-  void SetBandHeaderHeight(Integer AValue) { SetSize(FBandHeaderHeight, std::max<Integer>(0, AValue)); }
+  void SetBandHeaderHeight(Integer AValue) { SetSizeValue(FBandHeaderHeight, std::max<Integer>(0, AValue)); }
   Integer GetBandHeaderLineCount() const { return FBandHeaderLineCount; }
-  void SetBandHeaderLineCount(Integer AValue) { SetSize(FBandHeaderLineCount, std::max<Integer>(1, AValue)); }
+  void SetBandHeaderLineCount(Integer AValue) { SetSizeValue(FBandHeaderLineCount, std::max<Integer>(1, AValue)); }
   bool GetBandHeaders() const { return FBandHeaders; }
-  void SetBandHeaders(bool AValue) { SetLayout(FBandHeaders, AValue); }
+  void SetBandHeaders(bool AValue) { SetLayoutValue(FBandHeaders, AValue); }
   TColor GetFixedBandSeparatorColorValue() const { return FFixedBandSeparatorColor; }
-  void SetFixedBandSeparatorColor(TColor AValue) { SetLayout(FFixedBandSeparatorColor, AValue); }
+  void SetFixedBandSeparatorColor(TColor AValue) { SetLayoutValue(FFixedBandSeparatorColor, AValue); }
   // The stored colour, or the painter's for clDefault.
   TColor GetFixedBandSeparatorColor() const;
   Integer GetFixedBandSeparatorWidth() const { return FFixedBandSeparatorWidth; }
-  void SetFixedBandSeparatorWidth(Integer AValue) { SetSize(FFixedBandSeparatorWidth, std::max<Integer>(0, AValue)); }
+  void SetFixedBandSeparatorWidth(Integer AValue) { SetSizeValue(FFixedBandSeparatorWidth, std::max<Integer>(0, AValue)); }
 
  private:
-  template <class T>
-  void SetSize(T& AField, const T& AValue) {
-    if (AField == AValue) return;
-    AField = AValue;
-    SizeChanged();
-  }
-  template <class T>
-  void SetLayout(T& AField, const T& AValue) {
-    if (AField == AValue) return;
-    AField = AValue;
-    Changed();
-  }
-
   bool FBandHeaderEndEllipsis = false;
   Integer FBandHeaderHeight = 0;
   Integer FBandHeaderLineCount = 1;
