@@ -106,12 +106,13 @@ Integer TqvGridBandedColumnPosition::GetRowIndex() const {
 }
 
 void TqvGridBandedColumnPosition::SetRowIndex(Integer AValue) {
-  if (GetColumn()->HasState(csUpdating) || !FBand || AValue == GetRowIndex()) return;
+  if (GetColumn()->HasState(csUpdating) || !FBand) return;
+  // Saved even when equal: an older saved row must not outlive the one just read.
   if (IsLoading()) {
     SavedRowIndex = AValue;
     return;
   }
-  if (AValue < 0) return;
+  if (AValue < 0 || AValue == GetRowIndex()) return;
   FBand->MoveColumn(GetColumn(), AValue, -1);
   PlaceChanged();
 }

@@ -376,6 +376,44 @@ TEST_F(TBandedViewTest, BandStylesFallBackToTheViewAndColumnsToTheirBand) {
   EXPECT_EQ(copy->GetStyles()->GetContent(), style);
 }
 
+struct TPermissionCase {
+  bool ViewAllows, ItemAllows, Expected;
+};
+class TBandedPermissionTest : public TBandedViewTest, public ::testing::WithParamInterface<TPermissionCase> {};
+
+TEST_P(TBandedPermissionTest, ViewAndItemMustBothAllow) {
+  const TPermissionCase& c = GetParam();
+  TqvGridBandedTableView* view = AddBandedView(1, 1);
+  TqvGridBand* band = view->GetBands()->GetItem(0);
+  TqvGridBandedTableOptionsCustomize* customize = view->GetOptionsCustomize();
+  customize->BandMoving = customize->BandSizing = c.ViewAllows;
+  customize->SetColumnVertSizing(c.ViewAllows);
+  band->GetOptions()->Moving = band->GetOptions()->Sizing = c.ItemAllows;
+  Column(view, 'A')->GetOptions()->SetVertSizing(c.ItemAllows);
+  EXPECT_EQ(band->CanMove(), c.Expected);
+  EXPECT_EQ(band->CanSize(), c.Expected);
+  EXPECT_EQ(Column(view, 'A')->CanVertSize(), c.Expected);
+}
+INSTANTIATE_TEST_SUITE_P(Flags, TBandedPermissionTest,
+                         ::testing::Values(TPermissionCase{true, true, true}, TPermissionCase{true, false, false},
+                                           TPermissionCase{false, true, false},
+                                           TPermissionCase{false, false, false}));
+
+TEST_F(TBandedViewTest, LoadedColumnsTakeTheirSavedRowsAndPlacesAfterLoading) {
+  TqvGridBandedTableView* view = AddBandedView(1, 3);
+  Column(view, 'C')->GetPosition()->SavedRowIndex = 2;
+  view->BeginLoading();
+  Column(view, 'C')->GetPosition()->SetRowIndex(0);
+  Column(view, 'C')->GetPosition()->SetColIndex(0);
+  Column(view, 'A')->GetPosition()->SetRowIndex(1);
+  Column(view, 'A')->GetPosition()->SetColIndex(0);
+  Column(view, 'B')->GetPosition()->SetColIndex(1);
+  EXPECT_EQ(Rows(view->GetBands()->GetItem(0)), "ABC") << "only saved while loading";
+  view->EndLoading();
+  EXPECT_EQ(Rows(view->GetBands()->GetItem(0)), "CB/A");
+  EXPECT_EQ(VisibleColumns(view), "CBA");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Stored layout
 
