@@ -1715,6 +1715,8 @@ class TqvGridGroupByBoxViewInfo : public TqvGridHeaderViewInfo {
   static constexpr Integer TextMargin = 2;
 
   using TqvGridHeaderViewInfo::TqvGridHeaderViewInfo;
+  // A drop here groups: the band is not a second header.
+  TqvGridItemContainerKind GetContainerKind() override { return ckGroupByBox; }
   bool GetVisible() override;
   // The prompt's line, or the cascade's steps.
   Integer CalculateHeight() override;

@@ -86,8 +86,8 @@ struct THeaderDropCase {
   Integer Column;
   TqvGridItemContainerKind Source;
   bool Grouped;
-  // Where it goes: a header zone, onto the open form, or outside (below the rows).
-  enum { Zone, Form, Outside } Target;
+  // Where it goes: a header zone, the group-by box, onto the open form, or outside (below the rows).
+  enum { Zone, GroupByBox, Form, Outside } Target;
   Integer TargetZone;
   bool ColumnHiding;
   bool FormOpen;
@@ -103,6 +103,7 @@ const THeaderDropCase kHeaderDropCases[] = {
     {"ToTheFront", 2, ckHeader, false, THeaderDropCase::Zone, 0, false, false, "CAB", -1, true},
     {"AfterTheLast", 0, ckHeader, false, THeaderDropCase::Zone, 3, false, false, "BCA", -1, true},
     {"GroupByCellToTheHeader", 1, ckGroupByBox, true, THeaderDropCase::Zone, 0, false, false, "BAC", -1, true},
+    {"IntoTheGroupByBox", 1, ckHeader, false, THeaderDropCase::GroupByBox, 0, false, false, "AC", 0, true},
     {"GroupByCellToTheForm", 1, ckGroupByBox, true, THeaderDropCase::Form, -1, false, true, "AC", -1, true},
     {"GroupByCellOutsideShowsItAgain", 1, ckGroupByBox, true, THeaderDropCase::Outside, -1, false, false, "ABC", -1,
      true},
@@ -136,6 +137,11 @@ TEST_P(GridHeaderDrops, FollowTheDropRules) {
   TPoint target;
   switch (c.Target) {
     case THeaderDropCase::Zone: target = ZonePoint(view, c.TargetZone); break;
+    case THeaderDropCase::GroupByBox: {
+      const TRect box = view->GetViewInfo()->GetGroupByBoxViewInfo()->GetBounds();
+      target = {box.Left + 120, (box.Top + box.Bottom) / 2};
+      break;
+    }
     case THeaderDropCase::Form: {
       const TRect form = view->GetController()->GetCustomizationForm()->GetBoundsRect();
       target = site->ScreenToClient({(form.Left + form.Right) / 2, (form.Top + form.Bottom) / 2});
