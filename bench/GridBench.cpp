@@ -681,6 +681,30 @@ void BM_GridChannelViewMillionRowsOpenAndScroll(benchmark::State& state) {
 }
 BENCHMARK(BM_GridChannelViewMillionRowsOpenAndScroll)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The channel view laid out again with every band shown: the group-by box with the satellite
+// column grouped, the new item row, group footers, the footer and the filter box; the parts,
+// the row heights and every visible row.
+void BM_GridChannelViewLayoutWithParts(benchmark::State& state) {
+  TChannelViewBench bench;
+  TqvGridTableView* view = bench.View;
+  TqvGridTableOptionsView* options = view->GetOptionsView();
+  options->SetGroupByBox(true);
+  options->SetNewItemRow(true);
+  options->SetFooter(true);
+  options->SetGroupFooters(gfVisibleWhenExpanded);
+  view->GetFiltering()->SetVisible(fvAlways);
+  view->GetColumn(3)->SetGroupIndex(0);
+  view->GetViewData()->Expand(true);
+  bench.Repaint();
+  TqvGridTableViewInfo* viewInfo = view->GetViewInfo();
+  for (auto _ : state) viewInfo->Recalculate();
+  const Integer rows = viewInfo->GetRowsViewInfo()->GetVisibleCount();
+  state.counters["rows"] = rows;
+  state.counters["time_per_row"] = benchmark::Counter(static_cast<double>(state.iterations() * rows),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GridChannelViewLayoutWithParts)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

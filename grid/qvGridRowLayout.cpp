@@ -9,6 +9,8 @@ QJ_IMPLEMENT_CLASS(TqvCustomGridRowViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridDataCellViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridDataRowViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridDataRowPainter)
+QJ_IMPLEMENT_CLASS(TqvGridPreviewCellViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridPreviewCellPainter)
 QJ_IMPLEMENT_CLASS(TqvGridNewItemRowViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridNewItemRowPainter)
 QJ_IMPLEMENT_CLASS(TqvGridGroupRowViewInfo)
@@ -194,6 +196,52 @@ Integer TqvGridDataCellViewInfo::GetBorderWidth(TqvBorder) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Preview line
+
+TqvGridPreview* TqvGridPreviewCellViewInfo::GetPreview() const {
+  return static_cast<TqvGridDataRowViewInfo*>(GetRecordViewInfo())->GetTableView()->GetPreview();
+}
+
+TqvBorders TqvGridPreviewCellViewInfo::GetBorders() {
+  auto* row = static_cast<TqvGridDataRowViewInfo*>(GetRecordViewInfo());
+  const bool above = GetPreview()->GetPlace() == ppTop && row->GetTableView()->GetVisibleColumnCount() > 0;
+  const TqvBorders borders = row->GetCellBorders(true, true);
+  return above ? borders & ~qvBorder(bBottom) : borders;
+}
+
+TBitmap* TqvGridPreviewCellViewInfo::GetBackgroundBitmap() {
+  TqvGridTableView* view = GetPreview()->GetTableView();
+  TBitmap* bitmap = view->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbPreview);
+  return bitmap && !bitmap->GetEmpty() ? bitmap : nullptr;
+}
+
+void TqvGridPreviewCellViewInfo::GetViewParams(TqvViewParams& AParams) {
+  GetPreview()->GetTableView()->GetStyles()->GetPreviewParams(GetGridRecord(), GetItem(), AParams);
+}
+
+Integer TqvGridPreviewCellViewInfo::GetMaxLineCount() { return GetPreview()->GetMaxLineCount(); }
+
+TqvGridCellPainterClass TqvGridPreviewCellViewInfo::GetPainterClass() {
+  return &TqvGridPreviewCellPainter::StaticClass();
+}
+
+void TqvGridPreviewCellPainter::DrawContent() {
+  TqvCustomGridCellViewInfo* cell = GetViewInfo();
+  if (!DrawBackgroundBitmapRect(GetCanvas(), cell->GetContentBounds())) {
+    GetCanvas()->SetBrushColor(cell->GetCalculatedParams().Color);
+    GetCanvas()->FillRect(cell->GetContentBounds());
+  }
+  inherited::DrawContent();
+}
+
+TRect TqvGridPreviewCellViewInfo::GetEditViewInfoBounds() {
+  TRect r = GetContentBounds();
+  r.Left += GetPreview()->GetLeftIndent();
+  r.Right -= GetPreview()->GetRightIndent();
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Data rows
 
 TqvGridDataRowViewInfo::~TqvGridDataRowViewInfo() = default;
@@ -219,6 +267,12 @@ void TqvGridDataRowViewInfo::CalculateCells() {
     GetCellViewInfo(i)->Calculate(x, area.Top, width, GetDataHeight());
     x += width;
   }
+  if (GetPreviewHeight() == 0) return;
+  if (!FPreview)
+    FPreview.reset(static_cast<TqvGridPreviewCellViewInfo*>(
+        TqvGridPreviewCellViewInfo::StaticClass().Create(this, view->GetPreview()->GetColumn())));
+  const TRect preview = GetPreviewBounds();
+  FPreview->Calculate(preview.Left, preview.Top, preview.Width(), preview.Height());
 }
 
 void TqvGridDataRowViewInfo::CalculateAt(Integer ALeft, Integer ATop) {
@@ -230,12 +284,15 @@ void TqvGridDataRowViewInfo::Offset(Integer ADeltaX, Integer ADeltaY) {
   inherited::Offset(ADeltaX, ADeltaY);
   for (auto& cell : FCells)
     if (cell) cell->DoOffset(ADeltaX, ADeltaY);
+  if (FPreview) FPreview->DoOffset(ADeltaX, ADeltaY);
 }
 
 TOwned<TqvCustomGridHitTest> TqvGridDataRowViewInfo::GetHitTest(TPoint P) {
   for (auto& cell : FCells)
     if (cell)
       if (TOwned<TqvCustomGridHitTest> hitTest = cell->GetHitTest(P)) return hitTest;
+  if (FPreview)
+    if (TOwned<TqvCustomGridHitTest> hitTest = FPreview->GetHitTest(P)) return hitTest;
   return inherited::GetHitTest(P);
 }
 
@@ -256,6 +313,7 @@ TqvGridCellPainterClass TqvGridDataRowViewInfo::GetPainterClass() { return &TqvG
 void TqvGridDataRowPainter::DrawContent() {
   auto* row = static_cast<TqvGridDataRowViewInfo*>(GetViewInfo());
   for (Integer i = 0; i < row->GetCellCount(); ++i) row->GetCellViewInfo(i)->Paint(GetCanvas());
+  if (TqvGridPreviewCellViewInfo* preview = row->GetPreviewViewInfo()) preview->Paint(GetCanvas());
   row->DrawFootersAndIndents(GetCanvas());
 }
 

@@ -3,6 +3,7 @@
 #include "grid/qvGridTableView.h"
 
 QJ_IMPLEMENT_CLASS(TqvGridGroupByBoxHitTest)
+QJ_IMPLEMENT_CLASS(TqvGridPreviewHitTest)
 QJ_IMPLEMENT_CLASS(TqvGridColumnHeaderHitTest)
 QJ_IMPLEMENT_CLASS(TqvGridColumnHeaderHorzSizingEdgeHitTest)
 QJ_IMPLEMENT_CLASS(TqvGridColumnHeaderFilterButtonHitTest)

@@ -136,3 +136,10 @@ class TqvGridHeaderHitTest : public TqvCustomGridViewHitTest {
  public:
   static Integer HitTestCode() { return 218; }
 };
+
+// The preview line of a data row: a cell of the preview column.
+class TqvGridPreviewHitTest : public TqvGridRecordCellHitTest {
+  QJ_CLASS(TqvGridPreviewHitTest, TqvGridRecordCellHitTest)
+ public:
+  static Integer HitTestCode() { return 231; }
+};

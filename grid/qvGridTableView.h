@@ -931,6 +931,34 @@ class TqvGridDataCellPainter : public TqvGridTableDataCellPainter {
 };
 
 
+// The preview line of a data row: the preview column's text over the cells area's width in the
+// preview style, wrapped to at most the preview's line count, indented as the preview says.
+class TqvGridPreviewCellViewInfo : public TqvGridDataCellViewInfo {
+  QJ_CLASS(TqvGridPreviewCellViewInfo, TqvGridDataCellViewInfo)
+ public:
+  using TqvGridDataCellViewInfo::TqvGridDataCellViewInfo;
+  // As the rightmost cell's by the grid lines, without the bottom one while the line stands
+  // above the cells.
+  TqvBorders GetBorders() override;
+  TBitmap* GetBackgroundBitmap() override;
+  void GetViewParams(TqvViewParams& AParams) override;
+  bool GetMultiLine() override { return true; }
+  Integer GetMaxLineCount() override;
+  TRect GetEditViewInfoBounds() override;
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridPreviewHitTest::StaticClass(); }
+  TqvGridCellPainterClass GetPainterClass() override;
+
+  TqvGridPreview* GetPreview() const;
+};
+
+// The indents beside the text take the line's background too.
+class TqvGridPreviewCellPainter : public TqvGridDataCellPainter {
+  QJ_CLASS(TqvGridPreviewCellPainter, TqvGridDataCellPainter)
+ public:
+  using TqvGridDataCellPainter::TqvGridDataCellPainter;
+  void DrawContent() override;
+};
+
 // A data row: a cell per visible column side by side in the cells area, the preview line.
 class TqvGridDataRowViewInfo : public TqvCustomGridRowViewInfo {
   QJ_CLASS(TqvGridDataRowViewInfo, TqvCustomGridRowViewInfo)
@@ -968,6 +996,8 @@ class TqvGridDataRowViewInfo : public TqvCustomGridRowViewInfo {
   // The cell of the visible column at AIndex, made on first use.
   TqvGridDataCellViewInfo* GetCellViewInfo(Integer AIndex);
   Integer GetCellCount() const { return static_cast<Integer>(FCells.size()); }
+  // The preview line's cell, made with the row's layout; nullptr without a preview.
+  TqvGridPreviewCellViewInfo* GetPreviewViewInfo() const { return FPreview.get(); }
 
  private:
   Integer CalculatePreviewHeight();
@@ -975,6 +1005,7 @@ class TqvGridDataRowViewInfo : public TqvCustomGridRowViewInfo {
 
   Integer FPreviewHeight = -1;
   std::vector<TOwned<TqvGridDataCellViewInfo>> FCells;
+  TOwned<TqvGridPreviewCellViewInfo> FPreview;
 };
 
 // Paints a data row's cells, then what every record paints (expand button, focus rectangle).

@@ -373,6 +373,53 @@ INSTANTIATE_TEST_SUITE_P(Rows, GridTableCellBorders,
                                            TCellBorderCase{"None", glNone, 0, 0}),
                          [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
+struct TPreviewPlaceCase {
+  const char* Name;
+  TqvGridPreviewPlace Place;
+  // The line's own bottom border; above the cells the cells' grid line closes it.
+  bool Bottom;
+};
+
+class GridTablePreviewCell : public GridTableLayout, public ::testing::WithParamInterface<TPreviewPlaceCase> {};
+
+TEST_P(GridTablePreviewCell, FillsThePreviewLineAndNamesThePreviewColumn) {
+  TqvGridTableView* view = AddLaidOutView(3, 3);
+  TqvGridPreview* preview = view->GetPreview();
+  preview->SetColumn(view->GetColumn(2));
+  preview->SetPlace(GetParam().Place);
+  preview->SetVisible(true);
+  Relayout(view);
+  auto* row = static_cast<TqvGridDataRowViewInfo*>(Row(view, 1));
+  TqvGridPreviewCellViewInfo* cell = row->GetPreviewViewInfo();
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->GetBounds(), row->GetPreviewBounds());
+  EXPECT_EQ(cell->GetItem(), view->GetColumn(2));
+  EXPECT_EQ((cell->GetBorders() & qvBorder(bBottom)) != 0, GetParam().Bottom);
+  EXPECT_NE(cell->GetBorders() & qvBorder(bRight), 0);
+  const TRect r = cell->GetBounds();
+  TOwned<TqvCustomGridHitTest> hitTest = view->GetViewInfo()->GetHitTest({r.Left + 2, r.Top + 2});
+  ASSERT_NE(hitTest, nullptr);
+  EXPECT_EQ(hitTest->GetHitTestCode(), TqvGridPreviewHitTest::HitTestCode());
+  EXPECT_EQ(As<TqvGridPreviewHitTest>(hitTest.get())->GetItem(), view->GetColumn(2));
+  TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
+  TqvViewParams params;
+  view->GetStyles()->GetPreviewParams(row->GetGridRecord(), view->GetColumn(2), params);
+  EXPECT_EQ(bitmap->GetCanvas()->GetPixel(r.Left + 2, r.Top + 2), ColorToRGB(params.Color)) << "the left indent";
+  EXPECT_EQ(bitmap->GetCanvas()->GetPixel(r.Right - 3, r.Top + 2), ColorToRGB(params.Color)) << "the right indent";
+  Row(view, 0)->Offset(0, 5);
+  EXPECT_EQ(static_cast<TqvGridDataRowViewInfo*>(Row(view, 0))->GetPreviewViewInfo()->GetBounds().Top,
+            static_cast<TqvGridDataRowViewInfo*>(Row(view, 0))->GetPreviewBounds().Top)
+      << "the line moves with its row";
+  preview->SetVisible(false);
+  Relayout(view);
+  EXPECT_EQ(static_cast<TqvGridDataRowViewInfo*>(Row(view, 1))->GetPreviewViewInfo(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, GridTablePreviewCell,
+                         ::testing::Values(TPreviewPlaceCase{"Below", ppBottom, true},
+                                           TPreviewPlaceCase{"Above", ppTop, false}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
 // ---------------------------------------------------------------------------------------------
 // Measuring for a master
 

@@ -5,9 +5,9 @@
 // one with its level tabs on top (the mouse resting on the second tab, a frame round the view)
 // and one with them on the left; a table-like view whose data cells are painted by their
 // columns' editors (text, spin, check box, button edit, progress bar), with an expand button, a
-// focused cell and a selected record; a table view of channel columns over 1,000 rows with grid
-// lines, the new item row, a focused row and the built-in navigator beside the horizontal
-// scroll bar.
+// focused cell and a selected record; the channel view with its thirteen columns and editors
+// over 1,000 rows with every part of the table view.
+#include "GalleryChannelView.h"
 #include "GalleryGrid.h"
 #include "GalleryPage.h"
 #include "grid/qvGrid.h"
@@ -253,42 +253,6 @@ void AddDataCellsGrid(TWinControl* Parent, const TRect& R) {
   view->GetViewInfo()->Recalculate();
 }
 
-// A table view of channels: text columns of the channel view over 1,000 rows, grid lines, the
-// new item row showing its info text, the second row focused, the navigator shown.
-void AddTableViewGrid(TWinControl* Parent, const TRect& R) {
-  auto* view = AddGalleryGridView(Parent, R);
-  const struct {
-    const char* Caption;
-    Integer Width;
-  } columns[] = {{"No", 40}, {"Channel", 170}, {"SID", 60}, {"Provider", 130}, {"Frequency", 80}, {"Satellite", 110}};
-  TqvCustomDataController* data = view->GetDataController();
-  for (const auto& column : columns) {
-    TqvGridColumn* item = view->CreateColumn();
-    item->SetCaption(column.Caption);
-    item->SetWidth(column.Width);
-    data->ChangeValueTypeClass(item->GetIndex(), TqvStringValueType::Class());
-  }
-  const char* const providers[] = {"ARD", "ZDFvision", "Sky Deutschland", "ORF", "SRG SSR"};
-  const char* const satellites[] = {"19.2E", "13.0E", "28.2E"};
-  {
-    TUpdateScope update(data);
-    constexpr Integer kRows = 1000;
-    data->SetRecordCount(kRows);
-    for (Integer r = 0; r < kRows; ++r) {
-      data->SetValue(r, 0, std::to_string(r + 1));
-      data->SetValue(r, 1, "Channel " + std::to_string(r + 1));
-      data->SetValue(r, 2, std::to_string(10000 + r * 7));
-      data->SetValue(r, 3, String(providers[r % 5]));
-      data->SetValue(r, 4, std::to_string(10714 + (r % 40) * 25));
-      data->SetValue(r, 5, String(satellites[r % 3]));
-    }
-  }
-  view->GetOptionsView()->SetNewItemRow(true);
-  view->GetOptionsView()->SetNavigator(true);
-  view->GetController()->SetFocusedRowIndex(1);
-  view->GetViewInfo()->Recalculate();
-}
-
 void BuildGridPage(TWinControl* Parent) {
   const TPoint first = Cell(0);
   AddLabel(Parent, first.X, first.Y, "Empty grid");
@@ -333,9 +297,9 @@ void BuildGridPage(TWinControl* Parent) {
   AddDataCellsGrid(Parent, Rect(dataLeft, leftTabsTop + kLabelHeight, dataLeft + 420, leftTabsTop + kLabelHeight + 150));
 
   const Integer tableLeft = left + TqvCustomGrid::DefaultWidth + kCellGap;
-  AddLabel(Parent, tableLeft, second.Y, "Table view: 1,000 rows, grid lines, new item row", 2 * kCellWidth);
-  AddTableViewGrid(Parent, Rect(tableLeft, second.Y + kLabelHeight, tableLeft + 420,
-                                second.Y + kLabelHeight + TqvCustomGrid::DefaultHeight));
+  AddLabel(Parent, tableLeft, second.Y, "Channel view: 1,000 rows grouped by satellite, every part", 2 * kCellWidth);
+  AddChannelGridView(Parent, Rect(tableLeft, second.Y + kLabelHeight, tableLeft + 420,
+                                  second.Y + kLabelHeight + TqvCustomGrid::DefaultHeight));
 }
 
 const TGalleryPageRegistration GridPageRegistration("Grid", 400, &BuildGridPage);
