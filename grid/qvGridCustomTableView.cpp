@@ -321,6 +321,12 @@ void TqvCustomGridTableView::RefreshVisibleItemsList() {
   }
 }
 
+void TqvCustomGridTableView::SortVisibleItems(
+    const std::function<bool(TqvCustomGridTableItem*, TqvCustomGridTableItem*)>& ALess) {
+  std::stable_sort(FVisibleItems.begin(), FVisibleItems.end(), ALess);
+  for (size_t i = 0; i < FVisibleItems.size(); ++i) FVisibleItems[i]->SetVisibleIndex(static_cast<Integer>(i));
+}
+
 void TqvCustomGridTableView::RefreshFilterableItemsList() {
   if (IsDestroying()) return;
   FFilterableItems.clear();

@@ -2428,6 +2428,9 @@ class TqvCustomGridTableView : public TqvCustomGridView, public IqvFilterControl
   // The listed rows repaint, or the whole layout when none is listed.
   virtual void SelectionChanged(TqvSelectionChangedInfo* AInfo);
   virtual void SearchChanged();
+  // The visible items reordered by ALess, equal ones kept in order, each told its new visible
+  // index.
+  void SortVisibleItems(const std::function<bool(TqvCustomGridTableItem*, TqvCustomGridTableItem*)>& ALess);
 
  private:
   void AssignEvents(TqvCustomGridTableView* ASource);

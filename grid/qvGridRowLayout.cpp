@@ -88,7 +88,12 @@ Integer TqvCustomGridRowViewInfo::GetContentLeft() {
   return GetBounds().Left + GetLevel() * GetTableViewInfo()->GetLevelIndent();
 }
 
-Integer TqvCustomGridRowViewInfo::GetContentWidth() { return GetWidth() - GetLevel() * GetTableViewInfo()->GetLevelIndent(); }
+// A row's height (a wrapped preview) is measured before its bounds are set: until then it is as
+// wide as it will be laid out.
+Integer TqvCustomGridRowViewInfo::GetContentWidth() {
+  const Integer width = IsCalculated() ? GetWidth() : CalculateWidth();
+  return width - GetLevel() * GetTableViewInfo()->GetLevelIndent();
+}
 
 TRect TqvCustomGridRowViewInfo::GetLastHorzGridLineBounds() {
   TRect r = GetBounds();

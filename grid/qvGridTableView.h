@@ -135,8 +135,8 @@ class TqvGridTableOptionsView : public TqvCustomGridTableOptionsView {
   // The header's auto height lays the view out, it does not measure it again.
   void ItemCaptionAutoHeightChanged() override { Changed(); }
 
- private:
-  void SetSizeFlag(bool& AField, bool AValue) { SetSizeValue(AField, AValue); }
+ protected:
+  // A changed value measures the view again (size) or lays it out (layout).
   template <class T>
   void SetSizeValue(T& AField, const T& AValue) {
     if (AField == AValue) return;
@@ -149,6 +149,9 @@ class TqvGridTableOptionsView : public TqvCustomGridTableOptionsView {
     AField = AValue;
     Changed();
   }
+
+ private:
+  void SetSizeFlag(bool& AField, bool AValue) { SetSizeValue(AField, AValue); }
 
   bool FColumnAutoWidth = false;
   Integer FDataRowHeight = 0;

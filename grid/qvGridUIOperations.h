@@ -30,6 +30,7 @@ enum TqvGridOperationCode : Integer {
   gocColumnAutoWidth = 108,
   gocPreview = 109,
   gocShowEditButtons = 110,
+  gocLayoutDirection = 111,
 };
 
 // What an operation runs on and whether it runs (True) or only reads its state (False).

@@ -355,10 +355,12 @@ void TqvControl::KeyDown(Word& Key, TShiftState Shift) {
   inherited::KeyDown(Key, Shift);
 }
 
+// The drag square lies around where the button went down, not around the pointer now: a busy
+// window would otherwise take a quick drag for a click.
 void TqvControl::AfterMouseDown(TMouseButton AButton, Integer X, Integer Y) {
   TAliveToken alive = AliveToken();
   if (GetDragMode() == dmAutomatic && (!IsDesigning() || CanDrag(X, Y)) && CanStartAutoDrag(X, Y) &&
-      DetectDragStart(GetHandle()) == qvdsDrag && alive)
+      DetectDragStart(GetHandle(), ClientToScreen({X, Y})) == qvdsDrag && alive)
     BeginDrag(false, -1);
   if (alive && AButton == mbMiddle) RunAnchorScrollMode();
 }

@@ -461,9 +461,11 @@ TqvSettingsController* FindSettingsController();
 // Routines
 
 // A nested loop that holds the capture of Wnd until the pointer leaves the square of twice the
-// drag threshold around it (1: a drag starts), a button is released (0: a click) or Esc is
-// pressed or the capture is lost (2: cancelled).
+// drag threshold around AStart, in screen coordinates (1: a drag starts), a button is released
+// (0: a click) or Esc is pressed or the capture is lost (2: cancelled). Without AStart the square
+// lies around the pointer.
 enum TqvDragStart { qvdsClick, qvdsDrag, qvdsCancel };
+TqvDragStart DetectDragStart(HWND Wnd, TPoint AStart);
 TqvDragStart DetectDragStart(HWND Wnd);
 UINT GetDoubleClickInterval();
 // The work area of the monitor nearest R's top-left corner; the desktop's when no monitor

@@ -252,13 +252,11 @@ void TqvSettingsController::WndProc(TMessage& Message) {
 // ---------------------------------------------------------------------------------------------
 // Routines
 
-// The square lies around where the button went down (the message being handled), not around
-// the pointer now: a busy window would otherwise take a quick drag for a click.
-TqvDragStart DetectDragStart(HWND Wnd) {
+TqvDragStart DetectDragStart(HWND Wnd) { return DetectDragStart(Wnd, GetMouseCursorPos()); }
+
+TqvDragStart DetectDragStart(HWND Wnd, TPoint AStart) {
   const Integer threshold = Mouse->GetDragThreshold();
-  const DWORD pressedAt = GetMessagePos();
-  const TPoint start{GET_X_LPARAM(pressedAt), GET_Y_LPARAM(pressedAt)};
-  const TRect square = Bounds(start.X - threshold, start.Y - threshold, 2 * threshold, 2 * threshold);
+  const TRect square = Bounds(AStart.X - threshold, AStart.Y - threshold, 2 * threshold, 2 * threshold);
   TqvDragStart result = qvdsCancel;
   SetCapture(Wnd);
   MSG msg;

@@ -35,12 +35,7 @@ class GridTableServices : public TGridTableTest {
     return view;
   }
   static void SetRecords(TqvCustomGridTableView* AView, Integer ARecordCount) {
-    TqvCustomDataController* data = AView->GetDataController();
-    TUpdateScope update(data);
-    data->SetRecordCount(ARecordCount);
-    for (Integer r = 0; r < ARecordCount; ++r)
-      for (Integer c = 0; c < data->GetItemCount(); ++c)
-        data->SetValue(r, c, "r" + std::to_string(r) + "c" + std::to_string(c));
+    FillGridRecordValues(AView->GetDataController(), ARecordCount);
   }
   static Integer Focused(TTestTableView* AView) { return AView->Controller()->GetFocusedRowIndex(); }
   static std::vector<String> Names(TStrings* AList) {

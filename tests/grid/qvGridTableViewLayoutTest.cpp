@@ -261,6 +261,29 @@ TEST_F(GridTableLayout, AnAutomaticPreviewIsAsHighAsItsTextUpToTheLineCount) {
       << "four long words wrap to three lines at most";
 }
 
+TEST_F(GridTableLayout, AnAutomaticPreviewShrinksWhenTheGridWidens) {
+  FForm->SetBounds(0, 0, 1000, 400);
+  FGrid->SetBounds(10, 10, 120, 200);
+  TqvGridTableView* view = AddLaidOutView(2, 1);
+  view->GetOptionsView()->SetColumnAutoWidth(true);
+  view->GetDataController()->SetValue(0, 1, "one two three four five six seven eight nine ten");
+  TqvGridPreview* preview = view->GetPreview();
+  preview->SetColumn(view->GetColumn(1));
+  preview->SetMaxLineCount(0);
+  preview->SetVisible(true);
+  Relayout(view);
+  const Integer narrow = static_cast<TqvGridDataRowViewInfo*>(Row(view, 0))->GetPreviewHeight();
+  FGrid->SetBounds(10, 10, 900, 200);
+  Pump();
+  auto* row = static_cast<TqvGridDataRowViewInfo*>(Row(view, 0));
+  TqvViewParams params;
+  view->GetStyles()->GetPreviewParams(nullptr, view->GetColumn(1), params);
+  const Integer line = view->GetViewInfo()->GetTextLineHeight(params.Font);
+  EXPECT_GT(narrow, line + 4 + 1) << "wrapped while narrow";
+  EXPECT_EQ(row->GetPreviewHeight(), line + 4 + 1) << "one line once wide";
+  EXPECT_EQ(row->GetHeight(), Rows(view)->GetDataRowHeight() + row->GetPreviewHeight());
+}
+
 // ---------------------------------------------------------------------------------------------
 // New item row
 

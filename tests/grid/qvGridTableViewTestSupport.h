@@ -34,12 +34,7 @@ class TGridTableViewTest : public TGridTest {
     return column;
   }
   static void SetGridTableRecords(TqvGridTableView* AView, Integer ARecordCount) {
-    TqvCustomDataController* data = AView->GetDataController();
-    TUpdateScope update(data);
-    data->SetRecordCount(ARecordCount);
-    for (Integer r = 0; r < ARecordCount; ++r)
-      for (Integer c = 0; c < data->GetItemCount(); ++c)
-        data->SetValue(r, c, "r" + std::to_string(r) + "c" + std::to_string(c));
+    FillGridRecordValues(AView->GetDataController(), ARecordCount);
   }
   // The class names of the changes AChange queues on the locked grid (run afterwards).
   std::vector<std::string> QueuedChangesOf(const std::function<void()>& AChange) {

@@ -11,6 +11,7 @@
 #include "grid/qvGrid.h"
 #include "grid/qvGridCustomView.h"
 #include "grid/qvGridLevel.h"
+#include "platform/rtl/Scopes.h"
 #include "support/GridTestViews.h"
 
 // Notes in its view's log when the grid's focus shows differently.
@@ -81,6 +82,15 @@ inline void MakeDetail(TqvCustomGridView* ADetail, TqvCustomGridView* AMaster, I
   TqvCustomDataRelation* relation = AMaster->GetDataController()->GetRelations()->Add(ADetail);
   ADetail->GetDataController()->AttachToRelation(nullptr, false);
   ADetail->GetDataController()->SetMasterRelation(relation, ARecord);
+}
+
+// ARecordCount records in AData whose values are "r<record>c<item>", set in one update.
+inline void FillGridRecordValues(TqvCustomDataController* AData, Integer ARecordCount) {
+  TUpdateScope update(AData);
+  AData->SetRecordCount(ARecordCount);
+  for (Integer r = 0; r < ARecordCount; ++r)
+    for (Integer c = 0; c < AData->GetItemCount(); ++c)
+      AData->SetValue(r, c, "r" + std::to_string(r) + "c" + std::to_string(c));
 }
 
 // The colour a surface is filled with before a paint, so that pixels nobody painted show.

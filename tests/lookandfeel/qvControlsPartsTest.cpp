@@ -76,7 +76,7 @@ TEST_F(ControlParts, ADragQueuedBeforeTheSquareIsMadeStillStartsADrag) {
   Pump();
   Headless::MoveMouse(start.X + 10, start.Y);
   RunWhenIdle({[] { Headless::MouseUp(); }});
-  const TqvDragStart result = DetectDragStart(control->GetHandle());
+  const TqvDragStart result = DetectDragStart(control->GetHandle(), start);
   Mouse->SetDragThreshold(5);
   EXPECT_EQ(result, qvdsDrag) << "the move was queued while the window was busy";
 }
