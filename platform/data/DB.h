@@ -438,8 +438,12 @@ class TDataSet : public TComponent {
   bool StepOn();
   // Whether the records read ahead are good as the storage holds them now.
   bool AheadCurrent() const;
-  // Keeps the room of a record leaving the window for the next records read.
-  void SpareRow(std::vector<Variant>&& AValues);
+  // FReadRows for the ACount records to be placed next beside the window on side AForward, in
+  // ascending order: each lent the room of the free place of the ring it will take.
+  std::vector<std::vector<Variant>>& LendRows(size_t ACount, bool AForward);
+  // Places the records of AIds, read into FReadRows, beside the window on side AForward from it
+  // outwards, each in the place whose room it was lent.
+  void PlaceReadRows(const std::vector<TRecordId>& AIds, bool AForward);
   // Walking forward to ATarget, just past the identities read so far: reads the next records
   // together with their identities, behind the window and the records read ahead of it.
   void ReadOnWithIds(Integer ATarget);
@@ -480,7 +484,9 @@ class TDataSet : public TComponent {
   // of the walk (FAheadForward): good while the storage's write count stays and their identities
   // are still at their positions.
   TRingWindow<TRecordBuffer> FBuffers;
-  std::vector<std::vector<Variant>> FSpareRows;  // rows that left the window, to be read into
+  // Rows being read, lent by the ring's free places: records that left the window leave their
+  // room there for the next records read.
+  std::vector<std::vector<Variant>> FReadRows;
   Int64 FAheadWrites = 0;
   Integer FAheadRows = 0;     // how many records the next read takes ahead
   bool FAheadForward = true;

@@ -109,8 +109,8 @@ void TDataSet::DoClose() {
   SetState(dsInactive);
   if (!alive) return;
   FIds.Clear();
-  FBuffers.clear();
-  FSpareRows.clear();
+  FBuffers = TRingWindow<TRecordBuffer>();
+  FReadRows = std::vector<std::vector<Variant>>();
   FEditOriginal = TRecordBuffer();
   FAssigned.clear();
   FReloadPending = false;

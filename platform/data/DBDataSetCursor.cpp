@@ -102,17 +102,11 @@ bool TDataSet::ShiftWindow(Integer AStart, Integer ACount) {
   if (forward) {
     ReadBeside(oldEnd, newEnd - oldEnd, true);
     FBuffers.Grow(static_cast<size_t>(newEnd - oldEnd));
-    for (Integer i = FWindowStart; i < AStart; ++i) {
-      SpareRow(std::move(FBuffers.front().Values));
-      FBuffers.pop_front();
-    }
+    for (Integer i = FWindowStart; i < AStart; ++i) FBuffers.LeaveFront();
   } else {
     ReadBeside(AStart, FWindowStart - AStart, false);
     FBuffers.Grow(static_cast<size_t>(FWindowStart - AStart));
-    for (Integer i = newEnd; i < oldEnd; ++i) {
-      SpareRow(std::move(FBuffers.back().Values));
-      FBuffers.pop_back();
-    }
+    for (Integer i = newEnd; i < oldEnd; ++i) FBuffers.LeaveBack();
   }
   FWindowStart = AStart;
   return true;
@@ -128,8 +122,7 @@ bool TDataSet::StepOn() {
     if (buffer.IsNew || buffer.Id != FIds.At(position++)) return false;
   if (FAheadWrites != FStorage->WriteCount()) return false;
   FBuffers.Grow(1);
-  SpareRow(std::move(FBuffers.front().Values));
-  FBuffers.pop_front();
+  FBuffers.LeaveFront();
   ++FWindowStart;
   return true;
 }
@@ -157,26 +150,10 @@ void TDataSet::ReadBeside(Integer AFirst, Integer ACount, bool AForward) {
   std::vector<TRecordId> ids;
   ids.reserve(static_cast<size_t>(end - first));
   for (Integer position = first; position < end; ++position) ids.push_back(FIds.At(position));
-  std::vector<std::vector<Variant>> values;
-  values.swap(FSpareRows);
-  try {
-    FStorage->ReadRecords(ids, values);
-  } catch (...) {
-    values.swap(FSpareRows);
-    throw;
-  }
+  FStorage->ReadRecords(ids, LendRows(ids.size(), AForward));
   FAheadRows = std::clamp(FAheadRows * 2, MinReadAhead, MaxReadAhead);
   FAheadWrites = FStorage->WriteCount();
-  // Beside the window from it outwards: ascending forward, descending backward.
-  for (size_t i = 0; i < ids.size(); ++i) {
-    size_t at = AForward ? i : ids.size() - 1 - i;
-    TRecordBuffer buffer;
-    buffer.Id = ids[at];
-    buffer.Values = std::move(values[at]);
-    FBuffers.PushBeside(std::move(buffer), AForward);
-  }
-  values.clear();
-  FSpareRows.swap(values);
+  PlaceReadRows(ids, AForward);
 }
 
 void TDataSet::ReadOnWithIds(Integer ATarget) {
@@ -186,25 +163,31 @@ void TDataSet::ReadOnWithIds(Integer ATarget) {
   // Only right behind what the window and the records read ahead hold as the storage holds them now.
   bool aheadGood = FBuffers.Beside() == 0 || (FBuffers.BesideAfter() && AheadCurrent());
   if (!aheadGood || FWindowStart + static_cast<Integer>(FBuffers.size() + FBuffers.Beside()) != head) return;
-  std::vector<std::vector<Variant>> values;
-  values.swap(FSpareRows);
-  if (FIds.ReadHeadRecords(count, values)) {
-    FAheadRows = count;
-    FAheadForward = true;
-    FAheadWrites = FStorage->WriteCount();
-    for (size_t i = 0; i < values.size(); ++i) {
-      TRecordBuffer buffer;
-      buffer.Id = FIds.At(head + static_cast<Integer>(i));
-      buffer.Values = std::move(values[i]);
-      FBuffers.PushBeside(std::move(buffer), true);
-    }
-    values.clear();
-  }
-  FSpareRows.swap(values);
+  if (!FIds.ReadHeadRecords(count, LendRows(static_cast<size_t>(count), true))) return;
+  FAheadRows = count;
+  FAheadForward = true;
+  FAheadWrites = FStorage->WriteCount();
+  std::vector<TRecordId> ids(FReadRows.size());
+  for (size_t i = 0; i < ids.size(); ++i) ids[i] = FIds.At(head + static_cast<Integer>(i));
+  PlaceReadRows(ids, true);
 }
 
-void TDataSet::SpareRow(std::vector<Variant>&& AValues) {
-  if (static_cast<Integer>(FSpareRows.size()) < MaxReadAhead) FSpareRows.push_back(std::move(AValues));
+std::vector<std::vector<Variant>>& TDataSet::LendRows(size_t ACount, bool AForward) {
+  FBuffers.ReserveBeside(ACount);
+  FReadRows.resize(ACount);
+  for (size_t i = 0; i < ACount; ++i)
+    FReadRows[AForward ? i : ACount - 1 - i].swap(FBuffers.FreeBeside(i, AForward).Values);
+  return FReadRows;
+}
+
+void TDataSet::PlaceReadRows(const std::vector<TRecordId>& AIds, bool AForward) {
+  for (size_t i = 0; i < AIds.size(); ++i) {
+    size_t at = AForward ? i : AIds.size() - 1 - i;
+    TRecordBuffer& buffer = FBuffers.TakeBeside(AForward);
+    buffer.Id = AIds[at];
+    buffer.IsNew = false;
+    buffer.Values.swap(FReadRows[at]);
+  }
 }
 
 void TDataSet::PlaceWindow(Integer APosition, Integer ARow, bool AReread) {

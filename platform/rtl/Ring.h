@@ -61,6 +61,28 @@ class TRing {
     while (FCount > 0) pop_back();
     FFirst = 0;
   }
+  // Items that leave keeping their place's contents, and places taken in as they stand: a walk
+  // that reads into the room of the items it dropped. The free places run from the one after the
+  // back to the one before the front; free_at(0) follows the back.
+  void reserve(size_t ACount) { Reserve(ACount); }
+  size_t free_count() const { return FItems.size() - FCount; }
+  T& free_at(size_t AIndex) { return FItems[(FFirst + FCount + AIndex) & FMask]; }
+  void leave_front() {
+    FFirst = (FFirst + 1) & FMask;
+    --FCount;
+  }
+  void leave_back() { --FCount; }
+  // The free place after the back (before the front) becomes the last (first) item.
+  T& take_back() {
+    Reserve(FCount + 1);
+    return (*this)[FCount++];
+  }
+  T& take_front() {
+    Reserve(FCount + 1);
+    FFirst = (FFirst - 1) & FMask;
+    ++FCount;
+    return FItems[FFirst];
+  }
   // AItem at AIndex (0..size()), the items from there on one further.
   void insert(size_t AIndex, T&& AItem) {
     push_back(std::move(AItem));
@@ -210,6 +232,32 @@ class TRingWindow {
     }
   }
   void DropBeside() { KeepBeside(0); }
+  // Room for ACount more items beside the window without moving the block.
+  void ReserveBeside(size_t ACount) { FRing.reserve(FRing.size() + ACount); }
+  // The free place that the AIndex-th next item beside the window on side AAfter takes, holding
+  // what an item that left with LeaveFront or LeaveBack held (room to reuse); valid while no
+  // item beside is dropped and within ReserveBeside's room.
+  T& FreeBeside(size_t AIndex, bool AAfter) {
+    return AAfter ? FRing.free_at(AIndex) : FRing.free_at(FRing.free_count() - 1 - AIndex);
+  }
+  // PushBeside of the next free place as it stands.
+  T& TakeBeside(bool AAfter) {
+    if (AAfter != BesideAfter()) DropBeside();
+    if (AAfter) return FRing.take_back();
+    ++FBefore;
+    return FRing.take_front();
+  }
+  // pop_front and pop_back that leave what the item held in its place, for TakeBeside.
+  void LeaveFront() {
+    if (FBefore > 0) DropBeside();
+    FRing.leave_front();
+    --FCount;
+  }
+  void LeaveBack() {
+    if (BesideAfter()) DropBeside();
+    FRing.leave_back();
+    --FCount;
+  }
   // The window takes the ACount items nearest to it in (no more than Beside()).
   void Grow(size_t ACount) {
     if (FBefore > 0) FBefore -= ACount;

@@ -197,4 +197,81 @@ TEST_F(TWalkTest, RefreshShowsAnotherConnectionsWrite) {
   EXPECT_EQ(Name(), "elsewhere");
 }
 
+// A walk reads its records into the room of records read long before, whose values were of
+// other kinds: every value reads as its own, whatever the value before it in that place was.
+struct TMixedCase {
+  const char* Name;
+  Integer BufferCount;
+  Integer Step;
+};
+
+void PrintTo(const TMixedCase& c, std::ostream* os) { *os << c.Name; }
+
+class DataSetWalkMixedValues : public TWalkTest, public ::testing::WithParamInterface<TMixedCase> {
+ public:
+  // Each column cycles through its kinds of values at its own pace.
+  static std::pair<TVarType, String> Expected(const String& AColumn, Integer AId) {
+    if (AColumn == "I") {
+      switch (AId % 4) {
+        case 0: return {varInteger, IntToStr(AId)};
+        case 1: return {varNull, ""};
+        case 2: return {varString, "n/a"};
+        default: return {varInt64, IntToStr(5000000000LL + AId)};
+      }
+    }
+    if (AColumn == "S") {
+      switch (AId % 5) {
+        case 0: return {varString, "Channel " + IntToStr(AId)};
+        case 1: return {varNull, ""};
+        case 2: return {varString, "Gr\xfc" + IntToStr(AId)};
+        case 3: return {varString, ""};
+        default: return {varString, String(40, 'x') + IntToStr(AId)};
+      }
+    }
+    switch (AId % 3) {
+      case 0: return {varBoolean, "True"};
+      case 1: return {varNull, ""};
+      default: return {varBoolean, "False"};
+    }
+  }
+};
+
+TEST_P(DataSetWalkMixedValues, ReadsEveryValueAsItsOwn) {
+  const TMixedCase& c = GetParam();
+  Db->ExecSQL(Format(
+      "CREATE TABLE T (Id INTEGER PRIMARY KEY, I INTEGER, S VARCHAR(60), B BOOLEAN); "
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %d) "
+      "INSERT INTO T SELECT i, "
+      "CASE i %% 4 WHEN 0 THEN i WHEN 1 THEN NULL WHEN 2 THEN 'n/a' ELSE 5000000000 + i END, "
+      "CASE i %% 5 WHEN 0 THEN 'Channel ' || i WHEN 1 THEN NULL WHEN 2 THEN 'Gr' || char(252) || i "
+      "WHEN 3 THEN '' ELSE printf('%%.40c', 'x') || i END, "
+      "CASE i %% 3 WHEN 0 THEN 1 WHEN 1 THEN NULL ELSE 0 END FROM n",
+      {kWalkRows}));
+  Table->SetTableName("T");
+  Link->SetBufferCount(c.BufferCount);
+  Link->SetDataSource(Source);
+  Table->Open();
+  Integer checked = 0;
+  for (Integer step : {c.Step, -c.Step}) {
+    while (step > 0 ? !Table->GetEof() : !Table->GetBof()) {
+      Integer id = Table->FieldByName("Id")->GetAsInteger();
+      ASSERT_EQ(id, Table->GetRecNo());
+      for (const char* column : {"I", "S", "B"}) {
+        TField* field = Table->FieldByName(column);
+        auto [type, text] = Expected(column, id);
+        ASSERT_EQ(field->GetValue().VarType(), type) << column << " of " << id;
+        ASSERT_EQ(field->GetAsString(), text) << column << " of " << id;
+      }
+      ++checked;
+      Table->MoveBy(step);
+    }
+  }
+  EXPECT_GE(checked, 2 * kWalkRows / c.Step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, DataSetWalkMixedValues,
+                         ::testing::Values(TMixedCase{"OneRowByOne", 1, 1}, TMixedCase{"GridRowByRow", 50, 1},
+                                           TMixedCase{"GridPageByPage", 50, 50}),
+                         [](const ::testing::TestParamInfo<TMixedCase>& info) { return String(info.param.Name); });
+
 }  // namespace

@@ -96,7 +96,9 @@ TEST(RingTest, RemovedItemsAreReleased) {
 // A window with items beside it, beside a model: all items in order, how many precede the
 // window and how many it holds. The script adds to RingScriptTest's operations (on the window)
 // "a" an item beside after, "p" one beside before, "g" the window takes the nearest item beside
-// it, "k" keeps the nearest one beside, "d" drops those beside.
+// it, "k" keeps the nearest one beside, "d" drops those beside; "L" and "K" remove the first and
+// the last item of the window leaving their places as they are, "t" and "T" take the next free
+// place beside after and before as an item (given a new value).
 struct TWindowModel {
   std::vector<int> Items;
   size_t Before = 0;
@@ -174,6 +176,15 @@ TEST_P(RingWindowScriptTest, MatchesTheModel) {
         }
         break;
       case 'd': window.DropBeside(); model.DropBeside(); break;
+      case 'L': window.LeaveFront(); model.DropBefore(); model.Items.erase(windowAt(0)); --model.Count; break;
+      case 'K': window.LeaveBack(); model.DropAfter(); model.Items.erase(windowAt(model.Count - 1)); --model.Count; break;
+      case 't': window.TakeBeside(true) = item(); model.DropBefore(); model.Items.push_back(next++); break;
+      case 'T':
+        window.TakeBeside(false) = item();
+        model.DropAfter();
+        model.Items.insert(model.Items.begin(), next++);
+        ++model.Before;
+        break;
     }
     std::vector<int> shown;
     for (const TItem& value : window) shown.push_back(*value);
@@ -205,7 +216,54 @@ INSTANTIATE_TEST_SUITE_P(
         TRingCase{"PopsAtTheirSide", "bbbaaaFB" "cbbbpppBF"},
         TRingCase{"ChangesInTheMiddle", "bbbaaai1" "ppe0" "bbbbaaao"},
         TRingCase{"KeepsTheNearest", "baaaak" "ppppk" "d"},
-        TRingCase{"ClearsAll", "bbaaacbpppc"}),
+        TRingCase{"ClearsAll", "bbaaacbpppc"},
+        // the walks leaving their places and taking free places in, round the block and growing it
+        TRingCase{"WalksForwardLeaving", "btttttgLgLgLttttttttttttgLgLgLgLgLgLgLgLtttttttttt"},
+        TRingCase{"WalksBackwardLeaving", "bbTTTgKgKTTTTTTTTTTTTTTTgKgKgKgKgKgKgKTTTTTTTTTT"},
+        TRingCase{"LeavesAtTheirSide", "bbbtttLK" "cbbbTTTKL"},
+        TRingCase{"TakesAfterPushing", "bbaatTpTt"}),
     [](const ::testing::TestParamInfo<TRingCase>& AInfo) { return std::string(AInfo.param.Name); });
+
+// A place an item left keeps what it held, and is the first to be taken on its side: a walk
+// reads its next records into the room of those that left the window.
+struct TLeaveCase {
+  const char* Name;
+  bool LeaveFront;       // else the back
+  bool TakeAfter;        // the side taken
+  size_t FreeIndex;      // where the left item is among the free places of that side
+};
+
+class RingWindowLeaveTest : public ::testing::TestWithParam<TLeaveCase> {};
+
+TEST_P(RingWindowLeaveTest, TakesWhatWasLeft) {
+  const TLeaveCase& c = GetParam();
+  TRingWindow<TItem> window;
+  for (int i = 0; i < 4; ++i) window.push_back(std::make_unique<int>(i));
+  window.ReserveBeside(2);
+  int left = c.LeaveFront ? 0 : 3;
+  if (c.LeaveFront)
+    window.LeaveFront();
+  else
+    window.LeaveBack();
+  ASSERT_EQ(window.size(), 3u);
+  ASSERT_TRUE(window.FreeBeside(c.FreeIndex, c.TakeAfter));
+  EXPECT_EQ(*window.FreeBeside(c.FreeIndex, c.TakeAfter), left);
+  TItem* taken = nullptr;
+  for (size_t i = 0; i <= c.FreeIndex; ++i) taken = &window.TakeBeside(c.TakeAfter);
+  ASSERT_TRUE(*taken);
+  EXPECT_EQ(**taken, left);
+  EXPECT_EQ(window.Beside(), c.FreeIndex + 1);
+  EXPECT_EQ(window.BesideAfter(), c.TakeAfter);
+  std::vector<int> shown;
+  for (const TItem& value : window) shown.push_back(*value);
+  EXPECT_EQ(shown, c.LeaveFront ? std::vector<int>({1, 2, 3}) : std::vector<int>({0, 1, 2}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, RingWindowLeaveTest,
+    ::testing::Values(TLeaveCase{"FrontTakenBefore", true, false, 0}, TLeaveCase{"BackTakenAfter", false, true, 0},
+                      // eight places, three items: the free places after the back run round to the front
+                      TLeaveCase{"FrontTakenAfter", true, true, 4}, TLeaveCase{"BackTakenBefore", false, false, 4}),
+    [](const ::testing::TestParamInfo<TLeaveCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 }  // namespace
