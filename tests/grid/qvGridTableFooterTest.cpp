@@ -151,26 +151,11 @@ class GridTableGroupFooter : public GridTableFooter {
  protected:
   TqvGridTableView* AddGroupedView(TqvGridGroupFootersMode AMode) {
     TqvGridTableView* view = AddGridTableView(3, 4);
-    TqvCustomDataController* data = view->GetDataController();
-    {
-      TUpdateScope update(data);
-      const char* outer[] = {"a", "a", "a", "b"};
-      const char* inner[] = {"x", "x", "y", "z"};
-      for (Integer r = 0; r < 4; ++r) {
-        data->SetValue(r, 0, outer[r]);
-        data->SetValue(r, 1, inner[r]);
-      }
-      TqvDataSummaryItem* item = data->GetSummary()->GetDefaultGroupSummaryItems()->Add();
-      item->SetItemLink(view->GetColumn(2));
-      item->SetKind(skCount);
-      item->SetPosition(spFooter);
-    }
-    view->GetColumn(0)->SetGroupIndex(0);
-    view->GetColumn(1)->SetGroupIndex(1);
-    view->GetOptionsView()->SetGroupFooters(AMode);
-    Pump();
-    view->GetViewData()->Expand(true);
-    Relayout(view);
+    TqvDataSummaryItem* item = view->GetDataController()->GetSummary()->GetDefaultGroupSummaryItems()->Add();
+    item->SetItemLink(view->GetColumn(2));
+    item->SetKind(skCount);
+    item->SetPosition(spFooter);
+    GroupInTwoLevels(view, AMode);
     return view;
   }
   static TqvCustomGridRowViewInfo* Row(TqvGridTableView* AView, Integer AIndex) {

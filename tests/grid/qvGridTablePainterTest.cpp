@@ -472,6 +472,7 @@ INSTANTIATE_TEST_SUITE_P(Bands, GridTablePartBackground, ::testing::ValuesIn(kPa
 // ---------------------------------------------------------------------------------------------
 // Moved pixels and repainted strips add up to a fresh paint
 
+// The scroll goes from one top record (or left position) to another.
 struct TScrollPixelsCase {
   const char* Name;
   std::function<void(TqvGridTableView*)> Setup;
@@ -534,14 +535,7 @@ INSTANTIATE_TEST_SUITE_P(
                           [](TqvGridTableView* V) { V->GetOptionsView()->SetGridLines(glVertical); }, 0, 1}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
-struct THScrollPixelsCase {
-  const char* Name;
-  std::function<void(TqvGridTableView*)> Setup;
-  Integer From;
-  Integer To;
-};
-
-class GridTableHScrollPixels : public TGridTableViewTest, public ::testing::WithParamInterface<THScrollPixelsCase> {};
+class GridTableHScrollPixels : public TGridTableViewTest, public ::testing::WithParamInterface<TScrollPixelsCase> {};
 
 TEST_P(GridTableHScrollPixels, MatchAFreshPaint) {
   FGrid->SetBounds(0, 0, 300, 213);
@@ -578,12 +572,12 @@ TEST_P(GridTableHScrollPixels, MatchAFreshPaint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridTableHScrollPixels,
-    ::testing::Values(THScrollPixelsCase{"Right", [](TqvGridTableView*) {}, 0, 37},
-                      THScrollPixelsCase{"Left", [](TqvGridTableView*) {}, 120, 50},
-                      THScrollPixelsCase{"FurtherThanTheClient", [](TqvGridTableView*) {}, 0, 260},
-                      THScrollPixelsCase{"IndicatorStays",
+    ::testing::Values(TScrollPixelsCase{"Right", [](TqvGridTableView*) {}, 0, 37},
+                      TScrollPixelsCase{"Left", [](TqvGridTableView*) {}, 120, 50},
+                      TScrollPixelsCase{"FurtherThanTheClient", [](TqvGridTableView*) {}, 0, 260},
+                      TScrollPixelsCase{"IndicatorStays",
                                          [](TqvGridTableView* V) { V->GetOptionsView()->SetIndicator(true); }, 10, 90},
-                      THScrollPixelsCase{"Grouped",
+                      TScrollPixelsCase{"Grouped",
                                          [](TqvGridTableView* V) {
                                            for (Integer r = 0; r < 30; ++r)
                                              V->GetDataController()->SetValue(r, 0, "g" + std::to_string(r / 4));

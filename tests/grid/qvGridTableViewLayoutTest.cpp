@@ -184,22 +184,7 @@ class GridTableGroupFooters : public GridTableLayout, public ::testing::WithPara
 // only the inner one.
 TEST_P(GridTableGroupFooters, BelongToTheRowsThatCloseGroups) {
   TqvGridTableView* view = AddLaidOutView(3, 4);
-  TqvCustomDataController* data = view->GetDataController();
-  {
-    TUpdateScope update(data);
-    const char* outer[] = {"a", "a", "a", "b"};
-    const char* inner[] = {"x", "x", "y", "z"};
-    for (Integer r = 0; r < 4; ++r) {
-      data->SetValue(r, 0, outer[r]);
-      data->SetValue(r, 1, inner[r]);
-    }
-  }
-  view->GetColumn(0)->SetGroupIndex(0);
-  view->GetColumn(1)->SetGroupIndex(1);
-  view->GetOptionsView()->SetGroupFooters(GetParam().Mode);
-  Pump();
-  view->GetViewData()->Expand(true);
-  Relayout(view);
+  GroupInTwoLevels(view, GetParam().Mode);
   // a, x, r0, r1, y, r2, b, z, r3
   auto levelsOf = [&](Integer ARow) {
     auto* row = static_cast<TqvCustomGridRowViewInfo*>(Rows(view)->GetItem(ARow));

@@ -36,6 +36,26 @@ class TGridTableViewTest : public TGridTest {
   static void SetGridTableRecords(TqvGridTableView* AView, Integer ARecordCount) {
     FillGridRecordValues(AView->GetDataController(), ARecordCount);
   }
+  // Four records in two grouping levels: (a: x x, y), (b: z) in the first two columns, then both
+  // columns grouped and every group expanded.
+  void GroupInTwoLevels(TqvGridTableView* AView, TqvGridGroupFootersMode AFooters) {
+    TqvCustomDataController* data = AView->GetDataController();
+    {
+      TUpdateScope update(data);
+      const char* outer[] = {"a", "a", "a", "b"};
+      const char* inner[] = {"x", "x", "y", "z"};
+      for (Integer r = 0; r < 4; ++r) {
+        data->SetValue(r, 0, outer[r]);
+        data->SetValue(r, 1, inner[r]);
+      }
+    }
+    AView->GetColumn(0)->SetGroupIndex(0);
+    AView->GetColumn(1)->SetGroupIndex(1);
+    AView->GetOptionsView()->SetGroupFooters(AFooters);
+    Pump();
+    AView->GetViewData()->Expand(true);
+    Relayout(AView);
+  }
   // The class names of the changes AChange queues on the locked grid (run afterwards).
   std::vector<std::string> QueuedChangesOf(const std::function<void()>& AChange) {
     FGrid->BeginUpdate();
