@@ -280,6 +280,13 @@ void TqvGridDataRowViewInfo::CalculateCells() {
   FPreview->Calculate(preview.Left, preview.Top, preview.Width(), preview.Height());
 }
 
+void TqvGridDataRowViewInfo::BeforeRecalculation() {
+  inherited::BeforeRecalculation();
+  for (auto& cell : FCells)
+    if (cell) cell->BeforeRecalculation();
+  if (FPreview) FPreview->BeforeRecalculation();
+}
+
 void TqvGridDataRowViewInfo::CalculateAt(Integer ALeft, Integer ATop) {
   inherited::CalculateAt(ALeft, ATop);
   CalculateCells();

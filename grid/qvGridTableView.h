@@ -970,6 +970,8 @@ class TqvGridDataRowViewInfo : public TqvCustomGridRowViewInfo {
   ~TqvGridDataRowViewInfo() override;
   // The row, then each cell at its column's place.
   void CalculateAt(Integer ALeft, Integer ATop) override;
+  // The cells and the preview take their colours again too: a focus change recalculates the row.
+  void BeforeRecalculation() override;
   void Offset(Integer ADeltaX, Integer ADeltaY) override;
   // The cells first.
   TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;

@@ -933,3 +933,27 @@ INSTANTIATE_TEST_SUITE_P(
     TCaseNameFromDescription());
 
 }  // namespace
+
+// A row recalculated for a focus change takes its cells' colours again: the row left behind
+// loses the selection colour and the row reached takes it.
+TEST_F(GridTableViewController, ArrowKeysMoveTheSelectionColoursOfTheCells) {
+  TqvGridTableView* view = WideView(3, 100, 30);
+  view->GetOptionsSelection()->SetCellSelect(false);
+  Focus(view, 4);
+  Pump();
+  auto cellColor = [&](Integer ARow) {
+    auto* row = static_cast<TqvGridDataRowViewInfo*>(view->GetViewInfo()->GetRecordsViewInfo()->GetRecordViewInfo(ARow));
+    return row->GetCellViewInfo(1)->GetCalculatedParams().Color;
+  };
+  const TColor selected = cellColor(4);
+  const TColor plain = cellColor(5);
+  ASSERT_NE(selected, plain);
+  Press(VK_DOWN, ksNone);
+  Pump();
+  EXPECT_EQ(cellColor(5), selected) << "the row reached";
+  EXPECT_EQ(cellColor(4), plain) << "the row left";
+  Press(VK_UP, ksNone);
+  Pump();
+  EXPECT_EQ(cellColor(4), selected);
+  EXPECT_EQ(cellColor(5), plain);
+}

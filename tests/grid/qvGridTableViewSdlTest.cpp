@@ -301,17 +301,13 @@ TEST_F(GridTableViewSdl, AUserSortsMovesSizesFitsEditsAndFiltersAndTheScreenShow
   struct TKeyStep {
     const char* Keys;
     Integer Row;
-    // Down and Page Down leave the screen showing the row focused before as the selected one
-    // (the state is right and nothing is left invalid); not yet mended.
-    bool RepaintChecked;
   };
   const Integer lastVisible = controller->GetTopRecordIndex() + FView->GetViewInfo()->GetRecordsViewInfo()->GetVisibleCount() - 1;
-  for (const TKeyStep& step : {TKeyStep{"Down", clicked + 1, false}, TKeyStep{"Up", clicked, true},
-                               TKeyStep{"Page_Down", lastVisible, false}, TKeyStep{"ctrl+End", kChannelRows - 1, true},
-                               TKeyStep{"ctrl+Home", 0, true}}) {
+  for (const TKeyStep& step : {TKeyStep{"Down", clicked + 1}, TKeyStep{"Up", clicked}, TKeyStep{"Page_Down", lastVisible},
+                               TKeyStep{"ctrl+End", kChannelRows - 1}, TKeyStep{"ctrl+Home", 0}}) {
     ASSERT_TRUE(XDo(std::string("key ") + step.Keys));
     EXPECT_TRUE(PumpUntil([&] { return controller->GetFocusedRowIndex() == step.Row && Settled(); })) << step.Keys;
-    if (step.RepaintChecked) EXPECT_TRUE(PumpUntil(focusedRowShowsSelected)) << step.Keys;
+    EXPECT_TRUE(PumpUntil(focusedRowShowsSelected)) << step.Keys;
   }
   const Integer firstPageLast = FView->GetViewInfo()->GetRecordsViewInfo()->GetVisibleCount() - 1;
   ASSERT_TRUE(XDo("key Page_Down Page_Down"));
