@@ -16,6 +16,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "grid/qvGridTableView.h"
@@ -178,10 +179,13 @@ class TqvGridBand : public TCollectionItem, public IqvStoredLayoutObject {
   void SetIndex(Integer AValue) override;
 
   // IqvStoredLayoutObject
+  // "Band<index>"; a band made from a stored layout keeps its stored name until loading ends.
   String GetObjectName() override;
   bool GetProperties(TStrings* AProperties) override;
   void GetPropertyValue(const String& AName, Variant& AValue) override;
   // A value that does not convert raises EPropertyConvertError; the band keeps its settings.
+  // "Index" read while the view loads waits for TqvGridBands::ApplyLoadedIndexes, so that the
+  // names of the other bands still match their stored entries.
   void SetPropertyValue(const String& AName, const Variant& AValue) override;
 
   // In slot order.
@@ -239,8 +243,10 @@ class TqvGridBand : public TCollectionItem, public IqvStoredLayoutObject {
   TNotifyEvent OnHeaderClick;
 
  private:
+  friend class TqvGridBands;
   void LayoutChanged();
   void SizeChanged();
+  bool IsViewLoading() const;
 
   String FCaption;
   std::vector<TqvGridBandedColumn*> FColumns;
@@ -253,6 +259,10 @@ class TqvGridBand : public TCollectionItem, public IqvStoredLayoutObject {
   TOwned<TqvGridBandStyles> FStyles;
   bool FVisible = true;
   Integer FWidth = 0;
+  // While the view loads: the name of the stored entry this band was made for, and the "Index"
+  // read for it (-1 none).
+  String FStoredName;
+  Integer FLoadedIndex = -1;
 };
 
 // The bands of a view, with the visible ones ordered left-fixed, scrolling, right-fixed. Stored
@@ -269,7 +279,8 @@ class TqvGridBands : public TOwnedCollection, public IqvStoredLayoutObject, publ
   bool GetProperties(TStrings*) override { return false; }
   void GetPropertyValue(const String&, Variant& AValue) override { AValue = Variant::Null(); }
   void SetPropertyValue(const String&, const Variant&) override {}
-  // IqvStoredLayoutParent: a band for the class name "TqvGridBand", else nothing.
+  // IqvStoredLayoutParent: a band for the class name "TqvGridBand" and a name "Band<index>",
+  // else nothing.
   TObject* CreateChild(const String& AObjectName, const String& AClassName) override;
   void DeleteChild(const String& AObjectName, TObject* AObject) override;
   void GetChildren(TStrings* AChildren) override;
@@ -291,6 +302,9 @@ class TqvGridBands : public TOwnedCollection, public IqvStoredLayoutObject, publ
   TqvGridBand* GetFirstNonEmptyBand() const;
   TqvGridBand* GetLastNonEmptyBand() const;
   void RefreshVisibleBands();
+  // The "Index" values read while the view loaded, set in ascending order, each clamped into
+  // the collection; the stored names end. True when a band moved.
+  bool ApplyLoadedIndexes();
 
  protected:
   // A band that joined is listed.
@@ -341,6 +355,12 @@ class TqvGridBandedColumnPosition : public TqvCustomGridTableItemCustomOptions {
   Integer SavedRowIndex = -1;
   // Set while saved indexes are applied: the setters act although the view loads.
   bool IgnoreLoadingState = false;
+  // A stored layout read while the view loads: the band index it names, taken once the bands
+  // stand at their stored indexes; and whether the entry was damaged (a band index naming no
+  // band or not a number, a negative or unreadable row or place), which keeps the column where
+  // it was.
+  std::optional<Integer> LoadedBandIndex;
+  bool LoadedPlaceRejected = false;
 
  private:
   friend class TqvGridBand;
@@ -411,6 +431,8 @@ class TqvGridBandedColumn : public TqvGridColumn {
  private:
   // A stored band index naming no band leaves the column where it is.
   void SetStoredBandIndex(Integer AValue);
+  // A position entry read while the view loads; a damaged one marks the place rejected.
+  void SetStoredPlace(const String& AName, const Variant& AValue);
 
   TOwned<TqvGridBandedColumnPosition> FPosition;
 };
@@ -555,7 +577,8 @@ class TqvGridBandedTableView : public TqvGridTableView {
   void DestroyOptions() override;
   // From a banded view: the bands and the three band events; then the inherited settings.
   void AssignSettings(TqvCustomGridView* ASource) override;
-  // Ends with RestoreColumnPositions.
+  // The bands take their stored indexes, the columns their stored bands; then
+  // RestoreColumnPositions.
   void UpdateAfterLoading() override;
   TqvCustomGridTableItemClass GetItemClass() const override { return &TqvGridBandedColumn::StaticClass(); }
   TqvCustomGridOptionsClass GetBackgroundBitmapsClass() const override;
@@ -564,5 +587,8 @@ class TqvGridBandedTableView : public TqvGridTableView {
   TqvCustomStylesClass GetStylesClass() const override;
 
  private:
+  // The stored bands of the columns read while loading; a rejected place is kept as it is.
+  void ApplyLoadedColumnPlaces();
+
   TOwned<TqvGridBands> FBands;
 };
