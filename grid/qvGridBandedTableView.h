@@ -9,9 +9,11 @@
 //   TqvGridBandedColumn                                             columns and their places
 //   the view's options, styles, style sheet and bitmaps
 //   TqvGridBandedTableView                                          the view
+//   TqvGridBandedTableController                                    keyboard, customization
 //
 // Where the parts live: qvGridBandedTableViewBands.cpp (rows, bands, the band collection),
-// qvGridBandedTableView.cpp (columns, options, styles, the view and its registration).
+// qvGridBandedTableView.cpp (columns, options, styles, the view and its registration),
+// qvGridBandedTableViewKeys.cpp (the controller's keyboard navigation).
 #pragma once
 
 #include <array>
@@ -581,6 +583,7 @@ class TqvGridBandedTableView : public TqvGridTableView {
   // RestoreColumnPositions.
   void UpdateAfterLoading() override;
   TqvCustomGridTableItemClass GetItemClass() const override { return &TqvGridBandedColumn::StaticClass(); }
+  TqvGridViewHandlerClass GetControllerClass() const override;
   TqvCustomGridOptionsClass GetBackgroundBitmapsClass() const override;
   TqvCustomGridOptionsClass GetOptionsCustomizeClass() const override;
   TqvCustomGridOptionsClass GetOptionsViewClass() const override;
@@ -591,4 +594,45 @@ class TqvGridBandedTableView : public TqvGridTableView {
   void ApplyLoadedColumnPlaces();
 
   TOwned<TqvGridBands> FBands;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The controller
+
+// Tab, Left and Right walk the first row of every band from left to right, then the next rows,
+// matching the rows of neighbouring bands by the line they start on; with CellSelect, Up and Down
+// move between the band rows of a record before they move to the neighbouring record.
+class TqvGridBandedTableController : public TqvGridTableController {
+  QJ_CLASS(TqvGridBandedTableController, TqvGridTableController)
+ public:
+  using TqvGridTableController::TqvGridTableController;
+
+  // Up and Down try the band rows of the focused record first; a move to another record
+  // focuses the bottom (Up) or top (Down) band row's column there.
+  void DoKeyDown(Word& AKey, TShiftState AShift) override;
+  // The next focusable column in navigation order; with ACycle from the other end when none
+  // follows (AWrapped then). -1 when none.
+  Integer FindNextItem(Integer AItemIndex, bool AForward, bool ACycle, bool& AWrapped) override;
+
+  // In slot order.
+  // The visible columns following AItem (from the start without one) in navigation order;
+  // nothing for a column not shown. Stops after (visible columns + 1) steps.
+  virtual void FillNavigationItems(TqvGridBandedColumn* AItem, bool AForward, std::vector<TqvGridBandedColumn*>& AList);
+  // The visible index of the focusable column in the band row above or below the column at
+  // AColumnIndex (same place in the row, or the row's last column when it is shorter); -1 when
+  // none.
+  virtual Integer FindNextVertItem(Integer AColumnIndex, bool AForward, bool ACycle);
+
+  // The column after AItem (from the start without one); nullptr at the end.
+  TqvGridBandedColumn* GetNextNavigationItem(TqvGridBandedColumn* AItem, bool AForward);
+  // Focuses the column FindNextVertItem finds; False when there is none.
+  bool FocusNextVertItem(Integer AColumnIndex, bool AForward, bool ACycle);
+  TqvGridBandedTableView* GetBandedView() const;
+
+ private:
+  // A focused record with cells, and CellSelect on.
+  bool CanMoveBetweenBandRows();
+  // From ARow of ABand, the next visible row in navigation order (to another band, or on to
+  // the next line); False when the walk ends.
+  bool StepToNextRow(TqvGridBand*& ABand, TqvGridBandRow*& ARow, bool AForward);
 };

@@ -10,7 +10,7 @@
 #include "qvGridTestSupport.h"
 
 class TBandedViewTest : public TGridTest {
- protected:
+ public:
   // A top-level banded view with ABandCount bands ("B0", ...) and AColumnCount columns
   // (captions "A", "B", ...), every column at the end of row 0 of the first band.
   TqvGridBandedTableView* AddBandedView(Integer ABandCount, Integer AColumnCount) {
