@@ -10,10 +10,12 @@
 //   the view's options, styles, style sheet and bitmaps
 //   TqvGridBandedTableView                                          the view
 //   TqvGridBandedTableController                                    keyboard, customization
+//   TqvGridBandedTableViewOperationHelper                           the band headers switch
 //
 // Where the parts live: qvGridBandedTableViewBands.cpp (rows, bands, the band collection),
 // qvGridBandedTableView.cpp (columns, options, styles, the view and its registration),
-// qvGridBandedTableViewKeys.cpp (the controller's keyboard navigation).
+// qvGridBandedTableViewKeys.cpp (the controller's keyboard navigation),
+// qvGridBandedTableViewCustomize.cpp (the customization form's Bands page, the operations).
 #pragma once
 
 #include <array>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "grid/qvGridTableView.h"
+#include "grid/qvGridUIOperations.h"
 #include "platform/rtl/Collection.h"
 
 class TqvGridBand;
@@ -635,4 +638,12 @@ class TqvGridBandedTableController : public TqvGridTableController {
   // From ARow of ABand, the next visible row in navigation order (to another band, or on to
   // the next line); False when the walk ends.
   bool StepToNextRow(TqvGridBand*& ABand, TqvGridBandRow*& ARow, bool AForward);
+};
+
+// The band headers switch (operation 106) besides the table view's operations.
+class TqvGridBandedTableViewOperationHelper : public TqvGridTableViewOperationHelper {
+  QJ_CLASS(TqvGridBandedTableViewOperationHelper, TqvGridTableViewOperationHelper)
+ public:
+  void RegisterOperations() override;
+  TClass GetViewClass() const override;
 };
