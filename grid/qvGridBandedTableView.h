@@ -15,6 +15,7 @@
 // Where the parts live: qvGridBandedTableViewBands.cpp (rows, bands, the band collection),
 // qvGridBandedTableView.cpp (columns, options, styles, the view and its registration),
 // qvGridBandedTableViewKeys.cpp (the controller's keyboard navigation),
+// qvGridBandedTableViewMouse.cpp (the controller's mouse state, dragging and sizing),
 // qvGridBandedTableViewCustomize.cpp (the customization form's Bands page, the operations).
 #pragma once
 
@@ -205,6 +206,8 @@ class TqvGridBand : public TCollectionItem, public IqvStoredLayoutObject {
 
   TqvGridBands* GetBands() const;
   TqvGridBandedTableView* GetGridView() const;
+  // Expires when the band is freed (a handler may free the band the mouse works on).
+  TAliveToken AliveToken() const { return FAlive.Token(); }
   Integer GetVisibleIndex() const;
   bool IsFirst() const;
   bool IsLast() const;
@@ -268,6 +271,7 @@ class TqvGridBand : public TCollectionItem, public IqvStoredLayoutObject {
   // read for it (-1 none).
   String FStoredName;
   Integer FLoadedIndex = -1;
+  TAliveFlag FAlive;
 };
 
 // The bands of a view, with the visible ones ordered left-fixed, scrolling, right-fixed. Stored
@@ -616,11 +620,20 @@ class TqvGridBandedTableController : public TqvGridTableController {
   // The next focusable column in navigation order; with ACycle from the other end when none
   // follows (AWrapped then). -1 when none.
   Integer FindNextItem(Integer AItemIndex, bool AForward, bool ACycle, bool& AWrapped) override;
+  // While a column's width is forced: that column, and the columns left of it in its band row
+  // unless it is the last of the row.
+  bool IsColumnFixedDuringHorzSizing(TqvGridColumn* AColumn) override;
+  // Row heights follow the width while an automatic-height preview shows beside fixed bands:
+  // a size change then, else a layout change.
+  void RelayoutForLeftPos() override;
 
   // In slot order.
   // The visible columns following AItem (from the start without one) in navigation order;
   // nothing for a column not shown. Stops after (visible columns + 1) steps.
   virtual void FillNavigationItems(TqvGridBandedColumn* AItem, bool AForward, std::vector<TqvGridBandedColumn*>& AList);
+  // While a band is sized by the mouse: that band, and the bands left of it unless it is the
+  // last visible band.
+  virtual bool IsBandFixedDuringSizing(TqvGridBand* ABand);
   // The visible index of the focusable column in the band row above or below the column at
   // AColumnIndex (same place in the row, or the row's last column when it is shorter); -1 when
   // none.
@@ -632,7 +645,34 @@ class TqvGridBandedTableController : public TqvGridTableController {
   bool FocusNextVertItem(Integer AColumnIndex, bool AForward, bool ACycle);
   TqvGridBandedTableView* GetBandedView() const;
 
+  // -- What the mouse works on; each nullptr when none or once the band or column is freed.
+  TqvGridBand* GetMovingBand() const { return FMovingBand.Get(); }
+  void SetMovingBand(TqvGridBand* AValue) { FMovingBand.Set(AValue); }
+  TqvGridBand* GetSizingBand() const { return FSizingBand.Get(); }
+  void SetSizingBand(TqvGridBand* AValue) { FSizingBand.Set(AValue); }
+  TqvGridBandedColumn* GetVertSizingColumn() const { return FVertSizingColumn.Get(); }
+  void SetVertSizingColumn(TqvGridBandedColumn* AValue) { FVertSizingColumn.Set(AValue); }
+
  private:
+  // A pointer that reads nullptr once its object is freed.
+  template <class T>
+  class TWatched {
+   public:
+    T* Get() const { return FAlive ? FObject : nullptr; }
+    void Set(T* AValue) {
+      FObject = AValue;
+      FAlive = AValue ? AValue->AliveToken() : TAliveToken();
+    }
+
+   private:
+    T* FObject = nullptr;
+    TAliveToken FAlive;
+  };
+
+  TWatched<TqvGridBand> FMovingBand;
+  TWatched<TqvGridBand> FSizingBand;
+  TWatched<TqvGridBandedColumn> FVertSizingColumn;
+
   // A focused record with cells, and CellSelect on.
   bool CanMoveBetweenBandRows();
   // From ARow of ABand, the next visible row in navigation order (to another band, or on to
