@@ -1061,6 +1061,8 @@ class TqvGridBandedTableController : public TqvGridTableController {
   // The next focusable column in navigation order; with ACycle from the other end when none
   // follows (AWrapped then). -1 when none.
   Integer FindNextItem(Integer AItemIndex, bool AForward, bool ACycle, bool& AWrapped) override;
+  // With a first page of the bands not shown.
+  TqvGridTableCustomizationFormClass GetCustomizationFormClass() override;
   // While a column's width is forced: that column, and the columns left of it in its band row
   // unless it is the last of the row.
   bool IsColumnFixedDuringHorzSizing(TqvGridColumn* AColumn) override;

@@ -168,6 +168,10 @@ TqvGridTableCustomizationForm::TqvGridTableCustomizationForm(TqvGridTableControl
   SetCaption(GetLocalizedResourceString(&sqvGridCustomizationFormCaption));
   SetBorderStyle(bsSizeToolWin);
   if (TqvCustomGrid* grid = AController->GetTableView()->GetGrid()) SetFont(grid->GetFont());
+}
+
+void TqvGridTableCustomizationForm::AfterConstruction() {
+  inherited::AfterConstruction();
   CalculateConsts();
   CreateControls();
 }

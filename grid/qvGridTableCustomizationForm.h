@@ -67,6 +67,8 @@ class TqvGridTableCustomizationForm : public TForm {
  public:
 
   explicit TqvGridTableCustomizationForm(TqvGridTableController* AController);
+  // The controls, made once the final class is complete so that its pages and lists join.
+  void AfterConstruction() override;
   // The controller's Customization turns False.
   ~TqvGridTableCustomizationForm() override;
 
