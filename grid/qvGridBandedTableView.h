@@ -209,6 +209,9 @@ class TqvGridBand : public TCollectionItem, public IqvStoredLayoutObject {
   virtual void DoHeaderClick();
   // Width 0, then the best fit of every visible column of the visible rows.
   virtual void ApplyBestFit();
+  // With ColumnAutoWidth every visible band's laid out width is written into its Width before
+  // and after the new width is set.
+  virtual void ForceWidth(Integer AValue);
 
   TqvGridBands* GetBands() const;
   TqvGridBandedTableView* GetGridView() const;
@@ -586,6 +589,8 @@ class TqvGridBandHeaderHitTest : public TqvGridBandHitTest {
   QJ_CLASS(TqvGridBandHeaderHitTest, TqvGridBandHitTest)
  public:
   static Integer HitTestCode() { return 253; }
+  // TqvGridBandHeaderMovingObject while the band can move.
+  TqvDragAndDropObjectClass GetDragAndDropObjectClass() const override;
 };
 
 // The strip over a band header's right edge.
@@ -593,6 +598,9 @@ class TqvGridBandHeaderSizingEdgeHitTest : public TqvGridBandHitTest {
   QJ_CLASS(TqvGridBandHeaderSizingEdgeHitTest, TqvGridBandHitTest)
  public:
   static Integer HitTestCode() { return 254; }
+  static TCursor Cursor() { return crqvHorzSize; }
+  // TqvGridBandSizingObject.
+  static TqvDragAndDropObjectClass DragAndDropObjectClass();
 };
 
 // The strip over a column header cell's bottom edge.
@@ -600,6 +608,9 @@ class TqvGridColumnHeaderVertSizingEdgeHitTest : public TqvCustomGridColumnHitTe
   QJ_CLASS(TqvGridColumnHeaderVertSizingEdgeHitTest, TqvCustomGridColumnHitTest)
  public:
   static Integer HitTestCode() { return 251; }
+  static TCursor Cursor() { return crqvVertSize; }
+  // TqvGridColumnVertSizingObject.
+  static TqvDragAndDropObjectClass DragAndDropObjectClass();
 };
 
 // Where a dragged column header would go: before column ColIndex of visible row RowIndex of
@@ -1050,10 +1061,22 @@ class TqvGridBandedTableView : public TqvGridTableView {
 // Tab, Left and Right walk the first row of every band from left to right, then the next rows,
 // matching the rows of neighbouring bands by the line they start on; with CellSelect, Up and Down
 // move between the band rows of a record before they move to the neighbouring record.
-class TqvGridBandedTableController : public TqvGridTableController {
+class TqvGridBandedTableController : public TqvGridTableController, public IqvGridBandedLayoutController {
   QJ_CLASS(TqvGridBandedTableController, TqvGridTableController)
  public:
   using TqvGridTableController::TqvGridTableController;
+
+  // Then the pressed band is released.
+  void DoCancelMode() override;
+  // The pressed band is released first.
+  void EndDragAndDrop(bool AAccepted) override;
+  // A left click on a band header presses the band and fires its click event; a double click
+  // on a band's sizing edge fits the band to its columns.
+  void MouseDown(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
+  // Then the pressed band is released.
+  void MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
+  // TqvGridBandedColumnHeaderMovingObject.
+  TqvDragAndDropObjectClass GetColumnHeaderMovingObjectClass() override;
 
   // Up and Down try the band rows of the focused record first; a move to another record
   // focuses the bottom (Up) or top (Down) band row's column there.
@@ -1076,7 +1099,7 @@ class TqvGridBandedTableController : public TqvGridTableController {
   virtual void FillNavigationItems(TqvGridBandedColumn* AItem, bool AForward, std::vector<TqvGridBandedColumn*>& AList);
   // While a band is sized by the mouse: that band, and the bands left of it unless it is the
   // last visible band.
-  virtual bool IsBandFixedDuringSizing(TqvGridBand* ABand);
+  bool IsBandFixedDuringSizing(TqvGridBand* ABand) override;
   // The visible index of the focusable column in the band row above or below the column at
   // AColumnIndex (same place in the row, or the row's last column when it is shorter); -1 when
   // none.
@@ -1089,6 +1112,9 @@ class TqvGridBandedTableController : public TqvGridTableController {
   TqvGridBandedTableView* GetBandedView() const;
 
   // -- What the mouse works on; each nullptr when none or once the band or column is freed.
+  TqvGridBand* GetPressedBand() const override { return FPressedBand.Get(); }
+  // The header cells of the band pressed before and of the band pressed now repaint.
+  void SetPressedBand(TqvGridBand* AValue);
   TqvGridBand* GetMovingBand() const { return FMovingBand.Get(); }
   void SetMovingBand(TqvGridBand* AValue) { FMovingBand.Set(AValue); }
   TqvGridBand* GetSizingBand() const { return FSizingBand.Get(); }
@@ -1112,6 +1138,11 @@ class TqvGridBandedTableController : public TqvGridTableController {
     TAliveToken FAlive;
   };
 
+  // A left press on a band header or its sizing edge; True when it was one.
+  bool PressBandHeader(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
+  void InvalidateBandHeader(TqvGridBand* ABand);
+
+  TWatched<TqvGridBand> FPressedBand;
   TWatched<TqvGridBand> FMovingBand;
   TWatched<TqvGridBand> FSizingBand;
   TWatched<TqvGridBandedColumn> FVertSizingColumn;
@@ -1129,4 +1160,156 @@ class TqvGridBandedTableViewOperationHelper : public TqvGridTableViewOperationHe
  public:
   void RegisterOperations() override;
   TClass GetViewClass() const override;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Dragging and sizing with the mouse
+
+// The banded header part of AView's layout; nullptr without one.
+TqvGridBandedHeaderViewInfo* FindBandedHeader(TqvGridBandedTableView* AView);
+// The band layout of AView's header for ABand; nullptr while the band is not laid out.
+TqvGridBandViewInfo* FindBandViewInfo(TqvGridBandedTableView* AView, TqvGridBand* ABand);
+
+// Moves a column header within its band, to a new band row or into another band. A band that
+// holds its own columns only lets none in from other bands and none of its own out.
+class TqvGridBandedColumnHeaderMovingObject : public TqvGridColumnHeaderMovingObject {
+  QJ_CLASS(TqvGridBandedColumnHeaderMovingObject, TqvGridColumnHeaderMovingObject)
+ public:
+  using TqvGridColumnHeaderMovingObject::TqvGridColumnHeaderMovingObject;
+  void Init(TPoint P, TqvCustomGridHitTest* AHitTest) override;
+  // A new row zone's arrows point at the line between band rows.
+  bool IsArrowPlaceVertical() override;
+  // Over a scrolling band: only inside the scrolled area.
+  TRect GetArrowAreaBounds() override;
+  TRect CalculateArrowsPlace() override;
+  // A header cell's source is its cell in the banded header.
+  TqvCustomGridCellViewInfo* GetSourceItemViewInfo() override;
+  bool IsValidDestination() override;
+  // Band, then row (a new row inserted first), then the place in the row.
+  void ChangeColumnIndex() override;
+  bool IsNewPosition() override;
+
+  // In slot order.
+  // The rows' line for a new row zone; else the left or right edge of the cell.
+  virtual TRect CalculateHeaderArrowsPlace(const TqvGridBandedColumnContainerZone& AZone);
+
+  // The banded zone under the mouse while the header is the destination.
+  const std::optional<TqvGridBandedColumnContainerZone>& GetBandedZone() const { return FBandedZone; }
+  TqvGridBandedTableView* GetBandedView() const;
+  // nullptr once the column is freed.
+  TqvGridBandedColumn* GetBandedColumn() const;
+
+ protected:
+  void DragAndDrop(TPoint P, bool& AAccepted) override;
+
+ private:
+  bool IsHeaderDestination() const;
+
+  std::optional<TqvGridBandedColumnContainerZone> FBandedZone;
+  TAliveToken FColumnAlive;
+};
+
+// Moves a band header among the bands of its fixed group, off the view (hiding it), or from the
+// customization form back onto the band headers.
+class TqvGridBandHeaderMovingObject : public TqvCustomGridMovingObject {
+  QJ_CLASS(TqvGridBandHeaderMovingObject, TqvCustomGridMovingObject)
+ public:
+  using TqvCustomGridMovingObject::TqvCustomGridMovingObject;
+  // The band and where the drag started from the band header hit test.
+  void Init(TPoint P, TqvCustomGridHitTest* AHitTest) override;
+  // Not from the form; the band can hide and hiding by dragging is allowed or the form is open.
+  bool CanRemove() override;
+  TRect CalculateArrowsPlace() override;
+  // Over a scrolling band: only inside the scrolled area.
+  TRect GetArrowAreaBounds() override;
+  TCustomListBox* GetCustomizationFormListBox() override;
+  TRect GetSourceBounds() override;
+  TqvCustomGridCellViewInfo* GetSourceItemViewInfo() override;
+  void InitDragImage() override;
+  bool IsSourceCustomizationForm() override { return FSourceKind == bckCustomizationForm; }
+  // Inside the band's fixed group, not in front of the band itself nor right after it.
+  bool IsValidDestination() override;
+
+  // The visible band whose header cell carries the arrows.
+  Integer GetArrowsBandIndex();
+  // The collection index the band takes for the destination.
+  Integer GetNewBandIndex();
+  TqvGridBand* GetBand() const { return FBand.Get(); }
+  TqvGridBandContainerKind GetSourceKind() const { return FSourceKind; }
+  TqvGridBandContainerKind GetDestinationKind() const { return FDestinationKind; }
+  Integer GetDestinationIndex() const { return FDestinationIndex; }
+  // Either change marks the picture for drawing again.
+  void SetDestination(TqvGridBandContainerKind AKind, Integer AIndex);
+  TqvGridBandedTableView* GetBandedView() const;
+
+ protected:
+  // The form's Bands page comes forward and the controller knows the moving band.
+  void BeginDragAndDrop() override;
+  // The form, else the band insertion slice under the point.
+  void DragAndDrop(TPoint P, bool& AAccepted) override;
+  // Off the view the band hides (when it may); on a valid slice it moves there and shows.
+  void EndDragAndDrop(bool AAccepted) override;
+
+ private:
+  TqvGridBandedTableController* GetBandedController() const;
+  TqvGridBandsViewInfo* GetBandsViewInfo() const;
+
+  struct TBandRef {
+    TqvGridBand* Get() const { return Alive ? Band : nullptr; }
+    TqvGridBand* Band = nullptr;
+    TAliveToken Alive;
+  } FBand;
+  TqvGridBandContainerKind FSourceKind = bckHeader;
+  TqvGridBandContainerKind FDestinationKind = bckHeader;
+  Integer FDestinationIndex = -1;
+};
+
+// A band's width by the sizing edge of its header, clamped by the band's layout; an accepted
+// new width is forced.
+class TqvGridBandSizingObject : public TqvCustomGridSizingObject {
+  QJ_CLASS(TqvGridBandSizingObject, TqvCustomGridSizingObject)
+ public:
+  using TqvCustomGridSizingObject::TqvCustomGridSizingObject;
+  // The band from the band sizing edge hit test.
+  void Init(TPoint P, TqvCustomGridHitTest* AHitTest) override;
+  Integer GetCurrentSize() override;
+  TRect GetSizingItemBounds() override;
+  Integer GetSizingMarkWidth() override { return 2; }
+
+  TqvGridBand* GetBand() const { return FAlive ? FBand : nullptr; }
+
+ protected:
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool AAccepted) override;
+
+ private:
+  TqvGridBandViewInfo* GetBandViewInfo() const;
+
+  TqvGridBand* FBand = nullptr;
+  TAliveToken FAlive;
+};
+
+// A column's line count by the bottom edge of its header cell; the mark snaps to whole lines.
+class TqvGridColumnVertSizingObject : public TqvCustomGridColumnSizingObject {
+  QJ_CLASS(TqvGridColumnVertSizingObject, TqvCustomGridColumnSizingObject)
+ public:
+  using TqvCustomGridColumnSizingObject::TqvCustomGridColumnSizingObject;
+  void Init(TPoint P, TqvCustomGridHitTest* AHitTest) override;
+  // Whole lines, at least one, of the header's line height.
+  Integer GetCurrentSize() override;
+  bool IsHorizontalSizing() override { return false; }
+  // The column's cell in the banded header.
+  TRect GetSizingItemBounds() override;
+
+  // The header's line height; at least 1.
+  Integer GetLineHeight() const;
+  // The column's header cell; nullptr once the column is freed or not laid out.
+  TqvGridColumnHeaderViewInfo* GetHeaderCell();
+
+ protected:
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool AAccepted) override;
+
+ private:
+  TAliveToken FColumnAlive;
 };

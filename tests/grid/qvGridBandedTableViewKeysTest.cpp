@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/qvDataStorage.h"
 #include "platform/os/Windows.h"
 #include "qvGridBandedViewTestSupport.h"
 #include "support/KeyInput.h"
@@ -20,11 +19,9 @@ class TBandedKeysTest : public TBandedViewTest {
     Integer columns = 0;
     for (const std::string& layout : ALayouts)
       for (char c : layout) columns += c != '/' ? 1 : 0;
-    TqvGridBandedTableView* view = AddBandedView(static_cast<Integer>(ALayouts.size()), columns);
-    for (Integer i = 0; i < columns; ++i)
-      view->GetDataController()->ChangeValueTypeClass(i, TqvStringValueType::Class());
+    TqvGridBandedTableView* view =
+        TGridBandedLayoutTest::AddBandedView(static_cast<Integer>(ALayouts.size()), columns, ARecordCount);
     for (size_t band = 0; band < ALayouts.size(); ++band) Arrange(view, static_cast<Integer>(band), ALayouts[band]);
-    FillGridRecordValues(view->GetDataController(), ARecordCount);
     view->GetOptionsData()->SetEditing(false);
     view->GetOptionsBehavior()->SetFocusCellOnTab(true);
     Pump();

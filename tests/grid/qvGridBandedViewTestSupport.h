@@ -7,10 +7,13 @@
 #include <string>
 
 #include "grid/qvGridBandedTableView.h"
-#include "qvGridTestSupport.h"
+#include "qvGridBandedTableViewTestSupport.h"
 
-class TBandedViewTest : public TGridTest {
+class TBandedViewTest : public TGridBandedLayoutTest {
  public:
+  using TGridBandedLayoutTest::Arrange;
+  using TGridBandedLayoutTest::Column;
+
   // A top-level banded view with ABandCount bands ("B0", ...) and AColumnCount columns
   // (captions "A", "B", ...), every column at the end of row 0 of the first band.
   TqvGridBandedTableView* AddBandedView(Integer ABandCount, Integer AColumnCount) {
@@ -27,9 +30,6 @@ class TBandedViewTest : public TGridTest {
     }
     return view;
   }
-  static TqvGridBandedColumn* Column(TqvGridBandedTableView* AView, char ACaption) {
-    return AView->GetColumn(ACaption - 'A');
-  }
   // Rows of ABand as "AB/C": captions in row order, rows split by '/'.
   static std::string Rows(TqvGridBand* ABand) {
     std::string text;
@@ -39,20 +39,6 @@ class TBandedViewTest : public TGridTest {
       for (Integer c = 0; c < rows->GetItem(r)->GetCount(); ++c) text += rows->GetItem(r)->GetItem(c)->GetCaption();
     }
     return text;
-  }
-  // Lays the columns of AView out in band AIndex as ALayout ("AB/C") says.
-  static void Arrange(TqvGridBandedTableView* AView, Integer ABand, const std::string& ALayout) {
-    Integer row = 0;
-    for (char c : ALayout) {
-      if (c == '/') {
-        ++row;
-        continue;
-      }
-      TqvGridBandedColumnPosition* position = Column(AView, c)->GetPosition();
-      position->SetBandIndex(-1);
-      position->SetBandIndex(ABand);
-      position->SetRowIndex(row);
-    }
   }
   static std::string VisibleColumns(TqvGridBandedTableView* AView) {
     std::string text;
