@@ -275,10 +275,16 @@ class TqvGridCardViewControllerImpl : public TObject {
   virtual TqvMouseWheelScrollingKind GetMouseWheelScrollingKind() = 0;
   virtual Integer GetScrollRecordCount() = 0;
   virtual void InitScrollBarsParameters() = 0;
+  // Home and End go to the first and the last record; the directions add the arrows. The
+  // shift state is not looked at.
+  virtual void KeyDown(Word& AKey, TShiftState AShift);
   TqvGridCardViewController* GetController() const { return FController; }
 
  protected:
   TqvGridCardsViewInfo* GetCardsViewInfo() const;
+  // In a detail view the focus goes on past the first (backward) or the last (forward)
+  // record, towards the master; elsewhere nothing happens.
+  void LeaveDetail(bool AForward);
 
  private:
   TqvGridCardViewController* FController;
@@ -295,6 +301,11 @@ class TqvGridCardViewControllerHorizontalImpl : public TqvGridCardViewController
   TqvMouseWheelScrollingKind GetMouseWheelScrollingKind() override { return mwskHorizontal; }
   Integer GetScrollRecordCount() override;
   void InitScrollBarsParameters() override;
+  // Up and Down the previous and next record, Left and Right the neighbouring column.
+  void KeyDown(Word& AKey, TShiftState AShift) override;
+  // The card at the focused card's height in the column left or right of it, scrolling one
+  // column when the focused card stands in the edge column.
+  void FocusNextColumn(bool AForward);
 };
 
 // Cards in lines: the vertical bar carries the records, a unit is one line of cards.
@@ -306,6 +317,11 @@ class TqvGridCardViewControllerVerticalImpl : public TqvGridCardViewControllerIm
   TqvMouseWheelScrollingKind GetMouseWheelScrollingKind() override { return mwskVertical; }
   Integer GetScrollRecordCount() override;
   void InitScrollBarsParameters() override;
+  // Left and Right the previous and next record, Up and Down the neighbouring line.
+  void KeyDown(Word& AKey, TShiftState AShift) override;
+  // The card one line of cards above or below the focused one, scrolling one line first when
+  // it is not shown.
+  void FocusNextLine(bool AForward);
 };
 
 class TqvGridCardViewController : public TqvCustomGridTableController {
@@ -317,6 +333,13 @@ class TqvGridCardViewController : public TqvCustomGridTableController {
   TqvMouseWheelScrollingKind GetMouseWheelScrollingKind() override { return FImpl->GetMouseWheelScrollingKind(); }
   void InitScrollBarsParameters() override { FImpl->InitScrollBarsParameters(); }
   bool IsRecordsScrollHorizontal() override { return FImpl->IsRecordsScrollHorizontal(); }
+  // Only the records bar exists: a line is one unit, pages page, the thumb as the base moves it.
+  void Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
+  // The inherited keys, then with CellSelect the cell keys, then the strategy's keys.
+  void DoKeyDown(Word& AKey, TShiftState AShift) override;
+  // Also the arrows, Home and End, except Up, Down, Home and End moving between the rows of
+  // the focused card.
+  bool IsMultiSelectKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged) override;
   // Every row of a card shows with it: the focused record is made visible.
   void MakeItemVisible(TqvCustomGridTableItem*) override { MakeFocusedRecordVisible(); }
 
@@ -324,10 +347,18 @@ class TqvGridCardViewController : public TqvCustomGridTableController {
   void RecreateImpl();
   TqvGridCardViewControllerImpl* GetImpl() const { return FImpl.get(); }
   Integer GetScrollRecordCount() { return FImpl->GetScrollRecordCount(); }
+  // One column (horizontal) or one line (vertical) of cards, forward or backward.
+  void ScrollByUnit(bool AForward);
   TqvGridCardView* GetGridView() const;
 
  private:
   TqvGridCardViewControllerImplClass GetImplClass() const;
+  // With a focused record and CellSelect: Up and Down between the card's rows and on into the
+  // neighbouring card, Home and End to its first and last row, Esc leaves the row, F2 focuses
+  // the first row. True when the key needs nothing more.
+  bool ProcessCellKeys(Word& AKey, TShiftState AShift);
+  // Up, Down, Home and End move between the rows of the focused card.
+  bool KeysMoveBetweenRows(bool AFocusedRecordChanged);
 
   TOwned<TqvGridCardViewControllerImpl> FImpl;
 };
@@ -570,6 +601,12 @@ class TqvGridCardsViewInfo : public TqvCustomGridRecordsViewInfo {
   const std::vector<TqvGridCardViewInfo*>& GetColumn(Integer AIndex) const {
     return FColumns.at(static_cast<size_t>(AIndex));
   }
+  // Horizontal: the columns whose cards are all fully visible (the first one always).
+  Integer GetVisibleColumnCount() const;
+  // The column holding ACard; -1 when it is not laid out.
+  Integer FindColumn(const TqvGridCardViewInfo* ACard) const;
+  // The first card of column AColumn whose bottom edge lies below Y, else its last card.
+  TqvGridCardViewInfo* GetCardAtPos(Integer AColumn, Integer Y) const;
   TqvGridCardViewInfo* GetCardViewInfo(Integer AIndex) { return static_cast<TqvGridCardViewInfo*>(GetItem(AIndex)); }
   TqvGridCardView* GetCardView() const;
 

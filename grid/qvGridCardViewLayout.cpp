@@ -387,6 +387,31 @@ TqvCustomGridRecordViewInfoClass TqvGridCardsViewInfo::GetRecordViewInfoClass(Tq
   return &TqvGridCardViewInfo::StaticClass();
 }
 
+Integer TqvGridCardsViewInfo::GetVisibleColumnCount() const {
+  Integer columns = 0;
+  size_t cards = 0;
+  for (const std::vector<TqvGridCardViewInfo*>& column : FColumns) {
+    cards += column.size();
+    if (columns > 0 && cards > static_cast<size_t>(GetVisibleCount())) break;
+    ++columns;
+  }
+  return columns;
+}
+
+Integer TqvGridCardsViewInfo::FindColumn(const TqvGridCardViewInfo* ACard) const {
+  for (size_t c = 0; c < FColumns.size(); ++c)
+    if (std::find(FColumns[c].begin(), FColumns[c].end(), ACard) != FColumns[c].end()) return static_cast<Integer>(c);
+  return -1;
+}
+
+TqvGridCardViewInfo* TqvGridCardsViewInfo::GetCardAtPos(Integer AColumn, Integer Y) const {
+  if (AColumn < 0 || AColumn >= GetColumnCount() || FColumns[static_cast<size_t>(AColumn)].empty()) return nullptr;
+  const std::vector<TqvGridCardViewInfo*>& column = FColumns[static_cast<size_t>(AColumn)];
+  const auto below = std::find_if(column.begin(), column.end(),
+                                  [Y](TqvGridCardViewInfo* ACard) { return ACard->GetBounds().Bottom > Y; });
+  return below != column.end() ? *below : column.back();
+}
+
 void TqvGridCardsViewInfo::PlaceCard(Integer AColumn, Integer APosition, TqvGridCardViewInfo* ACard, Integer ALeft,
                                      Integer ATop) {
   if (!GetViewInfo()->GetCalculateDownward()) return;
