@@ -424,6 +424,27 @@ class TqvGridCardSizingObject : public TqvCustomGridTableDragAndDropObject {
 
 class TqvGridCardRowViewInfo;
 
+// Paints one row of a card: its caption cell, its data cell, then the focus rectangle around
+// the row while its data cell is the focused cell.
+class TqvGridCardRowPainter : public TObject {
+ public:
+  using MetaType = TMetaClassFor<TqvGridCardRowPainter, TqvCanvas*, TqvGridCardRowViewInfo*>;
+  QJ_CLASS(TqvGridCardRowPainter, TObject)
+ public:
+  TqvGridCardRowPainter(TqvCanvas* ACanvas, TqvGridCardRowViewInfo* AViewInfo) : FCanvas(ACanvas), FViewInfo(AViewInfo) {}
+  // Hidden while the grid has no focus as OptionsSelection.HideFocusRect says.
+  virtual void DrawFocusRect();
+  virtual void Paint();
+  TqvCanvas* GetCanvas() const { return FCanvas; }
+  TqvGridCardRowViewInfo* GetViewInfo() const { return FViewInfo; }
+
+ private:
+  TqvCanvas* FCanvas;
+  TqvGridCardRowViewInfo* FViewInfo;
+};
+
+using TqvGridCardRowPainterClass = const TqvGridCardRowPainter::MetaType*;
+
 // A cell of a card row: a data cell of the row's item in the card.
 class TqvGridCardRowCaptionViewInfo : public TqvGridTableDataCellViewInfo {
   QJ_CLASS(TqvGridCardRowCaptionViewInfo, TqvGridTableDataCellViewInfo)
@@ -461,7 +482,7 @@ class TqvGridCardRowDataViewInfo : public TqvGridTableDataCellViewInfo {
   Integer CalculateWidth() override;
   bool GetMultiLine() override { return GetAutoHeight(); }
   // An empty value of a row that hides its caption shows "<Caption>".
-  String GetText() override;
+  Variant GetDisplayValue() override;
   void GetViewParams(TqvViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   bool HasBackgroundBitmap() override;
@@ -478,6 +499,7 @@ class TqvGridCardRowViewInfo : public TObject {
   ~TqvGridCardRowViewInfo() override;
 
   void BeforeRecalculation();
+  virtual TqvGridCardRowPainterClass GetPainterClass() const { return &TqvGridCardRowPainter::StaticClass(); }
   // Bounds := R; the caption cell, then the data cell, each with its own width.
   void Calculate(const TRect& R);
   // The larger cell height, once per layout.
@@ -700,7 +722,8 @@ class TqvGridCardViewViewInfo : public TqvCustomGridTableViewInfo {
   // The separators too.
   void CreateViewInfos() override;
   void DestroyViewInfos(bool AIsRecreating) override;
-  // Every calculation makes the cards anew, then the separators follow them.
+  // Every calculation makes the cards anew, then the separators follow them; a new common
+  // card height resizes the grid-mode buffer.
   void Calculate() override;
   // A separator's grab area first.
   TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
@@ -723,6 +746,8 @@ class TqvGridCardViewViewInfo : public TqvCustomGridTableViewInfo {
   TqvGridCardViewSeparatorsViewInfoClass GetSeparatorsViewInfoClass() const;
 
   TOwned<TqvGridCardViewSeparatorsViewInfo> FSeparatorsViewInfo;
+  // The common card height of the last layout; -1 before the first.
+  Integer FCardHeight = -1;
 };
 
 // Paints the separators before the background fills what nothing covered.

@@ -15,7 +15,9 @@ class TCardGridModeDataController : public TqvGridDataController {
  public:
   using TqvGridDataController::TqvGridDataController;
   bool IsGridMode() const override { return GridMode; }
+  void AdjustGridModeBufferCount() override { ++Adjustments; }
   bool GridMode = false;
+  Integer Adjustments = 0;
 };
 
 class TGridModeCardView : public TqvGridCardView {
@@ -148,6 +150,34 @@ INSTANTIATE_TEST_SUITE_P(Scroll, GridCardViewThumb,
                                            TCardThumbCase{"ReleaseInGridMode", true, scPosition, true},
                                            TCardThumbCase{"EndScrollNeverMoves", false, scEndScroll, false}),
                          [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+class GridCardViewGridModeBuffer : public GridCardViewThumb {
+ protected:
+  // Waits for a pending buffer update; the adjustments made so far.
+  Integer SettledAdjustments(TqvGridCardView* AView) {
+    for (Integer i = 0; i < 50 && Controller(AView)->IsGridModeBufferCountUpdatePending(); ++i) {
+      Sleep(2);
+      Pump();
+    }
+    EXPECT_FALSE(Controller(AView)->IsGridModeBufferCountUpdatePending());
+    return static_cast<TCardGridModeDataController*>(AView->GetDataController())->Adjustments;
+  }
+};
+
+TEST_F(GridCardViewGridModeBuffer, FollowsTheCardHeightOnly) {
+  TqvGridCardView* view = AddThumbView(true);
+  const Integer before = SettledAdjustments(view);
+  view->GetOptionsView()->SetSeparatorColor(clRed);
+  view->GetOptionsView()->SetSeparatorWidth(5);
+  Relayout(view);
+  EXPECT_FALSE(Controller(view)->IsGridModeBufferCountUpdatePending()) << "the cards kept their height";
+  const Integer height = view->GetViewInfo()->GetCardsViewInfo()->GetCommonCardHeight();
+  view->GetOptionsView()->SetCardBorderWidth(10);
+  Relayout(view);
+  ASSERT_NE(height, view->GetViewInfo()->GetCardsViewInfo()->GetCommonCardHeight());
+  EXPECT_TRUE(Controller(view)->IsGridModeBufferCountUpdatePending());
+  EXPECT_EQ(before + 1, SettledAdjustments(view));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Keys in columns of cards
