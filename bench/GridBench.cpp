@@ -503,6 +503,19 @@ void BM_GridTableViewHeaderClickSort(benchmark::State& state) {
 }
 BENCHMARK(BM_GridTableViewHeaderClickSort)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// AKey pressed in AView, as the grid passes it on.
+void PressViewKey(TqvCustomGridView* AView, Word AKey, TShiftState AShift) {
+  Word key = AKey;
+  AView->GetController()->KeyDown(key, AShift);
+}
+
+// What input left waiting handled: the grid's changes run, AView's site laid out and painted
+// where it became invalid, as the window system asks.
+void RepaintView(TqvCustomGridView* AView) {
+  Application->ProcessMessages();
+  AView->GetSite()->Update();
+}
+
 // A shown 1280x800 grid whose table view has the channel view's columns and editors: centred
 // text, plain text, hexadecimal masks and image combo boxes (100 satellites, 4,000 transponders,
 // 16 genres, two types), the indicator, two hidden columns; values as the editor loads them.
@@ -600,16 +613,8 @@ struct TChannelViewBench {
     if (!AKeepOpen) data->EndUpdate();
   }
   TqvGridTableController* Controller() const { return View->GetController(); }
-  void Key(Word AKey, TShiftState AShift = 0) const {
-    Word key = AKey;
-    Controller()->KeyDown(key, AShift);
-  }
-  // What input left waiting handled: the grid's changes run, the site laid out and painted
-  // where it became invalid, as the window system asks.
-  void Repaint() const {
-    Application->ProcessMessages();
-    View->GetSite()->Update();
-  }
+  void Key(Word AKey, TShiftState AShift = 0) const { PressViewKey(View, AKey, AShift); }
+  void Repaint() const { RepaintView(View); }
 
   TForm* Form;
   TqvGridTableView* View;
@@ -749,15 +754,8 @@ struct TCardViewBench {
     Application->ProcessMessages();
   }
   ~TCardViewBench() { Free(Form); }
-  TqvGridCardViewController* Controller() const { return View->GetController(); }
-  void Key(Word AKey, TShiftState AShift = 0) const {
-    Word key = AKey;
-    Controller()->KeyDown(key, AShift);
-  }
-  void Repaint() const {
-    Application->ProcessMessages();
-    View->GetSite()->Update();
-  }
+  void Key(Word AKey, TShiftState AShift = 0) const { PressViewKey(View, AKey, AShift); }
+  void Repaint() const { RepaintView(View); }
   // The mouse at P of the site, what it caused handled.
   void MoveMouse(TPoint P) const {
     const TPoint screen = View->GetSite()->ClientToScreen(P);

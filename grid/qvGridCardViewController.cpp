@@ -76,15 +76,20 @@ void FocusNeighbourCard(TqvGridCardViewController* AController, bool AForward) {
   AController->FocusNextRecordCore(AController->GetFocusedRowIndex(), AForward, false, false);
 }
 
-// No focused record: backward goes to the first record, forward to the last. True when there
-// was none.
-bool FocusEndWithoutFocusedCard(TqvGridCardViewController* AController, bool AForward) {
-  if (AController->GetFocusedRowIndex() != -1) return false;
-  if (AForward)
-    AController->GoToLast();
-  else
-    AController->GoToFirst();
-  return true;
+// Before a move to the next column or line: without a focused record backward goes to the
+// first record and forward to the last; else the focused record is made visible. True when the
+// move goes on from the focused card.
+bool StartCardUnitMove(TqvGridCardViewController* AController, bool AForward) {
+  if (AController->GetFocusedRowIndex() == -1) {
+    if (AForward)
+      AController->GoToLast();
+    else
+      AController->GoToFirst();
+    return false;
+  }
+  TAliveToken alive = AController->GetGridView()->AliveToken();
+  AController->MakeFocusedRecordVisible();
+  return static_cast<bool>(alive);
 }
 }  // namespace
 
@@ -143,10 +148,8 @@ void TqvGridCardViewControllerHorizontalImpl::KeyDown(Word& AKey, TShiftState AS
 
 void TqvGridCardViewControllerHorizontalImpl::FocusNextColumn(bool AForward) {
   TqvGridCardViewController* controller = GetController();
-  if (FocusEndWithoutFocusedCard(controller, AForward)) return;
+  if (!StartCardUnitMove(controller, AForward)) return;
   TAliveToken alive = controller->GetGridView()->AliveToken();
-  controller->MakeFocusedRecordVisible();
-  if (!alive) return;
   TqvGridCardsViewInfo* cards = GetCardsViewInfo();
   TqvGridCardViewInfo* card = FocusedCardViewInfo(controller, cards);
   if (!card) return;
@@ -200,10 +203,8 @@ void TqvGridCardViewControllerVerticalImpl::KeyDown(Word& AKey, TShiftState AShi
 
 void TqvGridCardViewControllerVerticalImpl::FocusNextLine(bool AForward) {
   TqvGridCardViewController* controller = GetController();
-  if (FocusEndWithoutFocusedCard(controller, AForward)) return;
+  if (!StartCardUnitMove(controller, AForward)) return;
   TAliveToken alive = controller->GetGridView()->AliveToken();
-  controller->MakeFocusedRecordVisible();
-  if (!alive) return;
   const Integer perLine = GetScrollRecordCount();
   const Integer row = controller->GetFocusedRowIndex();
   if (perLine <= 0 || row == -1) return;
