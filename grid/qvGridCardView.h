@@ -275,9 +275,12 @@ class TqvGridCardViewControllerImpl : public TObject {
   virtual TqvMouseWheelScrollingKind GetMouseWheelScrollingKind() = 0;
   virtual Integer GetScrollRecordCount() = 0;
   virtual void InitScrollBarsParameters() = 0;
-  // Home and End go to the first and the last record; the directions add the arrows. The
-  // shift state is not looked at.
+  // Home and End go to the first and the last record; the arrows along the scroll unit go to
+  // the previous and next record, the others to the next column or line. The shift state is
+  // not looked at.
   virtual void KeyDown(Word& AKey, TShiftState AShift);
+  // The card beside the focused one in the next column or line, forward or backward.
+  virtual void FocusNextUnit(bool AForward) = 0;
   TqvGridCardViewController* GetController() const { return FController; }
 
  protected:
@@ -301,8 +304,7 @@ class TqvGridCardViewControllerHorizontalImpl : public TqvGridCardViewController
   TqvMouseWheelScrollingKind GetMouseWheelScrollingKind() override { return mwskHorizontal; }
   Integer GetScrollRecordCount() override;
   void InitScrollBarsParameters() override;
-  // Up and Down the previous and next record, Left and Right the neighbouring column.
-  void KeyDown(Word& AKey, TShiftState AShift) override;
+  void FocusNextUnit(bool AForward) override { FocusNextColumn(AForward); }
   // The card at the focused card's height in the column left or right of it, scrolling one
   // column when the focused card stands in the edge column.
   void FocusNextColumn(bool AForward);
@@ -317,8 +319,7 @@ class TqvGridCardViewControllerVerticalImpl : public TqvGridCardViewControllerIm
   TqvMouseWheelScrollingKind GetMouseWheelScrollingKind() override { return mwskVertical; }
   Integer GetScrollRecordCount() override;
   void InitScrollBarsParameters() override;
-  // Left and Right the previous and next record, Up and Down the neighbouring line.
-  void KeyDown(Word& AKey, TShiftState AShift) override;
+  void FocusNextUnit(bool AForward) override { FocusNextLine(AForward); }
   // The card one line of cards above or below the focused one, scrolling one line first when
   // it is not shown.
   void FocusNextLine(bool AForward);

@@ -71,11 +71,6 @@ TqvGridCardViewInfo* FocusedCardViewInfo(TqvGridCardViewController* AController,
   return row == -1 ? nullptr : static_cast<TqvGridCardViewInfo*>(ACards->GetRecordViewInfo(row));
 }
 
-// Focuses the previous or the next record from the focused one.
-void FocusNeighbourCard(TqvGridCardViewController* AController, bool AForward) {
-  AController->FocusNextRecordCore(AController->GetFocusedRowIndex(), AForward, false, false);
-}
-
 // Before a move to the next column or line: without a focused record backward goes to the
 // first record and forward to the last; else the focused record is made visible. True when the
 // move goes on from the focused card.
@@ -112,6 +107,18 @@ void TqvGridCardViewControllerImpl::KeyDown(Word& AKey, TShiftState) {
       else
         FController->FocusNextRecordCore(-1, false, false, true);
       break;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN: {
+      const bool forward = AKey == VK_RIGHT || AKey == VK_DOWN;
+      const bool acrossUnits = (AKey == VK_LEFT || AKey == VK_RIGHT) == IsRecordsScrollHorizontal();
+      if (acrossUnits)
+        FocusNextUnit(forward);
+      else
+        FController->FocusNextRecordCore(FController->GetFocusedRowIndex(), forward, false, false);
+      break;
+    }
     default: break;
   }
 }
@@ -133,17 +140,6 @@ void TqvGridCardViewControllerHorizontalImpl::InitScrollBarsParameters() {
                                controller->GetGridView()->GetViewInfo()->GetVisibleRecordCount(),
                                controller->GetScrollBarPos(), true, controller->CanHideHScrollBar());
   controller->SetScrollBarInfo(sbVertical, 0, -1, 0, 0, 0, true, true);
-}
-
-void TqvGridCardViewControllerHorizontalImpl::KeyDown(Word& AKey, TShiftState AShift) {
-  inherited::KeyDown(AKey, AShift);
-  switch (AKey) {
-    case VK_UP:
-    case VK_DOWN: FocusNeighbourCard(GetController(), AKey == VK_DOWN); break;
-    case VK_LEFT:
-    case VK_RIGHT: FocusNextColumn(AKey == VK_RIGHT); break;
-    default: break;
-  }
 }
 
 void TqvGridCardViewControllerHorizontalImpl::FocusNextColumn(bool AForward) {
@@ -188,17 +184,6 @@ void TqvGridCardViewControllerVerticalImpl::InitScrollBarsParameters() {
   controller->SetScrollBarInfo(sbVertical, 0, controller->GetScrollBarRecordCount() - 1, GetScrollRecordCount(),
                                controller->GetGridView()->GetViewInfo()->GetVisibleRecordCount(),
                                controller->GetScrollBarPos(), true, true);
-}
-
-void TqvGridCardViewControllerVerticalImpl::KeyDown(Word& AKey, TShiftState AShift) {
-  inherited::KeyDown(AKey, AShift);
-  switch (AKey) {
-    case VK_LEFT:
-    case VK_RIGHT: FocusNeighbourCard(GetController(), AKey == VK_RIGHT); break;
-    case VK_UP:
-    case VK_DOWN: FocusNextLine(AKey == VK_DOWN); break;
-    default: break;
-  }
 }
 
 void TqvGridCardViewControllerVerticalImpl::FocusNextLine(bool AForward) {
