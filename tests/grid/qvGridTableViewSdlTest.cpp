@@ -121,6 +121,15 @@ class GridTableViewSdl : public TSdlUnitsTest<TqvLookAndFeelUnits> {
     if (pixels.empty()) return 0;
     return static_cast<Integer>(std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) { return p != pixels[0]; }));
   }
+  // Presses AColumn's header and moves the mouse past the drag threshold: the header drag runs.
+  bool BeginHeaderDrag(TqvGridColumn* AColumn) {
+    const TPoint start = HeaderPoint(AColumn);
+    TqvGridTableController* controller = FView->GetController();
+    return XDo("mousemove " + At(OnScreen(start)) + " mousedown 1") &&
+           PumpUntil([&] { return controller->GetPressedColumn() == AColumn; }) &&
+           XDo("mousemove " + At(OnScreen({start.X + 20, start.Y}))) &&
+           PumpUntil([&] { return controller->GetMovingColumn() == AColumn; });
+  }
   // Input handled and no change of the grid waiting to be laid out.
   bool Settled() {
     Application->ProcessMessages();
@@ -205,10 +214,7 @@ TEST_F(GridTableViewSdl, AUserSortsMovesSizesFitsEditsAndFiltersAndTheScreenShow
   const TRect channelHeader = HeaderBounds(channel);
   const std::vector<uint32_t> channelHeaderPixels = Pixels(screen, channelHeader);
   const TPoint sidStart = HeaderPoint(sid);
-  ASSERT_TRUE(XDo("mousemove " + At(OnScreen(sidStart)) + " mousedown 1"));
-  ASSERT_TRUE(PumpUntil([&] { return FView->GetController()->GetPressedColumn() == sid; }));
-  ASSERT_TRUE(XDo("mousemove " + At(OnScreen({sidStart.X + 20, sidStart.Y}))));
-  ASSERT_TRUE(PumpUntil([&] { return FView->GetController()->GetMovingColumn() == sid; }));
+  ASSERT_TRUE(BeginHeaderDrag(sid));
   ASSERT_TRUE(XDo("mousemove " + At(OnScreen({channelHeader.Left + 4, sidStart.Y}))));
   auto* moving = dynamic_cast<TqvGridColumnHeaderMovingObject*>(FView->GetSite()->GetDragAndDropObject());
   ASSERT_NE(moving, nullptr);
@@ -364,10 +370,7 @@ TEST_F(GridTableViewSdl, AHeaderHeldAtTheEdgeScrollsTheViewAndDropsAmongTheColum
   const TRect headerStrip{area.Left, header.Top, area.Right, header.Bottom};
   const std::vector<uint32_t> unscrolled = Pixels(screen, headerStrip);
   const TPoint start = HeaderPoint(number);
-  ASSERT_TRUE(XDo("mousemove " + At(OnScreen(start)) + " mousedown 1"));
-  ASSERT_TRUE(PumpUntil([&] { return controller->GetPressedColumn() == number; }));
-  ASSERT_TRUE(XDo("mousemove " + At(OnScreen({start.X + 20, start.Y}))));
-  ASSERT_TRUE(PumpUntil([&] { return controller->GetMovingColumn() == number; }));
+  ASSERT_TRUE(BeginHeaderDrag(number));
   // Held in the right zone: the view scrolls to its end on the timer alone.
   ASSERT_TRUE(XDo("mousemove " + At(OnScreen({area.Right - 5, start.Y}))));
   ASSERT_TRUE(PumpUntil([&] { return controller->GetActiveDragScrollDirection() == sdRight; }));
@@ -421,11 +424,7 @@ TEST_F(GridTableViewSdl, AHeaderDroppedIntoTheGroupByBoxGroupsTheRows) {
   const std::vector<uint32_t> firstRowPixels = Pixels(screen, firstRow);
   ASSERT_FALSE(boxPixels.empty() || headerPixels.empty() || firstRowPixels.empty()) << "all lie on the screen";
 
-  const TPoint start = HeaderPoint(satellite);
-  ASSERT_TRUE(XDo("mousemove " + At(OnScreen(start)) + " mousedown 1"));
-  ASSERT_TRUE(PumpUntil([&] { return controller->GetPressedColumn() == satellite; }));
-  ASSERT_TRUE(XDo("mousemove " + At(OnScreen({start.X + 20, start.Y}))));
-  ASSERT_TRUE(PumpUntil([&] { return controller->GetMovingColumn() == satellite; }));
+  ASSERT_TRUE(BeginHeaderDrag(satellite));
   const TPoint drop{boxBounds.Left + 120, (boxBounds.Top + boxBounds.Bottom) / 2};
   ASSERT_TRUE(XDo("mousemove " + At(OnScreen(drop))));
   auto* moving = dynamic_cast<TqvGridColumnHeaderMovingObject*>(FView->GetSite()->GetDragAndDropObject());
