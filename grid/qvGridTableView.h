@@ -1281,8 +1281,9 @@ using TqvGridPartViewInfoClass = const TqvGridPartViewInfo::MetaType*;
 class TqvGridHeaderViewInfo;
 class TqvGridColumnHeaderViewInfo;
 
-// The places a header cell gives to its sub-areas, in the order they are laid out.
-enum TqvGridColumnHeaderAreaKind { hakHorzSizingEdge, hakFilterButton, hakSortingMark, hakGlyph };
+// The places a header cell gives to its sub-areas, in the order they are laid out (a banded
+// view's cells add the vertical sizing edge).
+enum TqvGridColumnHeaderAreaKind { hakHorzSizingEdge, hakFilterButton, hakSortingMark, hakGlyph, hakVertSizingEdge };
 
 // A sub-area of a header cell: placed in what is left of the cell's text area (areas that take
 // room narrow it) or over the whole cell. Its hit test names the cell's column and band first.
