@@ -1058,6 +1058,21 @@ class TqvGridBandedTableView : public TqvGridTableView {
 // ---------------------------------------------------------------------------------------------
 // The controller
 
+// A band or column the mouse works on: reads nullptr once it is freed (a handler may free it).
+template <class T>
+class TqvGridWatched {
+ public:
+  T* Get() const { return FAlive ? FObject : nullptr; }
+  void Set(T* AValue) {
+    FObject = AValue;
+    FAlive = AValue ? AValue->AliveToken() : TAliveToken();
+  }
+
+ private:
+  T* FObject = nullptr;
+  TAliveToken FAlive;
+};
+
 // Tab, Left and Right walk the first row of every band from left to right, then the next rows,
 // matching the rows of neighbouring bands by the line they start on; with CellSelect, Up and Down
 // move between the band rows of a record before they move to the neighbouring record.
@@ -1123,29 +1138,14 @@ class TqvGridBandedTableController : public TqvGridTableController, public IqvGr
   void SetVertSizingColumn(TqvGridBandedColumn* AValue) { FVertSizingColumn.Set(AValue); }
 
  private:
-  // A pointer that reads nullptr once its object is freed.
-  template <class T>
-  class TWatched {
-   public:
-    T* Get() const { return FAlive ? FObject : nullptr; }
-    void Set(T* AValue) {
-      FObject = AValue;
-      FAlive = AValue ? AValue->AliveToken() : TAliveToken();
-    }
-
-   private:
-    T* FObject = nullptr;
-    TAliveToken FAlive;
-  };
-
   // A left press on a band header or its sizing edge; True when it was one.
   bool PressBandHeader(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
   void InvalidateBandHeader(TqvGridBand* ABand);
 
-  TWatched<TqvGridBand> FPressedBand;
-  TWatched<TqvGridBand> FMovingBand;
-  TWatched<TqvGridBand> FSizingBand;
-  TWatched<TqvGridBandedColumn> FVertSizingColumn;
+  TqvGridWatched<TqvGridBand> FPressedBand;
+  TqvGridWatched<TqvGridBand> FMovingBand;
+  TqvGridWatched<TqvGridBand> FSizingBand;
+  TqvGridWatched<TqvGridBandedColumn> FVertSizingColumn;
 
   // A focused record with cells, and CellSelect on.
   bool CanMoveBetweenBandRows();
@@ -1254,11 +1254,7 @@ class TqvGridBandHeaderMovingObject : public TqvCustomGridMovingObject {
   TqvGridBandedTableController* GetBandedController() const;
   TqvGridBandsViewInfo* GetBandsViewInfo() const;
 
-  struct TBandRef {
-    TqvGridBand* Get() const { return Alive ? Band : nullptr; }
-    TqvGridBand* Band = nullptr;
-    TAliveToken Alive;
-  } FBand;
+  TqvGridWatched<TqvGridBand> FBand;
   TqvGridBandContainerKind FSourceKind = bckHeader;
   TqvGridBandContainerKind FDestinationKind = bckHeader;
   Integer FDestinationIndex = -1;
@@ -1276,7 +1272,7 @@ class TqvGridBandSizingObject : public TqvCustomGridSizingObject {
   TRect GetSizingItemBounds() override;
   Integer GetSizingMarkWidth() override { return 2; }
 
-  TqvGridBand* GetBand() const { return FAlive ? FBand : nullptr; }
+  TqvGridBand* GetBand() const { return FBand.Get(); }
 
  protected:
   void BeginDragAndDrop() override;
@@ -1285,8 +1281,7 @@ class TqvGridBandSizingObject : public TqvCustomGridSizingObject {
  private:
   TqvGridBandViewInfo* GetBandViewInfo() const;
 
-  TqvGridBand* FBand = nullptr;
-  TAliveToken FAlive;
+  TqvGridWatched<TqvGridBand> FBand;
 };
 
 // A column's line count by the bottom edge of its header cell; the mark snaps to whole lines.

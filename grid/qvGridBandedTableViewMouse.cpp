@@ -151,8 +151,7 @@ void TqvGridBand::ForceWidth(Integer AValue) {
 void TqvGridBandSizingObject::Init(TPoint P, TqvCustomGridHitTest* AHitTest) {
   inherited::Init(P, AHitTest);
   auto* hitTest = As<TqvGridBandHitTest>(AHitTest);
-  FBand = hitTest ? hitTest->GetBand() : nullptr;
-  FAlive = FBand ? FBand->AliveToken() : TAliveToken();
+  FBand.Set(hitTest ? hitTest->GetBand() : nullptr);
 }
 
 TqvGridBandViewInfo* TqvGridBandSizingObject::GetBandViewInfo() const {
@@ -369,8 +368,7 @@ void TqvGridBandedColumnHeaderMovingObject::ChangeColumnIndex() {
 void TqvGridBandHeaderMovingObject::Init(TPoint P, TqvCustomGridHitTest* AHitTest) {
   inherited::Init(P, AHitTest);
   auto* hitTest = As<TqvGridBandHitTest>(AHitTest);
-  FBand.Band = hitTest ? hitTest->GetBand() : nullptr;
-  FBand.Alive = FBand.Band ? FBand.Band->AliveToken() : TAliveToken();
+  FBand.Set(hitTest ? hitTest->GetBand() : nullptr);
   FSourceKind = hitTest ? hitTest->GetBandContainerKind() : bckHeader;
 }
 
