@@ -12,12 +12,16 @@
 //   TqvGridBandHeaderViewInfo, TqvGridBandRowViewInfo,
 //   TqvGridBandRowsViewInfo, TqvGridBandViewInfo, TqvGridBandsViewInfo,
 //   TqvGridBandedHeaderViewInfo                                     bands over column cells
+//   TqvGridBandedDataRowCellsAreaItemViewInfo,
+//   TqvGridBandedDataRowCellsAreaViewInfo, TqvGridBandedDataRowViewInfo,
+//   TqvGridBandedRowsViewInfo                                       data rows under the bands
 //   TqvGridBandedTableViewInfo                                      the layout object
 //   TqvGridBandedTableView                                          the view
 //
 // Where the parts live: qvGridBandedTableViewBands.cpp (rows, bands, the band collection),
 // qvGridBandedTableView.cpp (columns, options, styles, the view and its registration),
-// qvGridBandedTableViewHeader.cpp (the header layout and its hit tests).
+// qvGridBandedTableViewHeader.cpp (the header layout and its hit tests),
+// qvGridBandedTableViewRows.cpp (data rows, scrolling areas and the layout object).
 #pragma once
 
 #include <array>
@@ -396,6 +400,9 @@ class TqvGridBandedColumn : public TqvGridColumn {
   bool CanScroll() override;
   // Only a column in a visible band shows.
   bool GetActuallyVisible() override;
+  // A column of a fixed band is cut off only when no editing area is left between the fixed
+  // bands.
+  bool IsFocusedCellPartlyHidden() override;
   TqvCustomGridTableItemOptionsClass GetOptionsClass() const override;
   TqvCustomStylesClass GetStylesClass() const override;
   bool IsBottom() override;
@@ -931,15 +938,160 @@ class TqvGridBandedHeaderViewInfo : public TqvGridHeaderViewInfo {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Rows layout: data cells under their header cells, a cells area per band in every data row
+
+class TqvGridBandedDataRowCellsAreaViewInfo;
+
+// The part of a data row's cells a band covers: the band's content colour where its cells leave
+// room, the lines between its rows and columns, the fixed band separator.
+class TqvGridBandedDataRowCellsAreaItemViewInfo : public TqvGridTableCellViewInfo {
+  QJ_CLASS(TqvGridBandedDataRowCellsAreaItemViewInfo, TqvGridTableCellViewInfo)
+ public:
+  TqvGridBandedDataRowCellsAreaItemViewInfo(TqvGridBandedDataRowCellsAreaViewInfo* ACellsArea,
+                                            TqvGridBandViewInfo* ABandViewInfo);
+
+  Integer CalculateWidth() override { return 0; }
+  Integer CalculateHeight() override { return 0; }
+  // The row's grid lines for a cell at the row's right and bottom edges, without the sides
+  // that carry a fixed band separator.
+  TqvBorders GetBorders() override;
+  TColor GetBorderColor(TqvBorder) override;
+  Integer GetBorderWidth(TqvBorder) override;
+  // The selection colours while the row is drawn selected, else the band's content.
+  void GetViewParams(TqvViewParams& AParams) override;
+  bool CanDrawSelected() override { return true; }
+  // Then the lines.
+  void Calculate(Integer ALeft, Integer ATop, Integer AWidth = -1, Integer AHeight = -1) override;
+  // Then the lines again.
+  void Offset(Integer ADeltaX, Integer ADeltaY) override;
+
+  // In slot order.
+  // One grid line left of every data cell but the first of its band row, above every data cell
+  // below the first band row, as the rows view info asks for them.
+  virtual void CalculateLines();
+  // The separator's strip at the side that carries it; the bounds without one.
+  virtual TRect GetFixedBandSeparatorBounds();
+
+  // 1: a separator on the left, 2: on the right, 0: none.
+  Integer GetSeparatorSide();
+  TqvGridBandViewInfo* GetBandViewInfo() const { return FBandViewInfo; }
+  const std::vector<TRect>& GetLines() const { return FLines; }
+
+ private:
+  TqvGridBandViewInfo* FBandViewInfo;
+  TqvGridBandedDataRowCellsAreaViewInfo* FCellsArea;
+  std::vector<TRect> FLines;
+};
+
+class TqvGridBandedDataRowViewInfo;
+
+// The cells of a data row, one item per visible band.
+class TqvGridBandedDataRowCellsAreaViewInfo : public TObject {
+  QJ_CLASS(TqvGridBandedDataRowCellsAreaViewInfo, TObject)
+ public:
+  explicit TqvGridBandedDataRowCellsAreaViewInfo(TqvGridBandedDataRowViewInfo* ARow);
+  void AfterConstruction() override;
+
+  // Item i from band i's left edge (item 0 from the area's left) to band i's right edge.
+  void Calculate(const TRect& ABounds);
+  void Offset(Integer ADeltaX, Integer ADeltaY);
+  void BeforeRecalculation();
+  // No preview line under the cells.
+  bool IsAtRowBottom();
+  Integer GetCount() const { return static_cast<Integer>(FItems.size()); }
+  TqvGridBandedDataRowCellsAreaItemViewInfo* GetItem(Integer AIndex) const {
+    return FItems.at(static_cast<size_t>(AIndex)).get();
+  }
+  TqvGridBandedDataRowViewInfo* GetRow() const { return FRow; }
+  const TRect& GetBounds() const { return FBounds; }
+
+ private:
+  TqvGridBandedDataRowViewInfo* FRow;
+  std::vector<TOwned<TqvGridBandedDataRowCellsAreaItemViewInfo>> FItems;
+  TRect FBounds;
+};
+
+// A data row whose cells stand in band rows; it has a cells area when the rows need one.
+class TqvGridBandedDataRowViewInfo : public TqvGridDataRowViewInfo {
+  QJ_CLASS(TqvGridBandedDataRowViewInfo, TqvGridDataRowViewInfo)
+ public:
+  using TqvGridDataRowViewInfo::TqvGridDataRowViewInfo;
+  ~TqvGridBandedDataRowViewInfo() override;
+  // Then the cells area.
+  void CalculateAt(Integer ALeft, Integer ATop) override;
+  void BeforeRecalculation() override;
+  void Offset(Integer ADeltaX, Integer ADeltaY) override;
+
+  // nullptr while the rows need no cells area.
+  TqvGridBandedDataRowCellsAreaViewInfo* GetCellsArea() const { return FCellsArea.get(); }
+
+ private:
+  TOwned<TqvGridBandedDataRowCellsAreaViewInfo> FCellsArea;
+};
+
+// Data rows as high as the header's lines; the data width keeps fixed bands at the edges.
+class TqvGridBandedRowsViewInfo : public TqvGridRowsViewInfo {
+  QJ_CLASS(TqvGridBandedRowsViewInfo, TqvGridRowsViewInfo)
+ public:
+  using TqvGridRowsViewInfo::TqvGridRowsViewInfo;
+  // Decides CellsAreaVisible.
+  void Calculate() override;
+  // Only for one-line rows.
+  bool GetAutoRecordHeight() override;
+  // The one-line height times the header's line count.
+  Integer GetDataRowHeight() override;
+  Integer GetDataRowLineHeight() override { return inherited::GetDataRowHeight(); }
+  // W with room to spare; else left-fixed only W - LeftPos, right-fixed only C + LeftPos, both C.
+  Integer GetDataWidth() override;
+  // Only for one-line rows.
+  bool CanDataRowSizing() override;
+  bool IsDataRowHeightAssigned() override;
+  // Rows do not move while bands are fixed at the left: the cells follow the header's.
+  Integer GetRecordLeft(Integer AIndex) override;
+  // Data rows with band rows.
+  TqvCustomGridRecordViewInfoClass GetRecordViewInfoClass(TqvCustomGridRecord* ARecord) override;
+
+  // In slot order.
+  // More than one line, or a band without column cells, a fixed band or a band of fixed columns.
+  virtual bool IsCellsAreaNeeded();
+  virtual bool HasVertLines();
+  // More than one line and vertical grid lines.
+  virtual bool NeedsCellsAreaVertLines();
+  // Two band rows or more and grid lines both ways.
+  virtual bool NeedsCellsAreaHorzLines();
+
+  bool GetCellsAreaVisible() const { return FCellsAreaVisible; }
+  TqvGridBandsViewInfo* GetBandsViewInfo() const;
+
+ private:
+  bool FCellsAreaVisible = false;
+};
+
+// ---------------------------------------------------------------------------------------------
 // The layout object
 
 class TqvGridBandedTableViewInfo : public TqvGridTableViewInfo {
   QJ_CLASS(TqvGridBandedTableViewInfo, TqvGridTableViewInfo)
  public:
   using TqvGridTableViewInfo::TqvGridTableViewInfo;
+  TqvCustomGridRecordsViewInfoClass GetRecordsViewInfoClass() const override {
+    return &TqvGridBandedRowsViewInfo::StaticClass();
+  }
+  // Between the fixed groups.
+  TRect GetEditingAreaBounds() override;
+  // Between the fixed groups.
+  TRect GetHScrollAreaBounds() override;
+  // No horizontal image move while a band is fixed: the view is laid out again.
+  bool CanOffsetView(Integer ADelta, Integer AOffsetX, Integer AOffsetY) override;
   TqvGridPartViewInfoClass GetHeaderViewInfoClass() const override {
     return &TqvGridBandedHeaderViewInfo::StaticClass();
   }
+  // Under its header cell.
+  Integer GetCellLeft(Integer AIndex, Integer AFlowLeft) override;
+  // The column's LineCount lines.
+  Integer GetCellHeight(Integer AIndex, Integer ALineHeight) override;
+  // The lines of the visible band rows above the column's.
+  Integer GetCellTopOffset(Integer AIndex, Integer ALineHeight) override;
 
   TqvGridBandedHeaderViewInfo* GetBandedHeaderViewInfo() const;
   TqvGridBandedTableView* GetBandedView() const;

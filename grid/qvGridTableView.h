@@ -1202,6 +1202,12 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
   virtual Integer CalculateRowLineHeight(const TqvViewParams& AParams);
   // What is left of the rows area under a row starting at ARowTop (at least 0).
   virtual Integer GetRowMaxHeight(Integer ARowTop);
+  // The height of a one-line data row: a data cell spans one such line here.
+  virtual Integer GetDataRowLineHeight() { return GetDataRowHeight(); }
+  // Rows may be sized by the mouse.
+  virtual bool CanDataRowSizing();
+  // OptionsView.DataRowHeight decides the data row height.
+  virtual bool IsDataRowHeightAssigned();
 
   // Space above and below a line of text in a row.
   static constexpr Integer TextLineMargin = 4;
@@ -2436,6 +2442,12 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   virtual Integer GetHeaderColumnWidth(TqvGridColumn* AColumn);
   // The header's width, or the client width with ColumnAutoWidth when the header has none.
   virtual Integer GetDataWidth();
+  // Where the data cell of visible column AIndex starts: AFlowLeft, right after the cell before it.
+  virtual Integer GetCellLeft(Integer /*AIndex*/, Integer AFlowLeft) { return AFlowLeft; }
+  // How high the data cell of visible column AIndex is in lines of ALineHeight: one line here.
+  virtual Integer GetCellHeight(Integer /*AIndex*/, Integer ALineHeight) { return ALineHeight; }
+  // How far below the top of the cells the data cell of visible column AIndex starts.
+  virtual Integer GetCellTopOffset(Integer /*AIndex*/, Integer /*ALineHeight*/) { return 0; }
   // The height of a group footer: the footer band without its separator.
   virtual Integer GetGroupFooterHeight();
   // The parts above and below the rows and the new item row.
