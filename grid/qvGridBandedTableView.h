@@ -16,12 +16,14 @@
 //   TqvGridBandedDataRowCellsAreaViewInfo, TqvGridBandedDataRowViewInfo,
 //   TqvGridBandedRowsViewInfo                                       data rows under the bands
 //   TqvGridBandedTableViewInfo                                      the layout object
+//   band, header, footer, cells area, data row and table painters   painting
 //   TqvGridBandedTableView                                          the view
 //
 // Where the parts live: qvGridBandedTableViewBands.cpp (rows, bands, the band collection),
 // qvGridBandedTableView.cpp (columns, options, styles, the view and its registration),
 // qvGridBandedTableViewHeader.cpp (the header layout and its hit tests),
-// qvGridBandedTableViewRows.cpp (data rows, scrolling areas and the layout object).
+// qvGridBandedTableViewRows.cpp (data rows, scrolling areas and the layout object),
+// qvGridBandedTableViewPainter.cpp (painting).
 #pragma once
 
 #include <array>
@@ -663,6 +665,7 @@ class TqvGridBandHeaderViewInfo : public TqvCustomGridViewCellViewInfo {
   void GetViewParams(TqvViewParams& AParams) override;
   bool GetVisible() override;
   bool HasCustomDraw() override;
+  TqvGridCellPainterClass GetPainterClass() override;
   // The band view info names the band first.
   void InitHitTest(TqvCustomGridHitTest* AHitTest) override;
   // Pressed takes the mouse capture, normal gives it back.
@@ -785,6 +788,7 @@ class TqvGridBandViewInfo : public TqvCustomGridViewCellViewInfo {
   // The width less the separators.
   Integer GetContentWidth() override;
   TqvGridHitTestClass GetHitTestClass() override { return &TqvGridBandHitTest::StaticClass(); }
+  TqvGridCellPainterClass GetPainterClass() override;
   void GetViewParams(TqvViewParams& AParams) override;
   // The width automatic widths gave it, else the calculated one.
   Integer GetWidth() override;
@@ -960,6 +964,7 @@ class TqvGridBandedDataRowCellsAreaItemViewInfo : public TqvGridTableCellViewInf
   // The selection colours while the row is drawn selected, else the band's content.
   void GetViewParams(TqvViewParams& AParams) override;
   bool CanDrawSelected() override { return true; }
+  TqvGridCellPainterClass GetPainterClass() override;
   // Then the lines.
   void Calculate(Integer ALeft, Integer ATop, Integer AWidth = -1, Integer AHeight = -1) override;
   // Then the lines again.
@@ -1021,6 +1026,7 @@ class TqvGridBandedDataRowViewInfo : public TqvGridDataRowViewInfo {
   void CalculateAt(Integer ALeft, Integer ATop) override;
   void BeforeRecalculation() override;
   void Offset(Integer ADeltaX, Integer ADeltaY) override;
+  TqvGridCellPainterClass GetPainterClass() override;
 
   // nullptr while the rows need no cells area.
   TqvGridBandedDataRowCellsAreaViewInfo* GetCellsArea() const { return FCellsArea.get(); }
@@ -1098,6 +1104,108 @@ class TqvGridBandedTableViewInfo : public TqvGridTableViewInfo {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Painting: left-fixed bands first, then right-fixed, then the scrolled ones; each band leaves
+// the clip region once painted, so scrolled bands never paint over fixed ones.
+
+// A band header through the look and feel's header; pressed on the view's own canvas, at rest in
+// a drag image.
+class TqvGridBandHeaderPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridBandHeaderPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  // The look and feel's header frame is the border.
+  void DrawBorders() override {}
+  void DrawContent() override;
+  bool ExcludeFromClipRect() override { return true; }
+  // Then the pressed mark, also over a custom drawing.
+  void DoPaint() override;
+
+  // In slot order.
+  virtual void DrawPressed();
+
+  TqvGridBandHeaderViewInfo* GetViewInfo() const {
+    return static_cast<TqvGridBandHeaderViewInfo*>(inherited::GetViewInfo());
+  }
+};
+
+// A band: its header cell, its column header cells, its background where they leave room, its
+// separator.
+class TqvGridBandPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridBandPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  void DrawContent() override;
+  bool ExcludeFromClipRect() override { return true; }
+
+  // In slot order.
+  virtual void DrawColumnHeaders();
+  virtual void DrawHeader();
+
+  TqvGridBandViewInfo* GetViewInfo() const { return static_cast<TqvGridBandViewInfo*>(inherited::GetViewInfo()); }
+};
+
+class TqvGridBandedHeaderPainter : public TqvGridHeaderPainter {
+  QJ_CLASS(TqvGridBandedHeaderPainter, TqvGridHeaderPainter)
+ public:
+  using TqvGridHeaderPainter::TqvGridHeaderPainter;
+  // The bands.
+  void DrawItems() override;
+
+  // In slot order.
+  virtual void DrawBands();
+};
+
+// The footer: cells of scrolled columns are kept out of the fixed bands' parts of the footer.
+class TqvGridBandedFooterPainter {
+ public:
+  static void Paint(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
+  // Cells in visible-column order (left-fixed, right-fixed, scrolled); each change of group
+  // clips the fixed parts the next cells must leave alone. The clip is whole again afterwards,
+  // also when painting raises.
+  static void DrawItems(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
+};
+
+// A cells area item: its band's content colour, the lines between band rows and columns, the
+// fixed band separator, the grid-line borders.
+class TqvGridBandedDataRowCellsAreaItemPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridBandedDataRowCellsAreaItemPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  // The lines, then the background.
+  void DrawContent() override;
+  // The separator first.
+  void DoPaint() override;
+
+  // In slot order.
+  virtual void DrawFixedBandSeparator();
+  virtual void DrawLines();
+
+  TqvGridBandedDataRowCellsAreaItemViewInfo* GetViewInfo() const {
+    return static_cast<TqvGridBandedDataRowCellsAreaItemViewInfo*>(inherited::GetViewInfo());
+  }
+};
+
+// A data row's cells band by band: each band's cells area item, then its cells; a band with a
+// cells area then leaves the clip region.
+class TqvGridBandedDataRowPainter : public TqvGridDataRowPainter {
+  QJ_CLASS(TqvGridBandedDataRowPainter, TqvGridDataRowPainter)
+ public:
+  using TqvGridDataRowPainter::TqvGridDataRowPainter;
+  void DrawCells() override;
+};
+
+class TqvGridBandedTablePainter : public TqvGridTablePainter {
+  QJ_CLASS(TqvGridBandedTablePainter, TqvGridTablePainter)
+ public:
+  using TqvGridTablePainter::TqvGridTablePainter;
+  void DrawHeader() override;
+  void DrawFooter() override;
+  // Not sideways with band bitmaps, nor while a band is fixed in a grouped view or one with a
+  // preview.
+  bool CanScrollWindow(bool AVertical) override;
+};
+
+// ---------------------------------------------------------------------------------------------
 // The view
 
 class TqvGridBandedTableView : public TqvGridTableView {
@@ -1152,6 +1260,7 @@ class TqvGridBandedTableView : public TqvGridTableView {
   void UpdateAfterLoading() override;
   TqvCustomGridTableItemClass GetItemClass() const override { return &TqvGridBandedColumn::StaticClass(); }
   TqvGridViewHandlerClass GetViewInfoClass() const override { return &TqvGridBandedTableViewInfo::StaticClass(); }
+  TqvGridViewHandlerClass GetPainterClass() const override { return &TqvGridBandedTablePainter::StaticClass(); }
   TqvCustomGridOptionsClass GetBackgroundBitmapsClass() const override;
   TqvCustomGridOptionsClass GetOptionsCustomizeClass() const override;
   TqvCustomGridOptionsClass GetOptionsViewClass() const override;

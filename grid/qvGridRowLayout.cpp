@@ -328,9 +328,14 @@ TqvGridCellPainterClass TqvGridDataRowViewInfo::GetPainterClass() { return &TqvG
 
 void TqvGridDataRowPainter::DrawContent() {
   auto* row = static_cast<TqvGridDataRowViewInfo*>(GetViewInfo());
-  for (Integer i = 0; i < row->GetCellCount(); ++i) row->GetCellViewInfo(i)->Paint(GetCanvas());
+  DrawCells();
   if (TqvGridPreviewCellViewInfo* preview = row->GetPreviewViewInfo()) preview->Paint(GetCanvas());
   row->DrawFootersAndIndents(GetCanvas());
+}
+
+void TqvGridDataRowPainter::DrawCells() {
+  auto* row = static_cast<TqvGridDataRowViewInfo*>(GetViewInfo());
+  for (Integer i = 0; i < row->GetCellCount(); ++i) row->GetCellViewInfo(i)->Paint(GetCanvas());
 }
 
 Integer TqvGridDataRowViewInfo::GetDataHeight() { return GetRowsViewInfo()->GetDataRowHeight(); }

@@ -802,13 +802,15 @@ class TqvGridTablePainter : public TqvCustomGridTablePainter {
   bool AddGridLine(const TRect& R);
   const std::vector<TRect>& GetGridLines() const { return FGridLines; }
 
+ protected:
+  // A painted band leaves the background and the clip region: rows that reach into it (the
+  // last one is often cut) paint nothing over it.
+  void ExcludeBand(const TRect& R);
+
  private:
   // Every collected line in one call: a line one pixel high runs along its top, any other
   // along its left edge.
   void DrawGridLines();
-  // A painted band leaves the background and the clip region: rows that reach into it (the
-  // last one is often cut) paint nothing over it.
-  void ExcludeBand(const TRect& R);
 
   std::vector<TRect> FGridLines;
   bool FCollectingGridLines = false;
@@ -818,7 +820,12 @@ class TqvGridTablePainter : public TqvCustomGridTablePainter {
 // summary cells.
 class TqvGridFooterPainter {
  public:
+  // The band, then its cells.
   static void Paint(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
+  // Separator, background and border.
+  static void PaintBand(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
+  // Every visible summary cell.
+  static void DrawItems(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1020,6 +1027,10 @@ class TqvGridDataRowPainter : public TqvCustomGridRecordPainter {
   using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
   // The level indents and the separator, the cells, then the group footers.
   void DrawContent() override;
+
+  // In slot order.
+  // The data cells side by side.
+  virtual void DrawCells();
 };
 
 // The row in which a new record is entered: its info text shows until it is focused.
