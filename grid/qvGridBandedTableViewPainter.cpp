@@ -195,10 +195,12 @@ void TqvGridBandedDataRowPainter::DrawCells() {
   TqvGridBandedDataRowCellsAreaViewInfo* area = row->GetCellsArea();
   if (!area) return inherited::DrawCells();
   TqvCanvas* canvas = GetCanvas();
+  TqvGridBandedTableView* view = static_cast<TqvGridBandedTableViewInfo*>(row->GetTableViewInfo())->GetBandedView();
+  // A cell's grid lines stay inside its band like the cell.
+  TValueScope<bool> linesAtOnce = static_cast<TqvGridTablePainter*>(view->GetPainter())->DrawGridLinesAtOnce();
   TOwned<TqvRegion> clip = canvas->GetClipRegion();
   TFinally restoreClip([&] { canvas->SetClipRegion(clip.get(), roCopy); });
   canvas->IntersectClipRect(area->GetBounds());
-  TqvGridBandedTableView* view = static_cast<TqvGridBandedTableViewInfo*>(row->GetTableViewInfo())->GetBandedView();
   for (TqvGridBandFixedKind kind : PaintOrder)
     ForEachBandOfKind(view->GetBands(), kind, [&](Integer AIndex) {
       if (AIndex >= area->GetCount()) return;

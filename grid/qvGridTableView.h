@@ -38,6 +38,7 @@
 #include "core/qvDataPipeline.h"
 #include "platform/forms/FeedbackWindow.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/rtl/Scopes.h"
 #include "grid/qvGridCustomTableView.h"
 #include "grid/qvGridFilterPopup.h"
 #include "grid/qvGridTableHitTests.h"
@@ -801,6 +802,9 @@ class TqvGridTablePainter : public TqvCustomGridTablePainter {
   // False when no rows are being painted (the caller draws R itself).
   bool AddGridLine(const TRect& R);
   const std::vector<TRect>& GetGridLines() const { return FGridLines; }
+  // While the scope lives, cells draw their grid lines at once, inside the clip of the moment,
+  // instead of handing them to the lines drawn after the rows (for rows clipped part by part).
+  TValueScope<bool> DrawGridLinesAtOnce() { return TValueScope<bool>(FCollectingGridLines, false); }
 
  protected:
   // A painted band leaves the background and the clip region: rows that reach into it (the

@@ -64,6 +64,10 @@ TEST_P(GridBandedPaintScrolled, FixedBandsKeepTheirPixelsWhileTheOthersScroll) {
     EXPECT_EQ(Pixel(bitmap.get(), client.Right - 101, cells.Top + 3), ColorToRGB(clYellow)) << row;
     // Just inside the scrolled part: the scrolled band.
     EXPECT_EQ(Pixel(bitmap.get(), client.Left + 103, cells.Bottom - 4), ColorToRGB(clBlue)) << row;
+    // The last scrolled cell's grid line stays out of the right-fixed band it lies under.
+    const Integer scrolledEdge = Band(view, 1)->GetBounds().Right - 1;
+    if (scrolledEdge > Band(view, 2)->GetBounds().Left + 40 && scrolledEdge < Band(view, 2)->GetBounds().Right)
+      EXPECT_EQ(Pixel(bitmap.get(), scrolledEdge, cells.Top + 4), ColorToRGB(clLime)) << row;
   }
   // The header keeps its fixed parts too: band header A stays at the client's left.
   const TRect headerA = Band(view, 0)->GetHeaderViewInfo()->GetBounds();
