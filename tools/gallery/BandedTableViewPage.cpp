@@ -1,6 +1,6 @@
 // The banded table view: channel columns in three bands of two band rows, the first band fixed
-// at the left and the last at the right while the middle band is scrolled; below, the same with
-// a column two lines high and automatic widths.
+// at the left and the last at the right while the middle band is scrolled; beside it, the same
+// with a column two lines high and automatic widths.
 #include <string>
 
 #include "GalleryGrid.h"
@@ -34,22 +34,27 @@ TqvGridBandedTableView* AddChannelBands(TWinControl* Parent, const TRect& R, boo
     column->GetPosition()->SetRowIndex(spec.Row);
     data->ChangeValueTypeClass(column->GetIndex(), TqvStringValueType::Class());
   }
-  const char* const providers[] = {"ARD", "ZDFvision", "Sky Deutschland", "ORF", "SRG SSR"};
+  // The text of column AColumn in record ARecord.
+  auto text = [](Integer ARecord, Integer AColumn) -> String {
+    const char* const providers[] = {"ARD", "ZDFvision", "Sky Deutschland", "ORF", "SRG SSR"};
+    switch (AColumn) {
+      case 0: return "Channel " + std::to_string(ARecord + 1);
+      case 1: return std::to_string(ARecord + 1);
+      case 2: return std::to_string(10714 + ARecord * 25);
+      case 3: return ARecord % 2 == 0 ? "H" : "V";
+      case 4: return std::to_string(22000 + (ARecord % 3) * 5500);
+      case 5: return providers[ARecord % 5];
+      case 6: return ARecord % 2 == 0 ? "3/4" : "5/6";
+      case 7: return ARecord % 3 == 0 ? "yes" : "no";
+      default: return ARecord % 4 == 0 ? "yes" : "no";
+    }
+  };
+  constexpr Integer kRecordCount = 40;
   {
     TUpdateScope update(data);
-    constexpr Integer kRows = 40;
-    data->SetRecordCount(kRows);
-    for (Integer r = 0; r < kRows; ++r) {
-      data->SetValue(r, 0, "Channel " + std::to_string(r + 1));
-      data->SetValue(r, 1, std::to_string(r + 1));
-      data->SetValue(r, 2, std::to_string(10714 + (r % 40) * 25));
-      data->SetValue(r, 3, r % 2 == 0 ? String("H") : String("V"));
-      data->SetValue(r, 4, std::to_string(22000 + (r % 3) * 5500));
-      data->SetValue(r, 5, String(providers[r % 5]));
-      data->SetValue(r, 6, r % 2 == 0 ? String("3/4") : String("5/6"));
-      data->SetValue(r, 7, r % 3 == 0 ? String("yes") : String("no"));
-      data->SetValue(r, 8, r % 4 == 0 ? String("yes") : String("no"));
-    }
+    data->SetRecordCount(kRecordCount);
+    for (Integer r = 0; r < kRecordCount; ++r)
+      for (Integer c = 0; c < data->GetItemCount(); ++c) data->SetValue(r, c, text(r, c));
   }
   if (AMultiLine) {
     view->GetColumn(5)->GetPosition()->SetLineCount(2);
@@ -65,18 +70,18 @@ TqvGridBandedTableView* AddChannelBands(TWinControl* Parent, const TRect& R, boo
   return view;
 }
 
+// Side by side: the scrolled view on the left, narrower than its bands, the other on the right.
 void BuildBandedTableViewPage(TWinControl* Parent) {
-  const Integer half = (GalleryPageSize.cy - 2 * kMargin - 2 * kLabelHeight - 10) / 2;
-  AddLabel(Parent, kMargin, kMargin, "Banded table: Channel fixed left, Flags fixed right, Transponder scrolled",
-           4 * kCellWidth);
-  // Narrower than the bands, so that the middle band scrolls between the fixed ones.
   constexpr Integer kScrolledWidth = 440;
-  AddChannelBands(Parent, Rect(kMargin, kMargin + kLabelHeight, kMargin + kScrolledWidth, kMargin + kLabelHeight + half),
-                  false);
-  const Integer top = kMargin + kLabelHeight + half + 10;
-  AddLabel(Parent, kMargin, top, "Automatic widths, Provider two lines high, grid lines both ways", 4 * kCellWidth);
-  AddChannelBands(Parent, Rect(kMargin, top + kLabelHeight, GalleryPageSize.cx - kMargin, GalleryPageSize.cy - kMargin),
-                  true);
+  constexpr Integer kGap = 10;
+  const Integer rightLeft = kMargin + kScrolledWidth + kGap;
+  const Integer gridTop = kMargin + kLabelHeight;
+  const Integer bottom = GalleryPageSize.cy - kMargin;
+  AddLabel(Parent, kMargin, kMargin, "Channel fixed left, Flags fixed right, Transponder scrolled", kScrolledWidth);
+  AddChannelBands(Parent, Rect(kMargin, gridTop, kMargin + kScrolledWidth, bottom), false);
+  AddLabel(Parent, rightLeft, kMargin, "Automatic widths, Provider two lines high, grid lines both ways",
+           GalleryPageSize.cx - kMargin - rightLeft);
+  AddChannelBands(Parent, Rect(rightLeft, gridTop, GalleryPageSize.cx - kMargin, bottom), true);
 }
 
 const TGalleryPageRegistration BandedTableViewPageRegistration("Banded table", 800, &BuildBandedTableViewPage);
