@@ -122,17 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // Heights
 
-struct THeightCase {
+struct TBandedHeightCase {
   const char* Name;
-  friend void PrintTo(const THeightCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+  friend void PrintTo(const TBandedHeightCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
   bool BandHeaders, ColumnHeaders;
   Integer BandHeaderHeight, BandHeaderLineCount;
 };
 
-class GridBandedHeaderHeights : public GridBandedHeader, public ::testing::WithParamInterface<THeightCase> {};
+class GridBandedHeaderHeights : public GridBandedHeader, public ::testing::WithParamInterface<TBandedHeightCase> {};
 
 TEST_P(GridBandedHeaderHeights, BandHeadersAndColumnLinesAddUp) {
-  const THeightCase& c = GetParam();
+  const TBandedHeightCase& c = GetParam();
   TqvGridBandedTableView* view = AddView({{"AB/C"}, {"D"}}, 4);
   TqvGridBandedTableOptionsView* options = view->GetOptionsView();
   options->SetBandHeaders(c.BandHeaders);
@@ -155,12 +155,12 @@ TEST_P(GridBandedHeaderHeights, BandHeadersAndColumnLinesAddUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GridBandedHeaderHeights,
-                         ::testing::Values(THeightCase{"Both", true, true, 0, 1},
-                                           THeightCase{"BandHeadersOnly", true, false, 0, 1},
-                                           THeightCase{"ColumnHeadersOnly", false, true, 0, 1},
-                                           THeightCase{"Neither", false, false, 0, 1},
-                                           THeightCase{"TwoBandHeaderLines", true, true, 0, 2},
-                                           THeightCase{"AssignedBandHeaderHeight", true, true, 31, 3}),
+                         ::testing::Values(TBandedHeightCase{"Both", true, true, 0, 1},
+                                           TBandedHeightCase{"BandHeadersOnly", true, false, 0, 1},
+                                           TBandedHeightCase{"ColumnHeadersOnly", false, true, 0, 1},
+                                           TBandedHeightCase{"Neither", false, false, 0, 1},
+                                           TBandedHeightCase{"TwoBandHeaderLines", true, true, 0, 2},
+                                           TBandedHeightCase{"AssignedBandHeaderHeight", true, true, 31, 3}),
                          TCaseNameFromDescription());
 
 TEST_F(GridBandedHeader, MixedLineCountsLeaveSpaceUnderTheShorterCells) {
@@ -387,9 +387,9 @@ TEST_F(GridBandedHeader, ABandThatCannotSizeHasNoSizingEdge) {
 // ---------------------------------------------------------------------------------------------
 // Drop zones and band insertion slices
 
-struct TZoneCase {
+struct TBandedZoneCase {
   const char* Name;
-  friend void PrintTo(const TZoneCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+  friend void PrintTo(const TBandedZoneCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
   std::function<TPoint(TqvGridBandedTableView*)> Point;
   bool Dragging;
   bool HasZone;
@@ -397,11 +397,11 @@ struct TZoneCase {
   Integer BandIndex, ColIndex, RowIndex;
 };
 
-class GridBandedHeaderZones : public GridBandedHeader, public ::testing::WithParamInterface<TZoneCase> {};
+class GridBandedHeaderZones : public GridBandedHeader, public ::testing::WithParamInterface<TBandedZoneCase> {};
 
 // Band 0: "AB/C" with B two lines high; band 1: "D".
 TEST_P(GridBandedHeaderZones, ADraggedColumnFindsItsPlace) {
-  const TZoneCase& c = GetParam();
+  const TBandedZoneCase& c = GetParam();
   TqvGridBandedTableView* view = AddView({{"AB/C"}, {"D"}}, 4);
   Column(view, 'B')->GetPosition()->SetLineCount(2);
   Relayout(view);
@@ -418,19 +418,19 @@ TEST_P(GridBandedHeaderZones, ADraggedColumnFindsItsPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridBandedHeaderZones,
     ::testing::Values(
-        TZoneCase{"LeftHalfOfACell", [](auto* v) { return CellPoint(v, 'B', -5, 0, false, false); }, false, true, 'B', 0, 1, 0},
-        TZoneCase{"RightHalfOfACell", [](auto* v) { return CellPoint(v, 'B', 1, 0, false, false); }, false, true, 'B', 0, 2, 0},
-        TZoneCase{"SecondRow", [](auto* v) { return CellPoint(v, 'C', 1, 0, false, false); }, false, true, 'C', 0, 1, 1},
-        TZoneCase{"UnderAShortCell", [](auto* v) { return CellPoint(v, 'A', 0, 8, false, true); }, false, true, 0, 0, 0, 1},
-        TZoneCase{"UnderTheOnlyRowOfAShortBand", [](auto* v) { return CellPoint(v, 'D', 0, 12, false, true); }, false,
+        TBandedZoneCase{"LeftHalfOfACell", [](auto* v) { return CellPoint(v, 'B', -5, 0, false, false); }, false, true, 'B', 0, 1, 0},
+        TBandedZoneCase{"RightHalfOfACell", [](auto* v) { return CellPoint(v, 'B', 1, 0, false, false); }, false, true, 'B', 0, 2, 0},
+        TBandedZoneCase{"SecondRow", [](auto* v) { return CellPoint(v, 'C', 1, 0, false, false); }, false, true, 'C', 0, 1, 1},
+        TBandedZoneCase{"UnderAShortCell", [](auto* v) { return CellPoint(v, 'A', 0, 8, false, true); }, false, true, 0, 0, 0, 1},
+        TBandedZoneCase{"UnderTheOnlyRowOfAShortBand", [](auto* v) { return CellPoint(v, 'D', 0, 12, false, true); }, false,
                   true, 0, 1, 0, 1},
-        TZoneCase{"BelowTheHeaderWhileDragging", [](auto* v) { return CellPoint(v, 'C', 0, 12, false, true); }, true,
+        TBandedZoneCase{"BelowTheHeaderWhileDragging", [](auto* v) { return CellPoint(v, 'C', 0, 12, false, true); }, true,
                   true, 0, 0, 0, 2},
-        TZoneCase{"BelowTheHeaderNotDragging", [](auto* v) { return CellPoint(v, 'C', 0, 12, false, true); }, false,
+        TBandedZoneCase{"BelowTheHeaderNotDragging", [](auto* v) { return CellPoint(v, 'C', 0, 12, false, true); }, false,
                   false, 0, 0, 0, 0},
-        TZoneCase{"FarBelowTheHeader", [](auto* v) { return CellPoint(v, 'C', 0, 25, false, true); }, true, false, 0, 0,
+        TBandedZoneCase{"FarBelowTheHeader", [](auto* v) { return CellPoint(v, 'C', 0, 25, false, true); }, true, false, 0, 0,
                   0, 0},
-        TZoneCase{"OverABandHeader", [](auto* v) { return BandHeaderPoint(v, 0, -10); }, false, false, 0, 0, 0, 0}),
+        TBandedZoneCase{"OverABandHeader", [](auto* v) { return BandHeaderPoint(v, 0, -10); }, false, false, 0, 0, 0, 0}),
     TCaseNameFromDescription());
 
 struct TSliceCase {
