@@ -98,14 +98,14 @@ TEST_F(GridBandedPaint, ABandWithoutColumnsShowsItsBackgroundAndContent) {
   }
 }
 
-struct TSeparatorPaintCase {
+struct TBandedSeparatorPaintCase {
   const char* Name;
   Integer Width;
   bool Painted;
-  friend void PrintTo(const TSeparatorPaintCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+  friend void PrintTo(const TBandedSeparatorPaintCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
 };
 
-class GridBandedPaintSeparator : public GridBandedPaint, public ::testing::WithParamInterface<TSeparatorPaintCase> {};
+class GridBandedPaintSeparator : public GridBandedPaint, public ::testing::WithParamInterface<TBandedSeparatorPaintCase> {};
 
 TEST_P(GridBandedPaintSeparator, TheSeparatorShowsInTheHeaderAndEveryRow) {
   TqvGridBandedTableView* view = AddFixedView();
@@ -123,16 +123,16 @@ TEST_P(GridBandedPaintSeparator, TheSeparatorShowsInTheHeaderAndEveryRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GridBandedPaintSeparator,
-                         ::testing::Values(TSeparatorPaintCase{"Separator", 2, true},
-                                           TSeparatorPaintCase{"NoSeparator", 0, false}),
+                         ::testing::Values(TBandedSeparatorPaintCase{"Separator", 2, true},
+                                           TBandedSeparatorPaintCase{"NoSeparator", 0, false}),
                          TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Clip regions after painting
 
 // A canvas over a bitmap of the site's size, its clip the whole bitmap.
-struct TProbeCanvas {
-  explicit TProbeCanvas(TWinControl* ASite) : Bitmap(MakeOwned<TBitmap>()) {
+struct TBandedProbeCanvas {
+  explicit TBandedProbeCanvas(TWinControl* ASite) : Bitmap(MakeOwned<TBitmap>()) {
     Bitmap->SetSize(ASite->GetWidth(), ASite->GetHeight());
     Canvas = MakeOwned<TqvCanvas>(Bitmap->GetCanvas());
     Canvas->IntersectClipRect(Rect(0, 0, ASite->GetWidth(), ASite->GetHeight()));
@@ -166,7 +166,7 @@ TEST_F(GridBandedPaint, TheFooterGivesTheClipBackAlsoWhenACellRaises) {
         if (raise) throw std::runtime_error("cell");
       }
     };
-    TProbeCanvas probe(view->GetSite());
+    TBandedProbeCanvas probe(view->GetSite());
     if (raise)
       EXPECT_THROW(TqvGridBandedFooterPainter::DrawItems(probe.Canvas.get(), footer), std::runtime_error);
     else
@@ -184,7 +184,7 @@ TEST_F(GridBandedPaint, ADataRowGivesTheClipBackAlsoWhenACellRaises) {
     throw std::runtime_error("cell");
   };
   Relayout(view);
-  TProbeCanvas probe(view->GetSite());
+  TBandedProbeCanvas probe(view->GetSite());
   TqvGridDataRowViewInfo* row = Row(view, 0);
   EXPECT_THROW(row->Paint(probe.Canvas.get()), std::runtime_error);
   view->OnCustomDrawCell = nullptr;
@@ -196,17 +196,17 @@ TEST_F(GridBandedPaint, ADataRowGivesTheClipBackAlsoWhenACellRaises) {
 // ---------------------------------------------------------------------------------------------
 // Moving the window image sideways
 
-struct TScrollWindowCase {
+struct TBandedScrollWindowCase {
   const char* Name;
   bool Fixed, Grouped, Preview, BandBitmap;
   bool Horizontal;
-  friend void PrintTo(const TScrollWindowCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+  friend void PrintTo(const TBandedScrollWindowCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
 };
 
-class GridBandedPaintScrollWindow : public GridBandedPaint, public ::testing::WithParamInterface<TScrollWindowCase> {};
+class GridBandedPaintScrollWindow : public GridBandedPaint, public ::testing::WithParamInterface<TBandedScrollWindowCase> {};
 
 TEST_P(GridBandedPaintScrollWindow, SidewaysOnlyWithoutBandBitmapsOrFixedBandsOverGroupsOrPreview) {
-  const TScrollWindowCase& c = GetParam();
+  const TBandedScrollWindowCase& c = GetParam();
   TqvGridBandedTableView* view = AddBandedView(2, 3, 5, 100);
   Arrange(view, 1, "BC");
   if (c.Fixed) view->GetBands()->GetItem(0)->SetFixedKind(fkLeft);
@@ -226,12 +226,12 @@ TEST_P(GridBandedPaintScrollWindow, SidewaysOnlyWithoutBandBitmapsOrFixedBandsOv
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GridBandedPaintScrollWindow,
-                         ::testing::Values(TScrollWindowCase{"Plain", false, false, false, false, true},
-                                           TScrollWindowCase{"Fixed", true, false, false, false, true},
-                                           TScrollWindowCase{"Grouped", false, true, false, false, true},
-                                           TScrollWindowCase{"FixedAndGrouped", true, true, false, false, false},
-                                           TScrollWindowCase{"FixedAndPreview", true, false, true, false, false},
-                                           TScrollWindowCase{"BandBitmap", false, false, false, true, false}),
+                         ::testing::Values(TBandedScrollWindowCase{"Plain", false, false, false, false, true},
+                                           TBandedScrollWindowCase{"Fixed", true, false, false, false, true},
+                                           TBandedScrollWindowCase{"Grouped", false, true, false, false, true},
+                                           TBandedScrollWindowCase{"FixedAndGrouped", true, true, false, false, false},
+                                           TBandedScrollWindowCase{"FixedAndPreview", true, false, true, false, false},
+                                           TBandedScrollWindowCase{"BandBitmap", false, false, false, true, false}),
                          TCaseNameFromDescription());
 
 }  // namespace

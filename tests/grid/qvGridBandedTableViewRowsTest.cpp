@@ -39,20 +39,20 @@ class GridBandedRows : public TGridBandedLayoutTest {
 // ---------------------------------------------------------------------------------------------
 // Cells at their lines
 
-struct TLineCase {
+struct TBandedLineCase {
   const char* Name;
   std::vector<std::string> Bands;
   std::string TwoLineColumns;  // columns with LineCount 2
   Integer RowLines;
   // Per column (A, B, ...): the line it starts on and the lines it spans.
   std::vector<std::pair<Integer, Integer>> Cells;
-  friend void PrintTo(const TLineCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+  friend void PrintTo(const TBandedLineCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
 };
 
-class GridBandedRowLines : public GridBandedRows, public ::testing::WithParamInterface<TLineCase> {};
+class GridBandedRowLines : public GridBandedRows, public ::testing::WithParamInterface<TBandedLineCase> {};
 
 TEST_P(GridBandedRowLines, DataCellsStandUnderTheirHeaderCellsAtTheirLines) {
-  const TLineCase& c = GetParam();
+  const TBandedLineCase& c = GetParam();
   TqvGridBandedTableView* view = AddRowsView(c.Bands, "", static_cast<Integer>(c.Cells.size()));
   for (char caption : c.TwoLineColumns) Column(view, caption)->GetPosition()->SetLineCount(2);
   Relayout(view);
@@ -73,26 +73,26 @@ TEST_P(GridBandedRowLines, DataCellsStandUnderTheirHeaderCellsAtTheirLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridBandedRowLines,
-    ::testing::Values(TLineCase{"OneLine", {"AB", "C"}, "", 1, {{0, 1}, {0, 1}, {0, 1}}},
-                      TLineCase{"TwoBandRows", {"AB/C", "D"}, "", 2, {{0, 1}, {0, 1}, {1, 1}, {0, 1}}},
-                      TLineCase{"ATwoLineColumnPushesTheNextRowDown", {"AB/C", "D"}, "B", 3, {{0, 1}, {0, 2}, {2, 1}, {0, 1}}},
-                      TLineCase{"TheTallestBandDecides", {"A", "B/C/D"}, "A", 3, {{0, 2}, {0, 1}, {1, 1}, {2, 1}}}),
+    ::testing::Values(TBandedLineCase{"OneLine", {"AB", "C"}, "", 1, {{0, 1}, {0, 1}, {0, 1}}},
+                      TBandedLineCase{"TwoBandRows", {"AB/C", "D"}, "", 2, {{0, 1}, {0, 1}, {1, 1}, {0, 1}}},
+                      TBandedLineCase{"ATwoLineColumnPushesTheNextRowDown", {"AB/C", "D"}, "B", 3, {{0, 1}, {0, 2}, {2, 1}, {0, 1}}},
+                      TBandedLineCase{"TheTallestBandDecides", {"A", "B/C/D"}, "A", 3, {{0, 2}, {0, 1}, {1, 1}, {2, 1}}}),
     TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Row heights only follow the options for one-line rows
 
-struct TOneLineCase {
+struct TBandedOneLineCase {
   const char* Name;
   Integer LineCount;
   bool AutoHeight, Sizing, HeightAssigned;
-  friend void PrintTo(const TOneLineCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+  friend void PrintTo(const TBandedOneLineCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
 };
 
-class GridBandedRowOneLine : public GridBandedRows, public ::testing::WithParamInterface<TOneLineCase> {};
+class GridBandedRowOneLine : public GridBandedRows, public ::testing::WithParamInterface<TBandedOneLineCase> {};
 
 TEST_P(GridBandedRowOneLine, AutoHeightSizingAndAssignedHeightNeedOneLine) {
-  const TOneLineCase& c = GetParam();
+  const TBandedOneLineCase& c = GetParam();
   TqvGridBandedTableView* view = AddRowsView({"AB"}, "", 2);
   view->GetOptionsView()->SetCellAutoHeight(true);
   view->GetOptionsView()->SetDataRowHeight(33);
@@ -110,26 +110,26 @@ TEST_P(GridBandedRowOneLine, AutoHeightSizingAndAssignedHeightNeedOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GridBandedRowOneLine,
-                         ::testing::Values(TOneLineCase{"OneLine", 1, true, true, true},
-                                           TOneLineCase{"TwoLines", 2, false, false, false}),
+                         ::testing::Values(TBandedOneLineCase{"OneLine", 1, true, true, true},
+                                           TBandedOneLineCase{"TwoLines", 2, false, false, false}),
                          TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Data width and scrolling areas
 
-struct TDataWidthCase {
+struct TBandedDataWidthCase {
   const char* Name;
   std::string Kinds;  // of bands "A", "BCD", "E"
   Integer LeftPos;
   // The data width from the bands' width W, the client width C and LeftPos.
   Integer (*Expected)(Integer W, Integer C, Integer LeftPos);
-  friend void PrintTo(const TDataWidthCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+  friend void PrintTo(const TBandedDataWidthCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
 };
 
-class GridBandedDataWidth : public GridBandedRows, public ::testing::WithParamInterface<TDataWidthCase> {};
+class GridBandedDataWidth : public GridBandedRows, public ::testing::WithParamInterface<TBandedDataWidthCase> {};
 
 TEST_P(GridBandedDataWidth, FixedBandsStayAtTheClientEdges) {
-  const TDataWidthCase& c = GetParam();
+  const TBandedDataWidthCase& c = GetParam();
   TqvGridBandedTableView* view = AddRowsView({"A", "BCD", "E"}, c.Kinds, 5, 100);
   view->GetController()->SetLeftPos(c.LeftPos);
   Relayout(view);
@@ -145,10 +145,10 @@ TEST_P(GridBandedDataWidth, FixedBandsStayAtTheClientEdges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridBandedDataWidth,
-    ::testing::Values(TDataWidthCase{"NoneFixed", "---", 60, [](Integer W, Integer, Integer) { return W; }},
-                      TDataWidthCase{"LeftOnly", "L--", 60, [](Integer W, Integer, Integer P) { return W - P; }},
-                      TDataWidthCase{"RightOnly", "--R", 60, [](Integer, Integer C, Integer P) { return C + P; }},
-                      TDataWidthCase{"Both", "L-R", 60, [](Integer, Integer C, Integer) { return C; }}),
+    ::testing::Values(TBandedDataWidthCase{"NoneFixed", "---", 60, [](Integer W, Integer, Integer) { return W; }},
+                      TBandedDataWidthCase{"LeftOnly", "L--", 60, [](Integer W, Integer, Integer P) { return W - P; }},
+                      TBandedDataWidthCase{"RightOnly", "--R", 60, [](Integer, Integer C, Integer P) { return C + P; }},
+                      TBandedDataWidthCase{"Both", "L-R", 60, [](Integer, Integer C, Integer) { return C; }}),
     TCaseNameFromDescription());
 
 TEST_F(GridBandedRows, NarrowDataKeepsItsWidth) {
@@ -184,20 +184,20 @@ TEST_F(GridBandedRows, AFixedColumnIsCutOffOnlyWithoutAnEditingArea) {
 // ---------------------------------------------------------------------------------------------
 // Cells areas
 
-struct TCellsAreaCase {
+struct TBandedCellsAreaCase {
   const char* Name;
   std::vector<std::string> Bands;
   std::string Kinds;
   std::string TwoLineColumns;
   bool FixedColumns;
   bool Needed;
-  friend void PrintTo(const TCellsAreaCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+  friend void PrintTo(const TBandedCellsAreaCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
 };
 
-class GridBandedCellsAreaNeeded : public GridBandedRows, public ::testing::WithParamInterface<TCellsAreaCase> {};
+class GridBandedCellsAreaNeeded : public GridBandedRows, public ::testing::WithParamInterface<TBandedCellsAreaCase> {};
 
 TEST_P(GridBandedCellsAreaNeeded, OnlyRowsThatNeedOneHaveACellsArea) {
-  const TCellsAreaCase& c = GetParam();
+  const TBandedCellsAreaCase& c = GetParam();
   TqvGridBandedTableView* view = AddRowsView(c.Bands, c.Kinds, 3);
   for (char caption : c.TwoLineColumns) Column(view, caption)->GetPosition()->SetLineCount(2);
   if (c.FixedColumns)
@@ -208,11 +208,11 @@ TEST_P(GridBandedCellsAreaNeeded, OnlyRowsThatNeedOneHaveACellsArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GridBandedCellsAreaNeeded,
-                         ::testing::Values(TCellsAreaCase{"PlainBands", {"AB", "C"}, "", "", false, false},
-                                           TCellsAreaCase{"TwoLines", {"AB", "C"}, "", "C", false, true},
-                                           TCellsAreaCase{"AnEmptyBand", {"ABC", ""}, "", "", false, true},
-                                           TCellsAreaCase{"AFixedBand", {"AB", "C"}, "-R", "", false, true},
-                                           TCellsAreaCase{"FixedColumns", {"AB", "C"}, "", "", true, true}),
+                         ::testing::Values(TBandedCellsAreaCase{"PlainBands", {"AB", "C"}, "", "", false, false},
+                                           TBandedCellsAreaCase{"TwoLines", {"AB", "C"}, "", "C", false, true},
+                                           TBandedCellsAreaCase{"AnEmptyBand", {"ABC", ""}, "", "", false, true},
+                                           TBandedCellsAreaCase{"AFixedBand", {"AB", "C"}, "-R", "", false, true},
+                                           TBandedCellsAreaCase{"FixedColumns", {"AB", "C"}, "", "", true, true}),
                          TCaseNameFromDescription());
 
 TEST_F(GridBandedRows, EveryBandCoversItsPartOfTheRow) {
@@ -235,18 +235,18 @@ TEST_F(GridBandedRows, EveryBandCoversItsPartOfTheRow) {
   EXPECT_EQ(params.Color, expected.Color) << "the band's content where it has no cells";
 }
 
-struct TSeparatorItemCase {
+struct TBandedSeparatorItemCase {
   const char* Name;
   Integer SeparatorWidth;
   Integer Side;
   TqvBorders Borders;
-  friend void PrintTo(const TSeparatorItemCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+  friend void PrintTo(const TBandedSeparatorItemCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
 };
 
-class GridBandedCellsAreaSeparator : public GridBandedRows, public ::testing::WithParamInterface<TSeparatorItemCase> {};
+class GridBandedCellsAreaSeparator : public GridBandedRows, public ::testing::WithParamInterface<TBandedSeparatorItemCase> {};
 
 TEST_P(GridBandedCellsAreaSeparator, TheSeparatorTakesTheGridLinesPlace) {
-  const TSeparatorItemCase& c = GetParam();
+  const TBandedSeparatorItemCase& c = GetParam();
   TqvGridBandedTableView* view = AddRowsView({"A", "B"}, "L", 2);
   view->GetOptionsView()->SetGridLines(glBoth);
   view->GetOptionsView()->SetFixedBandSeparatorWidth(c.SeparatorWidth);
@@ -261,23 +261,23 @@ TEST_P(GridBandedCellsAreaSeparator, TheSeparatorTakesTheGridLinesPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridBandedCellsAreaSeparator,
-    ::testing::Values(TSeparatorItemCase{"Separator", 2, 2, qvBorder(bBottom)},
-                      TSeparatorItemCase{"NoSeparatorWidth", 0, 2, qvBorder(bRight) | qvBorder(bBottom)}),
+    ::testing::Values(TBandedSeparatorItemCase{"Separator", 2, 2, qvBorder(bBottom)},
+                      TBandedSeparatorItemCase{"NoSeparatorWidth", 0, 2, qvBorder(bRight) | qvBorder(bBottom)}),
     TCaseNameFromDescription());
 
-struct TLinesCase {
+struct TBandedLinesCase {
   const char* Name;
   TqvGridLines GridLines;
   std::string TwoLineColumns;
   // Lines of band 0 ("AB/C"): one left of B, one above C.
   bool VertLine, HorzLine;
-  friend void PrintTo(const TLinesCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+  friend void PrintTo(const TBandedLinesCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
 };
 
-class GridBandedCellsAreaLines : public GridBandedRows, public ::testing::WithParamInterface<TLinesCase> {};
+class GridBandedCellsAreaLines : public GridBandedRows, public ::testing::WithParamInterface<TBandedLinesCase> {};
 
 TEST_P(GridBandedCellsAreaLines, LinesBetweenBandRowsAndColumnsFollowTheGridLines) {
-  const TLinesCase& c = GetParam();
+  const TBandedLinesCase& c = GetParam();
   TqvGridBandedTableView* view = AddRowsView({"AB/C", "D"}, "", 4);
   view->GetOptionsView()->SetGridLines(c.GridLines);
   for (char caption : c.TwoLineColumns) Column(view, caption)->GetPosition()->SetLineCount(2);
@@ -293,10 +293,10 @@ TEST_P(GridBandedCellsAreaLines, LinesBetweenBandRowsAndColumnsFollowTheGridLine
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GridBandedCellsAreaLines,
-                         ::testing::Values(TLinesCase{"Both", glBoth, "", true, true},
-                                           TLinesCase{"Vertical", glVertical, "", true, false},
-                                           TLinesCase{"Horizontal", glHorizontal, "", false, false},
-                                           TLinesCase{"None", glNone, "", false, false}),
+                         ::testing::Values(TBandedLinesCase{"Both", glBoth, "", true, true},
+                                           TBandedLinesCase{"Vertical", glVertical, "", true, false},
+                                           TBandedLinesCase{"Horizontal", glHorizontal, "", false, false},
+                                           TBandedLinesCase{"None", glNone, "", false, false}),
                          TCaseNameFromDescription());
 
 }  // namespace
