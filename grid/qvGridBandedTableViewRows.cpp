@@ -136,8 +136,10 @@ TqvGridBandedDataRowViewInfo::~TqvGridBandedDataRowViewInfo() = default;
 void TqvGridBandedDataRowViewInfo::CalculateAt(Integer ALeft, Integer ATop) {
   inherited::CalculateAt(ALeft, ATop);
   auto* rows = static_cast<TqvGridBandedRowsViewInfo*>(GetRowsViewInfo());
+  // Made again with every layout: its items belong to the bands of this layout.
+  FCellsArea.reset();
   if (!rows->GetCellsAreaVisible() || !GetGridRecord() || !GetGridRecord()->HasCells()) return;
-  if (!FCellsArea) FCellsArea = MakeOwned<TqvGridBandedDataRowCellsAreaViewInfo>(this);
+  FCellsArea = MakeOwned<TqvGridBandedDataRowCellsAreaViewInfo>(this);
   FCellsArea->Calculate(GetCellsAreaBounds());
 }
 

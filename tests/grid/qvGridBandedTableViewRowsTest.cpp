@@ -235,6 +235,17 @@ TEST_F(GridBandedRows, EveryBandCoversItsPartOfTheRow) {
   EXPECT_EQ(params.Color, expected.Color) << "the band's content where it has no cells";
 }
 
+TEST_F(GridBandedRows, EveryLayoutGivesTheCellsAreaTheBandsOfThatLayout) {
+  TqvGridBandedTableView* view = AddRowsView({"A", "B", "C"}, "L", 3);
+  ASSERT_EQ(Row(view, 0)->GetCellsArea()->GetCount(), 3);
+  view->GetBands()->GetItem(1)->SetVisible(false);
+  Relayout(view);
+  TqvGridBandedDataRowCellsAreaViewInfo* area = Row(view, 0)->GetCellsArea();
+  ASSERT_EQ(area->GetCount(), 2);
+  for (Integer i = 0; i < 2; ++i) EXPECT_EQ(area->GetItem(i)->GetBandViewInfo(), Band(view, i)) << i;
+  PaintSiteOnSentinel(view->GetSite());
+}
+
 struct TBandedSeparatorItemCase {
   const char* Name;
   Integer SeparatorWidth;
