@@ -83,7 +83,7 @@ class TSQLiteRowReader {
   void Read(const TSQLiteStatement& AStatement, std::vector<Variant>& ARow) const;
 
  private:
-  using TRead = void (*)(sqlite3_value* AValue, TFieldType AType, std::vector<Variant>& ARow);
+  using TRead = void (*)(sqlite3_value* AValue, TFieldType AType, Variant& ATarget);
   struct TColumn {
     TRead Read;
     TFieldType Type;

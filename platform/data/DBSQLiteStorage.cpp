@@ -148,7 +148,6 @@ class TSQLiteTableStorage : public TDataSetStorage {
     std::vector<std::vector<Variant>> values;
     values.swap(AValues);
     values.resize(AIds.size());
-    for (std::vector<Variant>& row : values) row.clear();
     std::vector<bool> found(AIds.size(), false);
     {
       TSQLiteStatement::TUse use(*FReadRange);
