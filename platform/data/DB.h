@@ -410,7 +410,12 @@ class TDataSet : public TComponent {
   void AddField(TField* AField);
   void RemoveField(TField* AField);
   void SetState(TDataSetState AState);
-  void DataEvent(TDataEvent Event, NativeInt Info);
+  // Only links hear events, and a walk nobody shows sends one per record: without links only what
+  // disabled controls must hear later is noted, without a call.
+  void DataEvent(TDataEvent Event, NativeInt Info) {
+    if (FHasLinks || FDisableCount > 0) SendDataEvent(Event, Info);
+  }
+  void SendDataEvent(TDataEvent Event, NativeInt Info);
   void AddDataSource(TDataSource* ASource);
   void RemoveDataSource(TDataSource* ASource);
   void UpdateBufferCount();
@@ -506,6 +511,7 @@ class TDataSet : public TComponent {
   Integer FWindowStart = 0;  // position of the first buffer among the records
   Integer FActiveRecord = 0;
   Integer FBufferCount = 1;
+  bool FHasLinks = false;  // a data source of the dataset has links
   bool FBof = true;
   bool FEof = true;
   bool FModified = false;

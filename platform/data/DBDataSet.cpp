@@ -260,15 +260,11 @@ bool TDataSet::IsLinkedTo(const TDataSource* ASource) const {
 // ---------------------------------------------------------------------------------------------
 // Events to links
 
-void TDataSet::DataEvent(TDataEvent Event, NativeInt Info) {
+void TDataSet::SendDataEvent(TDataEvent Event, NativeInt Info) {
   if (FDisableCount > 0) {
     if (Event == deLayoutChange || (Event == deUpdateState && FState == dsInactive)) FEnableEvent = deLayoutChange;
     return;
   }
-  // Only links hear events; a walk nobody shows sends one per record.
-  if (std::none_of(FDataSources.begin(), FDataSources.end(),
-                   [](const TDataSource* ASource) { return !ASource->FDataLinks.empty(); }))
-    return;
   TAliveToken alive = AliveToken();
   std::vector<TDataSource*> sources = FDataSources;
   for (TDataSource* source : sources) {
@@ -310,7 +306,10 @@ void TDataSet::RemoveDataSource(TDataSource* ASource) {
   UpdateBufferCount();
 }
 
+// Sources and links come and go through here: it also notes whether any link is left to hear events.
 void TDataSet::UpdateBufferCount() {
+  FHasLinks = std::any_of(FDataSources.begin(), FDataSources.end(),
+                          [](const TDataSource* ASource) { return !ASource->FDataLinks.empty(); });
   Integer count = 1;
   for (TDataSource* source : FDataSources) count = std::max(count, source->MaxLinkBufferCount());
   if (count == FBufferCount) return;
