@@ -252,7 +252,7 @@ Integer TDataSet::MoveBy(Integer ADistance) {
   Integer target = 0;
   if (wanted > 0) {
     Integer asked = static_cast<Integer>(std::min<Int64>(wanted, std::numeric_limits<Integer>::max()));
-    if (ADistance > 0) ReadOnWithIds(asked);
+    if (ADistance > 0 && asked >= FIds.HeadCount()) ReadOnWithIds(asked);  // else nothing to read with identities
     target = FIds.Exists(asked) ? asked : FIds.Count() - 1;
   }
   FBof = wanted < 0;

@@ -342,9 +342,11 @@ TSQLiteRowReader::TSQLiteRowReader(const std::vector<TFieldType>& ATypes, int AF
 void TSQLiteRowReader::Read(const TSQLiteStatement& AStatement, std::vector<Variant>& ARow) const {
   ARow.resize(FColumns.size());
   sqlite3_stmt* handle = AStatement.Handle();
+  // Held in locals: the calls through the readers would make the members be read again each time.
   Variant* values = ARow.data();
-  for (size_t i = 0; i < FColumns.size(); ++i)
-    FColumns[i].Read(sqlite3_column_value(handle, FFirst + static_cast<int>(i)), FColumns[i].Type, values[i]);
+  const TColumn* columns = FColumns.data();
+  int count = static_cast<int>(FColumns.size()), first = FFirst;
+  for (int i = 0; i < count; ++i) columns[i].Read(sqlite3_column_value(handle, first + i), columns[i].Type, values[i]);
 }
 
 void TSQLCondition::BindTo(TSQLiteStatement& AStatement, int AFirst) const {
