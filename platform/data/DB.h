@@ -405,6 +405,7 @@ class TDataSet : public TComponent {
   void DoClose();
   void CreateFields();
   void BindFields();
+  void AskForBoundColumns();
   void UnbindFields();
   void DestroyDefaultFields();
   void AddField(TField* AField);

@@ -86,6 +86,7 @@ void TDataSet::DoOpen() {
       CreateFields();
     else
       BindFields();
+    AskForBoundColumns();
     if (FFiltered && FFilterExpression)
       FStorage->SetFilter(FFilterExpression.get(), (FFilterOptions & foCaseInsensitive) != 0);
     FIds.Reset(FStorage.get());
@@ -165,6 +166,14 @@ void TDataSet::BindFields() {
     if (def == FFieldDefs.end()) DatabaseErrorFmt(&SFieldNotFound, {field->GetFieldName()}, this);
     field->FColumn = static_cast<Integer>(def - FFieldDefs.begin());
   }
+}
+
+// Records are read with the columns that fields read, and no others.
+void TDataSet::AskForBoundColumns() {
+  std::vector<bool> bound(FFieldDefs.size(), false);
+  for (const TField* field : FFields)
+    if (field->FColumn >= 0) bound[static_cast<size_t>(field->FColumn)] = true;
+  if (std::find(bound.begin(), bound.end(), false) != bound.end()) FStorage->SetReadColumns(bound);
 }
 
 void TDataSet::UnbindFields() {

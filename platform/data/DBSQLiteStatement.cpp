@@ -323,8 +323,11 @@ String TSQLiteStatement::ParameterName(int AIndex) const {
 // ---------------------------------------------------------------------------------------------
 // TSQLiteRowReader
 
-TSQLiteRowReader::TSQLiteRowReader(const std::vector<TFieldType>& ATypes, int AFirst) : FFirst(AFirst) {
-  for (TFieldType type : ATypes) {
+TSQLiteRowReader::TSQLiteRowReader(const std::vector<TFieldType>& ATypes, const std::vector<bool>& AWanted, int AFirst)
+    : FWidth(ATypes.size()), FFirst(AFirst) {
+  for (size_t place = 0; place < ATypes.size(); ++place) {
+    if (!AWanted[place]) continue;
+    TFieldType type = ATypes[place];
     TRead read = ReadAnyValue;
     if (type == ftInteger || type == ftAutoInc)
       read = ReadIntegerValue;
@@ -334,19 +337,21 @@ TSQLiteRowReader::TSQLiteRowReader(const std::vector<TFieldType>& ATypes, int AF
       read = ReadBooleanValue;
     else if (IsTextFieldType(type) && type != ftWideString)
       read = ReadTextValue;
-    FColumns.push_back({read, type});
+    FColumns.push_back({read, type, place});
   }
 }
 
-// The values are set over the row's old ones: a row read before keeps its room, and its texts theirs.
+// The values are set over the row's old ones: a row read before keeps its room, and its texts
+// theirs; a new row starts as Nulls, which the columns not read keep.
 void TSQLiteRowReader::Read(const TSQLiteStatement& AStatement, std::vector<Variant>& ARow) const {
-  ARow.resize(FColumns.size());
+  if (ARow.size() != FWidth) ARow.assign(FWidth, Variant::Null());
   sqlite3_stmt* handle = AStatement.Handle();
   // Held in locals: the calls through the readers would make the members be read again each time.
   Variant* values = ARow.data();
   const TColumn* columns = FColumns.data();
   int count = static_cast<int>(FColumns.size()), first = FFirst;
-  for (int i = 0; i < count; ++i) columns[i].Read(sqlite3_column_value(handle, first + i), columns[i].Type, values[i]);
+  for (int i = 0; i < count; ++i)
+    columns[i].Read(sqlite3_column_value(handle, first + i), columns[i].Type, values[columns[i].Place]);
 }
 
 void TSQLCondition::BindTo(TSQLiteStatement& AStatement, int AFirst) const {

@@ -32,6 +32,9 @@ class TDataSetStorage {
   // records.
   virtual void FetchRecordPage(const TRecordId* AFrom, Integer ALimit, std::vector<TRecordId>& AIds,
                                std::vector<std::vector<Variant>>& AValues);
+  // Only the columns AColumns marks need values in the records read from now on (the dataset's
+  // fields read no others); the others may read as Null. The base reads every column.
+  virtual void SetReadColumns(const std::vector<bool>& AColumns) { static_cast<void>(AColumns); }
   // One value per column (Null for SQL NULL); raises EDatabaseError when the record is gone.
   virtual void ReadRecord(TRecordId AId, std::vector<Variant>& AValues) = 0;
   // A count that moves whenever this connection writes to the source (through any dataset):
