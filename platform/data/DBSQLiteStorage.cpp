@@ -338,6 +338,7 @@ class TSQLiteTableStorage : public TDataSetStorage {
       FRead = std::make_unique<TSQLiteStatement>(
           FDb, "SELECT " + RowIdAndColumns() + " FROM " + Table() + " WHERE " + FRowId + " = ?1");
       FRowReader = std::move(reader);
+      FIdPlace = IdInRow() ? FRowIdColumn : -1;
     } catch (...) {
       FWanted = std::move(wanted);
       throw;
@@ -362,7 +363,7 @@ class TSQLiteTableStorage : public TDataSetStorage {
   // ReadRow, returning the row's identity: a key column that is the row number has just been read.
   TRecordId ReadRowAndId(const TSQLiteStatement& AStatement, std::vector<Variant>& ARow) const {
     ReadRow(AStatement, ARow);
-    return IdInRow() ? ARow[static_cast<size_t>(FRowIdColumn)].AsInt64() : AStatement.ColumnInt64(0);
+    return FIdPlace >= 0 ? ARow[static_cast<size_t>(FIdPlace)].AsInt64() : AStatement.ColumnInt64(0);
   }
 
   String ColumnList() const {
@@ -460,6 +461,7 @@ class TSQLiteTableStorage : public TDataSetStorage {
   bool FReplaces = false;
   bool FWroteOthers = false;
   std::vector<bool> FWanted;  // the columns records are read with
+  Integer FIdPlace = -1;      // the row number's place in the rows read; -1: not among them
   std::unique_ptr<TSQLiteRowReader> FRowReader;  // of the statements reading RowIdAndColumns
   std::unique_ptr<TSQLiteStatement> FRead;
   std::unique_ptr<TSQLiteStatement> FReadRange;
