@@ -320,8 +320,11 @@ class TDataSet : public TComponent {
   // Drops the edit; never raises for the storage (records it cannot read are no longer shown).
   void Cancel();
   void Delete();
-  // Posts a modified edit, cancels an unmodified one.
-  void CheckBrowseMode();
+  // Posts a modified edit, cancels an unmodified one; raises on a closed dataset. Every move asks
+  // first: browsing answers inline.
+  void CheckBrowseMode() {
+    if (FState != dsBrowse) EndEditForBrowse();
+  }
   // Links push their values into the fields (UpdateData).
   void UpdateRecord();
 
@@ -404,6 +407,7 @@ class TDataSet : public TComponent {
   void DoOpen();
   void DoClose();
   void CreateFields();
+  void EndEditForBrowse();
   void BindFields();
   void AskForBoundColumns();
   void UnbindFields();
