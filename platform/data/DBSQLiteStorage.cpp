@@ -171,10 +171,8 @@ class TSQLiteTableStorage : public TDataSetStorage {
 
   // The rows after AFrom as the filter selects them, in one statement kept until the filter changes.
   void FetchRecordPage(const TRecordId* AFrom, Integer ALimit, std::vector<TRecordId>& AIds,
-                       std::vector<std::vector<Variant>>& AValues) override {
+                       TRowPlaces& ARows) override {
     std::vector<TRecordId> ids;
-    std::vector<std::vector<Variant>> values;
-    values.swap(AValues);
     if (AFrom && *AFrom == std::numeric_limits<TRecordId>::max()) ALimit = 0;
     if (!FReadPage && ALimit > 0) {
       std::vector<String> conditions{FRowId + " >= ?"};
@@ -187,14 +185,10 @@ class TSQLiteTableStorage : public TDataSetStorage {
       TRecordId first = AFrom ? *AFrom + 1 : std::numeric_limits<TRecordId>::min();
       int next = BindFilterAndStart(*FReadPage, &first);
       FReadPage->Bind(next, Variant(static_cast<Int64>(ALimit)), ftLargeint);
-      while (FReadPage->Step()) {
-        if (values.size() <= ids.size()) values.emplace_back();
-        ids.push_back(ReadRowAndId(*FReadPage, values[ids.size()]));
-      }
+      while (static_cast<Integer>(ids.size()) < ALimit && FReadPage->Step())
+        ids.push_back(ReadRowAndId(*FReadPage, ARows.Row(ids.size())));
     }
-    values.resize(ids.size());
     AIds.swap(ids);
-    AValues.swap(values);
   }
 
   bool FindRecord(const std::vector<Integer>& AColumns, const std::vector<Variant>& AValues, TLocateOptions AOptions,
