@@ -8,14 +8,21 @@
 //   TqvGridBandedColumnPosition, TqvGridBandedColumnOptions,
 //   TqvGridBandedColumn                                             columns and their places
 //   the view's options, styles, style sheet and bitmaps
+//   header layout: hit tests, zone, TqvGridBandedColumnHeaderViewInfo,
+//   TqvGridBandHeaderViewInfo, TqvGridBandRowViewInfo,
+//   TqvGridBandRowsViewInfo, TqvGridBandViewInfo, TqvGridBandsViewInfo,
+//   TqvGridBandedHeaderViewInfo                                     bands over column cells
+//   TqvGridBandedTableViewInfo                                      the layout object
 //   TqvGridBandedTableView                                          the view
 //
 // Where the parts live: qvGridBandedTableViewBands.cpp (rows, bands, the band collection),
-// qvGridBandedTableView.cpp (columns, options, styles, the view and its registration).
+// qvGridBandedTableView.cpp (columns, options, styles, the view and its registration),
+// qvGridBandedTableViewHeader.cpp (the header layout and its hit tests).
 #pragma once
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "grid/qvGridTableView.h"
@@ -505,6 +512,440 @@ class TqvGridBandedTableBackgroundBitmaps : public TqvGridTableBackgroundBitmaps
 };
 
 // ---------------------------------------------------------------------------------------------
+// Header layout: a row of band headers, and under each band its rows of column header cells.
+// The layout classes cache what they measure (-1: not yet) until the next calculation.
+
+class TqvGridBandedHeaderViewInfo;
+class TqvGridBandsViewInfo;
+class TqvGridBandViewInfo;
+class TqvGridBandRowsViewInfo;
+
+// What the header layout asks the banded controller (built with the mouse handling).
+class IqvGridBandedLayoutController : public virtual IInterface {
+ public:
+  // The band whose header shows pressed; nullptr when none.
+  virtual TqvGridBand* GetPressedBand() const = 0;
+  // While a band is sized by the mouse: whether automatic band widths keep ABand's width.
+  virtual bool IsBandFixedDuringSizing(TqvGridBand* ABand) = 0;
+};
+
+// Where a band hit test was made: a band header of the view or an entry of the customization
+// form.
+enum TqvGridBandContainerKind : Byte { bckHeader, bckCustomizationForm };
+
+// A band (its background or the space under its rows), with the band's visible row at the
+// point (-1 none).
+class TqvGridBandHitTest : public TqvCustomGridViewHitTest {
+  QJ_CLASS(TqvGridBandHitTest, TqvCustomGridViewHitTest)
+ public:
+  static Integer HitTestCode() { return 252; }
+  TqvGridBand* GetBand() const { return FBand; }
+  void SetBand(TqvGridBand* AValue) { FBand = AValue; }
+  TqvGridBandContainerKind GetBandContainerKind() const { return FBandContainerKind; }
+  void SetBandContainerKind(TqvGridBandContainerKind AValue) { FBandContainerKind = AValue; }
+  Integer GetVisibleRowIndex() const { return FVisibleRowIndex; }
+  void SetVisibleRowIndex(Integer AValue) { FVisibleRowIndex = AValue; }
+
+ private:
+  TqvGridBand* FBand = nullptr;
+  TqvGridBandContainerKind FBandContainerKind = bckHeader;
+  Integer FVisibleRowIndex = -1;
+};
+
+class TqvGridBandHeaderHitTest : public TqvGridBandHitTest {
+  QJ_CLASS(TqvGridBandHeaderHitTest, TqvGridBandHitTest)
+ public:
+  static Integer HitTestCode() { return 253; }
+};
+
+// The strip over a band header's right edge.
+class TqvGridBandHeaderSizingEdgeHitTest : public TqvGridBandHitTest {
+  QJ_CLASS(TqvGridBandHeaderSizingEdgeHitTest, TqvGridBandHitTest)
+ public:
+  static Integer HitTestCode() { return 254; }
+};
+
+// The strip over a column header cell's bottom edge.
+class TqvGridColumnHeaderVertSizingEdgeHitTest : public TqvCustomGridColumnHitTest {
+  QJ_CLASS(TqvGridColumnHeaderVertSizingEdgeHitTest, TqvCustomGridColumnHitTest)
+ public:
+  static Integer HitTestCode() { return 251; }
+};
+
+// Where a dragged column header would go: before column ColIndex of visible row RowIndex of
+// Band (ItemIndex: the visible index of the column under the point), or, with ItemIndex -1, into
+// a new row inserted at visible row RowIndex.
+struct TqvGridBandedColumnContainerZone {
+  Integer ItemIndex = -1;
+  TqvGridBand* Band = nullptr;
+  Integer ColIndex = 0;
+  Integer RowIndex = 0;
+
+  bool IsNewRow() const { return ItemIndex == -1; }
+  bool operator==(const TqvGridBandedColumnContainerZone&) const = default;
+};
+
+// A column header cell of a band row: as many lines high as its column spans.
+class TqvGridBandedColumnHeaderViewInfo : public TqvGridColumnHeaderViewInfo {
+  QJ_CLASS(TqvGridBandedColumnHeaderViewInfo, TqvGridColumnHeaderViewInfo)
+ public:
+  using TqvGridColumnHeaderViewInfo::TqvGridColumnHeaderViewInfo;
+  bool GetMultiLinePainting() override;
+  // Then the vertical sizing edge.
+  void GetAreaViewInfoClasses(const std::function<void(TqvGridColumnHeaderAreaViewInfoClass)>& AProc) override;
+  // Unlimited in a band of automatic width; else what the band row leaves: the last cell the
+  // row less the others' minimum widths, any other cell the row less the widths before it and
+  // the minimum widths after it.
+  Integer GetMaxWidth() override;
+
+  // In slot order.
+  virtual bool HasVertSizingEdge();
+
+  TqvGridBandedColumn* GetBandedColumn() const { return static_cast<TqvGridBandedColumn*>(GetColumn()); }
+};
+
+// An 8-pixel strip straddling a header cell's bottom edge; never painted, takes no room.
+class TqvGridBandedColumnHeaderVertSizingEdgeViewInfo : public TqvGridColumnHeaderAreaViewInfo {
+  QJ_CLASS(TqvGridBandedColumnHeaderVertSizingEdgeViewInfo, TqvGridColumnHeaderAreaViewInfo)
+ public:
+  static constexpr Integer SizingEdgeHeight = 8;
+
+  using TqvGridColumnHeaderAreaViewInfo::TqvGridColumnHeaderAreaViewInfo;
+  TqvGridColumnHeaderAreaKind GetKind() override { return hakVertSizingEdge; }
+  bool OccupiesSpace() override { return false; }
+  bool IsPassiveArea() override { return true; }
+  TSize GetSize() override { return {0, SizingEdgeHeight}; }
+  TqvAlignmentVert GetAlignmentVert() override { return vaBottom; }
+  // The strip at the cell's bottom, full width, moved down by half its height.
+  void Calculate(const TRect& AHeaderBounds, TRect& ATextAreaBounds) override;
+  using TqvGridColumnHeaderAreaViewInfo::Calculate;
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridColumnHeaderVertSizingEdgeHitTest::StaticClass(); }
+  TqvGridCellPainterClass GetPainterClass() override { return nullptr; }
+};
+
+// The caption cell on top of a band; all band headers are equally high.
+class TqvGridBandHeaderViewInfo : public TqvCustomGridViewCellViewInfo {
+  QJ_CLASS(TqvGridBandHeaderViewInfo, TqvCustomGridViewCellViewInfo)
+ public:
+  // The strip over the right edge that sizes the band reaches this far to either side.
+  static constexpr Integer SizingEdgeHalfWidth = 4;
+
+  // Class-level: the cell base's height and a header border above and below.
+  static Integer CellHeight(Integer ATextHeight, TqvLookAndFeelPainterClass APainter) {
+    return inherited::CellHeight(ATextHeight, APainter) + 2 * APainter->GetHeaderBorderWidth();
+  }
+
+  explicit TqvGridBandHeaderViewInfo(TqvGridBandViewInfo* ABandViewInfo);
+
+  Integer CalculateHeight() override;
+  Integer CalculateWidth() override { return GetBounds().Width(); }
+  // The view's band header handler.
+  bool CustomDraw(TqvCanvas* ACanvas) override;
+  TAlignment GetAlignmentHorz() override;
+  TqvAlignmentVert GetAlignmentVert() override;
+  TBitmap* GetBackgroundBitmap() override;
+  TqvBorders GetBorders() override;
+  TColor GetBorderColor(TqvBorder) override { return clBtnShadow; }
+  Integer GetBorderWidth(TqvBorder) override;
+  Integer GetHeight() override;
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridBandHeaderHitTest::StaticClass(); }
+  bool GetHotTrack() override;
+  bool GetMultiLinePainting() override;
+  bool GetShowEndEllipsis() override;
+  String GetText() override;
+  void GetViewParams(TqvViewParams& AParams) override;
+  bool GetVisible() override;
+  bool HasCustomDraw() override;
+  // The band view info names the band first.
+  void InitHitTest(TqvCustomGridHitTest* AHitTest) override;
+  // Pressed takes the mouse capture, normal gives it back.
+  void StateChanged() override;
+  // The sizing edge of a band that can be sized, else the header cell.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
+
+  // In slot order.
+  // Its state is pressed, or the controller's pressed band is its band.
+  virtual bool IsPressed();
+  // From 4 pixels left to 4 pixels right of the right edge, the cell's height.
+  virtual TRect GetSizingEdgeBounds();
+
+  TqvGridBandViewInfo* GetBandViewInfo() const { return FBandViewInfo; }
+  TqvGridBand* GetBand() const;
+
+ private:
+  TqvGridBandViewInfo* FBandViewInfo;
+};
+
+// A band row's column header cells, left to right.
+class TqvGridBandRowViewInfo : public TObject {
+  QJ_CLASS(TqvGridBandRowViewInfo, TObject)
+ public:
+  TqvGridBandRowViewInfo(TqvGridBandRowsViewInfo* ARowsViewInfo, Integer AIndex);
+  void AfterConstruction() override;
+
+  // In slot order.
+  // The header part's cell of every visible column of the row.
+  virtual void AddItems();
+  // The cells fill the band's content width, then stand side by side from ARect's left, each
+  // its column's lines high.
+  virtual void Calculate(const TRect& ARect);
+  virtual void CalculateAutoWidths();
+  // Line count x line height.
+  virtual Integer CalculateHeight();
+  // The band row's line count, at least 1.
+  virtual Integer CalculateLineCount();
+  virtual Integer CalculateMaxCellHeight();
+  // The sum of the cells' widths.
+  virtual Integer CalculateWidth();
+
+  Integer GetHeight();
+  Integer GetLineCount();
+  // Lines of the visible rows above it in the band.
+  Integer GetLineOffset();
+  // The sum of the cells' minimum widths.
+  Integer GetMinWidth();
+  // Every column takes its cell's current width, in one update of the view.
+  void AssignColumnWidths();
+  Integer GetIndex() const { return FIndex; }
+  TqvGridBandRow* GetBandRow() const;
+  Integer GetCount() const { return static_cast<Integer>(FItems.size()); }
+  TqvGridBandedColumnHeaderViewInfo* GetItem(Integer AIndex) const { return FItems.at(static_cast<size_t>(AIndex)); }
+  TqvGridBandRowsViewInfo* GetRowsViewInfo() const { return FRowsViewInfo; }
+  const TRect& GetBounds() const { return FBounds; }
+
+ private:
+  std::vector<TqvGridBandedColumnHeaderViewInfo*> FItems;
+  Integer FHeight = -1;
+  Integer FIndex;
+  Integer FLineCount = -1;
+  TqvGridBandRowsViewInfo* FRowsViewInfo;
+  TRect FBounds;
+};
+
+// The rows of a band under its header cell, stacked from the top.
+class TqvGridBandRowsViewInfo : public TObject {
+  QJ_CLASS(TqvGridBandRowsViewInfo, TObject)
+ public:
+  // Rows reach this far below the band while a column header is dragged (a new last row).
+  static constexpr Integer DragExtension = 20;
+  // The width of a band without a visible row.
+  static constexpr Integer EmptyWidth = 50;
+
+  explicit TqvGridBandRowsViewInfo(TqvGridBandViewInfo* ABandViewInfo);
+  // A row view info per visible band row.
+  void AfterConstruction() override;
+
+  // In slot order.
+  virtual void Calculate(const TRect& ARect);
+  virtual void CalculateAutoWidths();
+  // The widest row; 50 without a visible row.
+  virtual Integer CalculateWidth();
+
+  // The sum of the rows' line counts.
+  Integer GetLineCount();
+  // The largest minimum width of the rows.
+  Integer GetMinWidth();
+  // The visible row at APoint; the row count inside the rows but below every row; -1 outside.
+  Integer GetRowIndexAt(TPoint APoint);
+  Integer GetCount() const { return static_cast<Integer>(FItems.size()); }
+  TqvGridBandRowViewInfo* GetItem(Integer AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+  TqvGridBandViewInfo* GetBandViewInfo() const { return FBandViewInfo; }
+  const TRect& GetBounds() const { return FBounds; }
+
+ private:
+  TqvGridBandViewInfo* FBandViewInfo;
+  std::vector<TOwned<TqvGridBandRowViewInfo>> FItems;
+  TRect FBounds;
+};
+
+// A band: its header cell on top, its rows below, the fixed band separator at the inner edge
+// of a fixed group.
+class TqvGridBandViewInfo : public TqvCustomGridViewCellViewInfo {
+  QJ_CLASS(TqvGridBandViewInfo, TqvCustomGridViewCellViewInfo)
+ public:
+  TqvGridBandViewInfo(TqvGridBandsViewInfo* ABandsViewInfo, Integer AIndex);
+  // The column cells, the header cell and the rows.
+  void AfterConstruction() override;
+
+  // The band's Width, or its widest row; its separators; at least the minimum width.
+  Integer CalculateWidth() override;
+  Integer CalculateHeight() override { return GetBounds().Height(); }
+  TBitmap* GetBackgroundBitmap() override;
+  TColor GetBorderColor(TqvBorder) override;
+  // Right for the last left-fixed band, left for the first right-fixed band.
+  TqvBorders GetBorders() override;
+  Integer GetBorderWidth(TqvBorder) override;
+  // The width less the separators.
+  Integer GetContentWidth() override;
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridBandHitTest::StaticClass(); }
+  void GetViewParams(TqvViewParams& AParams) override;
+  // The width automatic widths gave it, else the calculated one.
+  Integer GetWidth() override;
+  // The band, its header container and no row.
+  void InitHitTest(TqvCustomGridHitTest* AHitTest) override;
+  void SetWidth(Integer AValue) override;
+  // Then the header cell and the rows in their places.
+  void Calculate(Integer ALeft, Integer ATop, Integer AWidth = -1, Integer AHeight = -1) override;
+  // The header cell's, else the band's, with the row under the point (also in the strip
+  // below the band while a column is dragged).
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
+
+  // In slot order.
+  virtual void AddColumnHeaders();
+  virtual void CalculateRowsAutoWidths();
+  // The content bounds down to the band headers' height.
+  virtual TRect GetHeaderBounds();
+  // The content bounds below the header cell.
+  virtual TRect GetRowsBounds();
+  virtual bool CanSize();
+  // Raised to the minimum width, then lowered to the maximum width.
+  virtual void CheckWidth(Integer& AWidth);
+  // Every column cell keeps its width in automatic widths; false without columns.
+  virtual bool AreColumnsFixed();
+  // Unlimited without ColumnAutoWidth; else the client less the widths before it and the
+  // minimum widths after it (the last band: the minimum widths of all others).
+  virtual Integer GetMaxWidth();
+  // Separators and the rows' minimum width; the first band at least the level indents.
+  virtual Integer GetMinWidth();
+
+  // The separators it carries, left and right.
+  Integer GetSeparatorsWidth();
+  void InitAutoWidthItem(TqvAutoWidthItem* AItem);
+  // Options.Sizing off, or the band keeps its width while another is sized by the mouse.
+  bool IsFixedDuringAutoWidth();
+  bool IsLast();
+  Integer GetIndex() const { return FIndex; }
+  TqvGridBand* GetBand() const;
+  TqvGridBandsViewInfo* GetBandsViewInfo() const { return FBandsViewInfo; }
+  TqvGridBandHeaderViewInfo* GetHeaderViewInfo() const { return FHeaderViewInfo.get(); }
+  TqvGridBandRowsViewInfo* GetRowsViewInfo() const { return FRowsViewInfo.get(); }
+  Integer GetColumnHeaderCount() const { return static_cast<Integer>(FColumnHeaders.size()); }
+  TqvGridBandedColumnHeaderViewInfo* GetColumnHeader(Integer AIndex) const {
+    return FColumnHeaders.at(static_cast<size_t>(AIndex));
+  }
+
+ private:
+  TqvGridBandsViewInfo* FBandsViewInfo;
+  std::vector<TqvGridBandedColumnHeaderViewInfo*> FColumnHeaders;
+  TOwned<TqvGridBandHeaderViewInfo> FHeaderViewInfo;
+  Integer FIndex;
+  TOwned<TqvGridBandRowsViewInfo> FRowsViewInfo;
+  Integer FWidth = -1;
+};
+
+// The visible bands of the header part, made on first use.
+class TqvGridBandsViewInfo : public TObject {
+  QJ_CLASS(TqvGridBandsViewInfo, TObject)
+ public:
+  // Band insertion slices reach this far above and below the band headers.
+  static constexpr Integer InsertionMargin = 20;
+
+  explicit TqvGridBandsViewInfo(TqvGridBandedHeaderViewInfo* AHeader);
+
+  // In slot order.
+  // Left-fixed bands from the left, right-fixed bands from the right, the others after the
+  // left-fixed ones, moved by the horizontal position.
+  virtual void Calculate();
+  // BandHeaderHeight, else the highest band header cell times BandHeaderLineCount.
+  virtual Integer CalculateBandHeadersHeight();
+  virtual void CalculateRowsAutoWidths();
+  virtual Integer CalculateHeight();
+  virtual Integer CalculateWidth();
+  // Left-fixed bands first, then right-fixed, then the others.
+  virtual TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P);
+
+  // With ColumnAutoWidth the bands share the client width.
+  void CalculateAutoWidths();
+  Integer GetCount() const { return static_cast<Integer>(FItems.size()); }
+  TqvGridBandViewInfo* GetItem(Integer AIndex);
+  // 0 while band headers are hidden.
+  Integer GetBandHeadersHeight();
+  // 0 while column headers are hidden.
+  Integer GetColumnHeadersHeight();
+  // The most lines any band's visible rows take.
+  Integer GetLineCount();
+  // The most visible rows of any band.
+  Integer GetRowCount();
+  // The last left-fixed band or the first right-fixed one; nullptr for an empty group or fkNone.
+  TqvGridBandViewInfo* GetFixedEdgeBand(TqvGridBandFixedKind AKind);
+  // The slice of the band header strip (20 px above and below) at APoint: 0 before the first
+  // band, the band count after the last; -1 outside or without bands.
+  Integer GetInsertionIndexAt(TPoint APoint);
+  // Every band's Width becomes its content width, in one update of the view.
+  void AssignBandWidths();
+  TqvGridBandedHeaderViewInfo* GetHeader() const { return FHeader; }
+  TqvGridBandedTableView* GetGridView() const;
+
+ private:
+  TqvGridBandedHeaderViewInfo* FHeader;
+  Integer FBandHeadersHeight = -1;
+  std::vector<TOwned<TqvGridBandViewInfo>> FItems;
+  Integer FLineCount = -1;
+  Integer FRowCount = -1;
+};
+
+// Band headers over the column header cells; the column cells stand in their bands' rows.
+class TqvGridBandedHeaderViewInfo : public TqvGridHeaderViewInfo {
+  QJ_CLASS(TqvGridBandedHeaderViewInfo, TqvGridHeaderViewInfo)
+ public:
+  using TqvGridHeaderViewInfo::TqvGridHeaderViewInfo;
+  ~TqvGridBandedHeaderViewInfo() override;
+
+  // Band headers or column headers shown.
+  bool GetVisible() override;
+  // Band headers and the column rows' lines.
+  Integer CalculateHeight() override;
+  // The sum of the band widths.
+  Integer CalculateWidth() override;
+  // The bands are made again for the visible bands of the moment.
+  void BeforeCalculate() override;
+  void CalculateAutoWidths() override;
+  // Then every band row fills its band, with or without ColumnAutoWidth.
+  void CalculateColumnWidths() override;
+  void CalculateItems() override;
+  // Only for one-line rows.
+  bool GetAutoHeight() override;
+  bool IsHeightAssigned() override;
+  // Below the band headers.
+  TRect GetItemsAreaBounds() override;
+  TqvGridColumnHeaderViewInfoClass GetItemClass() override {
+    return &TqvGridBandedColumnHeaderViewInfo::StaticClass();
+  }
+  // A band's answer, unless a column cell of the same band lies under the point.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
+
+  // In slot order.
+  virtual TOwned<TqvGridBandsViewInfo> CreateBandsViewInfo();
+
+  // Where a dragged column header dropped at APoint goes; nothing outside every band or over
+  // another view.
+  std::optional<TqvGridBandedColumnContainerZone> GetBandedZone(const TPoint& APoint);
+  // Made on first use.
+  TqvGridBandsViewInfo* GetBandsViewInfo();
+  // The cell height of one line of column headers.
+  Integer GetLineHeight() { return GetItemHeight(); }
+  TqvGridBandedTableView* GetBandedView() const;
+
+ private:
+  TOwned<TqvGridBandsViewInfo> FBandsViewInfo;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The layout object
+
+class TqvGridBandedTableViewInfo : public TqvGridTableViewInfo {
+  QJ_CLASS(TqvGridBandedTableViewInfo, TqvGridTableViewInfo)
+ public:
+  using TqvGridTableViewInfo::TqvGridTableViewInfo;
+  TqvGridPartViewInfoClass GetHeaderViewInfoClass() const override {
+    return &TqvGridBandedHeaderViewInfo::StaticClass();
+  }
+
+  TqvGridBandedHeaderViewInfo* GetBandedHeaderViewInfo() const;
+  TqvGridBandedTableView* GetBandedView() const;
+};
+
+// ---------------------------------------------------------------------------------------------
 // The view
 
 class TqvGridBandedTableView : public TqvGridTableView {
@@ -558,6 +999,7 @@ class TqvGridBandedTableView : public TqvGridTableView {
   // Ends with RestoreColumnPositions.
   void UpdateAfterLoading() override;
   TqvCustomGridTableItemClass GetItemClass() const override { return &TqvGridBandedColumn::StaticClass(); }
+  TqvGridViewHandlerClass GetViewInfoClass() const override { return &TqvGridBandedTableViewInfo::StaticClass(); }
   TqvCustomGridOptionsClass GetBackgroundBitmapsClass() const override;
   TqvCustomGridOptionsClass GetOptionsCustomizeClass() const override;
   TqvCustomGridOptionsClass GetOptionsViewClass() const override;

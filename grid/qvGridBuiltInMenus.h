@@ -4,6 +4,7 @@
 // made (header operations first, then footer operations).
 #pragma once
 
+#include "core/qvDataGroups.h"
 #include "core/qvDataSummary.h"
 #include "grid/qvGridPopupMenu.h"
 

@@ -1289,6 +1289,9 @@ enum TqvFocusRecordResult { frrNotMoved, frrMoved, frrViewFreed };
 class TqvCustomGridTableController : public TqvCustomGridController {
   QJ_CLASS(TqvCustomGridTableController, TqvCustomGridController)
  public:
+  // A record dragged over the edge records scrolls the view this often (ms).
+  static constexpr Cardinal RecordDragScrollInterval = 20;
+
   explicit TqvCustomGridTableController(TqvCustomGridView* AGridView);
   ~TqvCustomGridTableController() override;
   // The editing controller of GetEditingControllerClass.
@@ -1497,7 +1500,10 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   void SelectFocusedRecordOnly();
   bool IsPulling() const { return FPulling; }
   bool IsSelectionScrolling() const;
+  // The one drag-scroll timer runs (for a record drag or a drag of the site).
   bool IsDragScrolling() const;
+  // Where the running drag scroll goes; sdNone while none runs.
+  TqvScrollDirection GetActiveDragScrollDirection() const { return FDragScrollDirection; }
   // The record under a standard drag with DragHighlighting; nullptr when none.
   TqvCustomGridRecord* GetDragHighlightedRecord() const;
   // Set while the cell editor passes its Enter on: the record does not see the key.
@@ -1512,13 +1518,18 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   bool IsCheckEditAfterPaintPending() const { return FCheckEditAfterPaint; }
   void CancelCheckEditAfterPaint() { FCheckEditAfterPaint = false; }
 
+ protected:
+  // Every drag scroll runs on one timer: a new direction or interval starts it anew (the same
+  // ones leave it ticking); sdNone stops it.
+  void StartDragScroll(TqvScrollDirection ADirection, Cardinal AInterval);
+  void StopDragScroll();
+  // One tick of the drag scroll: the site scrolls a line that way and repaints at once.
+  virtual void ScrollForDrag(TqvScrollDirection ADirection);
+
  private:
   void SelectionScrollTimerHandler();
-  void DragScrollTimerHandler();
   void StartSelectionScroll(bool AForward);
   void StopSelectionScroll();
-  void StartDragScroll(TqvScrollDirection ADirection);
-  void StopDragScroll();
   void SetDragHighlightedRow(Integer ARowIndex, bool ANewItemRecord);
   // The record (or another view part) under the point takes the focus.
   void DragFocus(Integer X, Integer Y);

@@ -12,7 +12,6 @@ const TResourceString sqvGridDeletingFocusedConfirmationText{64602, "Delete reco
 
 namespace {
 constexpr Cardinal SelectionScrollInterval = 10;
-constexpr Cardinal DragScrollInterval = 20;
 constexpr char CtrlSpaceKey = ' ';
 
 // Shift, Alt and Ctrl of a shift state: the keys the rules look at.
@@ -471,10 +470,7 @@ void TqvCustomGridTableController::DragOver(TObject* ASource, Integer X, Integer
   const bool leaving = AState == dsDragLeave;
   if (behavior->DragScrolling) {
     const TqvScrollDirection direction = leaving ? sdNone : GetDragScrollDirection(X, Y);
-    if (direction != sdNone)
-      StartDragScroll(direction);
-    else
-      StopDragScroll();
+    StartDragScroll(direction, RecordDragScrollInterval);
   }
   TOwned<TqvCustomGridHitTest> hitTest = GetViewInfo()->GetHitTestAt(X, Y);
   if (behavior->DragOpening)
@@ -536,9 +532,21 @@ void TqvCustomGridTableController::SetDragHighlightedRow(Integer ARowIndex, bool
   if (TqvCustomGridRecord* record = GetDragHighlightedRecord()) record->Invalidate();
 }
 
-void TqvCustomGridTableController::StartDragScroll(TqvScrollDirection ADirection) {
+void TqvCustomGridTableController::StartDragScroll(TqvScrollDirection ADirection, Cardinal AInterval) {
+  if (ADirection == sdNone) {
+    StopDragScroll();
+    return;
+  }
+  if (IsDragScrolling() && ADirection == FDragScrollDirection && FDragScrollTimer->GetInterval() == AInterval) return;
   FDragScrollDirection = ADirection;
-  StartTimer(FDragScrollTimer, DragScrollInterval, [this] { DragScrollTimerHandler(); });
+  if (!FDragScrollTimer) {
+    FDragScrollTimer = MakeOwned<TTimer>(nullptr);
+    FDragScrollTimer->SetOnTimer([this](TObject*) { ScrollForDrag(FDragScrollDirection); });
+  }
+  // Off and on again: the interval counts from now.
+  FDragScrollTimer->SetEnabled(false);
+  FDragScrollTimer->SetInterval(AInterval);
+  FDragScrollTimer->SetEnabled(true);
 }
 
 void TqvCustomGridTableController::StopDragScroll() {
@@ -548,9 +556,9 @@ void TqvCustomGridTableController::StopDragScroll() {
 
 bool TqvCustomGridTableController::IsDragScrolling() const { return FDragScrollTimer && FDragScrollTimer->GetEnabled(); }
 
-void TqvCustomGridTableController::DragScrollTimerHandler() {
+void TqvCustomGridTableController::ScrollForDrag(TqvScrollDirection ADirection) {
   TqvGridSite* site = GetSite();
   TAliveToken alive = site->AliveToken();
-  site->ScrollContent(FDragScrollDirection);
+  site->ScrollContent(ADirection);
   if (alive) site->Update();
 }

@@ -595,10 +595,11 @@ class TqvGridViewData : public TqvCustomGridTableViewData {
 class TqvGridTableController : public TqvCustomGridTableController {
   QJ_CLASS(TqvGridTableController, TqvCustomGridTableController)
  public:
-  // Pixels a scroll step moves LeftPos; the edge zone and the interval of drag scrolling.
+  // Pixels a scroll step moves LeftPos; the edge zone of drag scrolling and the interval of a
+  // drag of the site (a header dragged along the header).
   static constexpr Integer HorzScrollStep = 10;
   static constexpr Integer DragScrollZone = 15;
-  static constexpr Cardinal DragScrollInterval = 35;
+  static constexpr Cardinal HeaderDragScrollInterval = 35;
 
   using TqvCustomGridTableController::TqvCustomGridTableController;
   ~TqvGridTableController() override;
@@ -686,15 +687,11 @@ class TqvGridTableController : public TqvCustomGridTableController {
   void SortByColumn(TqvGridColumn* AColumn, TShiftState AShift);
 
   // -- Scrolling while dragging
-  TqvScrollDirection GetHeaderDragScrollDirection() const { return FHeaderDragScrollDirection; }
-  // A new direction frees the timer; left and right start a 35 ms one.
+  // Left and right run the drag-scroll timer at HeaderDragScrollInterval; anything else stops it.
   void SetHeaderDragScrollDirection(TqvScrollDirection AValue);
   // What a drag of the site passes on: sdLeft or sdRight within 15 px of the scrollable area's
   // sides, else sdNone.
   void CheckHeaderDragScroll(TPoint P);
-  bool IsHeaderDragScrollTimerRunning() const { return FHeaderDragScrollTimer != nullptr; }
-  // One tick of the timer: scrolls, repaints and lets the running drag find its place again.
-  void HeaderDragScrollTick();
   bool CanScrollInDirection(TqvScrollDirection ADirection);
   void ScrollInDirection(TqvScrollDirection ADirection);
 
@@ -728,6 +725,11 @@ class TqvGridTableController : public TqvCustomGridTableController {
   // The form is being destroyed (closed by its caption button): Customization turns False.
   void CustomizationFormDestroyed(TqvGridTableCustomizationForm* AForm);
 
+ protected:
+  // Nothing at the data's end; else the drag of the site hides its feedback, the view scrolls,
+  // repaints and shows the feedback again, and the drag finds its place under the mouse anew.
+  void ScrollForDrag(TqvScrollDirection ADirection) override;
+
  private:
   // The default place of the form: at the grid's bottom-right, moved into the work area.
   TRect GetDefaultCustomizationFormBounds();
@@ -749,8 +751,6 @@ class TqvGridTableController : public TqvCustomGridTableController {
   Integer FLeftPos = 0;
   TqvGridColumn* FPressedColumn = nullptr;
   TAliveToken FPressedColumnAlive;
-  TqvScrollDirection FHeaderDragScrollDirection = sdNone;
-  TOwned<TTimer> FHeaderDragScrollTimer;
   // The popup is a form: the application may free it first (at shut-down, with its forms).
   struct TFilterPopupDeleter {
     TAliveToken Alive;
@@ -1281,8 +1281,9 @@ using TqvGridPartViewInfoClass = const TqvGridPartViewInfo::MetaType*;
 class TqvGridHeaderViewInfo;
 class TqvGridColumnHeaderViewInfo;
 
-// The places a header cell gives to its sub-areas, in the order they are laid out.
-enum TqvGridColumnHeaderAreaKind { hakHorzSizingEdge, hakFilterButton, hakSortingMark, hakGlyph };
+// The places a header cell gives to its sub-areas, in the order they are laid out (a banded
+// view's cells add the vertical sizing edge).
+enum TqvGridColumnHeaderAreaKind { hakHorzSizingEdge, hakFilterButton, hakSortingMark, hakGlyph, hakVertSizingEdge };
 
 // A sub-area of a header cell: placed in what is left of the cell's text area (areas that take
 // room narrow it) or over the whole cell. Its hit test names the cell's column and band first.
@@ -1810,6 +1811,9 @@ class TqvGridFooterViewInfo : public TqvGridHeaderViewInfo {
   static constexpr Integer SeparatorWidth = 1;
 
   using TqvGridHeaderViewInfo::TqvGridHeaderViewInfo;
+  // Summary cells: a column dropped here is dropped outside the header, not moved.
+  TqvGridItemContainerKind GetContainerKind() override { return ckFooter; }
+  Integer GetZone(const TPoint&) override { return -1; }
   bool GetVisible() override;
   TqvGridPartAlignment GetAlignment() override { return gpaBottom; }
   // Borders, the item height and the separator.

@@ -430,14 +430,10 @@ void TqvGridTableController::ScrollInDirection(TqvScrollDirection ADirection) {
 }
 
 void TqvGridTableController::SetHeaderDragScrollDirection(TqvScrollDirection AValue) {
-  if (AValue == FHeaderDragScrollDirection) return;
-  FHeaderDragScrollDirection = AValue;
-  FHeaderDragScrollTimer.reset();
-  if (AValue != sdLeft && AValue != sdRight) return;
-  FHeaderDragScrollTimer = MakeOwned<TTimer>(nullptr);
-  FHeaderDragScrollTimer->SetInterval(DragScrollInterval);
-  FHeaderDragScrollTimer->SetOnTimer([this](TObject*) { HeaderDragScrollTick(); });
-  FHeaderDragScrollTimer->SetEnabled(true);
+  if (AValue == sdLeft || AValue == sdRight)
+    StartDragScroll(AValue, HeaderDragScrollInterval);
+  else
+    StopDragScroll();
 }
 
 // The zones lie at the sides of the area that scrolls horizontally, header and footer included:
@@ -454,20 +450,20 @@ void TqvGridTableController::CheckHeaderDragScroll(TPoint P) {
   SetHeaderDragScrollDirection(direction);
 }
 
-void TqvGridTableController::HeaderDragScrollTick() {
-  if (!CanScrollInDirection(FHeaderDragScrollDirection)) return;
+void TqvGridTableController::ScrollForDrag(TqvScrollDirection ADirection) {
+  if (!CanScrollInDirection(ADirection)) return;
   TqvGridSite* site = GetSite();
   TAliveToken alive = site->AliveToken();
   auto* object = site->GetDragAndDropState() == ddsDragging
                      ? As<TqvGridDragAndDropObject>(site->GetDragAndDropObject())
                      : nullptr;
   if (object) object->BeforeScrolling();
-  ScrollInDirection(FHeaderDragScrollDirection);
+  ScrollInDirection(ADirection);
   if (!alive) return;
-  if (object) object->AfterScrolling();
-  // The painter hides and shows the drag's feedback around the paint.
   site->Update();
-  if (!alive || site->GetDragAndDropState() != ddsDragging) return;
+  // A handler of the scroll may have ended the drag.
+  if (!alive || site->GetDragAndDropState() != ddsDragging || site->GetDragAndDropObject() != object) return;
+  if (object) object->AfterScrolling();
   TPoint cursor;
   GetCursorPos(&cursor);
   bool accepted = false;

@@ -623,14 +623,17 @@ TEST_F(GridTableInput, DraggingOverTheEdgeRecordsScrollsEvery20Ms) {
   EXPECT_FALSE(controller->IsDragScrolling());
   controller->DragOver(nullptr, 30, lastRowY, dsDragMove, accept);
   ASSERT_TRUE(controller->IsDragScrolling());
-  Headless::AdvanceClock(20);
+  Headless::AdvanceClock(TqvCustomGridTableController::RecordDragScrollInterval - 1);
   Pump();
-  Headless::AdvanceClock(20);
+  EXPECT_EQ(0, controller->GetTopRecordIndex()) << "not before the interval";
+  Headless::AdvanceClock(1);
+  Pump();
+  Headless::AdvanceClock(TqvCustomGridTableController::RecordDragScrollInterval);
   Pump();
   EXPECT_EQ(2, controller->GetTopRecordIndex());
   // Over the top record it scrolls back.
   controller->DragOver(nullptr, 30, 5, dsDragMove, accept);
-  Headless::AdvanceClock(20);
+  Headless::AdvanceClock(TqvCustomGridTableController::RecordDragScrollInterval);
   Pump();
   EXPECT_EQ(1, controller->GetTopRecordIndex());
   controller->DragOver(nullptr, 30, 5, dsDragLeave, accept);

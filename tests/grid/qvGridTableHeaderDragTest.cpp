@@ -86,8 +86,9 @@ struct THeaderDropCase {
   Integer Column;
   TqvGridItemContainerKind Source;
   bool Grouped;
-  // Where it goes: a header zone, the group-by box, onto the open form, or outside (below the rows).
-  enum { Zone, GroupByBox, Form, Outside } Target;
+  // Where it goes: a header zone, the group-by box, onto the open form, outside (below the rows)
+  // or onto the footer's cell under the first header cell.
+  enum { Zone, GroupByBox, Form, Outside, Footer } Target;
   Integer TargetZone;
   bool ColumnHiding;
   bool FormOpen;
@@ -111,6 +112,9 @@ const THeaderDropCase kHeaderDropCases[] = {
      false},
     {"OutsideWithHiding", 0, ckHeader, false, THeaderDropCase::Outside, -1, true, false, "BC", -1, true},
     {"OntoTheOpenForm", 2, ckHeader, false, THeaderDropCase::Form, -1, false, true, "AB", -1, true},
+    {"OntoTheFooterWithHidingOff", 2, ckHeader, false, THeaderDropCase::Footer, -1, false, false, "ABC", -1, false},
+    {"OntoTheFooterWithHiding", 2, ckHeader, false, THeaderDropCase::Footer, -1, true, false, "AB", -1, true},
+    {"GroupByCellOntoTheFooter", 1, ckGroupByBox, true, THeaderDropCase::Footer, -1, false, false, "ABC", -1, true},
 };
 
 class GridHeaderDrops : public GridHeaderDrag, public ::testing::WithParamInterface<THeaderDropCase> {};
@@ -126,6 +130,7 @@ TEST_P(GridHeaderDrops, FollowTheDropRules) {
     column->SetVisible(false);
   }
   if (c.FormOpen) view->GetController()->SetCustomization(true);
+  view->GetOptionsView()->SetFooter(c.Target == THeaderDropCase::Footer);
   Relayout(view);
   PosChanged.clear();
   TqvGridSite* site = view->GetSite();
@@ -148,6 +153,12 @@ TEST_P(GridHeaderDrops, FollowTheDropRules) {
       break;
     }
     case THeaderDropCase::Outside: target = {10, site->GetClientHeight() - 5}; break;
+    case THeaderDropCase::Footer: {
+      const TRect footer = view->GetViewInfo()->GetFooterViewInfo()->GetBounds();
+      ASSERT_GT(footer.Height(), 0);
+      target = {Cell(view, 0)->GetBounds().Left + 3, (footer.Top + footer.Bottom) / 2};
+      break;
+    }
   }
   MoveTo(site, target);
   Up();
@@ -223,6 +234,131 @@ TEST_P(GridHeaderOutsideCursor, SaysWhatADropWouldDo) {
 
 INSTANTIATE_TEST_SUITE_P(Cursors, GridHeaderOutsideCursor, ::testing::ValuesIn(kHeaderOutsideCursorCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// ---------------------------------------------------------------------------------------------
+// Scrolling while a header is dragged near the sides
+
+struct THeaderDragScrollCase {
+  const char* Name;
+  // LeftPos when the drag reaches the side (-1: the data's end, -2: 25 px before it).
+  Integer StartLeftPos;
+  bool RightSide;
+  // How the drag ends after three ticks.
+  enum { Drop, Escape, CancelMode } End;
+  // LeftPos after the ticks (-1: the data's end).
+  Integer LeftPosAfterTicks;
+};
+
+const THeaderDragScrollCase kHeaderDragScrollCases[] = {
+    {"RightSide", 0, true, THeaderDragScrollCase::Drop, 30},
+    {"LeftSide", 50, false, THeaderDragScrollCase::Drop, 20},
+    {"LeftSideAtTheStart", 0, false, THeaderDragScrollCase::Drop, 0},
+    {"RightSideReachesTheDataEnd", -2, true, THeaderDragScrollCase::Drop, -1},
+    {"RightSideAtTheDataEnd", -1, true, THeaderDragScrollCase::Drop, -1},
+    {"EscapeStopsIt", 0, true, THeaderDragScrollCase::Escape, 30},
+    {"CancelModeStopsIt", 0, true, THeaderDragScrollCase::CancelMode, 30},
+};
+
+class GridHeaderDragScroll : public GridHeaderDrag, public ::testing::WithParamInterface<THeaderDragScrollCase> {
+ protected:
+  static Integer MaxLeftPos(TqvGridTableView* AView) {
+    return AView->GetViewInfo()->GetDataWidth() - AView->GetViewInfo()->GetClientWidth();
+  }
+  static Integer LeftPosOf(TqvGridTableView* AView, Integer AValue) {
+    if (AValue == -1) return MaxLeftPos(AView);
+    if (AValue == -2) return MaxLeftPos(AView) - 25;
+    return AValue;
+  }
+};
+
+TEST_P(GridHeaderDragScroll, StepsTenPixelsEvery35MsUntilTheDataEnd) {
+  const THeaderDragScrollCase& c = GetParam();
+  TqvGridTableView* view = DragView();
+  for (Integer i = 0; i < 3; ++i) view->GetColumn(i)->SetWidth(300);
+  view->GetOptionsCustomize()->ColumnHiding = false;
+  Relayout(view);
+  TqvGridTableController* controller = view->GetController();
+  ASSERT_GT(MaxLeftPos(view), 100) << "the columns are wider than the view";
+  const Integer start = LeftPosOf(view, c.StartLeftPos);
+  controller->SetLeftPos(start);
+  Relayout(view);
+  ASSERT_EQ(controller->GetLeftPos(), start);
+  TqvGridSite* site = view->GetSite();
+  const TRect area = view->GetViewInfo()->GetHScrollAreaBounds();
+  const TPoint from{(area.Left + area.Right) / 2, HeaderY(view)};
+  TOwned<TqvCustomGridHitTest> hitTest = view->GetViewInfo()->GetHitTest(from);
+  auto* headerHitTest = As<TqvGridColumnHeaderHitTest>(hitTest.get());
+  ASSERT_TRUE(headerHitTest);
+  ASSERT_TRUE(BeginColumnDrag(view, headerHitTest->GetGridColumn(), ckHeader, from));
+  TqvGridColumnHeaderMovingObject* object = MovingObject(view);
+  ASSERT_TRUE(object);
+  MoveTo(site, {from.X + 10, from.Y});
+  EXPECT_FALSE(controller->IsDragScrolling()) << "not in the middle";
+
+  const TPoint side{c.RightSide ? area.Right - 5 : area.Left + 5, from.Y};
+  MoveTo(site, side);
+  EXPECT_EQ(controller->GetActiveDragScrollDirection(), c.RightSide ? sdRight : sdLeft);
+  Headless::AdvanceClock(TqvGridTableController::HeaderDragScrollInterval - 1);
+  Pump();
+  EXPECT_EQ(controller->GetLeftPos(), start) << "not before the interval";
+  Headless::AdvanceClock(1);
+  Pump();
+  for (Integer tick = 1; tick < 3; ++tick) {
+    Headless::AdvanceClock(TqvGridTableController::HeaderDragScrollInterval);
+    Pump();
+  }
+  EXPECT_EQ(controller->GetLeftPos(), LeftPosOf(view, c.LeftPosAfterTicks));
+  ASSERT_EQ(site->GetDragAndDropState(), ddsDragging) << "the data's end leaves the drag running";
+  EXPECT_EQ(controller->GetMovingColumn(), object->GetColumn());
+  ASSERT_TRUE(object->GetDragImageWindow());
+  EXPECT_TRUE(object->GetDragImageWindow()->IsShown()) << "the picture is back after each step";
+  EXPECT_EQ(object->GetDestinationZone(), Header(view)->GetZone(side)) << "the place is found again";
+
+  const std::string order = Order(view);
+  switch (c.End) {
+    case THeaderDragScrollCase::Drop: Up(); break;
+    case THeaderDragScrollCase::Escape:
+      Headless::PressKey(VK_ESCAPE);
+      Pump();
+      break;
+    case THeaderDragScrollCase::CancelMode: site->Perform(WM_CANCELMODE, 0, 0); break;
+  }
+  EXPECT_EQ(site->GetDragAndDropState(), ddsNone);
+  EXPECT_FALSE(controller->IsDragScrolling());
+  EXPECT_EQ(controller->GetActiveDragScrollDirection(), sdNone);
+  const Integer ended = controller->GetLeftPos();
+  Headless::AdvanceClock(3 * TqvGridTableController::HeaderDragScrollInterval);
+  Pump();
+  EXPECT_EQ(controller->GetLeftPos(), ended) << "no step after the end";
+  if (c.End != THeaderDragScrollCase::Drop) {
+    Up();
+    EXPECT_EQ(Order(view), order);
+    EXPECT_TRUE(PosChanged.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, GridHeaderDragScroll, ::testing::ValuesIn(kHeaderDragScrollCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A record dragged to the side of a table keeps the records' interval on the same timer.
+TEST_F(GridHeaderDrag, ARecordDragAtTheSideScrollsEvery20Ms) {
+  TqvGridTableView* view = DragView();
+  for (Integer i = 0; i < 3; ++i) view->GetColumn(i)->SetWidth(300);
+  Relayout(view);
+  TqvGridTableController* controller = view->GetController();
+  const TRect area = view->GetViewInfo()->GetScrollableAreaBounds();
+  bool accept = true;
+  controller->DragOver(nullptr, area.Right - 5, (area.Top + area.Bottom) / 2, dsDragMove, accept);
+  ASSERT_EQ(controller->GetActiveDragScrollDirection(), sdRight);
+  Headless::AdvanceClock(TqvCustomGridTableController::RecordDragScrollInterval - 1);
+  Pump();
+  EXPECT_EQ(controller->GetLeftPos(), 0);
+  Headless::AdvanceClock(1);
+  Pump();
+  EXPECT_EQ(controller->GetLeftPos(), TqvGridTableController::HorzScrollStep);
+  controller->DragOver(nullptr, area.Right - 5, (area.Top + area.Bottom) / 2, dsDragLeave, accept);
+  EXPECT_FALSE(controller->IsDragScrolling());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Sizing

@@ -672,8 +672,8 @@ TEST_P(GridTableDragZones, AreFifteenPixelsAtEachSide) {
   TqvGridTableView* view = WideView();
   const TRect area = view->GetViewInfo()->GetScrollableAreaBounds();
   Controller(view)->CheckHeaderDragScroll(c.Point(area));
-  EXPECT_EQ(c.Direction, Controller(view)->GetHeaderDragScrollDirection());
-  EXPECT_EQ(c.Direction != sdNone, Controller(view)->IsHeaderDragScrollTimerRunning());
+  EXPECT_EQ(c.Direction, Controller(view)->GetActiveDragScrollDirection());
+  EXPECT_EQ(c.Direction != sdNone, Controller(view)->IsDragScrolling());
   Controller(view)->SetHeaderDragScrollDirection(sdNone);
 }
 
@@ -699,12 +699,12 @@ TEST_F(GridTableViewController, DraggingAtTheRightScrollsTenPixelsEveryTickUntil
   TqvGridTableController* controller = Controller(view);
   const Integer max = MaxLeftPos(view);
   controller->SetHeaderDragScrollDirection(sdRight);
-  Headless::AdvanceClock(TqvGridTableController::DragScrollInterval - 1);
+  Headless::AdvanceClock(TqvGridTableController::HeaderDragScrollInterval - 1);
   Pump();
   EXPECT_EQ(0, controller->GetLeftPos());
   std::vector<Integer> positions;
   for (Integer tick = 0; tick * 10 < max + 30; ++tick) {
-    Headless::AdvanceClock(TqvGridTableController::DragScrollInterval);
+    Headless::AdvanceClock(TqvGridTableController::HeaderDragScrollInterval);
     Pump();
     positions.push_back(controller->GetLeftPos());
   }
@@ -713,8 +713,8 @@ TEST_F(GridTableViewController, DraggingAtTheRightScrollsTenPixelsEveryTickUntil
   EXPECT_FALSE(controller->CanScrollInDirection(sdRight));
   EXPECT_TRUE(controller->CanScrollInDirection(sdLeft));
   controller->EndDragAndDrop(false);
-  EXPECT_EQ(sdNone, controller->GetHeaderDragScrollDirection());
-  EXPECT_FALSE(controller->IsHeaderDragScrollTimerRunning());
+  EXPECT_EQ(sdNone, controller->GetActiveDragScrollDirection());
+  EXPECT_FALSE(controller->IsDragScrolling());
 }
 
 TEST_F(GridTableViewController, RecordsScrollInTheVerticalDirections) {
@@ -884,7 +884,7 @@ INSTANTIATE_TEST_SUITE_P(
         TTableViewFreeingCase{"a drag scroll tick", GridTableViewFreed::FreeOnLeftPosChange,
                           [](TqvGridTableView* V) {
                             V->GetController()->SetHeaderDragScrollDirection(sdRight);
-                            Headless::AdvanceClock(TqvGridTableController::DragScrollInterval);
+                            Headless::AdvanceClock(TqvGridTableController::HeaderDragScrollInterval);
                             Pump();
                           }},
         TTableViewFreeingCase{"the header click",

@@ -121,6 +121,15 @@ class GridTableViewSdl : public TSdlUnitsTest<TqvLookAndFeelUnits> {
     if (pixels.empty()) return 0;
     return static_cast<Integer>(std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) { return p != pixels[0]; }));
   }
+  // Presses AColumn's header and moves the mouse past the drag threshold: the header drag runs.
+  bool BeginHeaderDrag(TqvGridColumn* AColumn) {
+    const TPoint start = HeaderPoint(AColumn);
+    TqvGridTableController* controller = FView->GetController();
+    return XDo("mousemove " + At(OnScreen(start)) + " mousedown 1") &&
+           PumpUntil([&] { return controller->GetPressedColumn() == AColumn; }) &&
+           XDo("mousemove " + At(OnScreen({start.X + 20, start.Y}))) &&
+           PumpUntil([&] { return controller->GetMovingColumn() == AColumn; });
+  }
   // Input handled and no change of the grid waiting to be laid out.
   bool Settled() {
     Application->ProcessMessages();
@@ -205,10 +214,7 @@ TEST_F(GridTableViewSdl, AUserSortsMovesSizesFitsEditsAndFiltersAndTheScreenShow
   const TRect channelHeader = HeaderBounds(channel);
   const std::vector<uint32_t> channelHeaderPixels = Pixels(screen, channelHeader);
   const TPoint sidStart = HeaderPoint(sid);
-  ASSERT_TRUE(XDo("mousemove " + At(OnScreen(sidStart)) + " mousedown 1"));
-  ASSERT_TRUE(PumpUntil([&] { return FView->GetController()->GetPressedColumn() == sid; }));
-  ASSERT_TRUE(XDo("mousemove " + At(OnScreen({sidStart.X + 20, sidStart.Y}))));
-  ASSERT_TRUE(PumpUntil([&] { return FView->GetController()->GetMovingColumn() == sid; }));
+  ASSERT_TRUE(BeginHeaderDrag(sid));
   ASSERT_TRUE(XDo("mousemove " + At(OnScreen({channelHeader.Left + 4, sidStart.Y}))));
   auto* moving = dynamic_cast<TqvGridColumnHeaderMovingObject*>(FView->GetSite()->GetDragAndDropObject());
   ASSERT_NE(moving, nullptr);
@@ -364,13 +370,10 @@ TEST_F(GridTableViewSdl, AHeaderHeldAtTheEdgeScrollsTheViewAndDropsAmongTheColum
   const TRect headerStrip{area.Left, header.Top, area.Right, header.Bottom};
   const std::vector<uint32_t> unscrolled = Pixels(screen, headerStrip);
   const TPoint start = HeaderPoint(number);
-  ASSERT_TRUE(XDo("mousemove " + At(OnScreen(start)) + " mousedown 1"));
-  ASSERT_TRUE(PumpUntil([&] { return controller->GetPressedColumn() == number; }));
-  ASSERT_TRUE(XDo("mousemove " + At(OnScreen({start.X + 20, start.Y}))));
-  ASSERT_TRUE(PumpUntil([&] { return controller->GetMovingColumn() == number; }));
+  ASSERT_TRUE(BeginHeaderDrag(number));
   // Held in the right zone: the view scrolls to its end on the timer alone.
   ASSERT_TRUE(XDo("mousemove " + At(OnScreen({area.Right - 5, start.Y}))));
-  ASSERT_TRUE(PumpUntil([&] { return controller->GetHeaderDragScrollDirection() == sdRight; }));
+  ASSERT_TRUE(PumpUntil([&] { return controller->GetActiveDragScrollDirection() == sdRight; }));
   ASSERT_TRUE(PumpUntil([&] { return !controller->CanScrollInDirection(sdRight); }, std::chrono::seconds(60)))
       << "scrolled to " << controller->GetLeftPos();
   EXPECT_GT(controller->GetLeftPos(), 0);
@@ -382,7 +385,7 @@ TEST_F(GridTableViewSdl, AHeaderHeldAtTheEdgeScrollsTheViewAndDropsAmongTheColum
   const TRect typeCell = HeaderBounds(type);
   ASSERT_LT(typeCell.Left + 3, area.Right - FView->GetController()->DragScrollZone) << "\"Type\" came into view";
   ASSERT_TRUE(XDo("mousemove " + At(OnScreen({typeCell.Left + 3, start.Y}))));
-  ASSERT_TRUE(PumpUntil([&] { return controller->GetHeaderDragScrollDirection() == sdNone; }));
+  ASSERT_TRUE(PumpUntil([&] { return controller->GetActiveDragScrollDirection() == sdNone; }));
   auto* moving = dynamic_cast<TqvGridColumnHeaderMovingObject*>(FView->GetSite()->GetDragAndDropObject());
   ASSERT_NE(moving, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return moving->GetDestinationZone() == type->GetVisibleIndex(); }));
@@ -392,6 +395,63 @@ TEST_F(GridTableViewSdl, AHeaderHeldAtTheEdgeScrollsTheViewAndDropsAmongTheColum
   ASSERT_TRUE(PumpUntil([&] { return controller->GetMovingColumn() == nullptr && Settled(); }));
   EXPECT_EQ(number->GetVisibleIndex(), type->GetVisibleIndex() - 1);
   EXPECT_EQ(controller->GetLeftPos(), leftPos) << "the drop keeps the view where it was scrolled";
+}
+
+// "Satellite" dragged by its header into the group-by box: the rows become one group row per
+// satellite, the column leaves the header for the box, and the screen shows both.
+TEST_F(GridTableViewSdl, AHeaderDroppedIntoTheGroupByBoxGroupsTheRows) {
+  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  if (!InOwnProcess()) return;
+  StartScreen(268);
+  Build();
+  TXScreenReader screen(FServer.Display());
+  ASSERT_TRUE(screen.Ok());
+  ASSERT_TRUE(PumpUntil([&] { return FForm->GetActive() && Settled(); }));
+  TqvGridTableController* controller = FView->GetController();
+  TqvGridGroupByBoxViewInfo* box = FView->GetViewInfo()->GetGroupByBoxViewInfo();
+  ASSERT_NE(box, nullptr);
+  const TRect boxBounds = box->GetBounds();
+  ASSERT_GT(boxBounds.Height(), 0) << "the group-by box shows";
+  ASSERT_EQ(FView->GetGroupedColumnCount(), 0);
+  TqvGridColumn* satellite = Column(ccSatellite);
+  const TRect satelliteHeader = HeaderBounds(satellite);
+  // The first row's part inside the view: the row itself is as wide as all the columns.
+  const TRect area = FView->GetViewInfo()->GetScrollableAreaBounds();
+  const TRect row = FView->GetViewInfo()->GetRowsViewInfo()->GetItem(0)->GetBounds();
+  const TRect firstRow{area.Left, row.Top, area.Right, row.Bottom};
+  const std::vector<uint32_t> boxPixels = Pixels(screen, boxBounds);
+  const std::vector<uint32_t> headerPixels = Pixels(screen, satelliteHeader);
+  const std::vector<uint32_t> firstRowPixels = Pixels(screen, firstRow);
+  ASSERT_FALSE(boxPixels.empty() || headerPixels.empty() || firstRowPixels.empty()) << "all lie on the screen";
+
+  ASSERT_TRUE(BeginHeaderDrag(satellite));
+  const TPoint drop{boxBounds.Left + 120, (boxBounds.Top + boxBounds.Bottom) / 2};
+  ASSERT_TRUE(XDo("mousemove " + At(OnScreen(drop))));
+  auto* moving = dynamic_cast<TqvGridColumnHeaderMovingObject*>(FView->GetSite()->GetDragAndDropObject());
+  ASSERT_NE(moving, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return moving->GetDestinationKind() == ckGroupByBox && moving->GetDestinationZone() == 0; }));
+  EXPECT_TRUE(moving->GetArrowsWindow() && moving->GetArrowsWindow()->IsShown()) << "the insert arrows show the place";
+  ASSERT_TRUE(XDo("mouseup 1"));
+  ASSERT_TRUE(PumpUntil([&] { return controller->GetMovingColumn() == nullptr && Settled(); }));
+
+  EXPECT_EQ(satellite->GetGroupIndex(), 0);
+  EXPECT_FALSE(satellite->GetVisible()) << "a column grouped by a drop leaves the header";
+  EXPECT_EQ(HeaderCell(satellite), nullptr);
+  ASSERT_EQ(box->GetCount(), 1);
+  EXPECT_EQ(box->GetColumn(0), satellite);
+  TqvGridViewData* rows = FView->GetViewData();
+  ASSERT_EQ(rows->GetRowCount(), 3) << "one collapsed group row per satellite";
+  const char* const groups[] = {"Satellite : 13.0E", "Satellite : 19.2E", "Satellite : 28.2E"};
+  for (Integer r = 0; r < 3; ++r) {
+    auto* group = As<TqvGridGroupRow>(rows->GetRow(r));
+    ASSERT_NE(group, nullptr) << r;
+    EXPECT_EQ(group->GetGroupRowText(), groups[r]);
+  }
+  EXPECT_TRUE(PumpUntil([&] { return Pixels(screen, boxBounds) != boxPixels; }))
+      << "the box shows the column's cell instead of its prompt";
+  EXPECT_TRUE(PumpUntil([&] { return Pixels(screen, satelliteHeader) != headerPixels; }))
+      << "another column stands where Satellite stood";
+  EXPECT_TRUE(PumpUntil([&] { return Pixels(screen, firstRow) != firstRowPixels; })) << "the first row is a group row";
 }
 
 }  // namespace
