@@ -12,7 +12,11 @@
 //   TqvGridBandHeaderViewInfo, TqvGridBandRowViewInfo,
 //   TqvGridBandRowsViewInfo, TqvGridBandViewInfo, TqvGridBandsViewInfo,
 //   TqvGridBandedHeaderViewInfo                                     bands over column cells
+//   TqvGridBandedDataRowCellsAreaItemViewInfo,
+//   TqvGridBandedDataRowCellsAreaViewInfo, TqvGridBandedDataRowViewInfo,
+//   TqvGridBandedRowsViewInfo                                       data rows under the bands
 //   TqvGridBandedTableViewInfo                                      the layout object
+//   band, header, footer, cells area, data row and table painters   painting
 //   TqvGridBandedTableView                                          the view
 //   TqvGridBandedTableController                                    keyboard, customization
 //   TqvGridBandedTableViewOperationHelper                           the band headers switch
@@ -20,6 +24,8 @@
 // Where the parts live: qvGridBandedTableViewBands.cpp (rows, bands, the band collection),
 // qvGridBandedTableView.cpp (columns, options, styles, the view and its registration),
 // qvGridBandedTableViewHeader.cpp (the header layout and its hit tests),
+// qvGridBandedTableViewRows.cpp (data rows, scrolling areas and the layout object),
+// qvGridBandedTableViewPainter.cpp (painting),
 // qvGridBandedTableViewKeys.cpp (the controller's keyboard navigation),
 // qvGridBandedTableViewMouse.cpp (the controller's mouse state, dragging and sizing),
 // qvGridBandedTableViewCustomize.cpp (the customization form's Bands page, the operations).
@@ -427,6 +433,9 @@ class TqvGridBandedColumn : public TqvGridColumn {
   bool CanScroll() override;
   // Only a column in a visible band shows.
   bool GetActuallyVisible() override;
+  // A column of a fixed band is cut off only when no editing area is left between the fixed
+  // bands.
+  bool IsFocusedCellPartlyHidden() override;
   TqvCustomGridTableItemOptionsClass GetOptionsClass() const override;
   TqvCustomStylesClass GetStylesClass() const override;
   bool IsBottom() override;
@@ -697,6 +706,7 @@ class TqvGridBandHeaderViewInfo : public TqvCustomGridViewCellViewInfo {
   void GetViewParams(TqvViewParams& AParams) override;
   bool GetVisible() override;
   bool HasCustomDraw() override;
+  TqvGridCellPainterClass GetPainterClass() override;
   // The band view info names the band first.
   void InitHitTest(TqvCustomGridHitTest* AHitTest) override;
   // Pressed takes the mouse capture, normal gives it back.
@@ -819,6 +829,7 @@ class TqvGridBandViewInfo : public TqvCustomGridViewCellViewInfo {
   // The width less the separators.
   Integer GetContentWidth() override;
   TqvGridHitTestClass GetHitTestClass() override { return &TqvGridBandHitTest::StaticClass(); }
+  TqvGridCellPainterClass GetPainterClass() override;
   void GetViewParams(TqvViewParams& AParams) override;
   // The width automatic widths gave it, else the calculated one.
   Integer GetWidth() override;
@@ -972,18 +983,267 @@ class TqvGridBandedHeaderViewInfo : public TqvGridHeaderViewInfo {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Rows layout: data cells under their header cells, a cells area per band in every data row
+
+class TqvGridBandedDataRowCellsAreaViewInfo;
+
+// The part of a data row's cells a band covers: the band's content colour where its cells leave
+// room, the lines between its rows and columns, the fixed band separator.
+class TqvGridBandedDataRowCellsAreaItemViewInfo : public TqvGridTableCellViewInfo {
+  QJ_CLASS(TqvGridBandedDataRowCellsAreaItemViewInfo, TqvGridTableCellViewInfo)
+ public:
+  TqvGridBandedDataRowCellsAreaItemViewInfo(TqvGridBandedDataRowCellsAreaViewInfo* ACellsArea,
+                                            TqvGridBandViewInfo* ABandViewInfo);
+
+  Integer CalculateWidth() override { return 0; }
+  Integer CalculateHeight() override { return 0; }
+  // The row's grid lines for a cell at the row's right and bottom edges, without the sides
+  // that carry a fixed band separator.
+  TqvBorders GetBorders() override;
+  TColor GetBorderColor(TqvBorder) override;
+  Integer GetBorderWidth(TqvBorder) override;
+  // The selection colours while the row is drawn selected, else the band's content.
+  void GetViewParams(TqvViewParams& AParams) override;
+  bool CanDrawSelected() override { return true; }
+  TqvGridCellPainterClass GetPainterClass() override;
+  // Then the lines.
+  void Calculate(Integer ALeft, Integer ATop, Integer AWidth = -1, Integer AHeight = -1) override;
+  // Then the lines again.
+  void Offset(Integer ADeltaX, Integer ADeltaY) override;
+
+  // In slot order.
+  // One grid line left of every data cell but the first of its band row, above every data cell
+  // below the first band row, as the rows view info asks for them.
+  virtual void CalculateLines();
+  // The separator's strip at the side that carries it; the bounds without one.
+  virtual TRect GetFixedBandSeparatorBounds();
+
+  // 1: a separator on the left, 2: on the right, 0: none.
+  Integer GetSeparatorSide();
+  TqvGridBandViewInfo* GetBandViewInfo() const { return FBandViewInfo; }
+  const std::vector<TRect>& GetLines() const { return FLines; }
+
+ private:
+  TqvGridBandViewInfo* FBandViewInfo;
+  TqvGridBandedDataRowCellsAreaViewInfo* FCellsArea;
+  std::vector<TRect> FLines;
+};
+
+class TqvGridBandedDataRowViewInfo;
+
+// The cells of a data row, one item per visible band.
+class TqvGridBandedDataRowCellsAreaViewInfo : public TObject {
+  QJ_CLASS(TqvGridBandedDataRowCellsAreaViewInfo, TObject)
+ public:
+  explicit TqvGridBandedDataRowCellsAreaViewInfo(TqvGridBandedDataRowViewInfo* ARow);
+  void AfterConstruction() override;
+
+  // Item i from band i's left edge (item 0 from the area's left) to band i's right edge.
+  void Calculate(const TRect& ABounds);
+  void Offset(Integer ADeltaX, Integer ADeltaY);
+  void BeforeRecalculation();
+  // No preview line under the cells.
+  bool IsAtRowBottom();
+  Integer GetCount() const { return static_cast<Integer>(FItems.size()); }
+  TqvGridBandedDataRowCellsAreaItemViewInfo* GetItem(Integer AIndex) const {
+    return FItems.at(static_cast<size_t>(AIndex)).get();
+  }
+  TqvGridBandedDataRowViewInfo* GetRow() const { return FRow; }
+  const TRect& GetBounds() const { return FBounds; }
+
+ private:
+  TqvGridBandedDataRowViewInfo* FRow;
+  std::vector<TOwned<TqvGridBandedDataRowCellsAreaItemViewInfo>> FItems;
+  TRect FBounds;
+};
+
+// A data row whose cells stand in band rows; it has a cells area when the rows need one.
+class TqvGridBandedDataRowViewInfo : public TqvGridDataRowViewInfo {
+  QJ_CLASS(TqvGridBandedDataRowViewInfo, TqvGridDataRowViewInfo)
+ public:
+  using TqvGridDataRowViewInfo::TqvGridDataRowViewInfo;
+  ~TqvGridBandedDataRowViewInfo() override;
+  // Then the cells area.
+  void CalculateAt(Integer ALeft, Integer ATop) override;
+  void BeforeRecalculation() override;
+  void Offset(Integer ADeltaX, Integer ADeltaY) override;
+  TqvGridCellPainterClass GetPainterClass() override;
+
+  // nullptr while the rows need no cells area.
+  TqvGridBandedDataRowCellsAreaViewInfo* GetCellsArea() const { return FCellsArea.get(); }
+
+ private:
+  TOwned<TqvGridBandedDataRowCellsAreaViewInfo> FCellsArea;
+};
+
+// Data rows as high as the header's lines; the data width keeps fixed bands at the edges.
+class TqvGridBandedRowsViewInfo : public TqvGridRowsViewInfo {
+  QJ_CLASS(TqvGridBandedRowsViewInfo, TqvGridRowsViewInfo)
+ public:
+  using TqvGridRowsViewInfo::TqvGridRowsViewInfo;
+  // Decides CellsAreaVisible.
+  void Calculate() override;
+  // Only for one-line rows.
+  bool GetAutoRecordHeight() override;
+  // The one-line height times the header's line count.
+  Integer GetDataRowHeight() override;
+  Integer GetDataRowLineHeight() override { return inherited::GetDataRowHeight(); }
+  // W with room to spare; else left-fixed only W - LeftPos, right-fixed only C + LeftPos, both C.
+  Integer GetDataWidth() override;
+  // Only for one-line rows.
+  bool CanDataRowSizing() override;
+  bool IsDataRowHeightAssigned() override;
+  // Rows do not move while bands are fixed at the left: the cells follow the header's.
+  Integer GetRecordLeft(Integer AIndex) override;
+  // Data rows with band rows.
+  TqvCustomGridRecordViewInfoClass GetRecordViewInfoClass(TqvCustomGridRecord* ARecord) override;
+
+  // In slot order.
+  // More than one line, or a band without column cells, a fixed band or a band of fixed columns.
+  virtual bool IsCellsAreaNeeded();
+  virtual bool HasVertLines();
+  // More than one line and vertical grid lines.
+  virtual bool NeedsCellsAreaVertLines();
+  // Two band rows or more and grid lines both ways.
+  virtual bool NeedsCellsAreaHorzLines();
+
+  bool GetCellsAreaVisible() const { return FCellsAreaVisible; }
+  TqvGridBandsViewInfo* GetBandsViewInfo() const;
+
+ private:
+  bool FCellsAreaVisible = false;
+};
+
+// ---------------------------------------------------------------------------------------------
 // The layout object
 
 class TqvGridBandedTableViewInfo : public TqvGridTableViewInfo {
   QJ_CLASS(TqvGridBandedTableViewInfo, TqvGridTableViewInfo)
  public:
   using TqvGridTableViewInfo::TqvGridTableViewInfo;
+  TqvCustomGridRecordsViewInfoClass GetRecordsViewInfoClass() const override {
+    return &TqvGridBandedRowsViewInfo::StaticClass();
+  }
+  // Between the fixed groups.
+  TRect GetEditingAreaBounds() override;
+  // Between the fixed groups.
+  TRect GetHScrollAreaBounds() override;
+  // No horizontal image move while a band is fixed: the view is laid out again.
+  bool CanOffsetView(Integer ADelta, Integer AOffsetX, Integer AOffsetY) override;
   TqvGridPartViewInfoClass GetHeaderViewInfoClass() const override {
     return &TqvGridBandedHeaderViewInfo::StaticClass();
   }
+  // Under its header cell.
+  Integer GetCellLeft(Integer AIndex, Integer AFlowLeft) override;
+  // The column's LineCount lines.
+  Integer GetCellHeight(Integer AIndex, Integer ALineHeight) override;
+  // The lines of the visible band rows above the column's.
+  Integer GetCellTopOffset(Integer AIndex, Integer ALineHeight) override;
 
   TqvGridBandedHeaderViewInfo* GetBandedHeaderViewInfo() const;
   TqvGridBandedTableView* GetBandedView() const;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Painting: left-fixed bands first, then right-fixed, then the scrolled ones; each band leaves
+// the clip region once painted, so scrolled bands never paint over fixed ones.
+
+// A band header through the look and feel's header; pressed on the view's own canvas, at rest in
+// a drag image.
+class TqvGridBandHeaderPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridBandHeaderPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  // The look and feel's header frame is the border.
+  void DrawBorders() override {}
+  void DrawContent() override;
+  bool ExcludeFromClipRect() override { return true; }
+  // Then the pressed mark, also over a custom drawing.
+  void DoPaint() override;
+
+  // In slot order.
+  virtual void DrawPressed();
+
+  TqvGridBandHeaderViewInfo* GetViewInfo() const {
+    return static_cast<TqvGridBandHeaderViewInfo*>(inherited::GetViewInfo());
+  }
+};
+
+// A band: its header cell, its column header cells, its background where they leave room, its
+// separator.
+class TqvGridBandPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridBandPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  void DrawContent() override;
+  bool ExcludeFromClipRect() override { return true; }
+
+  // In slot order.
+  virtual void DrawColumnHeaders();
+  virtual void DrawHeader();
+
+  TqvGridBandViewInfo* GetViewInfo() const { return static_cast<TqvGridBandViewInfo*>(inherited::GetViewInfo()); }
+};
+
+class TqvGridBandedHeaderPainter : public TqvGridHeaderPainter {
+  QJ_CLASS(TqvGridBandedHeaderPainter, TqvGridHeaderPainter)
+ public:
+  using TqvGridHeaderPainter::TqvGridHeaderPainter;
+  // The bands.
+  void DrawItems() override;
+
+  // In slot order.
+  virtual void DrawBands();
+};
+
+// The footer: cells of scrolled columns are kept out of the fixed bands' parts of the footer.
+class TqvGridBandedFooterPainter {
+ public:
+  static void Paint(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
+  // Cells in visible-column order (left-fixed, right-fixed, scrolled); each change of group
+  // clips the fixed parts the next cells must leave alone. The clip is whole again afterwards,
+  // also when painting raises.
+  static void DrawItems(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
+};
+
+// A cells area item: its band's content colour, the lines between band rows and columns, the
+// fixed band separator, the grid-line borders.
+class TqvGridBandedDataRowCellsAreaItemPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridBandedDataRowCellsAreaItemPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  // The lines, then the background.
+  void DrawContent() override;
+  // The separator first.
+  void DoPaint() override;
+
+  // In slot order.
+  virtual void DrawFixedBandSeparator();
+  virtual void DrawLines();
+
+  TqvGridBandedDataRowCellsAreaItemViewInfo* GetViewInfo() const {
+    return static_cast<TqvGridBandedDataRowCellsAreaItemViewInfo*>(inherited::GetViewInfo());
+  }
+};
+
+// A data row's cells band by band: each band's cells area item, then its cells; a band with a
+// cells area then leaves the clip region.
+class TqvGridBandedDataRowPainter : public TqvGridDataRowPainter {
+  QJ_CLASS(TqvGridBandedDataRowPainter, TqvGridDataRowPainter)
+ public:
+  using TqvGridDataRowPainter::TqvGridDataRowPainter;
+  void DrawCells() override;
+};
+
+class TqvGridBandedTablePainter : public TqvGridTablePainter {
+  QJ_CLASS(TqvGridBandedTablePainter, TqvGridTablePainter)
+ public:
+  using TqvGridTablePainter::TqvGridTablePainter;
+  void DrawHeader() override;
+  void DrawFooter() override;
+  // Not sideways with band bitmaps, nor while a band is fixed in a grouped view or one with a
+  // preview.
+  bool CanScrollWindow(bool AVertical) override;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1043,6 +1303,7 @@ class TqvGridBandedTableView : public TqvGridTableView {
   TqvCustomGridTableItemClass GetItemClass() const override { return &TqvGridBandedColumn::StaticClass(); }
   TqvGridViewHandlerClass GetControllerClass() const override;
   TqvGridViewHandlerClass GetViewInfoClass() const override { return &TqvGridBandedTableViewInfo::StaticClass(); }
+  TqvGridViewHandlerClass GetPainterClass() const override { return &TqvGridBandedTablePainter::StaticClass(); }
   TqvCustomGridOptionsClass GetBackgroundBitmapsClass() const override;
   TqvCustomGridOptionsClass GetOptionsCustomizeClass() const override;
   TqvCustomGridOptionsClass GetOptionsViewClass() const override;
