@@ -1443,8 +1443,6 @@ class TqvGridBandedColumnHeaderMovingObject : public TqvGridColumnHeaderMovingOb
   // Over a scrolling band: only inside the scrolled area.
   TRect GetArrowAreaBounds() override;
   TRect CalculateArrowsPlace() override;
-  // A header cell's source is its cell in the banded header.
-  TqvCustomGridCellViewInfo* GetSourceItemViewInfo() override;
   bool IsValidDestination() override;
   // Band, then row (a new row inserted first), then the place in the row.
   void ChangeColumnIndex() override;
@@ -1550,22 +1548,14 @@ class TqvGridColumnVertSizingObject : public TqvCustomGridColumnSizingObject {
   QJ_CLASS(TqvGridColumnVertSizingObject, TqvCustomGridColumnSizingObject)
  public:
   using TqvCustomGridColumnSizingObject::TqvCustomGridColumnSizingObject;
-  void Init(TPoint P, TqvCustomGridHitTest* AHitTest) override;
   // Whole lines, at least one, of the header's line height.
   Integer GetCurrentSize() override;
   bool IsHorizontalSizing() override { return false; }
-  // The column's cell in the banded header.
-  TRect GetSizingItemBounds() override;
 
   // The header's line height; at least 1.
   Integer GetLineHeight() const;
-  // The column's header cell; nullptr once the column is freed or not laid out.
-  TqvGridColumnHeaderViewInfo* GetHeaderCell();
 
  protected:
   void BeginDragAndDrop() override;
   void EndDragAndDrop(bool AAccepted) override;
-
- private:
-  TAliveToken FColumnAlive;
 };
