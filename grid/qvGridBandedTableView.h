@@ -821,6 +821,9 @@ class TqvGridBandViewInfo : public TqvCustomGridViewCellViewInfo {
   // The band's Width, or its widest row; its separators; at least the minimum width.
   Integer CalculateWidth() override;
   Integer CalculateHeight() override { return GetBounds().Height(); }
+  // The view's OnCustomDrawPartBackground with this band.
+  bool CustomDrawBackground(TqvCanvas* ACanvas) override;
+  bool HasCustomDrawBackground() override;
   TBitmap* GetBackgroundBitmap() override;
   TColor GetBorderColor(TqvBorder) override;
   // Right for the last left-fixed band, left for the first right-fixed band.

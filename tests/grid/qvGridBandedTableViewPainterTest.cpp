@@ -3,6 +3,7 @@
 // the clip region after a raising paint, and when the window image may move sideways.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -97,6 +98,49 @@ TEST_F(GridBandedPaint, ABandWithoutColumnsShowsItsBackgroundAndContent) {
     EXPECT_EQ(Pixel(bitmap.get(), rows.Left + 25, cells.Top + cells.Height() / 2), ColorToRGB(clLime)) << row;
   }
 }
+
+// The band's background goes through the view's part background handler first: when it draws
+// and says done, its pixels stay; when it leaves the band alone, the band's Background style
+// fills it.
+struct TBandedBackgroundHandlerCase {
+  const char* Name;
+  bool Done;
+  TColor Expected;
+};
+
+class GridBandedPaintBackgroundHandler : public GridBandedPaint,
+                                         public ::testing::WithParamInterface<TBandedBackgroundHandlerCase> {};
+
+TEST_P(GridBandedPaintBackgroundHandler, IsAskedForTheBandBackgroundFirst) {
+  TqvGridBandedTableView* view = AddBandedView(2, 1, 5, 60);
+  view->GetBands()->GetItem(1)->GetStyles()->SetBackground(Style(clAqua));
+  Relayout(view);
+  TqvGridBandViewInfo* band = Band(view, 1);
+  std::vector<TObject*> asked;
+  view->OnCustomDrawPartBackground = [&](TqvGridTableView*, TqvCanvas* ACanvas, TObject* AViewInfo, bool& ADone) {
+    asked.push_back(AViewInfo);
+    if (AViewInfo != band || !GetParam().Done) return;
+    ACanvas->SetBrushColor(clFuchsia);
+    ACanvas->FillRect(band->GetBounds());
+    ADone = true;
+  };
+  TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
+  EXPECT_NE(std::find(asked.begin(), asked.end(), static_cast<TObject*>(band)), asked.end());
+  const TRect rows = band->GetRowsViewInfo()->GetBounds();
+  ASSERT_FALSE(rows.IsEmpty());
+  EXPECT_EQ(Pixel(bitmap.get(), rows.Left + 25, rows.Top + rows.Height() / 2), ColorToRGB(GetParam().Expected));
+  // The handler does not paint over the band's header cell: it is drawn after the background.
+  const TRect header = band->GetHeaderViewInfo()->GetBounds();
+  EXPECT_NE(Pixel(bitmap.get(), header.Left + 25, header.Top + header.Height() / 2), ColorToRGB(clFuchsia));
+}
+
+const TBandedBackgroundHandlerCase kBandedBackgroundHandlerCases[] = {
+    {"DrawnAndDone", true, clFuchsia},
+    {"LeftAlone", false, clAqua},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridBandedPaintBackgroundHandler, ::testing::ValuesIn(kBandedBackgroundHandlerCases),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 struct TBandedSeparatorPaintCase {
   const char* Name;
