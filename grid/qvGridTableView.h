@@ -1211,6 +1211,8 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
   virtual Integer GetDataWidth();
   virtual Integer GetSeparatorWidth();
   virtual bool GetShowNewItemRow();
+  // Of TqvGridNewItemRowViewInfo.
+  virtual TqvCustomGridRecordViewInfoClass GetNewItemRowViewInfoClass();
   // Only with vertical lines alone, and no separator under the row (or under any row).
   virtual bool HasLastHorzGridLine(TqvCustomGridRowViewInfo* ARow);
   // "Qq" in the font or the expand button, whichever is higher, with a margin and the line.
