@@ -9,7 +9,9 @@
 // every row from the anchor, and a header click that sorts by an integer column (to set against
 // the data controller's own sort in CorePipelineBench); a 1280x800 card view of 100,000
 // records: PageDown in columns and in lines, and every card sized by dragging a separator (time
-// per step with its repaint).
+// per step with its repaint); a banded view of three bands (one fixed left) of two band rows
+// over 10,000 records at 1280x800: its layout, a sideways step of 10 pixels laid out and
+// repainted, and a repaint.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "editors/qvMaskEdit.h"
 #include "editors/qvTextEdit.h"
 #include "grid/qvGrid.h"
+#include "grid/qvGridBandedTableView.h"
 #include "grid/qvGridCardView.h"
 #include "grid/qvGridCustomView.h"
 #include "grid/qvGridLevel.h"
@@ -318,26 +321,36 @@ void BM_GridTableStoredLayoutRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_GridTableStoredLayoutRoundTrip)->Unit(benchmark::kMicrosecond);
 
+// A new view of class TView on the tab of a 1280x800 grid on a new form.
+template <class TView>
+TView* AddScreenSizedView(TForm*& AForm) {
+  TqvGridLevel* level = AddBenchGridLevel(AForm, {1280, 800});
+  auto* view = New<TView>(AForm);
+  level->SetGridView(view);
+  return view;
+}
+
+// ARecordCount records of texts "Channel <n>" in every item of AData.
+void FillChannelTexts(TqvCustomDataController* AData, Integer ARecordCount) {
+  TUpdateScope update(AData);
+  const Integer itemCount = AData->GetItemCount();
+  AData->SetRecordCount(ARecordCount);
+  for (Integer r = 0; r < ARecordCount; ++r)
+    for (Integer c = 0; c < itemCount; ++c) AData->SetValue(r, c, "Channel " + std::to_string(r * 13 + c));
+}
+
 // A shown 1280x800 grid whose tab shows a table view of thirteen text columns (the channel
 // view's) over 10,000 records, with grid lines and the new item row.
 struct TGridTableViewBench {
   static constexpr Integer RecordCount = 10000;
   static constexpr Integer ColumnCount = 13;
-  TGridTableViewBench() {
-    TqvGridLevel* level = AddBenchGridLevel(Form, {1280, 800});
-    View = New<TqvGridTableView>(Form);
-    level->SetGridView(View);
+  TGridTableViewBench() : View(AddScreenSizedView<TqvGridTableView>(Form)) {
     TqvCustomDataController* data = View->GetDataController();
     for (Integer i = 0; i < ColumnCount; ++i) {
       View->CreateColumn()->SetWidth(90);
       data->ChangeValueTypeClass(i, TqvStringValueType::Class());
     }
-    {
-      TUpdateScope update(data);
-      data->SetRecordCount(RecordCount);
-      for (Integer r = 0; r < RecordCount; ++r)
-        for (Integer c = 0; c < ColumnCount; ++c) data->SetValue(r, c, "Channel " + std::to_string(r * 13 + c));
-    }
+    FillChannelTexts(data, RecordCount);
     View->GetOptionsView()->SetNewItemRow(true);
     Form->Show();
     Application->ProcessMessages();
@@ -815,6 +828,80 @@ void BM_GridCardViewSeparatorDrag(benchmark::State& state) {
   state.counters["card_width"] = bench.View->GetOptionsView()->GetCardWidth();
 }
 BENCHMARK(BM_GridCardViewSeparatorDrag)->Unit(benchmark::kMillisecond);
+
+// A shown 1280x800 grid whose tab shows a banded view over 10,000 records: thirteen text
+// columns 250 wide in three bands of two band rows, the first band fixed at the left, so that
+// the data is wider than the client and every sideways step lays the view out again.
+struct TGridBandedViewBench {
+  static constexpr Integer RecordCount = 10000;
+  static constexpr Integer ColumnCount = 13;
+  static constexpr Integer ScrollStep = 10;
+  TGridBandedViewBench() : View(AddScreenSizedView<TqvGridBandedTableView>(Form)) {
+    for (Integer i = 0; i < 3; ++i) View->GetBands()->Add();
+    View->GetBands()->GetItem(0)->SetFixedKind(fkLeft);
+    // Band, row of each column: two in the fixed band, seven and four in the others.
+    const Integer bands[ColumnCount] = {0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2};
+    const Integer rows[ColumnCount] = {0, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 1};
+    TqvCustomDataController* data = View->GetDataController();
+    for (Integer i = 0; i < ColumnCount; ++i) {
+      TqvGridBandedColumn* column = View->CreateColumn();
+      column->SetWidth(250);
+      column->GetPosition()->SetBandIndex(bands[i]);
+      column->GetPosition()->SetRowIndex(rows[i]);
+      data->ChangeValueTypeClass(i, TqvStringValueType::Class());
+    }
+    FillChannelTexts(data, RecordCount);
+    Form->Show();
+    Application->ProcessMessages();
+    Bitmap.SetSize(1280, 800);
+  }
+  ~TGridBandedViewBench() { Free(Form); }
+  Integer VisibleRows() const { return View->GetViewInfo()->GetRowsViewInfo()->GetVisibleCount(); }
+  void Paint() {
+    View->GetSite()->Perform(WM_PAINT, reinterpret_cast<WPARAM>(Bitmap.GetCanvas()->GetHandle()), 0);
+  }
+
+  TForm* Form;
+  TqvGridBandedTableView* View;
+  TBitmap Bitmap;
+};
+
+// The whole banded view laid out again: bands, band rows, row heights and every visible row.
+void BM_GridBandedViewLayout(benchmark::State& state) {
+  TGridBandedViewBench bench;
+  TqvGridTableViewInfo* viewInfo = bench.View->GetViewInfo();
+  for (auto _ : state) viewInfo->Recalculate();
+  state.SetItemsProcessed(state.iterations());
+  state.counters["rows"] = bench.VisibleRows();
+}
+BENCHMARK(BM_GridBandedViewLayout)->Unit(benchmark::kMicrosecond);
+
+// One sideways step of 10 pixels and back, each laid out and repainted (with a fixed band the
+// window image cannot move).
+void BM_GridBandedViewScrollHorizontally(benchmark::State& state) {
+  TGridBandedViewBench bench;
+  TqvGridTableController* controller = bench.View->GetController();
+  controller->SetLeftPos(100);
+  Application->ProcessMessages();
+  for (auto _ : state) {
+    for (Integer step : {TGridBandedViewBench::ScrollStep, -TGridBandedViewBench::ScrollStep}) {
+      controller->SetLeftPos(controller->GetLeftPos() + step);
+      Application->ProcessMessages();
+      bench.Paint();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+  state.counters["left_pos"] = controller->GetLeftPos();
+}
+BENCHMARK(BM_GridBandedViewScrollHorizontally)->Unit(benchmark::kMicrosecond);
+
+// A repaint of the laid-out banded view.
+void BM_GridBandedViewPainted(benchmark::State& state) {
+  TGridBandedViewBench bench;
+  for (auto _ : state) bench.Paint();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GridBandedViewPainted)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
