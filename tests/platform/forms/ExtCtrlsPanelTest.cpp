@@ -2,6 +2,7 @@
 #include "ControlsTestSupport.h"
 
 #include "platform/forms/ExtCtrls.h"
+#include "platform/os/Theme.h"
 
 namespace {
 
@@ -164,6 +165,27 @@ TEST_F(ExtCtrlsPanelTest, PanelBevelsAndBorderShrinkTheClientArea) {
   Headless::Click(p.X, p.Y);
   Pump();
   EXPECT_EQ(clicked, 1);
+}
+
+// A control drawing its parent's background behind itself (a themed check box) gets the panel's
+// face and bevel, not what its buffer held before.
+TEST_F(ExtCtrlsPanelTest, APanelPaintsItselfBehindAChildThatAsks) {
+  form = NewForm(300, 200, 0, 0);
+  auto* panel = Add<TPanel>(form, "panel", Rect(10, 10, 210, 110));
+  panel->SetColor(clRed);
+  panel->SetBevelOuter(bvRaised);
+  auto* child = Add<TPanel>(panel, "child", Rect(0, 20, 60, 50));
+  form->Show();
+  Pump();
+  TBitmap buffer;
+  buffer.SetPixelFormat(pf32bit);
+  buffer.SetSize(60, 30);
+  buffer.GetCanvas()->GetBrush()->SetColor(clLime);  // none of the panel's colours
+  buffer.GetCanvas()->FillRect(Rect(0, 0, 60, 30));
+  RECT r{0, 0, 60, 30};
+  ASSERT_EQ(DrawThemeParentBackground(child->GetHandle(), buffer.GetCanvas()->GetHandle(), &r), S_OK);
+  EXPECT_EQ(buffer.ScanLine(10)[30] & 0xFFFFFF, kRedPixel) << "the panel's face";
+  EXPECT_EQ(buffer.ScanLine(10)[0] & 0xFFFFFF, ColorToRGB(clBtnHighlight) & 0xFFFFFF) << "its raised bevel";
 }
 
 TEST_F(ExtCtrlsPanelTest, AnimationPlaysItsFramesOnTheTimer) {
