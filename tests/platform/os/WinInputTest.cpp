@@ -457,6 +457,23 @@ TEST_F(WinModalInputTest, ClickOnAnOwnerDisabledByItsModalPopupBringsThePopupFor
   EXPECT_EQ(Count(WM_LBUTTONDOWN), 0);
 }
 
+// The window system may report its focus on the owner after the modal popup showed (a popup
+// menu handing the keyboard back while its command opens a message box): the popup stays
+// active and in front.
+TEST_F(WinModalInputTest, NativeActivationOfAnOwnerDisabledByItsModalPopupStaysWithThePopup) {
+  HWND owner = Top(0, 0, 300, 300);
+  HWND dialog = Top(50, 50, 100, 100, WS_POPUP);
+  SetWindowLongPtr(dialog, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  EnableWindow(owner, FALSE);
+  ShowWindow(dialog, SW_SHOW);
+  SetActiveWindow(dialog);
+  Pump();
+  WinInput::NativeActivated(owner, true);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), dialog);
+  EXPECT_EQ(GetTopWindow(nullptr), dialog);
+}
+
 TEST_F(WinModalInputTest, MenuKeyAsksForAContextMenuAtNoPosition) {
   HWND top = Top(0, 0, 100, 100);
   HWND c = Child(top, 0, 0, 50, 50);
