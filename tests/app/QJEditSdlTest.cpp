@@ -489,6 +489,57 @@ TEST(QJEditProgram, EditsChannelsAndAFavouriteGroupByMouseSavesAndOpensThemAgain
   EXPECT_EQ(log.find("Save it?"), std::string::npos) << "nothing changed after the save: " << log;
 }
 
+// A question asked by a command of a grid's popup menu shows in front of the main window, active,
+// and takes the keys: the popup menu handing the keyboard back must not bring the main window
+// over it.
+TEST(QJEditProgram, AQuestionFromAPopupMenuShowsInFrontAndTakesTheKeys) {
+  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  TTempFolder folder;
+  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
+  const TEditorLayout layout = MeasureLayout(folder.Path());
+  TDBImage sample;
+  BuildSampleImage(sample, 19, TSampleSize::Small);
+  ASSERT_TRUE(WriteImageFile(folder.File("sample.img"), sample));
+
+  TXvfbServer server;
+  ASSERT_TRUE(server.Start(173, "1280x800x24")) << "Xvfb did not start";
+  TXScreenReader screen(server.Display());
+  ASSERT_TRUE(screen.Ok());
+  TEditorProcess editor(folder.Path(), server.Display());
+  const std::string window = WaitForMainWindow();
+  ASSERT_FALSE(window.empty()) << "the main window did not show";
+  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(XDoRun("key ctrl+o"));
+  ASSERT_TRUE(WaitFor([&] { return HasText(screen, layout.StatusText); })) << "the image is open";
+  ASSERT_TRUE(XClick(layout.ChannelTab));
+  ASSERT_TRUE(WaitFor([&] { return screen.Pixel(layout.TVPanel.X, layout.TVPanel.Y) == kSilver; }));
+
+  // Channel Delete from the channel view's popup menu.
+  ASSERT_TRUE(XClick(layout.ChannelNames[2]));
+  ASSERT_TRUE(XDoRun("click 3"));
+  ASSERT_TRUE(XDoRun("key Down Down Return"));
+  std::string box;
+  ASSERT_TRUE(WaitFor([&] { return !(box = XDoOutput("search --onlyvisible --name '^Warning$'")).empty(); }));
+  box = box.substr(0, box.find('\n'));
+  const std::string geometry = XDoOutput("getwindowgeometry --shell " + box);
+  Integer x = 0, y = 0, width = 0;
+  std::sscanf(geometry.substr(geometry.find("X=")).c_str(), "X=%d", &x);
+  std::sscanf(geometry.substr(geometry.find("Y=")).c_str(), "Y=%d", &y);
+  std::sscanf(geometry.substr(geometry.find("WIDTH=")).c_str(), "WIDTH=%d", &width);
+  const uint32_t activeCaption = ColorToRGB(clActiveCaption);
+  const uint32_t caption = (GetRValue(activeCaption) << 16) | (GetGValue(activeCaption) << 8) | GetBValue(activeCaption);
+  const bool inFront = WaitFor([&] { return screen.Pixel(x + width * 2 / 3, y + 6) == caption; });
+  SaveShot(screen, layout.Window, "editor-popup-question");
+  EXPECT_TRUE(inFront) << "the question's active caption shows at " << geometry;
+
+  // Escape answers the question: nothing was deleted, so Exit asks nothing.
+  ASSERT_TRUE(XDoRun("key Escape"));
+  EXPECT_TRUE(WaitFor([&] { return XDoOutput("search --onlyvisible --name '^Warning$'").empty(); }));
+  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(XDoRun("key ctrl+z"));
+  EXPECT_EQ(editor.WaitExit(), 0);
+}
+
 // The editor under a sanitizer or on a busy machine takes seconds between the steps of a
 // transfer: the fake receiver waits as long as the test does.
 constexpr int kPatientWaitMs = 20000;
