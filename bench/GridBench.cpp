@@ -7,7 +7,11 @@
 // of thirteen columns over 10,000 records, whole and after a scroll by one record (time per
 // layout, and per row laid out); on a table view of 1,000,000 records: Shift+Ctrl+End selecting
 // every row from the anchor, and a header click that sorts by an integer column (to set against
-// the data controller's own sort in CorePipelineBench).
+// the data controller's own sort in CorePipelineBench); a 1280x800 card view of 100,000
+// records: PageDown in columns and in lines, and every card sized by dragging a separator (time
+// per step with its repaint); a banded view of three bands (one fixed left) of two band rows
+// over 10,000 records at 1280x800: its layout, a sideways step of 10 pixels laid out and
+// repainted, and a repaint.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,11 +25,14 @@
 #include "editors/qvMaskEdit.h"
 #include "editors/qvTextEdit.h"
 #include "grid/qvGrid.h"
+#include "grid/qvGridBandedTableView.h"
+#include "grid/qvGridCardView.h"
 #include "grid/qvGridCustomView.h"
 #include "grid/qvGridLevel.h"
 #include "grid/qvGridTableView.h"
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/Forms.h"
+#include "platform/os/Backend.h"
 #include "platform/rtl/StringList.h"
 #include "support/BenchUnits.h"
 #include "support/GridTableTestViews.h"
@@ -314,26 +321,36 @@ void BM_GridTableStoredLayoutRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_GridTableStoredLayoutRoundTrip)->Unit(benchmark::kMicrosecond);
 
+// A new view of class TView on the tab of a 1280x800 grid on a new form.
+template <class TView>
+TView* AddScreenSizedView(TForm*& AForm) {
+  TqvGridLevel* level = AddBenchGridLevel(AForm, {1280, 800});
+  auto* view = New<TView>(AForm);
+  level->SetGridView(view);
+  return view;
+}
+
+// ARecordCount records of texts "Channel <n>" in every item of AData.
+void FillChannelTexts(TqvCustomDataController* AData, Integer ARecordCount) {
+  TUpdateScope update(AData);
+  const Integer itemCount = AData->GetItemCount();
+  AData->SetRecordCount(ARecordCount);
+  for (Integer r = 0; r < ARecordCount; ++r)
+    for (Integer c = 0; c < itemCount; ++c) AData->SetValue(r, c, "Channel " + std::to_string(r * 13 + c));
+}
+
 // A shown 1280x800 grid whose tab shows a table view of thirteen text columns (the channel
 // view's) over 10,000 records, with grid lines and the new item row.
 struct TGridTableViewBench {
   static constexpr Integer RecordCount = 10000;
   static constexpr Integer ColumnCount = 13;
-  TGridTableViewBench() {
-    TqvGridLevel* level = AddBenchGridLevel(Form, {1280, 800});
-    View = New<TqvGridTableView>(Form);
-    level->SetGridView(View);
+  TGridTableViewBench() : View(AddScreenSizedView<TqvGridTableView>(Form)) {
     TqvCustomDataController* data = View->GetDataController();
     for (Integer i = 0; i < ColumnCount; ++i) {
       View->CreateColumn()->SetWidth(90);
       data->ChangeValueTypeClass(i, TqvStringValueType::Class());
     }
-    {
-      TUpdateScope update(data);
-      data->SetRecordCount(RecordCount);
-      for (Integer r = 0; r < RecordCount; ++r)
-        for (Integer c = 0; c < ColumnCount; ++c) data->SetValue(r, c, "Channel " + std::to_string(r * 13 + c));
-    }
+    FillChannelTexts(data, RecordCount);
     View->GetOptionsView()->SetNewItemRow(true);
     Form->Show();
     Application->ProcessMessages();
@@ -499,6 +516,19 @@ void BM_GridTableViewHeaderClickSort(benchmark::State& state) {
 }
 BENCHMARK(BM_GridTableViewHeaderClickSort)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// AKey pressed in AView, as the grid passes it on.
+void PressViewKey(TqvCustomGridView* AView, Word AKey, TShiftState AShift) {
+  Word key = AKey;
+  AView->GetController()->KeyDown(key, AShift);
+}
+
+// What input left waiting handled: the grid's changes run, AView's site laid out and painted
+// where it became invalid, as the window system asks.
+void RepaintView(TqvCustomGridView* AView) {
+  Application->ProcessMessages();
+  AView->GetSite()->Update();
+}
+
 // A shown 1280x800 grid whose table view has the channel view's columns and editors: centred
 // text, plain text, hexadecimal masks and image combo boxes (100 satellites, 4,000 transponders,
 // 16 genres, two types), the indicator, two hidden columns; values as the editor loads them.
@@ -596,23 +626,16 @@ struct TChannelViewBench {
     if (!AKeepOpen) data->EndUpdate();
   }
   TqvGridTableController* Controller() const { return View->GetController(); }
-  void Key(Word AKey, TShiftState AShift = 0) const {
-    Word key = AKey;
-    Controller()->KeyDown(key, AShift);
-  }
-  // What input left waiting handled: the grid's changes run, the site laid out and painted
-  // where it became invalid, as the window system asks.
-  void Repaint() const {
-    Application->ProcessMessages();
-    View->GetSite()->Update();
-  }
+  void Key(Word AKey, TShiftState AShift = 0) const { PressViewKey(View, AKey, AShift); }
+  void Repaint() const { RepaintView(View); }
 
   TForm* Form;
   TqvGridTableView* View;
 };
 
 // AStep and the repaint it causes, in milliseconds. Not inlined: a profiler can collect in it.
-[[gnu::noinline]] double TimedStep(const TChannelViewBench& ABench, const std::function<void()>& AStep) {
+template <class TBench>
+[[gnu::noinline]] double TimedStep(const TBench& ABench, const std::function<void()>& AStep) {
   const auto start = std::chrono::steady_clock::now();
   AStep();
   ABench.Repaint();
@@ -704,6 +727,181 @@ void BM_GridChannelViewLayoutWithParts(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GridChannelViewLayoutWithParts)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------------------------
+// Card view
+
+// A shown, focused 1280x800 grid whose card view shows 100,000 channels as cards of five rows
+// (the first a caption row), in columns (ldHorizontal) or in lines (ldVertical).
+struct TCardViewBench {
+  static constexpr Integer RecordCount = 100000;
+
+  explicit TCardViewBench(TqvGridCardViewLayoutDirection ADirection) {
+    TqvGridLevel* level = AddBenchGridLevel(Form, {1280, 800});
+    View = New<TqvGridCardView>(Form);
+    level->SetGridView(View);
+    const char* const captions[] = {"Channel", "Provider", "SID", "Frequency", "Notes"};
+    TqvCustomDataController* data = View->GetDataController();
+    for (const char* caption : captions) {
+      TqvGridCardViewRow* row = View->CreateRow();
+      row->SetCaption(caption);
+      data->ChangeValueTypeClass(row->GetIndex(), TqvStringValueType::Class());
+    }
+    View->GetRow(0)->SetKind(rkCaption);
+    {
+      TUpdateScope update(data);
+      data->SetRecordCount(RecordCount);
+      for (Integer r = 0; r < RecordCount; ++r) {
+        data->SetValue(r, 0, "Channel " + IntToStr(r + 1));
+        data->SetValue(r, 1, "Provider " + IntToStr(r % 40));
+        data->SetValue(r, 2, IntToStr(10000 + r));
+        data->SetValue(r, 3, IntToStr(10700 + r % 2000));
+        data->SetValue(r, 4, r % 3 == 0 ? String("scrambled") : String());
+      }
+    }
+    View->SetLayoutDirection(ADirection);
+    View->GetOptionsView()->SetCardWidth(180);
+    Form->Show();
+    Application->ProcessMessages();
+    View->GetSite()->SetFocus();
+    Application->ProcessMessages();
+  }
+  ~TCardViewBench() { Free(Form); }
+  void Key(Word AKey, TShiftState AShift = 0) const { PressViewKey(View, AKey, AShift); }
+  void Repaint() const { RepaintView(View); }
+  // The mouse at P of the site, what it caused handled.
+  void MoveMouse(TPoint P) const {
+    const TPoint screen = View->GetSite()->ClientToScreen(P);
+    Headless::MoveMouse(screen.X, screen.Y);
+    Application->ProcessMessages();
+  }
+
+  TForm* Form;
+  TqvGridCardView* View;
+};
+
+// PageDown steps from the first card on, each step's layout and repaint timed; range(0) is the
+// layout direction.
+void BM_GridCardViewPageDown(benchmark::State& state) {
+  TCardViewBench bench(static_cast<TqvGridCardViewLayoutDirection>(state.range(0)));
+  constexpr Integer kSteps = 200;
+  std::vector<double> steps;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.Key(VK_HOME);
+    bench.Repaint();
+    state.ResumeTiming();
+    for (Integer i = 0; i < kSteps; ++i) steps.push_back(TimedStep(bench, [&] { bench.Key(VK_NEXT); }));
+  }
+  SetStepCounters(state, steps);
+  state.counters["cards_shown"] = bench.View->GetViewInfo()->GetCardsViewInfo()->GetPartVisibleCount();
+}
+BENCHMARK(BM_GridCardViewPageDown)
+    ->ArgName("vertical")
+    ->Arg(ldHorizontal)
+    ->Arg(ldVertical)
+    ->Unit(benchmark::kMillisecond);
+
+// The second separator dragged 40 px right and back in steps of 4 px: every move sizes all
+// cards, lays the view out and repaints it.
+void BM_GridCardViewSeparatorDrag(benchmark::State& state) {
+  TCardViewBench bench(ldHorizontal);
+  const TRect separator = bench.View->GetViewInfo()->GetSeparatorsViewInfo()->GetRect(1);
+  const TPoint start{separator.Left + 1, separator.Top + 20};
+  std::vector<double> steps;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.MoveMouse(start);
+    Headless::MouseDown(0);
+    bench.Repaint();
+    state.ResumeTiming();
+    for (Integer dx = 4; dx <= 80; dx += 4) {
+      const Integer offset = dx <= 40 ? dx : 80 - dx;
+      steps.push_back(TimedStep(bench, [&] { bench.MoveMouse({start.X + offset, start.Y}); }));
+    }
+    state.PauseTiming();
+    Headless::MouseUp(0);
+    bench.Repaint();
+    state.ResumeTiming();
+  }
+  SetStepCounters(state, steps);
+  state.counters["card_width"] = bench.View->GetOptionsView()->GetCardWidth();
+}
+BENCHMARK(BM_GridCardViewSeparatorDrag)->Unit(benchmark::kMillisecond);
+
+// A shown 1280x800 grid whose tab shows a banded view over 10,000 records: thirteen text
+// columns 250 wide in three bands of two band rows, the first band fixed at the left, so that
+// the data is wider than the client and every sideways step lays the view out again.
+struct TGridBandedViewBench {
+  static constexpr Integer RecordCount = 10000;
+  static constexpr Integer ColumnCount = 13;
+  static constexpr Integer ScrollStep = 10;
+  TGridBandedViewBench() : View(AddScreenSizedView<TqvGridBandedTableView>(Form)) {
+    for (Integer i = 0; i < 3; ++i) View->GetBands()->Add();
+    View->GetBands()->GetItem(0)->SetFixedKind(fkLeft);
+    // Band, row of each column: two in the fixed band, seven and four in the others.
+    const Integer bands[ColumnCount] = {0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2};
+    const Integer rows[ColumnCount] = {0, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 1};
+    TqvCustomDataController* data = View->GetDataController();
+    for (Integer i = 0; i < ColumnCount; ++i) {
+      TqvGridBandedColumn* column = View->CreateColumn();
+      column->SetWidth(250);
+      column->GetPosition()->SetBandIndex(bands[i]);
+      column->GetPosition()->SetRowIndex(rows[i]);
+      data->ChangeValueTypeClass(i, TqvStringValueType::Class());
+    }
+    FillChannelTexts(data, RecordCount);
+    Form->Show();
+    Application->ProcessMessages();
+    Bitmap.SetSize(1280, 800);
+  }
+  ~TGridBandedViewBench() { Free(Form); }
+  Integer VisibleRows() const { return View->GetViewInfo()->GetRowsViewInfo()->GetVisibleCount(); }
+  void Paint() {
+    View->GetSite()->Perform(WM_PAINT, reinterpret_cast<WPARAM>(Bitmap.GetCanvas()->GetHandle()), 0);
+  }
+
+  TForm* Form;
+  TqvGridBandedTableView* View;
+  TBitmap Bitmap;
+};
+
+// The whole banded view laid out again: bands, band rows, row heights and every visible row.
+void BM_GridBandedViewLayout(benchmark::State& state) {
+  TGridBandedViewBench bench;
+  TqvGridTableViewInfo* viewInfo = bench.View->GetViewInfo();
+  for (auto _ : state) viewInfo->Recalculate();
+  state.SetItemsProcessed(state.iterations());
+  state.counters["rows"] = bench.VisibleRows();
+}
+BENCHMARK(BM_GridBandedViewLayout)->Unit(benchmark::kMicrosecond);
+
+// One sideways step of 10 pixels and back, each laid out and repainted (with a fixed band the
+// window image cannot move).
+void BM_GridBandedViewScrollHorizontally(benchmark::State& state) {
+  TGridBandedViewBench bench;
+  TqvGridTableController* controller = bench.View->GetController();
+  controller->SetLeftPos(100);
+  Application->ProcessMessages();
+  for (auto _ : state) {
+    for (Integer step : {TGridBandedViewBench::ScrollStep, -TGridBandedViewBench::ScrollStep}) {
+      controller->SetLeftPos(controller->GetLeftPos() + step);
+      Application->ProcessMessages();
+      bench.Paint();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+  state.counters["left_pos"] = controller->GetLeftPos();
+}
+BENCHMARK(BM_GridBandedViewScrollHorizontally)->Unit(benchmark::kMicrosecond);
+
+// A repaint of the laid-out banded view.
+void BM_GridBandedViewPainted(benchmark::State& state) {
+  TGridBandedViewBench bench;
+  for (auto _ : state) bench.Paint();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GridBandedViewPainted)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -219,7 +219,9 @@ void TqvGridBandedColumn::GetStoredPropertyValue(const String& AName, Variant& A
 }
 
 void TqvGridBandedColumn::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
-  if (AName == "BandIndex")
+  if (IsLoading() && (AName == "BandIndex" || AName == "ColIndex" || AName == "RowIndex"))
+    SetStoredPlace(AName, AValue);
+  else if (AName == "BandIndex")
     SetStoredBandIndex(StoredInteger(BandedColumnOwnerText, AName, AValue));
   else if (AName == "ColIndex")
     FPosition->SetColIndex(StoredInteger(BandedColumnOwnerText, AName, AValue));
@@ -235,6 +237,29 @@ void TqvGridBandedColumn::SetStoredBandIndex(Integer AValue) {
   TqvGridBandedTableView* view = GetGridView();
   if (AValue < -1 || !view || AValue >= view->GetBands()->GetCount()) return;
   FPosition->SetBandIndex(AValue);
+}
+
+void TqvGridBandedColumn::SetStoredPlace(const String& AName, const Variant& AValue) {
+  Integer value = -1;
+  try {
+    value = StoredInteger(BandedColumnOwnerText, AName, AValue);
+  } catch (const Exception&) {
+    FPosition->LoadedPlaceRejected = true;
+    throw;
+  }
+  if (AName == "BandIndex") {
+    TqvGridBandedTableView* view = GetGridView();
+    if (value < -1 || !view || value >= view->GetBands()->GetCount())
+      FPosition->LoadedPlaceRejected = true;
+    else
+      FPosition->LoadedBandIndex = value;
+  } else if (AName == "RowIndex") {
+    if (value < 0 && FPosition->LoadedBandIndex.value_or(FPosition->GetBandIndex()) >= 0)
+      FPosition->LoadedPlaceRejected = true;
+    FPosition->SavedRowIndex = value;
+  } else {
+    FPosition->SavedColIndex = value;
+  }
 }
 
 void TqvGridBandedColumn::CreateSubobjects() {
@@ -410,7 +435,24 @@ void TqvGridBandedTableView::AssignSettings(TqvCustomGridView* ASource) {
 
 void TqvGridBandedTableView::UpdateAfterLoading() {
   inherited::UpdateAfterLoading();
+  FBands->ApplyLoadedIndexes();
+  ApplyLoadedColumnPlaces();
   RestoreColumnPositions();
+}
+
+void TqvGridBandedTableView::ApplyLoadedColumnPlaces() {
+  TUpdateScope update(this);
+  for (Integer i = 0; i < GetColumnCount(); ++i) {
+    TqvGridBandedColumnPosition* position = GetColumn(i)->GetPosition();
+    if (position->LoadedPlaceRejected) {
+      position->SavedRowIndex = position->GetRowIndex();
+      position->SavedColIndex = position->GetColIndex();
+    } else if (position->LoadedBandIndex) {
+      position->SetBandIndex(*position->LoadedBandIndex);
+    }
+    position->LoadedBandIndex.reset();
+    position->LoadedPlaceRejected = false;
+  }
 }
 
 void TqvGridBandedTableView::GetFakeComponentLinks(std::vector<TComponent*>& AList) {

@@ -12,12 +12,23 @@
 //   TqvGridBandHeaderViewInfo, TqvGridBandRowViewInfo,
 //   TqvGridBandRowsViewInfo, TqvGridBandViewInfo, TqvGridBandsViewInfo,
 //   TqvGridBandedHeaderViewInfo                                     bands over column cells
+//   TqvGridBandedDataRowCellsAreaItemViewInfo,
+//   TqvGridBandedDataRowCellsAreaViewInfo, TqvGridBandedDataRowViewInfo,
+//   TqvGridBandedRowsViewInfo                                       data rows under the bands
 //   TqvGridBandedTableViewInfo                                      the layout object
+//   band, header, footer, cells area, data row and table painters   painting
 //   TqvGridBandedTableView                                          the view
+//   TqvGridBandedTableController                                    keyboard, customization
+//   TqvGridBandedTableViewOperationHelper                           the band headers switch
 //
 // Where the parts live: qvGridBandedTableViewBands.cpp (rows, bands, the band collection),
 // qvGridBandedTableView.cpp (columns, options, styles, the view and its registration),
-// qvGridBandedTableViewHeader.cpp (the header layout and its hit tests).
+// qvGridBandedTableViewHeader.cpp (the header layout and its hit tests),
+// qvGridBandedTableViewRows.cpp (data rows, scrolling areas and the layout object),
+// qvGridBandedTableViewPainter.cpp (painting),
+// qvGridBandedTableViewKeys.cpp (the controller's keyboard navigation),
+// qvGridBandedTableViewMouse.cpp (the controller's mouse state, dragging and sizing),
+// qvGridBandedTableViewCustomize.cpp (the customization form's Bands page, the operations).
 #pragma once
 
 #include <array>
@@ -26,6 +37,7 @@
 #include <vector>
 
 #include "grid/qvGridTableView.h"
+#include "grid/qvGridUIOperations.h"
 #include "platform/rtl/Collection.h"
 
 class TqvGridBand;
@@ -185,10 +197,13 @@ class TqvGridBand : public TCollectionItem, public IqvStoredLayoutObject {
   void SetIndex(Integer AValue) override;
 
   // IqvStoredLayoutObject
+  // "Band<index>"; a band made from a stored layout keeps its stored name until loading ends.
   String GetObjectName() override;
   bool GetProperties(TStrings* AProperties) override;
   void GetPropertyValue(const String& AName, Variant& AValue) override;
   // A value that does not convert raises EPropertyConvertError; the band keeps its settings.
+  // "Index" read while the view loads waits for TqvGridBands::ApplyLoadedIndexes, so that the
+  // names of the other bands still match their stored entries.
   void SetPropertyValue(const String& AName, const Variant& AValue) override;
 
   // In slot order.
@@ -200,9 +215,14 @@ class TqvGridBand : public TCollectionItem, public IqvStoredLayoutObject {
   virtual void DoHeaderClick();
   // Width 0, then the best fit of every visible column of the visible rows.
   virtual void ApplyBestFit();
+  // With ColumnAutoWidth every visible band's laid out width is written into its Width before
+  // and after the new width is set.
+  virtual void ForceWidth(Integer AValue);
 
   TqvGridBands* GetBands() const;
   TqvGridBandedTableView* GetGridView() const;
+  // Expires when the band is freed (a handler may free the band the mouse works on).
+  TAliveToken AliveToken() const { return FAlive.Token(); }
   Integer GetVisibleIndex() const;
   bool IsFirst() const;
   bool IsLast() const;
@@ -246,8 +266,10 @@ class TqvGridBand : public TCollectionItem, public IqvStoredLayoutObject {
   TNotifyEvent OnHeaderClick;
 
  private:
+  friend class TqvGridBands;
   void LayoutChanged();
   void SizeChanged();
+  bool IsViewLoading() const;
 
   String FCaption;
   std::vector<TqvGridBandedColumn*> FColumns;
@@ -260,6 +282,11 @@ class TqvGridBand : public TCollectionItem, public IqvStoredLayoutObject {
   TOwned<TqvGridBandStyles> FStyles;
   bool FVisible = true;
   Integer FWidth = 0;
+  // While the view loads: the name of the stored entry this band was made for, and the "Index"
+  // read for it (-1 none).
+  String FStoredName;
+  Integer FLoadedIndex = -1;
+  TAliveFlag FAlive;
 };
 
 // The bands of a view, with the visible ones ordered left-fixed, scrolling, right-fixed. Stored
@@ -276,7 +303,8 @@ class TqvGridBands : public TOwnedCollection, public IqvStoredLayoutObject, publ
   bool GetProperties(TStrings*) override { return false; }
   void GetPropertyValue(const String&, Variant& AValue) override { AValue = Variant::Null(); }
   void SetPropertyValue(const String&, const Variant&) override {}
-  // IqvStoredLayoutParent: a band for the class name "TqvGridBand", else nothing.
+  // IqvStoredLayoutParent: a band for the class name "TqvGridBand" and a name "Band<index>",
+  // else nothing.
   TObject* CreateChild(const String& AObjectName, const String& AClassName) override;
   void DeleteChild(const String& AObjectName, TObject* AObject) override;
   void GetChildren(TStrings* AChildren) override;
@@ -298,6 +326,9 @@ class TqvGridBands : public TOwnedCollection, public IqvStoredLayoutObject, publ
   TqvGridBand* GetFirstNonEmptyBand() const;
   TqvGridBand* GetLastNonEmptyBand() const;
   void RefreshVisibleBands();
+  // The "Index" values read while the view loaded, set in ascending order, each clamped into
+  // the collection; the stored names end. True when a band moved.
+  bool ApplyLoadedIndexes();
 
  protected:
   // A band that joined is listed.
@@ -348,6 +379,12 @@ class TqvGridBandedColumnPosition : public TqvCustomGridTableItemCustomOptions {
   Integer SavedRowIndex = -1;
   // Set while saved indexes are applied: the setters act although the view loads.
   bool IgnoreLoadingState = false;
+  // A stored layout read while the view loads: the band index it names, taken once the bands
+  // stand at their stored indexes; and whether the entry was damaged (a band index naming no
+  // band or not a number, a negative or unreadable row or place), which keeps the column where
+  // it was.
+  std::optional<Integer> LoadedBandIndex;
+  bool LoadedPlaceRejected = false;
 
  private:
   friend class TqvGridBand;
@@ -396,6 +433,9 @@ class TqvGridBandedColumn : public TqvGridColumn {
   bool CanScroll() override;
   // Only a column in a visible band shows.
   bool GetActuallyVisible() override;
+  // A column of a fixed band is cut off only when no editing area is left between the fixed
+  // bands.
+  bool IsFocusedCellPartlyHidden() override;
   TqvCustomGridTableItemOptionsClass GetOptionsClass() const override;
   TqvCustomStylesClass GetStylesClass() const override;
   bool IsBottom() override;
@@ -418,6 +458,8 @@ class TqvGridBandedColumn : public TqvGridColumn {
  private:
   // A stored band index naming no band leaves the column where it is.
   void SetStoredBandIndex(Integer AValue);
+  // A position entry read while the view loads; a damaged one marks the place rejected.
+  void SetStoredPlace(const String& AName, const Variant& AValue);
 
   TOwned<TqvGridBandedColumnPosition> FPosition;
 };
@@ -556,6 +598,8 @@ class TqvGridBandHeaderHitTest : public TqvGridBandHitTest {
   QJ_CLASS(TqvGridBandHeaderHitTest, TqvGridBandHitTest)
  public:
   static Integer HitTestCode() { return 253; }
+  // TqvGridBandHeaderMovingObject while the band can move.
+  TqvDragAndDropObjectClass GetDragAndDropObjectClass() const override;
 };
 
 // The strip over a band header's right edge.
@@ -563,6 +607,9 @@ class TqvGridBandHeaderSizingEdgeHitTest : public TqvGridBandHitTest {
   QJ_CLASS(TqvGridBandHeaderSizingEdgeHitTest, TqvGridBandHitTest)
  public:
   static Integer HitTestCode() { return 254; }
+  static TCursor Cursor() { return crqvHorzSize; }
+  // TqvGridBandSizingObject.
+  static TqvDragAndDropObjectClass DragAndDropObjectClass();
 };
 
 // The strip over a column header cell's bottom edge.
@@ -570,6 +617,9 @@ class TqvGridColumnHeaderVertSizingEdgeHitTest : public TqvCustomGridColumnHitTe
   QJ_CLASS(TqvGridColumnHeaderVertSizingEdgeHitTest, TqvCustomGridColumnHitTest)
  public:
   static Integer HitTestCode() { return 251; }
+  static TCursor Cursor() { return crqvVertSize; }
+  // TqvGridColumnVertSizingObject.
+  static TqvDragAndDropObjectClass DragAndDropObjectClass();
 };
 
 // Where a dragged column header would go: before column ColIndex of visible row RowIndex of
@@ -656,6 +706,7 @@ class TqvGridBandHeaderViewInfo : public TqvCustomGridViewCellViewInfo {
   void GetViewParams(TqvViewParams& AParams) override;
   bool GetVisible() override;
   bool HasCustomDraw() override;
+  TqvGridCellPainterClass GetPainterClass() override;
   // The band view info names the band first.
   void InitHitTest(TqvCustomGridHitTest* AHitTest) override;
   // Pressed takes the mouse capture, normal gives it back.
@@ -778,6 +829,7 @@ class TqvGridBandViewInfo : public TqvCustomGridViewCellViewInfo {
   // The width less the separators.
   Integer GetContentWidth() override;
   TqvGridHitTestClass GetHitTestClass() override { return &TqvGridBandHitTest::StaticClass(); }
+  TqvGridCellPainterClass GetPainterClass() override;
   void GetViewParams(TqvViewParams& AParams) override;
   // The width automatic widths gave it, else the calculated one.
   Integer GetWidth() override;
@@ -931,18 +983,267 @@ class TqvGridBandedHeaderViewInfo : public TqvGridHeaderViewInfo {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Rows layout: data cells under their header cells, a cells area per band in every data row
+
+class TqvGridBandedDataRowCellsAreaViewInfo;
+
+// The part of a data row's cells a band covers: the band's content colour where its cells leave
+// room, the lines between its rows and columns, the fixed band separator.
+class TqvGridBandedDataRowCellsAreaItemViewInfo : public TqvGridTableCellViewInfo {
+  QJ_CLASS(TqvGridBandedDataRowCellsAreaItemViewInfo, TqvGridTableCellViewInfo)
+ public:
+  TqvGridBandedDataRowCellsAreaItemViewInfo(TqvGridBandedDataRowCellsAreaViewInfo* ACellsArea,
+                                            TqvGridBandViewInfo* ABandViewInfo);
+
+  Integer CalculateWidth() override { return 0; }
+  Integer CalculateHeight() override { return 0; }
+  // The row's grid lines for a cell at the row's right and bottom edges, without the sides
+  // that carry a fixed band separator.
+  TqvBorders GetBorders() override;
+  TColor GetBorderColor(TqvBorder) override;
+  Integer GetBorderWidth(TqvBorder) override;
+  // The selection colours while the row is drawn selected, else the band's content.
+  void GetViewParams(TqvViewParams& AParams) override;
+  bool CanDrawSelected() override { return true; }
+  TqvGridCellPainterClass GetPainterClass() override;
+  // Then the lines.
+  void Calculate(Integer ALeft, Integer ATop, Integer AWidth = -1, Integer AHeight = -1) override;
+  // Then the lines again.
+  void Offset(Integer ADeltaX, Integer ADeltaY) override;
+
+  // In slot order.
+  // One grid line left of every data cell but the first of its band row, above every data cell
+  // below the first band row, as the rows view info asks for them.
+  virtual void CalculateLines();
+  // The separator's strip at the side that carries it; the bounds without one.
+  virtual TRect GetFixedBandSeparatorBounds();
+
+  // 1: a separator on the left, 2: on the right, 0: none.
+  Integer GetSeparatorSide();
+  TqvGridBandViewInfo* GetBandViewInfo() const { return FBandViewInfo; }
+  const std::vector<TRect>& GetLines() const { return FLines; }
+
+ private:
+  TqvGridBandViewInfo* FBandViewInfo;
+  TqvGridBandedDataRowCellsAreaViewInfo* FCellsArea;
+  std::vector<TRect> FLines;
+};
+
+class TqvGridBandedDataRowViewInfo;
+
+// The cells of a data row, one item per visible band.
+class TqvGridBandedDataRowCellsAreaViewInfo : public TObject {
+  QJ_CLASS(TqvGridBandedDataRowCellsAreaViewInfo, TObject)
+ public:
+  explicit TqvGridBandedDataRowCellsAreaViewInfo(TqvGridBandedDataRowViewInfo* ARow);
+  void AfterConstruction() override;
+
+  // Item i from band i's left edge (item 0 from the area's left) to band i's right edge.
+  void Calculate(const TRect& ABounds);
+  void Offset(Integer ADeltaX, Integer ADeltaY);
+  void BeforeRecalculation();
+  // No preview line under the cells.
+  bool IsAtRowBottom();
+  Integer GetCount() const { return static_cast<Integer>(FItems.size()); }
+  TqvGridBandedDataRowCellsAreaItemViewInfo* GetItem(Integer AIndex) const {
+    return FItems.at(static_cast<size_t>(AIndex)).get();
+  }
+  TqvGridBandedDataRowViewInfo* GetRow() const { return FRow; }
+  const TRect& GetBounds() const { return FBounds; }
+
+ private:
+  TqvGridBandedDataRowViewInfo* FRow;
+  std::vector<TOwned<TqvGridBandedDataRowCellsAreaItemViewInfo>> FItems;
+  TRect FBounds;
+};
+
+// A data row whose cells stand in band rows; it has a cells area when the rows need one.
+class TqvGridBandedDataRowViewInfo : public TqvGridDataRowViewInfo {
+  QJ_CLASS(TqvGridBandedDataRowViewInfo, TqvGridDataRowViewInfo)
+ public:
+  using TqvGridDataRowViewInfo::TqvGridDataRowViewInfo;
+  ~TqvGridBandedDataRowViewInfo() override;
+  // Then the cells area.
+  void CalculateAt(Integer ALeft, Integer ATop) override;
+  void BeforeRecalculation() override;
+  void Offset(Integer ADeltaX, Integer ADeltaY) override;
+  TqvGridCellPainterClass GetPainterClass() override;
+
+  // nullptr while the rows need no cells area.
+  TqvGridBandedDataRowCellsAreaViewInfo* GetCellsArea() const { return FCellsArea.get(); }
+
+ private:
+  TOwned<TqvGridBandedDataRowCellsAreaViewInfo> FCellsArea;
+};
+
+// Data rows as high as the header's lines; the data width keeps fixed bands at the edges.
+class TqvGridBandedRowsViewInfo : public TqvGridRowsViewInfo {
+  QJ_CLASS(TqvGridBandedRowsViewInfo, TqvGridRowsViewInfo)
+ public:
+  using TqvGridRowsViewInfo::TqvGridRowsViewInfo;
+  // Decides CellsAreaVisible.
+  void Calculate() override;
+  // Only for one-line rows.
+  bool GetAutoRecordHeight() override;
+  // The one-line height times the header's line count.
+  Integer GetDataRowHeight() override;
+  Integer GetDataRowLineHeight() override { return inherited::GetDataRowHeight(); }
+  // W with room to spare; else left-fixed only W - LeftPos, right-fixed only C + LeftPos, both C.
+  Integer GetDataWidth() override;
+  // Only for one-line rows.
+  bool CanDataRowSizing() override;
+  bool IsDataRowHeightAssigned() override;
+  // Rows do not move while bands are fixed at the left: the cells follow the header's.
+  Integer GetRecordLeft(Integer AIndex) override;
+  // Data rows with band rows.
+  TqvCustomGridRecordViewInfoClass GetRecordViewInfoClass(TqvCustomGridRecord* ARecord) override;
+
+  // In slot order.
+  // More than one line, or a band without column cells, a fixed band or a band of fixed columns.
+  virtual bool IsCellsAreaNeeded();
+  virtual bool HasVertLines();
+  // More than one line and vertical grid lines.
+  virtual bool NeedsCellsAreaVertLines();
+  // Two band rows or more and grid lines both ways.
+  virtual bool NeedsCellsAreaHorzLines();
+
+  bool GetCellsAreaVisible() const { return FCellsAreaVisible; }
+  TqvGridBandsViewInfo* GetBandsViewInfo() const;
+
+ private:
+  bool FCellsAreaVisible = false;
+};
+
+// ---------------------------------------------------------------------------------------------
 // The layout object
 
 class TqvGridBandedTableViewInfo : public TqvGridTableViewInfo {
   QJ_CLASS(TqvGridBandedTableViewInfo, TqvGridTableViewInfo)
  public:
   using TqvGridTableViewInfo::TqvGridTableViewInfo;
+  TqvCustomGridRecordsViewInfoClass GetRecordsViewInfoClass() const override {
+    return &TqvGridBandedRowsViewInfo::StaticClass();
+  }
+  // Between the fixed groups.
+  TRect GetEditingAreaBounds() override;
+  // Between the fixed groups.
+  TRect GetHScrollAreaBounds() override;
+  // No horizontal image move while a band is fixed: the view is laid out again.
+  bool CanOffsetView(Integer ADelta, Integer AOffsetX, Integer AOffsetY) override;
   TqvGridPartViewInfoClass GetHeaderViewInfoClass() const override {
     return &TqvGridBandedHeaderViewInfo::StaticClass();
   }
+  // Under its header cell.
+  Integer GetCellLeft(Integer AIndex, Integer AFlowLeft) override;
+  // The column's LineCount lines.
+  Integer GetCellHeight(Integer AIndex, Integer ALineHeight) override;
+  // The lines of the visible band rows above the column's.
+  Integer GetCellTopOffset(Integer AIndex, Integer ALineHeight) override;
 
   TqvGridBandedHeaderViewInfo* GetBandedHeaderViewInfo() const;
   TqvGridBandedTableView* GetBandedView() const;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Painting: left-fixed bands first, then right-fixed, then the scrolled ones; each band leaves
+// the clip region once painted, so scrolled bands never paint over fixed ones.
+
+// A band header through the look and feel's header; pressed on the view's own canvas, at rest in
+// a drag image.
+class TqvGridBandHeaderPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridBandHeaderPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  // The look and feel's header frame is the border.
+  void DrawBorders() override {}
+  void DrawContent() override;
+  bool ExcludeFromClipRect() override { return true; }
+  // Then the pressed mark, also over a custom drawing.
+  void DoPaint() override;
+
+  // In slot order.
+  virtual void DrawPressed();
+
+  TqvGridBandHeaderViewInfo* GetViewInfo() const {
+    return static_cast<TqvGridBandHeaderViewInfo*>(inherited::GetViewInfo());
+  }
+};
+
+// A band: its header cell, its column header cells, its background where they leave room, its
+// separator.
+class TqvGridBandPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridBandPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  void DrawContent() override;
+  bool ExcludeFromClipRect() override { return true; }
+
+  // In slot order.
+  virtual void DrawColumnHeaders();
+  virtual void DrawHeader();
+
+  TqvGridBandViewInfo* GetViewInfo() const { return static_cast<TqvGridBandViewInfo*>(inherited::GetViewInfo()); }
+};
+
+class TqvGridBandedHeaderPainter : public TqvGridHeaderPainter {
+  QJ_CLASS(TqvGridBandedHeaderPainter, TqvGridHeaderPainter)
+ public:
+  using TqvGridHeaderPainter::TqvGridHeaderPainter;
+  // The bands.
+  void DrawItems() override;
+
+  // In slot order.
+  virtual void DrawBands();
+};
+
+// The footer: cells of scrolled columns are kept out of the fixed bands' parts of the footer.
+class TqvGridBandedFooterPainter {
+ public:
+  static void Paint(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
+  // Cells in visible-column order (left-fixed, right-fixed, scrolled); each change of group
+  // clips the fixed parts the next cells must leave alone. The clip is whole again afterwards,
+  // also when painting raises.
+  static void DrawItems(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
+};
+
+// A cells area item: its band's content colour, the lines between band rows and columns, the
+// fixed band separator, the grid-line borders.
+class TqvGridBandedDataRowCellsAreaItemPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvGridBandedDataRowCellsAreaItemPainter, TqvCustomGridCellPainter)
+ public:
+  using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
+  // The lines, then the background.
+  void DrawContent() override;
+  // The separator first.
+  void DoPaint() override;
+
+  // In slot order.
+  virtual void DrawFixedBandSeparator();
+  virtual void DrawLines();
+
+  TqvGridBandedDataRowCellsAreaItemViewInfo* GetViewInfo() const {
+    return static_cast<TqvGridBandedDataRowCellsAreaItemViewInfo*>(inherited::GetViewInfo());
+  }
+};
+
+// A data row's cells band by band: each band's cells area item, then its cells; a band with a
+// cells area then leaves the clip region.
+class TqvGridBandedDataRowPainter : public TqvGridDataRowPainter {
+  QJ_CLASS(TqvGridBandedDataRowPainter, TqvGridDataRowPainter)
+ public:
+  using TqvGridDataRowPainter::TqvGridDataRowPainter;
+  void DrawCells() override;
+};
+
+class TqvGridBandedTablePainter : public TqvGridTablePainter {
+  QJ_CLASS(TqvGridBandedTablePainter, TqvGridTablePainter)
+ public:
+  using TqvGridTablePainter::TqvGridTablePainter;
+  void DrawHeader() override;
+  void DrawFooter() override;
+  // Not sideways with band bitmaps, nor while a band is fixed in a grouped view or one with a
+  // preview.
+  bool CanScrollWindow(bool AVertical) override;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -996,15 +1297,280 @@ class TqvGridBandedTableView : public TqvGridTableView {
   void DestroyOptions() override;
   // From a banded view: the bands and the three band events; then the inherited settings.
   void AssignSettings(TqvCustomGridView* ASource) override;
-  // Ends with RestoreColumnPositions.
+  // The bands take their stored indexes, the columns their stored bands; then
+  // RestoreColumnPositions.
   void UpdateAfterLoading() override;
   TqvCustomGridTableItemClass GetItemClass() const override { return &TqvGridBandedColumn::StaticClass(); }
+  TqvGridViewHandlerClass GetControllerClass() const override;
   TqvGridViewHandlerClass GetViewInfoClass() const override { return &TqvGridBandedTableViewInfo::StaticClass(); }
+  TqvGridViewHandlerClass GetPainterClass() const override { return &TqvGridBandedTablePainter::StaticClass(); }
   TqvCustomGridOptionsClass GetBackgroundBitmapsClass() const override;
   TqvCustomGridOptionsClass GetOptionsCustomizeClass() const override;
   TqvCustomGridOptionsClass GetOptionsViewClass() const override;
   TqvCustomStylesClass GetStylesClass() const override;
 
  private:
+  // The stored bands of the columns read while loading; a rejected place is kept as it is.
+  void ApplyLoadedColumnPlaces();
+
   TOwned<TqvGridBands> FBands;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The controller
+
+// Tab, Left and Right walk the first row of every band from left to right, then the next rows,
+// matching the rows of neighbouring bands by the line they start on; with CellSelect, Up and Down
+// move between the band rows of a record before they move to the neighbouring record.
+class TqvGridBandedTableController : public TqvGridTableController, public IqvGridBandedLayoutController {
+  QJ_CLASS(TqvGridBandedTableController, TqvGridTableController)
+ public:
+  using TqvGridTableController::TqvGridTableController;
+
+  // Then the pressed band is released.
+  void DoCancelMode() override;
+  // The pressed band is released first.
+  void EndDragAndDrop(bool AAccepted) override;
+  // A left click on a band header presses the band and fires its click event; a double click
+  // on a band's sizing edge fits the band to its columns.
+  void MouseDown(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
+  // Then the pressed band is released.
+  void MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
+  // TqvGridBandedColumnHeaderMovingObject.
+  TqvDragAndDropObjectClass GetColumnHeaderMovingObjectClass() override;
+
+  // Up and Down try the band rows of the focused record first; a move to another record
+  // focuses the bottom (Up) or top (Down) band row's column there.
+  void DoKeyDown(Word& AKey, TShiftState AShift) override;
+  // The next focusable column in navigation order; with ACycle from the other end when none
+  // follows (AWrapped then). -1 when none.
+  Integer FindNextItem(Integer AItemIndex, bool AForward, bool ACycle, bool& AWrapped) override;
+  // With a first page of the bands not shown.
+  TqvGridTableCustomizationFormClass GetCustomizationFormClass() override;
+  // While a column's width is forced: that column, and the columns left of it in its band row
+  // unless it is the last of the row.
+  bool IsColumnFixedDuringHorzSizing(TqvGridColumn* AColumn) override;
+  // Row heights follow the width while an automatic-height preview shows beside fixed bands:
+  // a size change then, else a layout change.
+  void RelayoutForLeftPos() override;
+
+  // In slot order.
+  // The visible columns following AItem (from the start without one) in navigation order;
+  // nothing for a column not shown. Stops after (visible columns + 1) steps.
+  virtual void FillNavigationItems(TqvGridBandedColumn* AItem, bool AForward, std::vector<TqvGridBandedColumn*>& AList);
+  // While a band is sized by the mouse: that band, and the bands left of it unless it is the
+  // last visible band.
+  bool IsBandFixedDuringSizing(TqvGridBand* ABand) override;
+  // The visible index of the focusable column in the band row above or below the column at
+  // AColumnIndex (same place in the row, or the row's last column when it is shorter); -1 when
+  // none.
+  virtual Integer FindNextVertItem(Integer AColumnIndex, bool AForward, bool ACycle);
+
+  // The column after AItem (from the start without one); nullptr at the end.
+  TqvGridBandedColumn* GetNextNavigationItem(TqvGridBandedColumn* AItem, bool AForward);
+  // Focuses the column FindNextVertItem finds; False when there is none.
+  bool FocusNextVertItem(Integer AColumnIndex, bool AForward, bool ACycle);
+  TqvGridBandedTableView* GetBandedView() const;
+
+  // -- What the mouse works on; each nullptr when none or once the band or column is freed.
+  TqvGridBand* GetPressedBand() const override { return FPressedBand.Get(); }
+  // The header cells of the band pressed before and of the band pressed now repaint.
+  void SetPressedBand(TqvGridBand* AValue);
+  TqvGridBand* GetMovingBand() const { return FMovingBand.Get(); }
+  void SetMovingBand(TqvGridBand* AValue) { FMovingBand.Set(AValue); }
+  TqvGridBand* GetSizingBand() const { return FSizingBand.Get(); }
+  void SetSizingBand(TqvGridBand* AValue) { FSizingBand.Set(AValue); }
+  TqvGridBandedColumn* GetVertSizingColumn() const { return FVertSizingColumn.Get(); }
+  void SetVertSizingColumn(TqvGridBandedColumn* AValue) { FVertSizingColumn.Set(AValue); }
+
+ private:
+  // A pointer that reads nullptr once its object is freed.
+  template <class T>
+  class TWatched {
+   public:
+    T* Get() const { return FAlive ? FObject : nullptr; }
+    void Set(T* AValue) {
+      FObject = AValue;
+      FAlive = AValue ? AValue->AliveToken() : TAliveToken();
+    }
+
+   private:
+    T* FObject = nullptr;
+    TAliveToken FAlive;
+  };
+
+  // A left press on a band header or its sizing edge; True when it was one.
+  bool PressBandHeader(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
+  void InvalidateBandHeader(TqvGridBand* ABand);
+
+  TWatched<TqvGridBand> FPressedBand;
+  TWatched<TqvGridBand> FMovingBand;
+  TWatched<TqvGridBand> FSizingBand;
+  TWatched<TqvGridBandedColumn> FVertSizingColumn;
+
+  // A focused record with cells, and CellSelect on.
+  bool CanMoveBetweenBandRows();
+  // From ARow of ABand, the next visible row in navigation order (to another band, or on to
+  // the next line); False when the walk ends.
+  bool StepToNextRow(TqvGridBand*& ABand, TqvGridBandRow*& ARow, bool AForward);
+};
+
+// The band headers switch (operation 106) besides the table view's operations.
+class TqvGridBandedTableViewOperationHelper : public TqvGridTableViewOperationHelper {
+  QJ_CLASS(TqvGridBandedTableViewOperationHelper, TqvGridTableViewOperationHelper)
+ public:
+  void RegisterOperations() override;
+  TClass GetViewClass() const override;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Dragging and sizing with the mouse
+
+// The banded header part of AView's layout; nullptr without one.
+TqvGridBandedHeaderViewInfo* FindBandedHeader(TqvGridBandedTableView* AView);
+// The band layout of AView's header for ABand; nullptr while the band is not laid out.
+TqvGridBandViewInfo* FindBandViewInfo(TqvGridBandedTableView* AView, TqvGridBand* ABand);
+
+// Moves a column header within its band, to a new band row or into another band. A band that
+// holds its own columns only lets none in from other bands and none of its own out.
+class TqvGridBandedColumnHeaderMovingObject : public TqvGridColumnHeaderMovingObject {
+  QJ_CLASS(TqvGridBandedColumnHeaderMovingObject, TqvGridColumnHeaderMovingObject)
+ public:
+  using TqvGridColumnHeaderMovingObject::TqvGridColumnHeaderMovingObject;
+  void Init(TPoint P, TqvCustomGridHitTest* AHitTest) override;
+  // A new row zone's arrows point at the line between band rows.
+  bool IsArrowPlaceVertical() override;
+  // Over a scrolling band: only inside the scrolled area.
+  TRect GetArrowAreaBounds() override;
+  TRect CalculateArrowsPlace() override;
+  // A header cell's source is its cell in the banded header.
+  TqvCustomGridCellViewInfo* GetSourceItemViewInfo() override;
+  bool IsValidDestination() override;
+  // Band, then row (a new row inserted first), then the place in the row.
+  void ChangeColumnIndex() override;
+  bool IsNewPosition() override;
+
+  // In slot order.
+  // The rows' line for a new row zone; else the left or right edge of the cell.
+  virtual TRect CalculateHeaderArrowsPlace(const TqvGridBandedColumnContainerZone& AZone);
+
+  // The banded zone under the mouse while the header is the destination.
+  const std::optional<TqvGridBandedColumnContainerZone>& GetBandedZone() const { return FBandedZone; }
+  TqvGridBandedTableView* GetBandedView() const;
+  // nullptr once the column is freed.
+  TqvGridBandedColumn* GetBandedColumn() const;
+
+ protected:
+  void DragAndDrop(TPoint P, bool& AAccepted) override;
+
+ private:
+  bool IsHeaderDestination() const;
+
+  std::optional<TqvGridBandedColumnContainerZone> FBandedZone;
+  TAliveToken FColumnAlive;
+};
+
+// Moves a band header among the bands of its fixed group, off the view (hiding it), or from the
+// customization form back onto the band headers.
+class TqvGridBandHeaderMovingObject : public TqvCustomGridMovingObject {
+  QJ_CLASS(TqvGridBandHeaderMovingObject, TqvCustomGridMovingObject)
+ public:
+  using TqvCustomGridMovingObject::TqvCustomGridMovingObject;
+  // The band and where the drag started from the band header hit test.
+  void Init(TPoint P, TqvCustomGridHitTest* AHitTest) override;
+  // Not from the form; the band can hide and hiding by dragging is allowed or the form is open.
+  bool CanRemove() override;
+  TRect CalculateArrowsPlace() override;
+  // Over a scrolling band: only inside the scrolled area.
+  TRect GetArrowAreaBounds() override;
+  TCustomListBox* GetCustomizationFormListBox() override;
+  TRect GetSourceBounds() override;
+  TqvCustomGridCellViewInfo* GetSourceItemViewInfo() override;
+  void InitDragImage() override;
+  bool IsSourceCustomizationForm() override { return FSourceKind == bckCustomizationForm; }
+  // Inside the band's fixed group, not in front of the band itself nor right after it.
+  bool IsValidDestination() override;
+
+  // The visible band whose header cell carries the arrows.
+  Integer GetArrowsBandIndex();
+  // The collection index the band takes for the destination.
+  Integer GetNewBandIndex();
+  TqvGridBand* GetBand() const { return FBand.Get(); }
+  TqvGridBandContainerKind GetSourceKind() const { return FSourceKind; }
+  TqvGridBandContainerKind GetDestinationKind() const { return FDestinationKind; }
+  Integer GetDestinationIndex() const { return FDestinationIndex; }
+  // Either change marks the picture for drawing again.
+  void SetDestination(TqvGridBandContainerKind AKind, Integer AIndex);
+  TqvGridBandedTableView* GetBandedView() const;
+
+ protected:
+  // The form's Bands page comes forward and the controller knows the moving band.
+  void BeginDragAndDrop() override;
+  // The form, else the band insertion slice under the point.
+  void DragAndDrop(TPoint P, bool& AAccepted) override;
+  // Off the view the band hides (when it may); on a valid slice it moves there and shows.
+  void EndDragAndDrop(bool AAccepted) override;
+
+ private:
+  TqvGridBandedTableController* GetBandedController() const;
+  TqvGridBandsViewInfo* GetBandsViewInfo() const;
+
+  struct TBandRef {
+    TqvGridBand* Get() const { return Alive ? Band : nullptr; }
+    TqvGridBand* Band = nullptr;
+    TAliveToken Alive;
+  } FBand;
+  TqvGridBandContainerKind FSourceKind = bckHeader;
+  TqvGridBandContainerKind FDestinationKind = bckHeader;
+  Integer FDestinationIndex = -1;
+};
+
+// A band's width by the sizing edge of its header, clamped by the band's layout; an accepted
+// new width is forced.
+class TqvGridBandSizingObject : public TqvCustomGridSizingObject {
+  QJ_CLASS(TqvGridBandSizingObject, TqvCustomGridSizingObject)
+ public:
+  using TqvCustomGridSizingObject::TqvCustomGridSizingObject;
+  // The band from the band sizing edge hit test.
+  void Init(TPoint P, TqvCustomGridHitTest* AHitTest) override;
+  Integer GetCurrentSize() override;
+  TRect GetSizingItemBounds() override;
+  Integer GetSizingMarkWidth() override { return 2; }
+
+  TqvGridBand* GetBand() const { return FAlive ? FBand : nullptr; }
+
+ protected:
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool AAccepted) override;
+
+ private:
+  TqvGridBandViewInfo* GetBandViewInfo() const;
+
+  TqvGridBand* FBand = nullptr;
+  TAliveToken FAlive;
+};
+
+// A column's line count by the bottom edge of its header cell; the mark snaps to whole lines.
+class TqvGridColumnVertSizingObject : public TqvCustomGridColumnSizingObject {
+  QJ_CLASS(TqvGridColumnVertSizingObject, TqvCustomGridColumnSizingObject)
+ public:
+  using TqvCustomGridColumnSizingObject::TqvCustomGridColumnSizingObject;
+  void Init(TPoint P, TqvCustomGridHitTest* AHitTest) override;
+  // Whole lines, at least one, of the header's line height.
+  Integer GetCurrentSize() override;
+  bool IsHorizontalSizing() override { return false; }
+  // The column's cell in the banded header.
+  TRect GetSizingItemBounds() override;
+
+  // The header's line height; at least 1.
+  Integer GetLineHeight() const;
+  // The column's header cell; nullptr once the column is freed or not laid out.
+  TqvGridColumnHeaderViewInfo* GetHeaderCell();
+
+ protected:
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool AAccepted) override;
+
+ private:
+  TAliveToken FColumnAlive;
 };

@@ -23,6 +23,14 @@ bool StoredBandBoolean(const String& AName, const Variant& AValue) {
   }
 }
 
+// "Band" followed by decimal digits only.
+bool IsStoredBandName(const String& AName) {
+  static const String prefix = "Band";
+  if (AName.size() <= prefix.size() || AName.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(AName.begin() + static_cast<std::ptrdiff_t>(prefix.size()), AName.end(),
+                     [](char C) { return C >= '0' && C <= '9'; });
+}
+
 template <class T>
 Integer IndexInList(const std::vector<T*>& AList, const T* AItem) {
   auto it = std::find(AList.begin(), AList.end(), AItem);
@@ -284,7 +292,9 @@ void TqvGridBand::SetIndex(Integer AValue) {
     if (TqvGridBands* bands = GetBands()) bands->RefreshVisibleBands();
 }
 
-String TqvGridBand::GetObjectName() { return "Band" + std::to_string(GetIndex()); }
+String TqvGridBand::GetObjectName() {
+  return FStoredName.empty() ? "Band" + std::to_string(GetIndex()) : FStoredName;
+}
 
 bool TqvGridBand::GetProperties(TStrings* AProperties) {
   for (const char* name : BandStoredPropertyNames) AProperties->Add(name);
@@ -317,8 +327,16 @@ void TqvGridBand::SetPropertyValue(const String& AName, const Variant& AValue) {
     SetHidden(StoredBandBoolean(AName, AValue));
   else if (AName == "Index") {
     const Integer index = StoredInteger(BandOwnerText, AName, AValue);
-    if (TqvGridBands* bands = GetBands()) SetIndex(std::clamp<Integer>(index, 0, bands->GetCount() - 1));
+    if (IsViewLoading())
+      FLoadedIndex = std::max<Integer>(0, index);
+    else if (TqvGridBands* bands = GetBands())
+      SetIndex(std::clamp<Integer>(index, 0, bands->GetCount() - 1));
   }
+}
+
+bool TqvGridBand::IsViewLoading() const {
+  TqvGridBandedTableView* view = GetGridView();
+  return view && view->IsLoading();
 }
 
 bool TqvGridBand::CanHide() {
@@ -472,8 +490,11 @@ TqvGridBands::TqvGridBands(TqvGridBandedTableView* AGridView)
 
 TqvGridBands::~TqvGridBands() { Clear(); }
 
-TObject* TqvGridBands::CreateChild(const String&, const String& AClassName) {
-  return AClassName == TqvGridBand::StaticClass().ClassName() ? Add() : nullptr;
+TObject* TqvGridBands::CreateChild(const String& AObjectName, const String& AClassName) {
+  if (AClassName != TqvGridBand::StaticClass().ClassName() || !IsStoredBandName(AObjectName)) return nullptr;
+  TqvGridBand* band = Add();
+  if (FGridView && FGridView->IsLoading()) band->FStoredName = AObjectName;
+  return band;
 }
 
 void TqvGridBands::DeleteChild(const String&, TObject* AObject) {
@@ -534,6 +555,25 @@ TqvGridBand* TqvGridBands::GetLastNonEmptyBand() const {
   for (auto it = FVisibleItems.rbegin(); it != FVisibleItems.rend(); ++it)
     if ((*it)->GetRows()->GetVisibleCount() > 0) return *it;
   return nullptr;
+}
+
+bool TqvGridBands::ApplyLoadedIndexes() {
+  std::vector<TqvGridBand*> loaded;
+  for (Integer i = 0; i < GetCount(); ++i) {
+    TqvGridBand* band = GetItem(i);
+    band->FStoredName.clear();
+    if (band->FLoadedIndex >= 0) loaded.push_back(band);
+  }
+  std::stable_sort(loaded.begin(), loaded.end(),
+                   [](const TqvGridBand* A, const TqvGridBand* B) { return A->FLoadedIndex < B->FLoadedIndex; });
+  bool moved = false;
+  for (TqvGridBand* band : loaded) {
+    const Integer previous = band->GetIndex();
+    band->SetIndex(std::min(band->FLoadedIndex, GetCount() - 1));
+    band->FLoadedIndex = -1;
+    moved = moved || band->GetIndex() != previous;
+  }
+  return moved;
 }
 
 void TqvGridBands::RefreshVisibleBands() {

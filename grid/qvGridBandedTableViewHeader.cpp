@@ -17,7 +17,6 @@ QJ_IMPLEMENT_CLASS(TqvGridBandRowsViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridBandViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridBandsViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridBandedHeaderViewInfo)
-QJ_IMPLEMENT_CLASS(TqvGridBandedTableViewInfo)
 
 namespace {
 
@@ -712,15 +711,4 @@ std::optional<TqvGridBandedColumnContainerZone> TqvGridBandedHeaderViewInfo::Get
   const Integer row = bandHitTest->GetVisibleRowIndex();
   TqvGridBand* band = bandHitTest->GetBand();
   return TqvGridBandedColumnContainerZone{-1, band, 0, row < band->GetRows()->GetVisibleCount() ? row + 1 : row};
-}
-
-// ---------------------------------------------------------------------------------------------
-// Layout object
-
-TqvGridBandedTableView* TqvGridBandedTableViewInfo::GetBandedView() const {
-  return static_cast<TqvGridBandedTableView*>(GetTableView());
-}
-
-TqvGridBandedHeaderViewInfo* TqvGridBandedTableViewInfo::GetBandedHeaderViewInfo() const {
-  return FindPart<TqvGridBandedHeaderViewInfo>();
 }

@@ -275,10 +275,19 @@ class TqvGridCardViewControllerImpl : public TObject {
   virtual TqvMouseWheelScrollingKind GetMouseWheelScrollingKind() = 0;
   virtual Integer GetScrollRecordCount() = 0;
   virtual void InitScrollBarsParameters() = 0;
+  // Home and End go to the first and the last record; the arrows along the scroll unit go to
+  // the previous and next record, the others to the next column or line. The shift state is
+  // not looked at.
+  virtual void KeyDown(Word& AKey, TShiftState AShift);
+  // The card beside the focused one in the next column or line, forward or backward.
+  virtual void FocusNextUnit(bool AForward) = 0;
   TqvGridCardViewController* GetController() const { return FController; }
 
  protected:
   TqvGridCardsViewInfo* GetCardsViewInfo() const;
+  // In a detail view the focus goes on past the first (backward) or the last (forward)
+  // record, towards the master; elsewhere nothing happens.
+  void LeaveDetail(bool AForward);
 
  private:
   TqvGridCardViewController* FController;
@@ -295,6 +304,10 @@ class TqvGridCardViewControllerHorizontalImpl : public TqvGridCardViewController
   TqvMouseWheelScrollingKind GetMouseWheelScrollingKind() override { return mwskHorizontal; }
   Integer GetScrollRecordCount() override;
   void InitScrollBarsParameters() override;
+  void FocusNextUnit(bool AForward) override { FocusNextColumn(AForward); }
+  // The card at the focused card's height in the column left or right of it, scrolling one
+  // column when the focused card stands in the edge column.
+  void FocusNextColumn(bool AForward);
 };
 
 // Cards in lines: the vertical bar carries the records, a unit is one line of cards.
@@ -306,6 +319,10 @@ class TqvGridCardViewControllerVerticalImpl : public TqvGridCardViewControllerIm
   TqvMouseWheelScrollingKind GetMouseWheelScrollingKind() override { return mwskVertical; }
   Integer GetScrollRecordCount() override;
   void InitScrollBarsParameters() override;
+  void FocusNextUnit(bool AForward) override { FocusNextLine(AForward); }
+  // The card one line of cards above or below the focused one, scrolling one line first when
+  // it is not shown.
+  void FocusNextLine(bool AForward);
 };
 
 class TqvGridCardViewController : public TqvCustomGridTableController {
@@ -317,6 +334,13 @@ class TqvGridCardViewController : public TqvCustomGridTableController {
   TqvMouseWheelScrollingKind GetMouseWheelScrollingKind() override { return FImpl->GetMouseWheelScrollingKind(); }
   void InitScrollBarsParameters() override { FImpl->InitScrollBarsParameters(); }
   bool IsRecordsScrollHorizontal() override { return FImpl->IsRecordsScrollHorizontal(); }
+  // Only the records bar exists: a line is one unit, pages page, the thumb as the base moves it.
+  void Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
+  // The inherited keys, then with CellSelect the cell keys, then the strategy's keys.
+  void DoKeyDown(Word& AKey, TShiftState AShift) override;
+  // Also the arrows, Home and End, except Up, Down, Home and End moving between the rows of
+  // the focused card.
+  bool IsMultiSelectKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged) override;
   // Every row of a card shows with it: the focused record is made visible.
   void MakeItemVisible(TqvCustomGridTableItem*) override { MakeFocusedRecordVisible(); }
 
@@ -324,10 +348,18 @@ class TqvGridCardViewController : public TqvCustomGridTableController {
   void RecreateImpl();
   TqvGridCardViewControllerImpl* GetImpl() const { return FImpl.get(); }
   Integer GetScrollRecordCount() { return FImpl->GetScrollRecordCount(); }
+  // One column (horizontal) or one line (vertical) of cards, forward or backward.
+  void ScrollByUnit(bool AForward);
   TqvGridCardView* GetGridView() const;
 
  private:
   TqvGridCardViewControllerImplClass GetImplClass() const;
+  // With a focused record and CellSelect: Up and Down between the card's rows and on into the
+  // neighbouring card, Home and End to its first and last row, Esc leaves the row, F2 focuses
+  // the first row. True when the key needs nothing more.
+  bool ProcessCellKeys(Word& AKey, TShiftState AShift);
+  // Up, Down, Home and End move between the rows of the focused card.
+  bool KeysMoveBetweenRows(bool AFocusedRecordChanged);
 
   TOwned<TqvGridCardViewControllerImpl> FImpl;
 };
@@ -393,6 +425,27 @@ class TqvGridCardSizingObject : public TqvCustomGridTableDragAndDropObject {
 
 class TqvGridCardRowViewInfo;
 
+// Paints one row of a card: its caption cell, its data cell, then the focus rectangle around
+// the row while its data cell is the focused cell.
+class TqvGridCardRowPainter : public TObject {
+ public:
+  using MetaType = TMetaClassFor<TqvGridCardRowPainter, TqvCanvas*, TqvGridCardRowViewInfo*>;
+  QJ_CLASS(TqvGridCardRowPainter, TObject)
+ public:
+  TqvGridCardRowPainter(TqvCanvas* ACanvas, TqvGridCardRowViewInfo* AViewInfo) : FCanvas(ACanvas), FViewInfo(AViewInfo) {}
+  // Hidden while the grid has no focus as OptionsSelection.HideFocusRect says.
+  virtual void DrawFocusRect();
+  virtual void Paint();
+  TqvCanvas* GetCanvas() const { return FCanvas; }
+  TqvGridCardRowViewInfo* GetViewInfo() const { return FViewInfo; }
+
+ private:
+  TqvCanvas* FCanvas;
+  TqvGridCardRowViewInfo* FViewInfo;
+};
+
+using TqvGridCardRowPainterClass = const TqvGridCardRowPainter::MetaType*;
+
 // A cell of a card row: a data cell of the row's item in the card.
 class TqvGridCardRowCaptionViewInfo : public TqvGridTableDataCellViewInfo {
   QJ_CLASS(TqvGridCardRowCaptionViewInfo, TqvGridTableDataCellViewInfo)
@@ -430,7 +483,7 @@ class TqvGridCardRowDataViewInfo : public TqvGridTableDataCellViewInfo {
   Integer CalculateWidth() override;
   bool GetMultiLine() override { return GetAutoHeight(); }
   // An empty value of a row that hides its caption shows "<Caption>".
-  String GetText() override;
+  Variant GetDisplayValue() override;
   void GetViewParams(TqvViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   bool HasBackgroundBitmap() override;
@@ -447,6 +500,7 @@ class TqvGridCardRowViewInfo : public TObject {
   ~TqvGridCardRowViewInfo() override;
 
   void BeforeRecalculation();
+  virtual TqvGridCardRowPainterClass GetPainterClass() const { return &TqvGridCardRowPainter::StaticClass(); }
   // Bounds := R; the caption cell, then the data cell, each with its own width.
   void Calculate(const TRect& R);
   // The larger cell height, once per layout.
@@ -570,6 +624,12 @@ class TqvGridCardsViewInfo : public TqvCustomGridRecordsViewInfo {
   const std::vector<TqvGridCardViewInfo*>& GetColumn(Integer AIndex) const {
     return FColumns.at(static_cast<size_t>(AIndex));
   }
+  // Horizontal: the columns whose cards are all fully visible (the first one always).
+  Integer GetVisibleColumnCount() const;
+  // The column holding ACard; -1 when it is not laid out.
+  Integer FindColumn(const TqvGridCardViewInfo* ACard) const;
+  // The first card of column AColumn whose bottom edge lies below Y, else its last card.
+  TqvGridCardViewInfo* GetCardAtPos(Integer AColumn, Integer Y) const;
   TqvGridCardViewInfo* GetCardViewInfo(Integer AIndex) { return static_cast<TqvGridCardViewInfo*>(GetItem(AIndex)); }
   TqvGridCardView* GetCardView() const;
 
@@ -663,7 +723,8 @@ class TqvGridCardViewViewInfo : public TqvCustomGridTableViewInfo {
   // The separators too.
   void CreateViewInfos() override;
   void DestroyViewInfos(bool AIsRecreating) override;
-  // Every calculation makes the cards anew, then the separators follow them.
+  // Every calculation makes the cards anew, then the separators follow them; a new common
+  // card height resizes the grid-mode buffer.
   void Calculate() override;
   // A separator's grab area first.
   TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
@@ -686,6 +747,8 @@ class TqvGridCardViewViewInfo : public TqvCustomGridTableViewInfo {
   TqvGridCardViewSeparatorsViewInfoClass GetSeparatorsViewInfoClass() const;
 
   TOwned<TqvGridCardViewSeparatorsViewInfo> FSeparatorsViewInfo;
+  // The common card height of the last layout; -1 before the first.
+  Integer FCardHeight = -1;
 };
 
 // Paints the separators before the background fills what nothing covered.

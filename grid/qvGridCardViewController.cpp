@@ -1,6 +1,8 @@
 // The card view's controller and its strategy object per layout direction.
 #include "grid/qvGridCardView.h"
 
+#include <algorithm>
+
 QJ_IMPLEMENT_CLASS(TqvGridCardViewControllerImpl)
 QJ_IMPLEMENT_CLASS(TqvGridCardViewControllerHorizontalImpl)
 QJ_IMPLEMENT_CLASS(TqvGridCardViewControllerVerticalImpl)
@@ -60,8 +62,71 @@ void TqvGridCardSizingObject::AfterDragAndDrop(bool AAccepted) {
 // ---------------------------------------------------------------------------------------------
 // Strategies
 
+namespace {
+TShiftState CardShiftKeys(TShiftState AShift) { return AShift & (ssShift | ssAlt | ssCtrl); }
+
+// The laid-out card of the focused record, or nullptr.
+TqvGridCardViewInfo* FocusedCardViewInfo(TqvGridCardViewController* AController, TqvGridCardsViewInfo* ACards) {
+  const Integer row = AController->GetFocusedRowIndex();
+  return row == -1 ? nullptr : static_cast<TqvGridCardViewInfo*>(ACards->GetRecordViewInfo(row));
+}
+
+// Before a move to the next column or line: without a focused record backward goes to the
+// first record and forward to the last; else the focused record is made visible. True when the
+// move goes on from the focused card.
+bool StartCardUnitMove(TqvGridCardViewController* AController, bool AForward) {
+  if (AController->GetFocusedRowIndex() == -1) {
+    if (AForward)
+      AController->GoToLast();
+    else
+      AController->GoToFirst();
+    return false;
+  }
+  TAliveToken alive = AController->GetGridView()->AliveToken();
+  AController->MakeFocusedRecordVisible();
+  return static_cast<bool>(alive);
+}
+}  // namespace
+
 TqvGridCardsViewInfo* TqvGridCardViewControllerImpl::GetCardsViewInfo() const {
   return FController->GetGridView()->GetViewInfo()->GetCardsViewInfo();
+}
+
+void TqvGridCardViewControllerImpl::KeyDown(Word& AKey, TShiftState) {
+  TqvCustomDataController* dataController = FController->GetDataController();
+  switch (AKey) {
+    case VK_HOME:
+      if (dataController->IsGridMode())
+        dataController->GotoFirst();
+      else
+        FController->FocusNextRecordCore(-1, true, false, false);
+      break;
+    case VK_END:
+      if (dataController->IsGridMode())
+        dataController->GotoLast();
+      else
+        FController->FocusNextRecordCore(-1, false, false, true);
+      break;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN: {
+      const bool forward = AKey == VK_RIGHT || AKey == VK_DOWN;
+      const bool acrossUnits = (AKey == VK_LEFT || AKey == VK_RIGHT) == IsRecordsScrollHorizontal();
+      if (acrossUnits)
+        FocusNextUnit(forward);
+      else
+        FController->FocusNextRecordCore(FController->GetFocusedRowIndex(), forward, false, false);
+      break;
+    }
+    default: break;
+  }
+}
+
+void TqvGridCardViewControllerImpl::LeaveDetail(bool AForward) {
+  if (!FController->GetGridView()->IsDetail()) return;
+  const Integer rowCount = FController->GetViewData()->GetRecordCount();
+  FController->FocusNextRecordCore(AForward ? rowCount - 1 : 0, AForward, false, false);
 }
 
 Integer TqvGridCardViewControllerHorizontalImpl::GetScrollRecordCount() {
@@ -77,6 +142,37 @@ void TqvGridCardViewControllerHorizontalImpl::InitScrollBarsParameters() {
   controller->SetScrollBarInfo(sbVertical, 0, -1, 0, 0, 0, true, true);
 }
 
+void TqvGridCardViewControllerHorizontalImpl::FocusNextColumn(bool AForward) {
+  TqvGridCardViewController* controller = GetController();
+  if (!StartCardUnitMove(controller, AForward)) return;
+  TAliveToken alive = controller->GetGridView()->AliveToken();
+  TqvGridCardsViewInfo* cards = GetCardsViewInfo();
+  TqvGridCardViewInfo* card = FocusedCardViewInfo(controller, cards);
+  if (!card) return;
+  const Integer y = card->GetBounds().Top;
+  const auto edgeColumn = [this, AForward] { return AForward ? GetCardsViewInfo()->GetVisibleColumnCount() - 1 : 0; };
+  Integer column = cards->FindColumn(card);
+  if (column == edgeColumn()) {
+    controller->ScrollByUnit(AForward);
+    if (!alive) return;
+    cards = GetCardsViewInfo();
+    card = FocusedCardViewInfo(controller, cards);
+    column = card ? cards->FindColumn(card) : -1;
+    if (card && column == edgeColumn()) {
+      LeaveDetail(AForward);
+      return;
+    }
+  }
+  Integer target;
+  if (column == -1)
+    target = AForward ? 0 : cards->GetVisibleColumnCount() - 1;
+  else
+    target = column + (AForward ? 1 : -1);
+  if (target < 0 || target >= cards->GetColumnCount()) return;
+  if (TqvGridCardViewInfo* targetCard = cards->GetCardAtPos(target, y))
+    controller->SetFocusedRowIndex(targetCard->GetGridRecord()->GetIndex());
+}
+
 Integer TqvGridCardViewControllerVerticalImpl::GetScrollRecordCount() {
   TqvGridCardsViewInfo* cards = GetCardsViewInfo();
   return cards ? cards->GetColumnCount() : 0;
@@ -88,6 +184,31 @@ void TqvGridCardViewControllerVerticalImpl::InitScrollBarsParameters() {
   controller->SetScrollBarInfo(sbVertical, 0, controller->GetScrollBarRecordCount() - 1, GetScrollRecordCount(),
                                controller->GetGridView()->GetViewInfo()->GetVisibleRecordCount(),
                                controller->GetScrollBarPos(), true, true);
+}
+
+void TqvGridCardViewControllerVerticalImpl::FocusNextLine(bool AForward) {
+  TqvGridCardViewController* controller = GetController();
+  if (!StartCardUnitMove(controller, AForward)) return;
+  TAliveToken alive = controller->GetGridView()->AliveToken();
+  const Integer perLine = GetScrollRecordCount();
+  const Integer row = controller->GetFocusedRowIndex();
+  if (perLine <= 0 || row == -1) return;
+  TqvCustomGridTableViewData* viewData = controller->GetViewData();
+  Integer target = row + (AForward ? perLine : -perLine);
+  const bool outOfRange = target < 0 || target > viewData->GetRecordCount() - 1;
+  TqvCustomDataController* dataController = controller->GetDataController();
+  const bool gridMode = dataController->IsGridMode();
+  const bool atEdge = gridMode ? (AForward ? dataController->IsEOF() : dataController->IsBOF()) : outOfRange;
+  if (atEdge) {
+    LeaveDetail(AForward);
+    return;
+  }
+  if (outOfRange || !viewData->GetRecord(target)->GetVisible()) {
+    controller->ScrollByUnit(AForward);
+    if (!alive) return;
+    target = std::clamp<Integer>(target, 0, std::max<Integer>(0, viewData->GetRecordCount() - 1));
+  }
+  controller->SetFocusedRowIndex(target);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -112,4 +233,60 @@ TqvGridCardViewControllerImplClass TqvGridCardViewController::GetImplClass() con
 void TqvGridCardViewController::RecreateImpl() {
   FImpl.reset();
   FImpl.reset(GetImplClass()->Create(this));
+}
+
+void TqvGridCardViewController::ScrollByUnit(bool AForward) { ScrollRecords(AForward, GetScrollRecordCount()); }
+
+void TqvGridCardViewController::Scroll(TScrollBarKind, TScrollCode ACode, Integer& APosition) {
+  TAliveToken alive = GetGridView()->AliveToken();
+  ScrollRecordsBar(ACode, APosition, GetScrollRecordCount());
+  if (alive) APosition = GetScrollBarPos();
+}
+
+bool TqvGridCardViewController::KeysMoveBetweenRows(bool AFocusedRecordChanged) {
+  return GetGridView()->GetOptionsSelection()->GetCellSelect() && GetFocusedItem() && !AFocusedRecordChanged;
+}
+
+bool TqvGridCardViewController::IsMultiSelectKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged) {
+  if (inherited::IsMultiSelectKey(AKey, AShift, AFocusedRecordChanged)) return true;
+  switch (AKey) {
+    case VK_LEFT:
+    case VK_RIGHT: return true;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END: return !KeysMoveBetweenRows(AFocusedRecordChanged);
+    default: return false;
+  }
+}
+
+bool TqvGridCardViewController::ProcessCellKeys(Word& AKey, TShiftState AShift) {
+  if (!GetFocusedItem()) {
+    if (AKey == VK_F2) FocusFirstItem();
+    return false;
+  }
+  const bool plain = CardShiftKeys(AShift) == 0;
+  switch (AKey) {
+    case VK_ESCAPE: SetFocusedItem(nullptr); return false;
+    case VK_UP:
+    case VK_DOWN: return FocusNextCell(AKey == VK_DOWN, false);
+    case VK_HOME:
+      if (!plain) return false;
+      FocusFirstItem();
+      return true;
+    case VK_END:
+      if (!plain) return false;
+      FocusNextItem(-1, false, false, true);
+      return true;
+    default: return false;
+  }
+}
+
+void TqvGridCardViewController::DoKeyDown(Word& AKey, TShiftState AShift) {
+  TAliveToken alive = GetGridView()->AliveToken();
+  inherited::DoKeyDown(AKey, AShift);
+  if (!alive || AKey == 0) return;
+  if (GetGridView()->GetOptionsSelection()->GetCellSelect() && GetFocusedRecord() && ProcessCellKeys(AKey, AShift))
+    return;
+  if (alive && AKey != 0) FImpl->KeyDown(AKey, AShift);
 }

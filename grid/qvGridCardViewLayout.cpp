@@ -12,6 +12,7 @@ QJ_IMPLEMENT_CLASS(TqvGridCardRowDataViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridCardRowViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridCardViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridCardPainter)
+QJ_IMPLEMENT_CLASS(TqvGridCardRowPainter)
 QJ_IMPLEMENT_CLASS(TqvGridCardsViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridCardsHorizontalViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridCardsVerticalViewInfo)
@@ -96,10 +97,11 @@ Integer TqvGridCardRowDataViewInfo::CalculateWidth() {
   return std::max<Integer>(0, content - FRow->GetCaptionViewInfo()->CalculateWidth());
 }
 
-String TqvGridCardRowDataViewInfo::GetText() {
-  String text = inherited::GetText();
-  if (text.empty() && !FRow->GetRow()->GetOptions()->GetShowCaption()) text = "<" + FRow->GetRow()->GetCaption() + ">";
-  return text;
+Variant TqvGridCardRowDataViewInfo::GetDisplayValue() {
+  Variant value = inherited::GetDisplayValue();
+  TqvGridCardViewRow* row = FRow->GetRow();
+  if (!row->GetOptions()->GetShowCaption() && VarToStr(value).empty()) value = Variant("<" + row->GetCaption() + ">");
+  return value;
 }
 
 void TqvGridCardRowDataViewInfo::GetViewParams(TqvViewParams& AParams) { FRow->GetDataViewParams(AParams); }
@@ -308,9 +310,21 @@ void TqvGridCardPainter::DrawRows() {
   TqvGridCardViewInfo* card = GetViewInfo();
   for (Integer i = 0; i < card->GetRowCount(); ++i) {
     TqvGridCardRowViewInfo* row = card->GetRow(i);
-    row->GetCaptionViewInfo()->Paint(GetCanvas());
-    row->GetDataViewInfo()->Paint(GetCanvas());
+    TOwned<TqvGridCardRowPainter> painter(row->GetPainterClass()->Create(GetCanvas(), row));
+    painter->Paint();
   }
+}
+
+void TqvGridCardRowPainter::Paint() {
+  FViewInfo->GetCaptionViewInfo()->Paint(FCanvas);
+  FViewInfo->GetDataViewInfo()->Paint(FCanvas);
+  DrawFocusRect();
+}
+
+void TqvGridCardRowPainter::DrawFocusRect() {
+  if (!FViewInfo->GetDataViewInfo()->GetFocused()) return;
+  TqvGridCardViewInfo* card = FViewInfo->GetCardViewInfo();
+  card->GetGridView()->GetPainter()->DrawFocusRect(FViewInfo->GetBounds(), card->GetHideFocusRect());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -385,6 +399,31 @@ Integer TqvGridCardsViewInfo::GetRecordTop(Integer AIndex) {
 
 TqvCustomGridRecordViewInfoClass TqvGridCardsViewInfo::GetRecordViewInfoClass(TqvCustomGridRecord*) {
   return &TqvGridCardViewInfo::StaticClass();
+}
+
+Integer TqvGridCardsViewInfo::GetVisibleColumnCount() const {
+  Integer columns = 0;
+  size_t cards = 0;
+  for (const std::vector<TqvGridCardViewInfo*>& column : FColumns) {
+    cards += column.size();
+    if (columns > 0 && cards > static_cast<size_t>(GetVisibleCount())) break;
+    ++columns;
+  }
+  return columns;
+}
+
+Integer TqvGridCardsViewInfo::FindColumn(const TqvGridCardViewInfo* ACard) const {
+  for (size_t c = 0; c < FColumns.size(); ++c)
+    if (std::find(FColumns[c].begin(), FColumns[c].end(), ACard) != FColumns[c].end()) return static_cast<Integer>(c);
+  return -1;
+}
+
+TqvGridCardViewInfo* TqvGridCardsViewInfo::GetCardAtPos(Integer AColumn, Integer Y) const {
+  if (AColumn < 0 || AColumn >= GetColumnCount() || FColumns[static_cast<size_t>(AColumn)].empty()) return nullptr;
+  const std::vector<TqvGridCardViewInfo*>& column = FColumns[static_cast<size_t>(AColumn)];
+  const auto below = std::find_if(column.begin(), column.end(),
+                                  [Y](TqvGridCardViewInfo* ACard) { return ACard->GetBounds().Bottom > Y; });
+  return below != column.end() ? *below : column.back();
 }
 
 void TqvGridCardsViewInfo::PlaceCard(Integer AColumn, Integer APosition, TqvGridCardViewInfo* ACard, Integer ALeft,
@@ -555,6 +594,9 @@ void TqvGridCardViewViewInfo::Calculate() {
   RecreateViewInfos();
   inherited::Calculate();
   FSeparatorsViewInfo->Calculate();
+  const Integer cardHeight = GetCardsViewInfo()->GetCommonCardHeight();
+  if (FCardHeight != -1 && FCardHeight != cardHeight) GetController()->PostGridModeBufferCountUpdate();
+  FCardHeight = cardHeight;
 }
 
 TOwned<TqvCustomGridHitTest> TqvGridCardViewViewInfo::GetHitTest(TPoint P) {

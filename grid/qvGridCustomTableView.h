@@ -1362,6 +1362,9 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   virtual void ScrollRecords(bool AForward, Integer ACount);
   virtual void ScrollPageDown();
   virtual void ScrollPageUp();
+  // The bar that carries the records: a line scrolls ALineRecords records, a page a page; the
+  // thumb's position applies in grid mode when it is released, otherwise while it moves.
+  void ScrollRecordsBar(TScrollCode ACode, Integer APosition, Integer ALineRecords);
   // The next focusable visible item from AItemIndex; -1 when none.
   virtual Integer FindNextItem(Integer AItemIndex, bool AForward, bool ACycle, bool& AWrapped);
   // The top record index applied again through the checked setter.

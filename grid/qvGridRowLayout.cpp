@@ -276,10 +276,14 @@ void TqvGridDataRowViewInfo::CalculateCells() {
   TqvCustomGridRecord* record = GetGridRecord();
   if (!record || !record->HasCells()) return;
   const TRect area = GetCellsAreaBounds();
+  TqvGridTableViewInfo* viewInfo = GetTableViewInfo();
+  const Integer lineHeight = GetRowsViewInfo()->GetDataRowLineHeight();
   Integer x = area.Left;
   for (Integer i = 0; i < view->GetVisibleColumnCount(); ++i) {
-    const Integer width = GetTableViewInfo()->GetHeaderColumnWidth(view->GetVisibleColumn(i));
-    GetCellViewInfo(i)->Calculate(x, area.Top, width, GetDataHeight());
+    const Integer width = viewInfo->GetHeaderColumnWidth(view->GetVisibleColumn(i));
+    x = viewInfo->GetCellLeft(i, x);
+    GetCellViewInfo(i)->Calculate(x, area.Top + viewInfo->GetCellTopOffset(i, lineHeight), width,
+                                  viewInfo->GetCellHeight(i, lineHeight));
     x += width;
   }
   if (GetPreviewHeight() == 0) return;
@@ -334,9 +338,14 @@ TqvGridCellPainterClass TqvGridDataRowViewInfo::GetPainterClass() { return &TqvG
 
 void TqvGridDataRowPainter::DrawContent() {
   auto* row = static_cast<TqvGridDataRowViewInfo*>(GetViewInfo());
-  for (Integer i = 0; i < row->GetCellCount(); ++i) row->GetCellViewInfo(i)->Paint(GetCanvas());
+  DrawCells();
   if (TqvGridPreviewCellViewInfo* preview = row->GetPreviewViewInfo()) preview->Paint(GetCanvas());
   row->DrawFootersAndIndents(GetCanvas());
+}
+
+void TqvGridDataRowPainter::DrawCells() {
+  auto* row = static_cast<TqvGridDataRowViewInfo*>(GetViewInfo());
+  for (Integer i = 0; i < row->GetCellCount(); ++i) row->GetCellViewInfo(i)->Paint(GetCanvas());
 }
 
 Integer TqvGridDataRowViewInfo::GetDataHeight() { return GetRowsViewInfo()->GetDataRowHeight(); }
@@ -345,7 +354,7 @@ Integer TqvGridDataRowViewInfo::CalculateHeight() {
   return GetDataHeight() + GetPreviewHeight() + GetBottomPartHeight();
 }
 
-bool TqvGridDataRowViewInfo::CanSize() { return GetTableView()->GetOptionsCustomize()->DataRowSizing; }
+bool TqvGridDataRowViewInfo::CanSize() { return GetRowsViewInfo()->CanDataRowSizing(); }
 
 void TqvGridDataRowViewInfo::CheckHeight(Integer& AHeight) {
   const Integer nonData = GetNonDataHeight();

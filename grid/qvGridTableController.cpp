@@ -507,6 +507,23 @@ void TqvCustomGridTableController::ScrollRecords(bool AForward, Integer ACount) 
   SetTopRecordIndex(FTopRecordIndex + (AForward ? ACount : -ACount));
 }
 
+void TqvCustomGridTableController::ScrollRecordsBar(TScrollCode ACode, Integer APosition, Integer ALineRecords) {
+  const bool gridMode = GetDataController()->IsGridMode();
+  switch (ACode) {
+    case scLineUp: ScrollRecords(false, ALineRecords); break;
+    case scLineDown: ScrollRecords(true, ALineRecords); break;
+    case scPageUp: ScrollPage(false); break;
+    case scPageDown: ScrollPage(true); break;
+    case scTrack:
+      if (!gridMode) SetScrollBarPos(APosition);
+      break;
+    case scPosition:
+      if (gridMode) SetScrollBarPos(APosition);
+      break;
+    default: break;
+  }
+}
+
 void TqvCustomGridTableController::FocusNextPage(bool ASelect) {
   TAliveToken alive = GetGridView()->AliveToken();
   MakeFocusedRecordVisible();

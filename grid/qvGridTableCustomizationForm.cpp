@@ -105,6 +105,18 @@ void TqvGridTableItemsListBox::PaintItem(TCanvas* ACanvas, Integer AIndex, const
   ACanvas->DrawFocusRect(R);
 }
 
+TRect TqvGridTableItemsListBox::GetItemBoundsIn(TControl* AControl, Integer AIndex) {
+  if (AIndex < 0) return {};
+  const TRect item = ItemRect(AIndex);
+  const TPoint origin = AControl->ScreenToClient(ClientToScreen({item.Left, item.Top}));
+  return Bounds(origin.X, origin.Y, item.Width(), item.Height());
+}
+
+void TqvGridTableItemsListBox::PaintItemImage(TBitmap* AImage, Integer AIndex, const TRect& ASource) {
+  AImage->SetSize(std::max<Integer>(1, ASource.Width()), std::max<Integer>(1, ASource.Height()));
+  if (AIndex >= 0) PaintItem(AImage->GetCanvas(), AIndex, Rect(0, 0, ASource.Width(), ASource.Height()), false);
+}
+
 void TqvGridTableItemsListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) {
   GetCanvas()->GetFont()->SetColor(clBtnText);
   PaintItem(GetCanvas(), Index, Rect, (State & odFocused) != 0);
@@ -168,6 +180,10 @@ TqvGridTableCustomizationForm::TqvGridTableCustomizationForm(TqvGridTableControl
   SetCaption(GetLocalizedResourceString(&sqvGridCustomizationFormCaption));
   SetBorderStyle(bsSizeToolWin);
   if (TqvCustomGrid* grid = AController->GetTableView()->GetGrid()) SetFont(grid->GetFont());
+}
+
+void TqvGridTableCustomizationForm::AfterConstruction() {
+  inherited::AfterConstruction();
   CalculateConsts();
   CreateControls();
 }

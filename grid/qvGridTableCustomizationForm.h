@@ -28,6 +28,10 @@ class TqvGridTableItemsListBox : public TCustomListBox {
   Integer IndexOfItem(TObject* AObject);
   // Draws the item at AIndex into R of ACanvas like a header cell; AFocused marks it.
   void PaintItem(TCanvas* ACanvas, Integer AIndex, const TRect& R, bool AFocused);
+  // The item's rectangle in the client coordinates of AControl; empty for -1.
+  TRect GetItemBoundsIn(TControl* AControl, Integer AIndex);
+  // AImage sized to ASource (at least 1 x 1) and the item at AIndex painted into it.
+  void PaintItemImage(TBitmap* AImage, Integer AIndex, const TRect& ASource);
   Integer GetPressedIndex() const { return FPressedIndex; }
 
  protected:
@@ -67,6 +71,8 @@ class TqvGridTableCustomizationForm : public TForm {
  public:
 
   explicit TqvGridTableCustomizationForm(TqvGridTableController* AController);
+  // The controls, made once the final class is complete so that its pages and lists join.
+  void AfterConstruction() override;
   // The controller's Customization turns False.
   ~TqvGridTableCustomizationForm() override;
 

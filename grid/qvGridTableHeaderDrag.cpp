@@ -237,11 +237,7 @@ TRect TqvGridColumnHeaderMovingObject::GetSourceBounds() {
   TqvGridTableCustomizationForm* form = GetController()->GetCustomizationForm();
   if (!IsSourceCustomizationForm() || !form) return inherited::GetSourceBounds();
   TqvGridTableItemsListBox* list = form->GetItemsListBox();
-  const Integer index = list->IndexOfItem(FColumn);
-  if (index < 0) return {};
-  const TRect item = list->ItemRect(index);
-  const TPoint origin = GetControl()->ScreenToClient(list->ClientToScreen({item.Left, item.Top}));
-  return Bounds(origin.X, origin.Y, item.Width(), item.Height());
+  return list->GetItemBoundsIn(GetControl(), list->IndexOfItem(FColumn));
 }
 
 void TqvGridColumnHeaderMovingObject::InitDragImage() {
@@ -250,12 +246,8 @@ void TqvGridColumnHeaderMovingObject::InitDragImage() {
     inherited::InitDragImage();
     return;
   }
-  const TRect source = GetSourceBounds();
-  TBitmap* image = GetDragImage();
-  image->SetSize(std::max<Integer>(1, source.Width()), std::max<Integer>(1, source.Height()));
   TqvGridTableItemsListBox* list = form->GetItemsListBox();
-  const Integer index = list->IndexOfItem(FColumn);
-  if (index >= 0) list->PaintItem(image->GetCanvas(), index, Rect(0, 0, source.Width(), source.Height()), false);
+  list->PaintItemImage(GetDragImage(), list->IndexOfItem(FColumn), GetSourceBounds());
 }
 
 TCustomListBox* TqvGridColumnHeaderMovingObject::GetCustomizationFormListBox() {

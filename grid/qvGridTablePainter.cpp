@@ -292,6 +292,11 @@ void TqvGridTablePainter::DrawFooter() {
 }
 
 void TqvGridFooterPainter::Paint(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter) {
+  PaintBand(ACanvas, AFooter);
+  DrawItems(ACanvas, AFooter);
+}
+
+void TqvGridFooterPainter::PaintBand(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter) {
   TqvGridTableViewInfo* viewInfo = AFooter->GetViewInfo();
   TqvLookAndFeelPainterClass painter = viewInfo->GetLookAndFeelPainter();
   if (AFooter->HasSeparator()) {
@@ -305,6 +310,9 @@ void TqvGridFooterPainter::Paint(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFoo
     FillPartBackground(ACanvas, AFooter->GetBordersBounds(), bitmap, params.Color);
     painter->DrawFooterBorder(ACanvas, AFooter->GetBordersBounds());
   }
+}
+
+void TqvGridFooterPainter::DrawItems(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter) {
   for (Integer i = 0; i < AFooter->GetCount(); ++i) {
     TqvGridColumnHeaderViewInfo* cell = AFooter->GetItem(i);
     if (cell->GetVisible()) cell->Paint(ACanvas);

@@ -38,6 +38,7 @@
 #include "core/qvDataPipeline.h"
 #include "platform/forms/FeedbackWindow.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/rtl/Scopes.h"
 #include "grid/qvGridCustomTableView.h"
 #include "grid/qvGridFilterPopup.h"
 #include "grid/qvGridTableHitTests.h"
@@ -801,14 +802,19 @@ class TqvGridTablePainter : public TqvCustomGridTablePainter {
   // False when no rows are being painted (the caller draws R itself).
   bool AddGridLine(const TRect& R);
   const std::vector<TRect>& GetGridLines() const { return FGridLines; }
+  // While the scope lives, cells draw their grid lines at once, inside the clip of the moment,
+  // instead of handing them to the lines drawn after the rows (for rows clipped part by part).
+  TValueScope<bool> DrawGridLinesAtOnce() { return TValueScope<bool>(FCollectingGridLines, false); }
+
+ protected:
+  // A painted band leaves the background and the clip region: rows that reach into it (the
+  // last one is often cut) paint nothing over it.
+  void ExcludeBand(const TRect& R);
 
  private:
   // Every collected line in one call: a line one pixel high runs along its top, any other
   // along its left edge.
   void DrawGridLines();
-  // A painted band leaves the background and the clip region: rows that reach into it (the
-  // last one is often cut) paint nothing over it.
-  void ExcludeBand(const TRect& R);
 
   std::vector<TRect> FGridLines;
   bool FCollectingGridLines = false;
@@ -818,7 +824,12 @@ class TqvGridTablePainter : public TqvCustomGridTablePainter {
 // summary cells.
 class TqvGridFooterPainter {
  public:
+  // The band, then its cells.
   static void Paint(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
+  // Separator, background and border.
+  static void PaintBand(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
+  // Every visible summary cell.
+  static void DrawItems(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1023,6 +1034,10 @@ class TqvGridDataRowPainter : public TqvCustomGridRecordPainter {
   using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
   // The level indents and the separator, the cells, then the group footers.
   void DrawContent() override;
+
+  // In slot order.
+  // The data cells side by side.
+  virtual void DrawCells();
 };
 
 // The row in which a new record is entered: its info text shows until it is focused.
@@ -1205,6 +1220,12 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
   virtual Integer CalculateRowLineHeight(const TqvViewParams& AParams);
   // What is left of the rows area under a row starting at ARowTop (at least 0).
   virtual Integer GetRowMaxHeight(Integer ARowTop);
+  // The height of a one-line data row: a data cell spans one such line here.
+  virtual Integer GetDataRowLineHeight() { return GetDataRowHeight(); }
+  // Rows may be sized by the mouse.
+  virtual bool CanDataRowSizing();
+  // OptionsView.DataRowHeight decides the data row height.
+  virtual bool IsDataRowHeightAssigned();
 
   // Space above and below a line of text in a row.
   static constexpr Integer TextLineMargin = 4;
@@ -2442,6 +2463,12 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   virtual Integer GetHeaderColumnWidth(TqvGridColumn* AColumn);
   // The header's width, or the client width with ColumnAutoWidth when the header has none.
   virtual Integer GetDataWidth();
+  // Where the data cell of visible column AIndex starts: AFlowLeft, right after the cell before it.
+  virtual Integer GetCellLeft(Integer /*AIndex*/, Integer AFlowLeft) { return AFlowLeft; }
+  // How high the data cell of visible column AIndex is in lines of ALineHeight: one line here.
+  virtual Integer GetCellHeight(Integer /*AIndex*/, Integer ALineHeight) { return ALineHeight; }
+  // How far below the top of the cells the data cell of visible column AIndex starts.
+  virtual Integer GetCellTopOffset(Integer /*AIndex*/, Integer /*ALineHeight*/) { return 0; }
   // The height of a group footer: the footer band without its separator.
   virtual Integer GetGroupFooterHeight();
   // The parts above and below the rows and the new item row.

@@ -131,22 +131,7 @@ void TqvGridTableController::ScrollHorz(TScrollCode ACode, Integer& APosition) {
   }
 }
 
-void TqvGridTableController::ScrollVert(TScrollCode ACode, Integer& APosition) {
-  const bool gridMode = GetDataController()->IsGridMode();
-  switch (ACode) {
-    case scLineUp: ScrollRecords(false, 1); break;
-    case scLineDown: ScrollRecords(true, 1); break;
-    case scPageUp: ScrollPage(false); break;
-    case scPageDown: ScrollPage(true); break;
-    case scTrack:
-      if (!gridMode) SetScrollBarPos(APosition);
-      break;
-    case scPosition:
-      if (gridMode) SetScrollBarPos(APosition);
-      break;
-    default: break;
-  }
-}
+void TqvGridTableController::ScrollVert(TScrollCode ACode, Integer& APosition) { ScrollRecordsBar(ACode, APosition, 1); }
 
 // ---------------------------------------------------------------------------------------------
 // Pages

@@ -33,7 +33,7 @@ void TqvGridRowsViewInfo::CalculateConsts() {
 
 Integer TqvGridRowsViewInfo::CalculateDataRowHeight() {
   TqvGridTableView* view = GetTableView();
-  if (const Integer assigned = view->GetOptionsView()->GetDataRowHeight(); assigned != 0) return assigned;
+  if (IsDataRowHeightAssigned()) return view->GetOptionsView()->GetDataRowHeight();
   TqvCanvas* canvas = GetViewInfo()->GetCanvas();
   Integer height = 0;
   for (Integer i = 0; i < view->GetVisibleColumnCount(); ++i) {
@@ -67,6 +67,10 @@ Integer TqvGridRowsViewInfo::CalculateRowLineHeight(const TqvViewParams& AParams
 Integer TqvGridRowsViewInfo::GetRecordLeft(Integer) {
   return FRowsAreaBounds.Left - static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetLeftPos();
 }
+
+bool TqvGridRowsViewInfo::CanDataRowSizing() { return GetTableView()->GetOptionsCustomize()->DataRowSizing; }
+
+bool TqvGridRowsViewInfo::IsDataRowHeightAssigned() { return GetTableView()->GetOptionsView()->GetDataRowHeight() != 0; }
 
 Integer TqvGridRowsViewInfo::GetRowHeight() { return GetSeparatorWidth() + FDataRowHeight; }
 
@@ -205,7 +209,13 @@ Integer TqvGridTableViewInfo::GetHeaderCellBestFitWidth(TqvGridColumn* AColumn) 
   return header ? header->GetItemBestFitWidth(AColumn) : 0;
 }
 
-TqvGridHeaderViewInfo* TqvGridTableViewInfo::GetHeaderViewInfo() const { return FindPart<TqvGridHeaderViewInfo>(); }
+// The part made from the header class getter: a descendant view's header is the header too.
+TqvGridHeaderViewInfo* TqvGridTableViewInfo::GetHeaderViewInfo() const {
+  const TClass headerClass = GetHeaderViewInfoClass();
+  for (Integer i = 0; i < GetPartCount(); ++i)
+    if (GetPart(i)->ClassType() == headerClass) return As<TqvGridHeaderViewInfo>(GetPart(i));
+  return nullptr;
+}
 
 // The header's cells, or without a header part the indents and the visible columns.
 Integer TqvGridTableViewInfo::GetDataWidth() {

@@ -26,6 +26,7 @@ enum TqvGridOperationCode : Integer {
   gocInvertSelect = 103,
   gocHeader = 104,
   gocFooter = 105,
+  gocBandHeaders = 106,
   gocGridLines = 107,
   gocColumnAutoWidth = 108,
   gocPreview = 109,

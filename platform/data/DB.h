@@ -320,8 +320,11 @@ class TDataSet : public TComponent {
   // Drops the edit; never raises for the storage (records it cannot read are no longer shown).
   void Cancel();
   void Delete();
-  // Posts a modified edit, cancels an unmodified one.
-  void CheckBrowseMode();
+  // Posts a modified edit, cancels an unmodified one; raises on a closed dataset. Every move asks
+  // first: browsing answers inline.
+  void CheckBrowseMode() {
+    if (FState != dsBrowse) EndEditForBrowse();
+  }
   // Links push their values into the fields (UpdateData).
   void UpdateRecord();
 
@@ -404,13 +407,20 @@ class TDataSet : public TComponent {
   void DoOpen();
   void DoClose();
   void CreateFields();
+  void EndEditForBrowse();
   void BindFields();
+  void AskForBoundColumns();
   void UnbindFields();
   void DestroyDefaultFields();
   void AddField(TField* AField);
   void RemoveField(TField* AField);
   void SetState(TDataSetState AState);
-  void DataEvent(TDataEvent Event, NativeInt Info);
+  // Only links hear events, and a walk nobody shows sends one per record: without links only what
+  // disabled controls must hear later is noted, without a call.
+  void DataEvent(TDataEvent Event, NativeInt Info) {
+    if (FHasLinks || FDisableCount > 0) SendDataEvent(Event, Info);
+  }
+  void SendDataEvent(TDataEvent Event, NativeInt Info);
   void AddDataSource(TDataSource* ASource);
   void RemoveDataSource(TDataSource* ASource);
   void UpdateBufferCount();
@@ -506,6 +516,7 @@ class TDataSet : public TComponent {
   Integer FWindowStart = 0;  // position of the first buffer among the records
   Integer FActiveRecord = 0;
   Integer FBufferCount = 1;
+  bool FHasLinks = false;  // a data source of the dataset has links
   bool FBof = true;
   bool FEof = true;
   bool FModified = false;

@@ -86,6 +86,7 @@ void TDataSet::DoOpen() {
       CreateFields();
     else
       BindFields();
+    AskForBoundColumns();
     if (FFiltered && FFilterExpression)
       FStorage->SetFilter(FFilterExpression.get(), (FFilterOptions & foCaseInsensitive) != 0);
     FIds.Reset(FStorage.get());
@@ -165,6 +166,14 @@ void TDataSet::BindFields() {
     if (def == FFieldDefs.end()) DatabaseErrorFmt(&SFieldNotFound, {field->GetFieldName()}, this);
     field->FColumn = static_cast<Integer>(def - FFieldDefs.begin());
   }
+}
+
+// Records are read with the columns that fields read, and no others.
+void TDataSet::AskForBoundColumns() {
+  std::vector<bool> bound(FFieldDefs.size(), false);
+  for (const TField* field : FFields)
+    if (field->FColumn >= 0) bound[static_cast<size_t>(field->FColumn)] = true;
+  if (std::find(bound.begin(), bound.end(), false) != bound.end()) FStorage->SetReadColumns(bound);
 }
 
 void TDataSet::UnbindFields() {
@@ -260,15 +269,11 @@ bool TDataSet::IsLinkedTo(const TDataSource* ASource) const {
 // ---------------------------------------------------------------------------------------------
 // Events to links
 
-void TDataSet::DataEvent(TDataEvent Event, NativeInt Info) {
+void TDataSet::SendDataEvent(TDataEvent Event, NativeInt Info) {
   if (FDisableCount > 0) {
     if (Event == deLayoutChange || (Event == deUpdateState && FState == dsInactive)) FEnableEvent = deLayoutChange;
     return;
   }
-  // Only links hear events; a walk nobody shows sends one per record.
-  if (std::none_of(FDataSources.begin(), FDataSources.end(),
-                   [](const TDataSource* ASource) { return !ASource->FDataLinks.empty(); }))
-    return;
   TAliveToken alive = AliveToken();
   std::vector<TDataSource*> sources = FDataSources;
   for (TDataSource* source : sources) {
@@ -310,7 +315,10 @@ void TDataSet::RemoveDataSource(TDataSource* ASource) {
   UpdateBufferCount();
 }
 
+// Sources and links come and go through here: it also notes whether any link is left to hear events.
 void TDataSet::UpdateBufferCount() {
+  FHasLinks = std::any_of(FDataSources.begin(), FDataSources.end(),
+                          [](const TDataSource* ASource) { return !ASource->FDataLinks.empty(); });
   Integer count = 1;
   for (TDataSource* source : FDataSources) count = std::max(count, source->MaxLinkBufferCount());
   if (count == FBufferCount) return;

@@ -163,13 +163,22 @@ void TDataSet::ReadOnWithIds(Integer ATarget) {
   // Only right behind what the window and the records read ahead hold as the storage holds them now.
   bool aheadGood = FBuffers.Beside() == 0 || (FBuffers.BesideAfter() && AheadCurrent());
   if (!aheadGood || FWindowStart + static_cast<Integer>(FBuffers.size() + FBuffers.Beside()) != head) return;
-  if (!FIds.ReadHeadRecords(count, LendRows(static_cast<size_t>(count), true))) return;
+  // The records are read straight into the free places after those read ahead, which they then
+  // take in the same order.
+  FBuffers.ReserveBeside(static_cast<size_t>(count));
+  TRowPlacesOf places([this](size_t AIndex) -> std::vector<Variant>& { return FBuffers.FreeBeside(AIndex, true).Values; });
+  if (!FIds.ReadHeadRecords(count, places)) return;
   FAheadRows = count;
   FAheadForward = true;
   FAheadWrites = FStorage->WriteCount();
-  std::vector<TRecordId> ids(FReadRows.size());
-  for (size_t i = 0; i < ids.size(); ++i) ids[i] = FIds.At(head + static_cast<Integer>(i));
-  PlaceReadRows(ids, true);
+  size_t first = FBuffers.Beside();
+  Integer read = FIds.HeadCount() - head;
+  FBuffers.TakeBesideAfter(static_cast<size_t>(read));
+  for (Integer i = 0; i < read; ++i) {
+    TRecordBuffer& buffer = FBuffers.BesideAt(first + static_cast<size_t>(i));
+    buffer.Id = FIds.At(head + i);
+    buffer.IsNew = false;
+  }
 }
 
 std::vector<std::vector<Variant>>& TDataSet::LendRows(size_t ACount, bool AForward) {
@@ -252,7 +261,7 @@ Integer TDataSet::MoveBy(Integer ADistance) {
   Integer target = 0;
   if (wanted > 0) {
     Integer asked = static_cast<Integer>(std::min<Int64>(wanted, std::numeric_limits<Integer>::max()));
-    if (ADistance > 0) ReadOnWithIds(asked);
+    if (ADistance > 0 && asked >= FIds.HeadCount()) ReadOnWithIds(asked);  // else nothing to read with identities
     target = FIds.Exists(asked) ? asked : FIds.Count() - 1;
   }
   FBof = wanted < 0;

@@ -30,7 +30,7 @@ void TDataSet::UpdateRecord() {
   DataEvent(deUpdateRecord, 0);
 }
 
-void TDataSet::CheckBrowseMode() {
+void TDataSet::EndEditForBrowse() {
   CheckActive();
   if (FState != dsEdit && FState != dsInsert) return;
   UpdateRecord();

@@ -149,7 +149,7 @@ void TRecordIds::ReadHead(Integer AUpTo) {
   }
 }
 
-bool TRecordIds::ReadHeadRecords(Integer ACount, std::vector<std::vector<Variant>>& ARows) {
+bool TRecordIds::ReadHeadRecords(Integer ACount, TRowPlaces& ARows) {
   if (FComplete || ACount <= 0) return false;
   CheckWrites();
   if (!FTail.empty()) return false;
@@ -206,10 +206,12 @@ void TDataSetStorage::FetchIdPage(const TRecordId* AFrom, bool ADescending, Inte
 }
 
 void TDataSetStorage::FetchRecordPage(const TRecordId* AFrom, Integer ALimit, std::vector<TRecordId>& AIds,
-                                      std::vector<std::vector<Variant>>& AValues) {
+                                      TRowPlaces& ARows) {
   std::vector<TRecordId> ids;
   FetchIdPage(AFrom, false, ALimit, ids);
-  ReadRecords(ids, AValues);
+  std::vector<std::vector<Variant>> values;
+  ReadRecords(ids, values);
+  for (size_t i = 0; i < ids.size(); ++i) ARows.Row(i).swap(values[i]);
   AIds.swap(ids);
 }
 

@@ -8,6 +8,7 @@
 // holds it then.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/System.h"
@@ -16,6 +17,27 @@
 using TRecordId = Int64;
 class TDataSetStorage;
 class Variant;
+
+// The places the rows of records read go into, by their order of reading: a place may hold the
+// row of an earlier record, whose room the reading reuses.
+class TRowPlaces {
+ public:
+  virtual std::vector<Variant>& Row(size_t AIndex) = 0;
+
+ protected:
+  ~TRowPlaces() = default;
+};
+
+// TRowPlaces through a callable giving the row of an index.
+template <class TRowOf>
+class TRowPlacesOf final : public TRowPlaces {
+ public:
+  explicit TRowPlacesOf(TRowOf ARowOf) : FRowOf(std::move(ARowOf)) {}
+  std::vector<Variant>& Row(size_t AIndex) override { return FRowOf(AIndex); }
+
+ private:
+  TRowOf FRowOf;
+};
 
 class TRecordIds {
  public:
@@ -47,9 +69,9 @@ class TRecordIds {
   // How many identities are read from the first one on; reads nothing.
   Integer HeadCount() const { return static_cast<Integer>(FHead.size()); }
   // Reads up to ACount identities after those of HeadCount together with their records' values
-  // (ARows: one row per identity read; rows it holds on entry may be reused). False, reading
-  // nothing, when the list is complete or its last identities are read already.
-  bool ReadHeadRecords(Integer ACount, std::vector<std::vector<Variant>>& ARows);
+  // (into ARows' places 0, 1, ..., one per identity read). False, reading nothing, when the list
+  // is complete or its last identities are read already.
+  bool ReadHeadRecords(Integer ACount, TRowPlaces& ARows);
 
   // On a complete list (LoadAll first).
   void Erase(Integer APosition);

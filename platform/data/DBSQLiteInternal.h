@@ -77,18 +77,21 @@ class TSQLiteStatement {
 // again for each value, and straight into the row's values.
 class TSQLiteRowReader {
  public:
-  // The columns AFirst, AFirst + 1, ... of the statement's rows are values of ATypes.
-  TSQLiteRowReader(const std::vector<TFieldType>& ATypes, int AFirst);
+  // Rows have a value for each of ATypes; those AWanted marks are the statement's columns AFirst,
+  // AFirst + 1, ..., the others stay Null.
+  TSQLiteRowReader(const std::vector<TFieldType>& ATypes, const std::vector<bool>& AWanted, int AFirst);
   // The current row into ARow (its room reused).
   void Read(const TSQLiteStatement& AStatement, std::vector<Variant>& ARow) const;
 
  private:
-  using TRead = void (*)(sqlite3_value* AValue, TFieldType AType, std::vector<Variant>& ARow);
+  using TRead = void (*)(sqlite3_value* AValue, TFieldType AType, Variant& ATarget);
   struct TColumn {
     TRead Read;
     TFieldType Type;
+    size_t Place;  // in the row
   };
   std::vector<TColumn> FColumns;
+  size_t FWidth;
   int FFirst;
 };
 

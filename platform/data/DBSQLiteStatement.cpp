@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "platform/data/DBConsts.h"
@@ -102,42 +104,57 @@ Variant ValueOfType(sqlite3_value* AValue, TFieldType AType) {
   }
 }
 
-// The row reader's ways to read a column, each adding the value to the row: the usual integer,
-// Boolean and text columns holding what they declare take the short way, every other value the
-// general one.
-void ReadAnyValue(sqlite3_value* AValue, TFieldType AType, std::vector<Variant>& ARow) {
-  ARow.push_back(ValueOfType(AValue, AType));
-}
+// The row reader's ways to read a column, each setting the row's value in its place: the usual
+// integer, Boolean and text columns holding what they declare take the short way, every other
+// value the general one.
+void ReadAnyValue(sqlite3_value* AValue, TFieldType AType, Variant& ATarget) { ATarget = ValueOfType(AValue, AType); }
 
-void ReadIntegerValue(sqlite3_value* AValue, TFieldType AType, std::vector<Variant>& ARow) {
-  if (sqlite3_value_type(AValue) != SQLITE_INTEGER) return ReadAnyValue(AValue, AType, ARow);
+void ReadIntegerValue(sqlite3_value* AValue, TFieldType AType, Variant& ATarget) {
+  if (sqlite3_value_type(AValue) != SQLITE_INTEGER) return ReadAnyValue(AValue, AType, ATarget);
   Int64 value = sqlite3_value_int64(AValue);
   if (value >= std::numeric_limits<Integer>::min() && value <= std::numeric_limits<Integer>::max())
-    ARow.emplace_back(static_cast<Integer>(value));
+    ATarget.SetInteger(static_cast<Integer>(value));
   else
-    ARow.emplace_back(value);
+    ATarget.SetInt64(value);
 }
 
-void ReadLargeintValue(sqlite3_value* AValue, TFieldType AType, std::vector<Variant>& ARow) {
-  if (sqlite3_value_type(AValue) != SQLITE_INTEGER) return ReadAnyValue(AValue, AType, ARow);
-  ARow.emplace_back(static_cast<Int64>(sqlite3_value_int64(AValue)));
+void ReadLargeintValue(sqlite3_value* AValue, TFieldType AType, Variant& ATarget) {
+  if (sqlite3_value_type(AValue) != SQLITE_INTEGER) return ReadAnyValue(AValue, AType, ATarget);
+  ATarget.SetInt64(sqlite3_value_int64(AValue));
 }
 
-void ReadBooleanValue(sqlite3_value* AValue, TFieldType AType, std::vector<Variant>& ARow) {
-  if (sqlite3_value_type(AValue) != SQLITE_INTEGER) return ReadAnyValue(AValue, AType, ARow);
-  ARow.emplace_back(sqlite3_value_int64(AValue) != 0);
+void ReadBooleanValue(sqlite3_value* AValue, TFieldType AType, Variant& ATarget) {
+  if (sqlite3_value_type(AValue) != SQLITE_INTEGER) return ReadAnyValue(AValue, AType, ATarget);
+  ATarget.SetBoolean(sqlite3_value_int64(AValue) != 0);
+}
+
+// Whether no byte of the text has its high bit set, looked at eight bytes at a time (the last
+// eight overlapping the others).
+bool IsAsciiText(const char* AText, size_t ALength) {
+  constexpr std::uint64_t highBits = 0x8080808080808080ULL;
+  std::uint64_t seen = 0, word = 0;
+  if (ALength < sizeof word) {
+    for (size_t i = 0; i < ALength; ++i) seen |= static_cast<unsigned char>(AText[i]);
+    return (seen & highBits) == 0;
+  }
+  for (size_t i = 0; i + sizeof word <= ALength; i += sizeof word) {
+    std::memcpy(&word, AText + i, sizeof word);
+    seen |= word;
+  }
+  std::memcpy(&word, AText + ALength - sizeof word, sizeof word);
+  return ((seen | word) & highBits) == 0;
 }
 
 // Plain ASCII reads the same in the code page: taken as it is, without a converted copy.
-void ReadTextValue(sqlite3_value* AValue, TFieldType AType, std::vector<Variant>& ARow) {
-  if (sqlite3_value_type(AValue) != SQLITE_TEXT) return ReadAnyValue(AValue, AType, ARow);
+void ReadTextValue(sqlite3_value* AValue, TFieldType AType, Variant& ATarget) {
+  if (sqlite3_value_type(AValue) != SQLITE_TEXT) return ReadAnyValue(AValue, AType, ATarget);
   const char* text = reinterpret_cast<const char*>(sqlite3_value_text(AValue));
   if (!text) text = "";
-  const char* end = text + sqlite3_value_bytes(AValue);
-  if (std::find_if(text, end, [](char AChar) { return static_cast<unsigned char>(AChar) >= 0x80; }) == end)
-    ARow.emplace_back(String(text, end));
+  size_t length = static_cast<size_t>(sqlite3_value_bytes(AValue));
+  if (IsAsciiText(text, length))
+    ATarget.SetText(text, length);
   else
-    ARow.emplace_back(Utf8ToAnsi(std::string(text, end)));
+    ATarget = Utf8ToAnsi(std::string(text, length));
 }
 
 // A date value as ISO text: the date alone at midnight, else date and time.
@@ -306,8 +323,11 @@ String TSQLiteStatement::ParameterName(int AIndex) const {
 // ---------------------------------------------------------------------------------------------
 // TSQLiteRowReader
 
-TSQLiteRowReader::TSQLiteRowReader(const std::vector<TFieldType>& ATypes, int AFirst) : FFirst(AFirst) {
-  for (TFieldType type : ATypes) {
+TSQLiteRowReader::TSQLiteRowReader(const std::vector<TFieldType>& ATypes, const std::vector<bool>& AWanted, int AFirst)
+    : FWidth(ATypes.size()), FFirst(AFirst) {
+  for (size_t place = 0; place < ATypes.size(); ++place) {
+    if (!AWanted[place]) continue;
+    TFieldType type = ATypes[place];
     TRead read = ReadAnyValue;
     if (type == ftInteger || type == ftAutoInc)
       read = ReadIntegerValue;
@@ -317,17 +337,21 @@ TSQLiteRowReader::TSQLiteRowReader(const std::vector<TFieldType>& ATypes, int AF
       read = ReadBooleanValue;
     else if (IsTextFieldType(type) && type != ftWideString)
       read = ReadTextValue;
-    FColumns.push_back({read, type});
+    FColumns.push_back({read, type, place});
   }
 }
 
-// The values are made in their places: the row's old values go first, its room stays.
+// The values are set over the row's old ones: a row read before keeps its room, and its texts
+// theirs; a new row starts as Nulls, which the columns not read keep.
 void TSQLiteRowReader::Read(const TSQLiteStatement& AStatement, std::vector<Variant>& ARow) const {
-  ARow.clear();
-  ARow.reserve(FColumns.size());
+  if (ARow.size() != FWidth) ARow.assign(FWidth, Variant::Null());
   sqlite3_stmt* handle = AStatement.Handle();
-  for (size_t i = 0; i < FColumns.size(); ++i)
-    FColumns[i].Read(sqlite3_column_value(handle, FFirst + static_cast<int>(i)), FColumns[i].Type, ARow);
+  // Held in locals: the calls through the readers would make the members be read again each time.
+  Variant* values = ARow.data();
+  const TColumn* columns = FColumns.data();
+  int count = static_cast<int>(FColumns.size()), first = FFirst;
+  for (int i = 0; i < count; ++i)
+    columns[i].Read(sqlite3_column_value(handle, first + i), columns[i].Type, values[columns[i].Place]);
 }
 
 void TSQLCondition::BindTo(TSQLiteStatement& AStatement, int AFirst) const {

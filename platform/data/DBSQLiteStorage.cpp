@@ -77,15 +77,15 @@ class TSQLiteTableStorage : public TDataSetStorage {
     ReadColumns(ADefs);
     ReadConflictClauses();
     ChooseRowIdName();
-    std::vector<TFieldType> types;
-    for (const TSQLColumn& column : FColumns) types.push_back(column.DataType);
-    FRowReader = std::make_unique<TSQLiteRowReader>(types, FirstValueColumn());
     try {
-      FRead = std::make_unique<TSQLiteStatement>(
-          FDb, "SELECT " + ColumnList() + " FROM " + Table() + " WHERE " + FRowId + " = ?1");
+      PrepareReads(std::vector<bool>(FColumns.size(), true));
     } catch (const EDatabaseError&) {
       throw EDatabaseError(&SNoRowIds, {FTableName});
     }
+  }
+
+  void SetReadColumns(const std::vector<bool>& AColumns) override {
+    if (AColumns.size() == FColumns.size()) PrepareReads(AColumns);
   }
 
   void SetFilter(const TFilterNode* AFilter, bool ACaseInsensitive) override {
@@ -130,9 +130,8 @@ class TSQLiteTableStorage : public TDataSetStorage {
     TSQLiteStatement::TUse use(*FRead);
     FRead->Bind(1, Variant(AId), ftLargeint);
     if (!FRead->Step()) throw EDatabaseError(&SRecordChanged);
-    std::vector<Variant> values(FColumns.size());
-    for (size_t i = 0; i < FColumns.size(); ++i)
-      values[i] = FRead->ColumnValue(static_cast<int>(i), FColumns[i].DataType);
+    std::vector<Variant> values;
+    ReadRow(*FRead, values);
     AValues.swap(values);
   }
 
@@ -148,7 +147,6 @@ class TSQLiteTableStorage : public TDataSetStorage {
     std::vector<std::vector<Variant>> values;
     values.swap(AValues);
     values.resize(AIds.size());
-    for (std::vector<Variant>& row : values) row.clear();
     std::vector<bool> found(AIds.size(), false);
     {
       TSQLiteStatement::TUse use(*FReadRange);
@@ -173,10 +171,8 @@ class TSQLiteTableStorage : public TDataSetStorage {
 
   // The rows after AFrom as the filter selects them, in one statement kept until the filter changes.
   void FetchRecordPage(const TRecordId* AFrom, Integer ALimit, std::vector<TRecordId>& AIds,
-                       std::vector<std::vector<Variant>>& AValues) override {
+                       TRowPlaces& ARows) override {
     std::vector<TRecordId> ids;
-    std::vector<std::vector<Variant>> values;
-    values.swap(AValues);
     if (AFrom && *AFrom == std::numeric_limits<TRecordId>::max()) ALimit = 0;
     if (!FReadPage && ALimit > 0) {
       std::vector<String> conditions{FRowId + " >= ?"};
@@ -189,14 +185,10 @@ class TSQLiteTableStorage : public TDataSetStorage {
       TRecordId first = AFrom ? *AFrom + 1 : std::numeric_limits<TRecordId>::min();
       int next = BindFilterAndStart(*FReadPage, &first);
       FReadPage->Bind(next, Variant(static_cast<Int64>(ALimit)), ftLargeint);
-      while (FReadPage->Step()) {
-        if (values.size() <= ids.size()) values.emplace_back();
-        ids.push_back(ReadRowAndId(*FReadPage, values[ids.size()]));
-      }
+      while (static_cast<Integer>(ids.size()) < ALimit && FReadPage->Step())
+        ids.push_back(ReadRowAndId(*FReadPage, ARows.Row(ids.size())));
     }
-    values.resize(ids.size());
     AIds.swap(ids);
-    AValues.swap(values);
   }
 
   bool FindRecord(const std::vector<Integer>& AColumns, const std::vector<Variant>& AValues, TLocateOptions AOptions,
@@ -328,10 +320,36 @@ class TSQLiteTableStorage : public TDataSetStorage {
     return next;
   }
 
-  // What the statements reading records select: the row number, then the columns. A key column
-  // that is the row number gives it: the engine reads it once.
-  String RowIdAndColumns() const { return FRowIdColumn >= 0 ? ColumnList() : FRowId + ", " + ColumnList(); }
-  int FirstValueColumn() const { return FRowIdColumn >= 0 ? 0 : 1; }
+  // The row reader and the statement reading single records for the columns AWanted marks, made
+  // before either is replaced; the statements of ranges and pages follow when next used.
+  void PrepareReads(const std::vector<bool>& AWanted) {
+    std::vector<bool> wanted = FWanted;
+    FWanted = AWanted;
+    try {
+      std::vector<TFieldType> types;
+      for (const TSQLColumn& column : FColumns) types.push_back(column.DataType);
+      auto reader = std::make_unique<TSQLiteRowReader>(types, FWanted, FirstValueColumn());
+      FRead = std::make_unique<TSQLiteStatement>(
+          FDb, "SELECT " + RowIdAndColumns() + " FROM " + Table() + " WHERE " + FRowId + " = ?1");
+      FRowReader = std::move(reader);
+      FIdPlace = IdInRow() ? FRowIdColumn : -1;
+    } catch (...) {
+      FWanted = std::move(wanted);
+      throw;
+    }
+    FReadRange.reset();
+    FReadPage.reset();
+  }
+
+  // What the statements reading records select: the row number, then the columns read. A key
+  // column that is the row number gives it: the engine reads it once.
+  bool IdInRow() const { return FRowIdColumn >= 0 && FWanted[static_cast<size_t>(FRowIdColumn)]; }
+  String RowIdAndColumns() const {
+    String columns = ColumnList();
+    if (IdInRow()) return columns;
+    return columns.empty() ? FRowId : FRowId + ", " + columns;
+  }
+  int FirstValueColumn() const { return IdInRow() ? 0 : 1; }
 
   // The columns of a row that AStatement gives as RowIdAndColumns selects them, into ARow (its
   // room reused).
@@ -339,12 +357,13 @@ class TSQLiteTableStorage : public TDataSetStorage {
   // ReadRow, returning the row's identity: a key column that is the row number has just been read.
   TRecordId ReadRowAndId(const TSQLiteStatement& AStatement, std::vector<Variant>& ARow) const {
     ReadRow(AStatement, ARow);
-    return FRowIdColumn >= 0 ? ARow[static_cast<size_t>(FRowIdColumn)].AsInt64() : AStatement.ColumnInt64(0);
+    return FIdPlace >= 0 ? ARow[static_cast<size_t>(FIdPlace)].AsInt64() : AStatement.ColumnInt64(0);
   }
 
   String ColumnList() const {
     String columns;
-    for (const TSQLColumn& column : FColumns) columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(column.Name);
+    for (size_t i = 0; i < FColumns.size(); ++i)
+      if (FWanted[i]) columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(FColumns[i].Name);
     return columns;
   }
 
@@ -435,6 +454,8 @@ class TSQLiteTableStorage : public TDataSetStorage {
   Integer FRowIdColumn = -1;
   bool FReplaces = false;
   bool FWroteOthers = false;
+  std::vector<bool> FWanted;  // the columns records are read with
+  Integer FIdPlace = -1;      // the row number's place in the rows read; -1: not among them
   std::unique_ptr<TSQLiteRowReader> FRowReader;  // of the statements reading RowIdAndColumns
   std::unique_ptr<TSQLiteStatement> FRead;
   std::unique_ptr<TSQLiteStatement> FReadRange;

@@ -27,11 +27,15 @@ class TDataSetStorage {
   virtual void FetchIdPage(const TRecordId* AFrom, bool ADescending, Integer ALimit, std::vector<TRecordId>& AIds);
   // How many selected records come after AAfter (all of them when it is null).
   virtual Integer CountIds(const TRecordId* AAfter);
-  // FetchIdPage ascending, with the records of the page as ReadRecords gives them: a walk reads
-  // its next records and their identities in one go. The base reads the identities, then the
-  // records.
+  // FetchIdPage ascending, with the records of the page as ReadRecords gives them, each into the
+  // place of ARows of its index (no more than ALimit): a walk reads its next records and their
+  // identities in one go, into the room of the records it left. The base reads the identities,
+  // then the records.
   virtual void FetchRecordPage(const TRecordId* AFrom, Integer ALimit, std::vector<TRecordId>& AIds,
-                               std::vector<std::vector<Variant>>& AValues);
+                               TRowPlaces& ARows);
+  // Only the columns AColumns marks need values in the records read from now on (the dataset's
+  // fields read no others); the others may read as Null. The base reads every column.
+  virtual void SetReadColumns(const std::vector<bool>& AColumns) { static_cast<void>(AColumns); }
   // One value per column (Null for SQL NULL); raises EDatabaseError when the record is gone.
   virtual void ReadRecord(TRecordId AId, std::vector<Variant>& AValues) = 0;
   // A count that moves whenever this connection writes to the source (through any dataset):

@@ -77,6 +77,11 @@ class TRing {
     Reserve(FCount + 1);
     return (*this)[FCount++];
   }
+  // The next ACount free places after the back, as they stand, become the last items.
+  void take_back(size_t ACount) {
+    Reserve(FCount + ACount);
+    FCount += ACount;
+  }
   T& take_front() {
     Reserve(FCount + 1);
     FFirst = (FFirst - 1) & FMask;
@@ -246,6 +251,12 @@ class TRingWindow {
     if (AAfter) return FRing.take_back();
     ++FBefore;
     return FRing.take_front();
+  }
+  // TakeBeside after the window ACount times at once: the places become the outermost items
+  // beside it, to be filled in through BesideAt.
+  void TakeBesideAfter(size_t ACount) {
+    if (!BesideAfter()) DropBeside();
+    FRing.take_back(ACount);
   }
   // pop_front and pop_back that leave what the item held in its place, for TakeBeside.
   void LeaveFront() {

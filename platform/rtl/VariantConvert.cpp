@@ -298,7 +298,10 @@ WideString Variant::AsWideString() const {
   return VarToWideText(*this);
 }
 
-String VarToStr(const Variant& v) { return v.IsNull() ? String() : VarToAnsiText(v); }
+String VarToStr(const Variant& v) {
+  if (TVarAccess::Stored(v) == varString) return TVarAccess::Str(v);  // a text field's read, without a detour
+  return v.IsNull() ? String() : VarToAnsiText(v);
+}
 
 String VarToStrDef(const Variant& v, const String& def) {
   return v.IsNull() ? def : VarToAnsiText(v);

@@ -127,6 +127,22 @@ class Variant {
   Variant(T*) = delete;
   Variant(char* v) : Variant(static_cast<const char*>(v)) {}
 
+  // Values set in place, for readers that refill the same values record after record: whole
+  // numbers without a temporary, and text into the room of the text held before.
+  void SetInteger(Integer v) noexcept { SetInline(varInteger, v); }
+  void SetInt64(Int64 v) noexcept { SetInline(varInt64, v); }
+  void SetBoolean(bool v) noexcept { SetInline(varBoolean, v ? 1 : 0); }
+  void SetText(const char* text, size_t length) {
+    if (FType == varString) {
+      FStr.clear();  // an append into the room held copies without the overlap checks of assign
+      FStr.append(text, length);
+      return;
+    }
+    Release();
+    new (&FStr) String(text, length);
+    FType = varString;
+  }
+
   static Variant Null();
   static Variant FromDateTime(TDateTime d);
   // A value of an ordinal, Boolean (0/1) or Currency type from its stored integer, and of a
@@ -196,6 +212,11 @@ class Variant {
   void SetEmpty() noexcept {
     FType = varEmpty;
     FInt = 0;
+  }
+  void SetInline(TVarType type, Int64 v) noexcept {
+    if (HoldsPayload()) Release();
+    FType = type;
+    FInt = v;
   }
   void ReleasePayload() noexcept;
   // Text is the payload a record walk moves and drops most: handled inline, the rest out of line.

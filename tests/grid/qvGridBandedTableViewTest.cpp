@@ -2,78 +2,16 @@
 // visible column order, band visibility, options, styles and the stored layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "grid/qvGridBandedTableView.h"
 #include "platform/rtl/StringList.h"
-#include "qvGridTestSupport.h"
+#include "qvGridBandedViewTestSupport.h"
 #include "support/StoredLayout.h"
 
 namespace {
-
-class TBandedViewTest : public TGridTest {
- protected:
-  // A top-level banded view with ABandCount bands ("B0", ...) and AColumnCount columns
-  // (captions "A", "B", ...), every column at the end of row 0 of the first band.
-  TqvGridBandedTableView* AddBandedView(Integer ABandCount, Integer AColumnCount) {
-    auto* level = New<TqvGridLevel>(FForm);
-    FGrid->GetRootLevel()->AddChild(level);
-    auto* view = New<TqvGridBandedTableView>(FForm);
-    view->SetName("Banded" + std::to_string(++FViewCount));
-    level->SetGridView(view);
-    for (Integer i = 0; i < ABandCount; ++i) view->GetBands()->Add()->SetCaption("B" + std::to_string(i));
-    for (Integer i = 0; i < AColumnCount; ++i) {
-      TqvGridBandedColumn* column = view->CreateColumn();
-      column->SetCaption(String(1, static_cast<char>('A' + i)));
-      column->SetName(view->GetName() + "col" + column->GetCaption());
-    }
-    return view;
-  }
-  static TqvGridBandedColumn* Column(TqvGridBandedTableView* AView, char ACaption) {
-    return AView->GetColumn(ACaption - 'A');
-  }
-  // Rows of ABand as "AB/C": captions in row order, rows split by '/'.
-  static std::string Rows(TqvGridBand* ABand) {
-    std::string text;
-    TqvGridBandRows* rows = ABand->GetRows();
-    for (Integer r = 0; r < rows->GetCount(); ++r) {
-      if (r > 0) text += '/';
-      for (Integer c = 0; c < rows->GetItem(r)->GetCount(); ++c) text += rows->GetItem(r)->GetItem(c)->GetCaption();
-    }
-    return text;
-  }
-  // Lays the columns of AView out in band AIndex as ALayout ("AB/C") says.
-  static void Arrange(TqvGridBandedTableView* AView, Integer ABand, const std::string& ALayout) {
-    Integer row = 0;
-    for (char c : ALayout) {
-      if (c == '/') {
-        ++row;
-        continue;
-      }
-      TqvGridBandedColumnPosition* position = Column(AView, c)->GetPosition();
-      position->SetBandIndex(-1);
-      position->SetBandIndex(ABand);
-      position->SetRowIndex(row);
-    }
-  }
-  static std::string VisibleColumns(TqvGridBandedTableView* AView) {
-    std::string text;
-    for (Integer i = 0; i < AView->GetVisibleColumnCount(); ++i) {
-      TqvGridBandedColumn* column = AView->GetVisibleColumn(i);
-      EXPECT_EQ(column->GetVisibleIndex(), i);
-      text += column->GetCaption();
-    }
-    return text;
-  }
-  static std::string VisibleBands(TqvGridBands* ABands) {
-    std::string text;
-    for (Integer i = 0; i < ABands->GetVisibleCount(); ++i) text += std::to_string(ABands->GetVisibleItem(i)->GetIndex());
-    return text;
-  }
-
-  Integer FViewCount = 0;
-};
 
 TEST_F(TBandedViewTest, RegisteredAsViewKindAndForStreaming) {
   TqvRegisteredClasses* kinds = GetRegisteredGridViews();
@@ -434,37 +372,31 @@ TStoredBands StoreBandedLayout(TqvGridBandedTableView* AView) {
   return stored;
 }
 
-// As a layout storage restores it while the view loads: every band matched or made first, the
-// bands no longer stored freed, "Index" set last in ascending order; then the columns.
-void RestoreBandedLayout(TqvGridBandedTableView* AView, const TStoredBands& AStored) {
+// As a layout storage restores it while the view loads: each stored band, in the order given,
+// matched by its name or made, and all its properties written ("Index" among them); then the
+// bands the layout no longer holds freed; then the columns.
+enum TBandEntryOrder { beoStored, beoReversed };
+
+void RestoreBandedLayout(TqvGridBandedTableView* AView, const TStoredBands& AStored,
+                         TBandEntryOrder AOrder = beoStored) {
   AView->BeginLoading();
   TqvGridBands* bands = AView->GetBands();
+  std::vector<const TStoredChild*> entries;
+  for (const TStoredChild& child : AStored.Bands) entries.push_back(&child);
+  if (AOrder == beoReversed) std::reverse(entries.begin(), entries.end());
   std::vector<TqvGridBand*> matched;
-  for (const TStoredChild& child : AStored.Bands) {
+  for (const TStoredChild* child : entries) {
     TqvGridBand* band = nullptr;
     for (Integer i = 0; i < bands->GetCount() && !band; ++i)
-      if (bands->GetItem(i)->GetObjectName() == child.Name) band = bands->GetItem(i);
-    if (!band) band = dynamic_cast<TqvGridBand*>(bands->CreateChild(child.Name, child.ClassName));
+      if (bands->GetItem(i)->GetObjectName() == child->Name) band = bands->GetItem(i);
+    if (!band) band = dynamic_cast<TqvGridBand*>(bands->CreateChild(child->Name, child->ClassName));
+    if (!band) continue;
     matched.push_back(band);
+    WriteProperties(band, child->Properties);
   }
   for (Integer i = bands->GetCount() - 1; i >= 0; --i)
     if (std::find(matched.begin(), matched.end(), bands->GetItem(i)) == matched.end())
       bands->DeleteChild(bands->GetItem(i)->GetObjectName(), bands->GetItem(i));
-  std::vector<std::pair<Variant, TqvGridBand*>> indexes;
-  for (size_t i = 0; i < matched.size(); ++i) {
-    if (!matched[i]) continue;
-    std::vector<std::pair<String, Variant>> properties;
-    for (const auto& property : AStored.Bands[i].Properties)
-      if (property.first == "Index")
-        indexes.emplace_back(property.second, matched[i]);
-      else
-        properties.push_back(property);
-    WriteProperties(matched[i], properties);
-  }
-  std::stable_sort(indexes.begin(), indexes.end(), [](const auto& A, const auto& B) {
-    return A.first.AsInteger() < B.first.AsInteger();
-  });
-  for (const auto& [index, band] : indexes) WriteProperties(band, {{"Index", index}});
   RestoreLayout(AView, AStored.View);
   AView->EndLoading();
 }
@@ -508,17 +440,34 @@ TEST_F(TBandedViewTest, StoredLayoutNamesBandsAndColumnPositions) {
   EXPECT_EQ(value.AsInteger(), 1);
 }
 
-TEST_F(TBandedViewTest, StoredLayoutRoundTripsWithReorderedBands) {
+// How a stored layout of three bands ("B0" left-fixed and narrow, "B1" hidden, "B2" with two
+// rows) meets a view: the bands the view has, the order the storage walks the band entries in,
+// and the names of the entries (a foreign storage may list them under other indexes than their
+// "Index").
+struct TBandRoundTripCase {
+  const char* Name;
+  Integer TargetBands;
+  TBandEntryOrder Order;
+  const char* EntryNames;  // entry i stored as "Band<digit i>"
+};
+class TBandedRoundTripTest : public TBandedViewTest, public ::testing::WithParamInterface<TBandRoundTripCase> {};
+
+TEST_P(TBandedRoundTripTest, EveryBandTakesItsOwnSettingsAndColumns) {
+  const TBandRoundTripCase& c = GetParam();
   TqvGridBandedTableView* source = AddBandedView(3, 5);
   Arrange(source, 0, "E/DA");
   Arrange(source, 2, "C/B");
   source->GetBands()->GetItem(2)->SetIndex(0);
   source->GetBands()->GetItem(1)->SetWidth(150);
   source->GetBands()->GetItem(1)->SetVisible(false);
-  const TStoredBands stored = StoreBandedLayout(source);
+  source->GetBands()->GetItem(0)->SetFixedKind(fkLeft);
+  source->GetBands()->GetItem(2)->SetWidth(40);
+  TStoredBands stored = StoreBandedLayout(source);
+  for (size_t i = 0; i < stored.Bands.size(); ++i) stored.Bands[i].Name = String("Band") + c.EntryNames[i];
 
-  TqvGridBandedTableView* target = AddBandedView(1, 5);
-  RestoreBandedLayout(target, ForView(stored, source, target));
+  TqvGridBandedTableView* target = AddBandedView(c.TargetBands, 5);
+  for (Integer i = 0; i < c.TargetBands; ++i) target->GetBands()->GetItem(i)->SetCaption("T" + std::to_string(i));
+  RestoreBandedLayout(target, ForView(stored, source, target), c.Order);
   ASSERT_EQ(target->GetBands()->GetCount(), 3);
   for (Integer i = 0; i < 3; ++i) {
     TqvGridBand* expected = source->GetBands()->GetItem(i);
@@ -527,44 +476,142 @@ TEST_F(TBandedViewTest, StoredLayoutRoundTripsWithReorderedBands) {
     EXPECT_EQ(restored->GetWidth(), expected->GetWidth()) << i;
     EXPECT_EQ(restored->GetVisible(), expected->GetVisible()) << i;
     EXPECT_EQ(Rows(restored), Rows(expected)) << i;
+    EXPECT_EQ(restored->GetObjectName(), "Band" + std::to_string(i)) << "stored names end with loading";
   }
   EXPECT_EQ(VisibleColumns(target), VisibleColumns(source));
 }
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, TBandedRoundTripTest,
+    ::testing::Values(TBandRoundTripCase{"IntoOneBand", 1, beoStored, "012"},
+                      TBandRoundTripCase{"IntoOneBandEntriesReversed", 1, beoReversed, "012"},
+                      TBandRoundTripCase{"IntoFiveBandsTheRestFreed", 5, beoStored, "012"},
+                      TBandRoundTripCase{"IntoFiveBandsEntriesReversed", 5, beoReversed, "012"},
+                      TBandRoundTripCase{"EntriesNamedOutOfIndexOrder", 3, beoStored, "201"},
+                      TBandRoundTripCase{"EntriesNamedOutOfIndexOrderReversed", 2, beoReversed, "120"}),
+    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
-struct TDamagedCase {
+// Stored "Index" values read while loading: set last, in ascending order, clamped.
+struct TBandLoadedIndexCase {
+  const char* Name;
+  Variant Indexes[3];
+  const char* Order;  // captions of the bands in collection order afterwards
+};
+class TBandedLoadedIndexTest : public TBandedViewTest, public ::testing::WithParamInterface<TBandLoadedIndexCase> {};
+
+TEST_P(TBandedLoadedIndexTest, AppliedInAscendingOrderOnceLoaded) {
+  TqvGridBandedTableView* view = AddBandedView(3, 0);
+  TqvGridBands* bands = view->GetBands();
+  for (Integer i = 0; i < 3; ++i) bands->GetItem(i)->SetCaption(String(1, static_cast<char>('X' + i)));
+  view->BeginLoading();
+  for (Integer i = 0; i < 3; ++i) {
+    TqvGridBand* band = bands->GetItem(i);
+    WriteProperties(band, {{"Index", GetParam().Indexes[i]}});
+    EXPECT_EQ(band->GetIndex(), i) << "no band moves while the others are still matched by name";
+  }
+  view->EndLoading();
+  std::string order;
+  for (Integer i = 0; i < 3; ++i) order += bands->GetItem(i)->GetCaption();
+  EXPECT_EQ(order, GetParam().Order);
+  EXPECT_EQ(VisibleBands(bands), "012");
+}
+INSTANTIATE_TEST_SUITE_P(
+    Indexes, TBandedLoadedIndexTest,
+    ::testing::Values(TBandLoadedIndexCase{"InOrder", {0, 1, 2}, "XYZ"},
+                      TBandLoadedIndexCase{"Permuted", {2, 0, 1}, "YZX"},
+                      TBandLoadedIndexCase{"BeyondTheCountGoesLast", {12, 0, 1}, "YZX"},
+                      TBandLoadedIndexCase{"NegativeGoesFirst", {1, 2, -3}, "ZXY"},
+                      TBandLoadedIndexCase{"UnreadableKeepsItsPlace", {"first", 0, 1}, "YZX"},
+                      TBandLoadedIndexCase{"OnlySomeStored", {Variant::Null(), Variant::Null(), 0}, "ZXY"}),
+    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+// One column entry damaged; the damaged column B is in band 0 of the target, the stored layout
+// puts A and B in row 0 and C in row 1 of band 1.
+struct TBandDamagedCase {
   const char* Name;
   const char* Property;
   Variant Value;
+  const char* Band0;  // rows of band 0 afterwards
+  const char* Band1;  // rows of band 1 afterwards
 };
-class TBandedDamagedLayoutTest : public TBandedViewTest, public ::testing::WithParamInterface<TDamagedCase> {};
+class TBandedDamagedLayoutTest : public TBandedViewTest, public ::testing::WithParamInterface<TBandDamagedCase> {};
 
 TEST_P(TBandedDamagedLayoutTest, DamagedEntryKeepsItsColumnAndTheRestIsRestored) {
+  const TBandDamagedCase& c = GetParam();
   TqvGridBandedTableView* source = AddBandedView(2, 3);
   Arrange(source, 1, "AB/C");
   TStoredBands stored = StoreBandedLayout(source);
   for (TStoredChild& child : stored.View.Children)
-    if (child.Name == source->GetColumn(1)->GetName()) SetStored(child.Properties, GetParam().Property, GetParam().Value);
+    if (child.Name == source->GetColumn(1)->GetName()) SetStored(child.Properties, c.Property, c.Value);
 
   TqvGridBandedTableView* target = AddBandedView(2, 3);
-  Arrange(target, 0, "B");
+  Arrange(target, 0, "BAC");
   RestoreBandedLayout(target, ForView(stored, source, target));
-  EXPECT_EQ(Column(target, 'A')->GetPosition()->GetBandIndex(), 1);
-  EXPECT_EQ(Column(target, 'C')->GetPosition()->GetRowIndex(), 1);
-  TqvGridBandedColumnPosition* damaged = Column(target, 'B')->GetPosition();
-  EXPECT_GE(damaged->GetRowIndex(), 0) << "the column stays placed in a band";
-  EXPECT_EQ(Rows(target->GetBands()->GetItem(0)).size() + Rows(target->GetBands()->GetItem(1)).size(),
-            std::string("AB/C").size());
+  EXPECT_EQ(Rows(target->GetBands()->GetItem(0)), c.Band0);
+  EXPECT_EQ(Rows(target->GetBands()->GetItem(1)), c.Band1);
+  EXPECT_EQ(Column(target, 'B')->GetPosition()->GetLineCount(), 1);
+  std::string visible = VisibleColumns(target);
+  std::sort(visible.begin(), visible.end());
+  EXPECT_EQ(visible, "ABC") << "no column is lost";
 }
 INSTANTIATE_TEST_SUITE_P(
     Entries, TBandedDamagedLayoutTest,
-    ::testing::Values(TDamagedCase{"BandIndexNamesNoBand", "BandIndex", 9},
-                      TDamagedCase{"BandIndexNegative", "BandIndex", -7},
-                      TDamagedCase{"BandIndexNotANumber", "BandIndex", "left"},
-                      TDamagedCase{"RowIndexNegative", "RowIndex", -2},
-                      TDamagedCase{"RowIndexNotANumber", "RowIndex", "x"},
-                      TDamagedCase{"ColIndexNotANumber", "ColIndex", "?"},
-                      TDamagedCase{"LineCountNotANumber", "LineCount", "many"}),
+    ::testing::Values(TBandDamagedCase{"BandIndexNamesNoBand", "BandIndex", 9, "B", "A/C"},
+                      TBandDamagedCase{"BandIndexNegative", "BandIndex", -7, "B", "A/C"},
+                      TBandDamagedCase{"BandIndexNotANumber", "BandIndex", "left", "B", "A/C"},
+                      TBandDamagedCase{"RowIndexNegative", "RowIndex", -2, "B", "A/C"},
+                      TBandDamagedCase{"RowIndexNotANumber", "RowIndex", "x", "B", "A/C"},
+                      TBandDamagedCase{"ColIndexNotANumber", "ColIndex", "?", "B", "A/C"},
+                      TBandDamagedCase{"ColIndexNegativeIsIgnored", "ColIndex", -3, "", "AB/C"},
+                      TBandDamagedCase{"RowBeyondTheRowsAppendsOne", "RowIndex", 6, "", "A/C/B"},
+                      TBandDamagedCase{"LineCountNotANumber", "LineCount", "many", "", "AB/C"}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(TBandedViewTest, ColumnStoredWithoutBandLeavesItsBand) {
+  TqvGridBandedTableView* source = AddBandedView(1, 2);
+  Column(source, 'B')->GetPosition()->SetBandIndex(-1);
+  const TStoredBands stored = StoreBandedLayout(source);
+  TqvGridBandedTableView* target = AddBandedView(1, 2);
+  RestoreBandedLayout(target, ForView(stored, source, target));
+  EXPECT_EQ(Column(target, 'B')->GetPosition()->GetBandIndex(), -1);
+  EXPECT_EQ(Rows(target->GetBands()->GetItem(0)), "A");
+  EXPECT_EQ(VisibleColumns(target), "A");
+}
+
+TEST_F(TBandedViewTest, BandEntryWhoseNameDoesNotParseIsSkipped) {
+  TqvGridBandedTableView* source = AddBandedView(3, 3);
+  Arrange(source, 1, "A");
+  Arrange(source, 2, "B");
+  TStoredBands stored = StoreBandedLayout(source);
+  stored.Bands[2].Name = "Band2?";
+  TqvGridBandedTableView* target = AddBandedView(1, 3);
+  RestoreBandedLayout(target, ForView(stored, source, target));
+  ASSERT_EQ(target->GetBands()->GetCount(), 2);
+  EXPECT_EQ(target->GetBands()->GetItem(1)->GetCaption(), "B1");
+  EXPECT_EQ(Rows(target->GetBands()->GetItem(0)), "CB") << "B names a band that was not made: it stays";
+  EXPECT_EQ(Rows(target->GetBands()->GetItem(1)), "A");
+}
+
+struct TBandStoredNameCase {
+  const char* Name;
+  const char* ObjectName;
+  bool Made;
+};
+class TBandedStoredNameTest : public TBandedViewTest, public ::testing::WithParamInterface<TBandStoredNameCase> {};
+
+TEST_P(TBandedStoredNameTest, OnlyBandFollowedByDigitsMakesABand) {
+  TqvGridBandedTableView* view = AddBandedView(0, 0);
+  EXPECT_EQ(view->GetBands()->CreateChild(GetParam().ObjectName, "TqvGridBand") != nullptr, GetParam().Made);
+  EXPECT_EQ(view->GetBands()->GetCount(), GetParam().Made ? 1 : 0);
+}
+INSTANTIATE_TEST_SUITE_P(Names, TBandedStoredNameTest,
+                         ::testing::Values(TBandStoredNameCase{"Digits", "Band7", true},
+                                           TBandStoredNameCase{"ManyDigits", "Band12", true},
+                                           TBandStoredNameCase{"NoDigits", "Band", false},
+                                           TBandStoredNameCase{"Negative", "Band-1", false},
+                                           TBandStoredNameCase{"TrailingText", "Band1x", false},
+                                           TBandStoredNameCase{"OtherPrefix", "band1", false},
+                                           TBandStoredNameCase{"Empty", "", false}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST_F(TBandedViewTest, StoredBandWithoutClassOrWithBadValuesChangesNothing) {
   TqvGridBandedTableView* view = AddBandedView(1, 0);

@@ -214,6 +214,82 @@ TEST_F(TDataTest, FocusControlStopsAtTheLinkThatTakesIt) {
   EXPECT_EQ(second->Events(), "") << "the field was focused already";
 }
 
+// Whether a dataset has links to tell is kept as links and sources come and go: after each
+// rewiring, the link named hears the next step, and a dataset left without links walks on.
+struct TWiringCase {
+  const char* Name;
+  // Rewires the fixture's link and source, a second source and a second link; returns the link
+  // that must hear the step, nullptr for none.
+  std::function<TRecordingLink*(TDataTest&, TDataSource*, TRecordingLink*)> Rewire;
+};
+
+const TWiringCase WiringCases[] = {
+    {"LinkLeft", [](TDataTest& f, TDataSource*, TRecordingLink*) -> TRecordingLink* {
+       f.Link->SetDataSource(nullptr);
+       return nullptr;
+     }},
+    {"LinkBackOnItsSource", [](TDataTest& f, TDataSource*, TRecordingLink*) {
+       f.Link->SetDataSource(nullptr);
+       f.Link->SetDataSource(f.Source);
+       return f.Link.get();
+     }},
+    {"SourceLeftWithItsLink", [](TDataTest& f, TDataSource*, TRecordingLink*) -> TRecordingLink* {
+       f.Source->SetDataSet(nullptr);
+       return nullptr;
+     }},
+    {"SourceBackWithItsLink", [](TDataTest& f, TDataSource*, TRecordingLink*) {
+       f.Source->SetDataSet(nullptr);
+       f.Source->SetDataSet(f.Table);
+       return f.Link.get();
+     }},
+    {"LinkOnASecondSource", [](TDataTest& f, TDataSource* ASecond, TRecordingLink* AProbe) {
+       f.Link->SetDataSource(nullptr);
+       ASecond->SetDataSet(f.Table);
+       AProbe->SetDataSource(ASecond);
+       return AProbe;
+     }},
+    {"SecondSourceComesWithItsLink", [](TDataTest& f, TDataSource* ASecond, TRecordingLink* AProbe) {
+       f.Link->SetDataSource(nullptr);
+       AProbe->SetDataSource(ASecond);
+       ASecond->SetDataSet(f.Table);
+       return AProbe;
+     }},
+    {"LinkMovedToADetachedSource", [](TDataTest& f, TDataSource* ASecond, TRecordingLink*) -> TRecordingLink* {
+       f.Link->SetDataSource(ASecond);
+       return nullptr;
+     }},
+    {"SourceOfTheOnlyLinkFreed", [](TDataTest& f, TDataSource*, TRecordingLink*) -> TRecordingLink* {
+       Free(f.Source);
+       return nullptr;
+     }},
+    {"LinkFreedBesideALinkOfASecondSource", [](TDataTest& f, TDataSource* ASecond, TRecordingLink* AProbe) {
+       ASecond->SetDataSet(f.Table);
+       AProbe->SetDataSource(ASecond);
+       f.Link.reset();
+       return AProbe;
+     }},
+};
+
+class DataSetWiring : public TDataTest, public ::testing::WithParamInterface<TWiringCase> {};
+
+TEST_P(DataSetWiring, TheLinksOfTheTimeHearTheStep) {
+  OpenItems(20, 1);
+  auto second = TOwned<TDataSource>(New<TDataSource>(nullptr));
+  auto probe = MakeOwned<TRecordingLink>();
+  TRecordingLink* hearing = GetParam().Rewire(*this, second.get(), probe.get());
+  for (TRecordingLink* link : {Link.get(), probe.get()})
+    if (link) link->Clear();
+  Table->Next();
+  EXPECT_EQ(Table->GetRecNo(), 2);
+  for (TRecordingLink* link : {Link.get(), probe.get()}) {
+    if (link) EXPECT_EQ(link->Events(), link == hearing ? "DataSetScrolled(1)" : "");
+  }
+  probe->SetDataSource(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rewirings, DataSetWiring, ::testing::ValuesIn(WiringCases),
+                         [](const ::testing::TestParamInfo<TWiringCase>& info) { return String(info.param.Name); });
+
 TEST_F(TDataTest, ChangingTheSourcesDataSetRebindsItsLinks) {
   OpenItems(3, 1);
   auto other = TOwned<TSQLiteTable>(New<TSQLiteTable>(nullptr));

@@ -1,6 +1,13 @@
 // Fields: default fields from the columns, persistent and lookup fields, texts, formats, valid
 // characters and the fields' life with their dataset.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "DataTestSupport.h"
+#include "platform/data/DBStorage.h"
 #include "platform/rtl/DateTime.h"
 
 namespace {
@@ -119,6 +126,110 @@ TEST_F(TDataTest, PersistentFieldsChooseTheColumns) {
   EXPECT_FALSE(Table->GetActive()) << "a field leaving an open dataset closes it";
   EXPECT_EQ(Table->GetFieldCount(), 1);
 }
+
+// Records are read with the columns of the dataset's fields only: walking on and back, and after
+// a refresh, the engine is asked for no other column of the table, every field reads its value,
+// and a post of one field leaves the columns without fields as they were.
+struct TFieldSetCase {
+  const char* Name;
+  std::vector<const char*> Fields;
+};
+
+void PrintTo(const TFieldSetCase& c, std::ostream* os) { *os << c.Name; }
+
+class ReadColumns : public TDataTest, public ::testing::WithParamInterface<TFieldSetCase> {
+ public:
+  // The columns of Items that statements prepared meanwhile read.
+  static int NoteRead(void* ARead, int AAction, const char* ATable, const char* AColumn, const char*, const char*) {
+    if (AAction == SQLITE_READ && ATable && AColumn && SameText(ATable, "Items"))
+      static_cast<std::set<String>*>(ARead)->insert(UpperCase(AColumn));
+    return SQLITE_OK;
+  }
+
+  TField* AddField(const String& AName) {
+    TField* field = nullptr;
+    if (AName == "Name")
+      field = New<TStringField>(Owner.get());
+    else if (AName == "Price")
+      field = New<TFloatField>(Owner.get());
+    else if (AName == "Born")
+      field = New<TDateField>(Owner.get());
+    else if (AName == "Active")
+      field = New<TBooleanField>(Owner.get());
+    else if (AName == "Id")
+      field = New<TAutoIncField>(Owner.get());
+    else
+      field = New<TIntegerField>(Owner.get());
+    field->SetFieldName(AName);
+    field->SetDataSet(Table);
+    return field;
+  }
+
+  // The value of column AName in record AId, as Items holds it.
+  static String ItemText(const String& AName, Integer AId) {
+    if (AName == "Id") return IntToStr(AId);
+    if (AName == "Name") return "Item" + IntToStr(AId);
+    if (AName == "Qty") return IntToStr(AId * 10);
+    if (AName == "Price") return FloatToStr(AId / 2.0, TFormatSettings::EnglishUS());
+    if (AName == "Born") return String(AId % 28 + 1 < 10 ? "2024-01-0" : "2024-01-") + IntToStr(AId % 28 + 1);
+    return AId % 2 ? "True" : "False";
+  }
+};
+
+TEST_P(ReadColumns, RecordsAreReadWithTheColumnsOfFieldsOnly) {
+  const Integer rows = 1500;
+  CreateItems(rows);
+  std::vector<String> names(GetParam().Fields.begin(), GetParam().Fields.end());
+  std::vector<TField*> fields;
+  for (const String& name : names) fields.push_back(AddField(name));
+  TFormatSettingsScope locale(TFormatSettings::EnglishUS());
+  Table->Open();
+  std::set<String> read;
+  sqlite3_set_authorizer(Db->GetHandle(), &ReadColumns::NoteRead, &read);
+  auto expectRecord = [&](Integer AId) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+      String text = names[i] == "Born" ? DateTimeToISO(fields[i]->GetAsDateTime(), ftDate) : fields[i]->GetAsString();
+      EXPECT_EQ(text, ItemText(names[i], AId)) << names[i] << " of record " << AId;
+    }
+  };
+  Integer id = 0;
+  for (; !Table->GetEof(); Table->Next()) expectRecord(++id);
+  EXPECT_EQ(id, rows);
+  for (Table->Last(), id = rows; !Table->GetBof() && id > rows - 300; Table->Prior()) expectRecord(id--);
+  Table->SetRecNo(700);
+  Table->Refresh();
+  expectRecord(700);
+  sqlite3_set_authorizer(Db->GetHandle(), nullptr, nullptr);
+  for (const char* column : {"Name", "Qty", "Price", "Born", "Active"}) {
+    bool field = std::find(names.begin(), names.end(), String(column)) != names.end();
+    EXPECT_EQ(read.count(UpperCase(column)), field ? 1u : 0u) << column;
+  }
+  // A post of the first field writes that column alone.
+  struct TColumnState {
+    const char* Before;
+    const char* After;
+  };
+  std::map<String, TColumnState> columns = {{"Name", {"Name = 'Item700'", "Name = '4'"}},
+                                            {"Qty", {"Qty = 7000", "Qty = 4"}},
+                                            {"Price", {"Price = 350", "Price = 4"}},
+                                            {"Born", {"Born = '2024-01-01'", "Born = '2024-01-01'"}},
+                                            {"Active", {"Active = 0", "Active = 0"}}};
+  ASSERT_TRUE(columns.count(names[0]) && names[0] != "Born" && names[0] != "Active") << "a column written as 4";
+  Table->Edit();
+  fields[0]->SetAsString("4");
+  Table->Post();
+  EXPECT_EQ(fields[0]->GetAsString(), "4");
+  String state = "Id = 700";
+  for (const auto& [name, column] : columns) state += " AND " + String(name == names[0] ? column.After : column.Before);
+  EXPECT_EQ(CountRows(state), 1) << state;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FieldSets, ReadColumns,
+    ::testing::Values(TFieldSetCase{"NameOnly", {"Name"}}, TFieldSetCase{"TwoWithoutTheKey", {"Qty", "Active"}},
+                      TFieldSetCase{"PriceAndTheKey", {"Price", "Id"}},
+                      TFieldSetCase{"EveryColumn", {"Name", "Id", "Qty", "Price", "Born", "Active"}}),
+    [](const ::testing::TestParamInfo<TFieldSetCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST_F(TDataTest, AnAggregateFieldTakesNoColumnAndHasNoValue) {
   CreateItems(2);

@@ -109,6 +109,53 @@ INSTANTIATE_TEST_SUITE_P(
                       TStoredCase{"IntegerInBoolean", "BOOLEAN", "1", varBoolean, "True"}),
     [](const ::testing::TestParamInfo<TStoredCase>& AInfo) { return std::string(AInfo.param.Name); });
 
+// Records take the places of records read before them, their values set over the old ones: a
+// column whose values change kind and length from record to record reads every one right, walking
+// on, walking back and after a refresh. The accented texts put their one high byte before, on and
+// after the boundaries of eight bytes.
+TEST_F(TDataTest, ValuesOfEveryKindReadOverOneAnother) {
+  struct TKindCase {
+    String Stored;  // SQL of the stored value
+    TVarType Type;
+    String Text;
+  };
+  std::vector<TKindCase> kinds = {
+      {"'short'", varString, "short"},
+      {"printf('%.40c', 'x')", varString, String(40, 'x')},
+      {"NULL", varNull, ""},
+      {"42", varString, "42"},
+      {"''", varString, ""},
+      {"X'4142'", varString, "AB"},
+      {"printf('%.20c', 'y')", varString, String(20, 'y')},
+  };
+  for (size_t length : std::vector<size_t>{1, 7, 8, 9, 15, 16, 17, 24})
+    for (size_t accent : std::vector<size_t>{0, 7, 8, length - 1}) {
+      if (accent >= length) continue;
+      String before(accent, 'a'), after(length - accent - 1, 'b');
+      kinds.push_back({"'" + before + "' || char(233) || '" + after + "'", varString, before + "\xe9" + after});
+    }
+  Db->ExecSQL("CREATE TABLE T (Id INTEGER PRIMARY KEY, V TEXT)");
+  const Integer rows = 3000;
+  for (Integer i = 0; i < rows; ++i)
+    Db->ExecSQL("INSERT INTO T VALUES (" + IntToStr(i) + ", " + kinds[static_cast<size_t>(i) % kinds.size()].Stored + ")");
+  Table->SetTableName("T");
+  Table->Open();
+  TField* id = Table->FieldByName("Id");
+  TField* value = Table->FieldByName("V");
+  auto expectRecord = [&] {
+    const TKindCase& want = kinds[static_cast<size_t>(id->GetAsInteger()) % kinds.size()];
+    EXPECT_EQ(value->GetValue().VarType(), want.Type) << "record " << id->GetAsInteger();
+    EXPECT_EQ(value->GetAsString(), want.Text) << "record " << id->GetAsInteger();
+  };
+  Integer seen = 0;
+  for (; !Table->GetEof(); Table->Next(), ++seen) expectRecord();
+  EXPECT_EQ(seen, rows);
+  for (Table->Last(); !Table->GetBof(); Table->Prior()) expectRecord();
+  Table->SetRecNo(rows / 2);
+  Table->Refresh();
+  for (; !Table->GetEof(); Table->Next()) expectRecord();
+}
+
 TEST_F(TDataTest, OnlyALoneIntegerKeyIsTheRowNumber) {
   Db->ExecSQL("CREATE TABLE A (K INTEGER PRIMARY KEY); CREATE TABLE B (K INT PRIMARY KEY, V TEXT);"
               "CREATE TABLE C (K INTEGER, L INTEGER, PRIMARY KEY (K, L));"

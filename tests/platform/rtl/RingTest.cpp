@@ -179,6 +179,14 @@ TEST_P(RingWindowScriptTest, MatchesTheModel) {
       case 'L': window.LeaveFront(); model.DropBefore(); model.Items.erase(windowAt(0)); --model.Count; break;
       case 'K': window.LeaveBack(); model.DropAfter(); model.Items.erase(windowAt(model.Count - 1)); --model.Count; break;
       case 't': window.TakeBeside(true) = item(); model.DropBefore(); model.Items.push_back(next++); break;
+      case 'm':
+        window.TakeBesideAfter(3);
+        model.DropBefore();
+        for (size_t k = window.Beside() - 3; k < window.Beside(); ++k) {
+          window.BesideAt(k) = item();
+          model.Items.push_back(next++);
+        }
+        break;
       case 'T':
         window.TakeBeside(false) = item();
         model.DropAfter();
@@ -221,7 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
         TRingCase{"WalksForwardLeaving", "btttttgLgLgLttttttttttttgLgLgLgLgLgLgLgLtttttttttt"},
         TRingCase{"WalksBackwardLeaving", "bbTTTgKgKTTTTTTTTTTTTTTTgKgKgKgKgKgKgKTTTTTTTTTT"},
         TRingCase{"LeavesAtTheirSide", "bbbtttLK" "cbbbTTTKL"},
-        TRingCase{"TakesAfterPushing", "bbaatTpTt"}),
+        TRingCase{"TakesAfterPushing", "bbaatTpTt"},
+        TRingCase{"WalksForwardTakingMany", "bmgLgLgLmmmgLgLgLgLgLgLgLgLmmmm"},
+        TRingCase{"TakesManyAfterTakingBefore", "bbTTmTm"}),
     [](const ::testing::TestParamInfo<TRingCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 // A place an item left keeps what it held, and is the first to be taken on its side: a walk

@@ -195,6 +195,44 @@ TEST_F(VariantTest, CopiesOwnTheirTexts) {
   }
 }
 
+// The setters in place over a value of every kind, the texts short and long, over texts shorter
+// and longer than the one held.
+TEST_F(VariantTest, SettersInPlaceOverEveryKind) {
+  const String longText(100, 'z');
+  const String nul("a\0b", 3);
+  struct Case {
+    const char* name;
+    std::function<void(Variant&)> set;
+    Variant want;
+  } cases[] = {
+      {"integer", [](Variant& v) { v.SetInteger(-70000); }, Variant(-70000)},
+      {"integer bounds", [](Variant& v) { v.SetInteger(std::numeric_limits<Integer>::min()); },
+       Variant(std::numeric_limits<Integer>::min())},
+      {"int64", [](Variant& v) { v.SetInt64(Int64(1) << 40); }, Variant(Int64(1) << 40)},
+      {"small int64", [](Variant& v) { v.SetInt64(5); }, Variant(Int64(5))},
+      {"true", [](Variant& v) { v.SetBoolean(true); }, Variant(true)},
+      {"false", [](Variant& v) { v.SetBoolean(false); }, Variant(false)},
+      {"short text", [](Variant& v) { v.SetText("abc", 3); }, Variant("abc")},
+      {"empty text", [](Variant& v) { v.SetText("", 0); }, Variant("")},
+      {"long text", [&](Variant& v) { v.SetText(longText.data(), longText.size()); }, Variant(longText)},
+      {"text with a nul", [&](Variant& v) { v.SetText(nul.data(), nul.size()); }, Variant(nul)},
+      {"part of a text", [](Variant& v) { v.SetText("abcdef", 2); }, Variant("ab")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Variant& target : ValuesOfEveryKind()) {
+      SCOPED_TRACE("over " + VarTypeAsText(VarType(target)));
+      Variant value = target;
+      c.set(value);
+      EXPECT_TRUE(SameTypedValue(value, c.want));
+      EXPECT_EQ(value.AsString(), c.want.AsString());
+      Variant copy = value;
+      value.SetInteger(1);
+      EXPECT_TRUE(SameTypedValue(copy, c.want));
+    }
+  }
+}
+
 TEST_F(VariantTest, IntegerAccessorsOfEveryKind) {
   struct Case {
     Variant value;

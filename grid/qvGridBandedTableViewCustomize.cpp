@@ -1,0 +1,92 @@
+// The banded table view's customization: the Bands page of the customization form, listing the
+// bands that are not shown, and the operations elements outside the grid run on the view.
+#include "grid/qvGridBandedTableCustomizationForm.h"
+
+QJ_IMPLEMENT_CLASS(TqvGridBandedTableBandsListBox)
+QJ_IMPLEMENT_CLASS(TqvGridBandedTableCustomizationForm)
+QJ_IMPLEMENT_CLASS(TqvGridBandedTableViewOperationHelper)
+
+const TResourceString sqvGridCustomizationFormBandsPageCaption{64974, "Bands"};
+
+namespace {
+const struct TBandedTableOperationsRegistration {
+  TBandedTableOperationsRegistration() {
+    RegisterGridViewOperationHelper(&TqvGridBandedTableViewOperationHelper::StaticClass());
+  }
+} BandedTableOperationsRegistration;
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Operations
+
+void TqvGridBandedTableViewOperationHelper::RegisterOperations() {
+  inherited::RegisterOperations();
+  RegisterShowingOperation<TqvGridBandedTableView>(
+      gocBandHeaders, [](TqvGridBandedTableView* AView) { return AView->GetOptionsView()->GetBandHeaders(); },
+      [](TqvGridBandedTableView* AView, bool AShowing) { AView->GetOptionsView()->SetBandHeaders(AShowing); });
+}
+
+TClass TqvGridBandedTableViewOperationHelper::GetViewClass() const {
+  return &TqvGridBandedTableView::StaticClass();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The Bands page
+
+TOwned<TqvCustomGridHitTest> TqvGridBandedTableBandsListBox::CreateDragHitTest(Integer AIndex) {
+  auto* band = dynamic_cast<TqvGridBand*>(GetItems()->GetObject(AIndex));
+  if (!band) return nullptr;
+  TOwned<TqvGridBandHeaderHitTest> hitTest = TqvCustomGridHitTest::Make<TqvGridBandHeaderHitTest>({-1, -1});
+  hitTest->SetGridView(GetController()->GetTableView());
+  hitTest->SetBand(band);
+  hitTest->SetBandContainerKind(bckCustomizationForm);
+  return hitTest;
+}
+
+void TqvGridBandedTableBandsListBox::RefreshItems() {
+  TqvGridBands* bands = static_cast<TqvGridBandedTableView*>(GetController()->GetTableView())->GetBands();
+  TStrings* items = GetItems();
+  items->BeginUpdate();
+  items->Clear();
+  for (Integer i = 0; i < bands->GetCount(); ++i) {
+    TqvGridBand* band = bands->GetItem(i);
+    if (!band->GetHidden() && !band->GetVisible()) items->AddObject(band->GetCaption(), band);
+  }
+  items->EndUpdate();
+  if (HandleAllocated()) UpdateItemHeight();
+}
+
+void TqvGridBandedTableCustomizationForm::CreateTabSheets() {
+  inherited::CreateTabSheets();
+  FBandsPage = New<TqvTabSheet>(this);
+  FBandsPage->SetCaption(GetLocalizedResourceString(&sqvGridCustomizationFormBandsPageCaption));
+  FBandsPage->SetPageControl(GetPageControl());
+  FBandsPage->SetTabVisible(GetBandedView()->GetOptionsCustomize()->BandMoving);
+  FBandsPage->SetPageIndex(0);
+  ActivatePage(FBandsPage);
+}
+
+void TqvGridBandedTableCustomizationForm::CreateControls() {
+  inherited::CreateControls();
+  FBandsListBox = GetBandsListBoxClass()->Create(this, GetController());
+  FBandsListBox->SetAlign(alClient);
+  FBandsListBox->SetParent(FBandsPage);
+  FBandsListBox->RefreshItems();
+}
+
+void TqvGridBandedTableCustomizationForm::RefreshData() {
+  inherited::RefreshData();
+  if (FBandsListBox) FBandsListBox->RefreshItems();
+}
+
+TqvGridTableItemsListBoxClass TqvGridBandedTableCustomizationForm::GetBandsListBoxClass() {
+  return &TqvGridBandedTableBandsListBox::StaticClass();
+}
+
+TqvGridBandedTableView* TqvGridBandedTableCustomizationForm::GetBandedView() const {
+  return static_cast<TqvGridBandedTableView*>(GetController()->GetTableView());
+}
+
+TqvGridTableCustomizationFormClass TqvGridBandedTableController::GetCustomizationFormClass() {
+  return &TqvGridBandedTableCustomizationForm::StaticClass();
+}

@@ -1,0 +1,161 @@
+// The banded table view's controller: keyboard navigation across bands and band rows.
+#include <algorithm>
+
+#include "grid/qvGridBandedTableView.h"
+#include "platform/os/Windows.h"
+
+QJ_IMPLEMENT_CLASS(TqvGridBandedTableController)
+
+TqvGridViewHandlerClass TqvGridBandedTableView::GetControllerClass() const {
+  return &TqvGridBandedTableController::StaticClass();
+}
+
+TqvGridBandedTableView* TqvGridBandedTableController::GetBandedView() const {
+  return static_cast<TqvGridBandedTableView*>(GetGridView());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tab, Left and Right
+
+bool TqvGridBandedTableController::StepToNextRow(TqvGridBand*& ABand, TqvGridBandRow*& ARow, bool AForward) {
+  TqvGridBands* bands = ABand->GetBands();
+  const Integer line = ARow ? ARow->GetLineOffset() : 0;
+  const Integer start = ARow ? ARow->GetVisibleIndex() : 0;
+  bool wrapped = false;
+  Integer rowIndex = -1;
+  // Each band is passed at most twice: once on the line, once on the next row after wrapping.
+  for (Integer steps = 2 * bands->GetVisibleCount() + 2; steps > 0; --steps) {
+    const bool atEnd = AForward ? ABand->IsLast() : ABand->IsFirst();
+    if (atEnd) {
+      ABand = AForward ? bands->GetFirstNonEmptyBand() : bands->GetLastNonEmptyBand();
+      rowIndex = start + (AForward ? 1 : -1);
+      wrapped = true;
+    } else {
+      ABand = bands->GetVisibleItem(ABand->GetVisibleIndex() + (AForward ? 1 : -1));
+      if (!wrapped) rowIndex = ABand->GetRows()->GetVisibleIndexAtLine(line);
+    }
+    if (!ABand) return false;
+    if (AForward && ABand == bands->GetFirstNonEmptyBand() && rowIndex == bands->GetVisibleRowCount()) return false;
+    if (!AForward && ABand == bands->GetLastNonEmptyBand() && rowIndex == -1) return false;
+    if (rowIndex >= 0 && rowIndex < ABand->GetRows()->GetVisibleCount()) {
+      ARow = ABand->GetRows()->GetVisibleItem(rowIndex);
+      return true;
+    }
+  }
+  return false;
+}
+
+TqvGridBandedColumn* TqvGridBandedTableController::GetNextNavigationItem(TqvGridBandedColumn* AItem, bool AForward) {
+  TqvGridBands* bands = GetBandedView()->GetBands();
+  TqvGridBand* band;
+  TqvGridBandRow* row;
+  Integer index;
+  if (AItem) {
+    band = AItem->GetPosition()->GetBand();
+    row = AItem->GetPosition()->GetRow();
+    if (!band || !row) return nullptr;
+    index = row->VisibleIndexOf(AItem);
+  } else {
+    band = AForward ? bands->GetFirstNonEmptyBand() : bands->GetLastNonEmptyBand();
+    if (!band) return nullptr;
+    row = AForward ? band->GetRows()->GetFirstVisible() : band->GetRows()->GetLastVisible();
+    index = AForward ? -1 : row->GetVisibleCount();
+  }
+  // Every visible row is entered at most once per walk.
+  Integer rowsLeft = 1;
+  for (Integer i = 0; i < bands->GetVisibleCount(); ++i) rowsLeft += bands->GetVisibleItem(i)->GetRows()->GetVisibleCount();
+  for (; rowsLeft > 0; --rowsLeft) {
+    const Integer next = index + (AForward ? 1 : -1);
+    if (next >= 0 && next < row->GetVisibleCount()) return row->GetVisibleItem(next);
+    if (!StepToNextRow(band, row, AForward)) return nullptr;
+    index = AForward ? -1 : row->GetVisibleCount();
+  }
+  return nullptr;
+}
+
+void TqvGridBandedTableController::FillNavigationItems(TqvGridBandedColumn* AItem, bool AForward,
+                                                       std::vector<TqvGridBandedColumn*>& AList) {
+  AList.clear();
+  if (AItem && !AItem->GetActuallyVisible()) return;
+  TqvGridBandedColumn* current = AItem;
+  for (Integer steps = GetBandedView()->GetVisibleItemCount() + 1; steps > 0; --steps) {
+    current = GetNextNavigationItem(current, AForward);
+    if (!current || std::find(AList.begin(), AList.end(), current) != AList.end()) return;
+    AList.push_back(current);
+  }
+}
+
+Integer TqvGridBandedTableController::FindNextItem(Integer AItemIndex, bool AForward, bool ACycle, bool& AWrapped) {
+  AWrapped = false;
+  TqvGridBandedTableView* view = GetBandedView();
+  const bool fromItem = AItemIndex >= 0 && AItemIndex < view->GetVisibleItemCount();
+  std::vector<TqvGridBandedColumn*> items;
+  FillNavigationItems(fromItem ? view->GetVisibleColumn(AItemIndex) : nullptr, AForward, items);
+  for (TqvGridBandedColumn* item : items)
+    if (item->CanFocus()) return item->GetVisibleIndex();
+  if (!ACycle || !fromItem) return -1;
+  bool unused = false;
+  const Integer first = FindNextItem(-1, AForward, false, unused);
+  AWrapped = first != -1;
+  return first;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Up and Down
+
+Integer TqvGridBandedTableController::FindNextVertItem(Integer AColumnIndex, bool AForward, bool ACycle) {
+  TqvGridBandedTableView* view = GetBandedView();
+  if (AColumnIndex < 0 || AColumnIndex >= view->GetVisibleItemCount()) return -1;
+  TqvGridBandedColumnPosition* position = view->GetVisibleColumn(AColumnIndex)->GetPosition();
+  TqvGridBand* band = position->GetBand();
+  const Integer start = position->GetVisibleRowIndex();
+  const Integer place = position->GetVisibleColIndex();
+  if (!band || start < 0 || place < 0) return -1;
+  TqvGridBandRows* rows = band->GetRows();
+  const Integer count = rows->GetVisibleCount();
+  Integer index = start;
+  for (Integer steps = 0; steps < count; ++steps) {
+    index += AForward ? 1 : -1;
+    if (index < 0 || index >= count) {
+      if (!ACycle) return -1;
+      index = AForward ? 0 : count - 1;
+    }
+    TqvGridBandRow* row = rows->GetVisibleItem(index);
+    if (row->GetVisibleCount() == 0) continue;
+    TqvGridBandedColumn* column = row->GetVisibleItem(std::min(place, row->GetVisibleCount() - 1));
+    if (column->CanFocus()) return column->GetVisibleIndex();
+  }
+  return -1;
+}
+
+bool TqvGridBandedTableController::FocusNextVertItem(Integer AColumnIndex, bool AForward, bool ACycle) {
+  const Integer index = FindNextVertItem(AColumnIndex, AForward, ACycle);
+  if (index == -1) return false;
+  GetBandedView()->GetVisibleColumn(index)->SetFocused(true);
+  return true;
+}
+
+bool TqvGridBandedTableController::CanMoveBetweenBandRows() {
+  TqvCustomGridRecord* record = GetFocusedRecord();
+  return record && record->HasCells() && GetGridView()->GetOptionsSelection()->GetCellSelect();
+}
+
+void TqvGridBandedTableController::DoKeyDown(Word& AKey, TShiftState AShift) {
+  if ((AKey != VK_UP && AKey != VK_DOWN) || !CanMoveBetweenBandRows()) {
+    inherited::DoKeyDown(AKey, AShift);
+    return;
+  }
+  const bool forward = AKey == VK_DOWN;
+  if (FocusNextVertItem(GetFocusedItemIndex(), forward, false)) {
+    AKey = 0;
+    return;
+  }
+  TAliveToken alive = GetGridView()->AliveToken();
+  TqvCustomDataController* data = GetDataController();
+  const Integer row = GetFocusedRowIndex();
+  inherited::DoKeyDown(AKey, AShift);
+  if (!alive) return;
+  const bool gridModeMoved = data->IsGridMode() && (forward ? !data->IsEOF() : !data->IsBOF());
+  if ((GetFocusedRowIndex() != row || gridModeMoved) && CanMoveBetweenBandRows())
+    FocusNextVertItem(GetFocusedItemIndex(), forward, true);
+}
