@@ -440,14 +440,21 @@ TEST_F(WinInputTest, MovingOverAWindowSetsTheCursorOfItsClassOrFrame) {
 
 namespace {
 
-class WinModalInputTest : public TWinTest {};
+class WinModalInputTest : public TWinTest {
+ protected:
+  // A shown popup owned by the owner, which it disables as a modal window does.
+  HWND ModalPopupOf(HWND AOwner) {
+    HWND dialog = Top(50, 50, 100, 100, WS_POPUP);
+    SetWindowLongPtr(dialog, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(AOwner));
+    ShowWindow(dialog, SW_SHOW);
+    EnableWindow(AOwner, FALSE);
+    return dialog;
+  }
+};
 
 TEST_F(WinModalInputTest, ClickOnAnOwnerDisabledByItsModalPopupBringsThePopupForward) {
   HWND owner = Top(0, 0, 300, 300);
-  HWND dialog = Top(50, 50, 100, 100, WS_POPUP);
-  SetWindowLongPtr(dialog, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
-  ShowWindow(dialog, SW_SHOW);
-  EnableWindow(owner, FALSE);
+  HWND dialog = ModalPopupOf(owner);
   SetActiveWindow(owner);
   Pump();
   MsgLog().clear();
@@ -462,10 +469,7 @@ TEST_F(WinModalInputTest, ClickOnAnOwnerDisabledByItsModalPopupBringsThePopupFor
 // active and in front.
 TEST_F(WinModalInputTest, NativeActivationOfAnOwnerDisabledByItsModalPopupStaysWithThePopup) {
   HWND owner = Top(0, 0, 300, 300);
-  HWND dialog = Top(50, 50, 100, 100, WS_POPUP);
-  SetWindowLongPtr(dialog, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
-  EnableWindow(owner, FALSE);
-  ShowWindow(dialog, SW_SHOW);
+  HWND dialog = ModalPopupOf(owner);
   SetActiveWindow(dialog);
   Pump();
   WinInput::NativeActivated(owner, true);
