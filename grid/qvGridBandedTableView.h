@@ -1319,6 +1319,21 @@ class TqvGridBandedTableView : public TqvGridTableView {
 // ---------------------------------------------------------------------------------------------
 // The controller
 
+// A band or column the mouse works on: reads nullptr once it is freed (a handler may free it).
+template <class T>
+class TqvGridWatched {
+ public:
+  T* Get() const { return FAlive ? FObject : nullptr; }
+  void Set(T* AValue) {
+    FObject = AValue;
+    FAlive = AValue ? AValue->AliveToken() : TAliveToken();
+  }
+
+ private:
+  T* FObject = nullptr;
+  TAliveToken FAlive;
+};
+
 // Tab, Left and Right walk the first row of every band from left to right, then the next rows,
 // matching the rows of neighbouring bands by the line they start on; with CellSelect, Up and Down
 // move between the band rows of a record before they move to the neighbouring record.
@@ -1384,29 +1399,14 @@ class TqvGridBandedTableController : public TqvGridTableController, public IqvGr
   void SetVertSizingColumn(TqvGridBandedColumn* AValue) { FVertSizingColumn.Set(AValue); }
 
  private:
-  // A pointer that reads nullptr once its object is freed.
-  template <class T>
-  class TWatched {
-   public:
-    T* Get() const { return FAlive ? FObject : nullptr; }
-    void Set(T* AValue) {
-      FObject = AValue;
-      FAlive = AValue ? AValue->AliveToken() : TAliveToken();
-    }
-
-   private:
-    T* FObject = nullptr;
-    TAliveToken FAlive;
-  };
-
   // A left press on a band header or its sizing edge; True when it was one.
   bool PressBandHeader(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
   void InvalidateBandHeader(TqvGridBand* ABand);
 
-  TWatched<TqvGridBand> FPressedBand;
-  TWatched<TqvGridBand> FMovingBand;
-  TWatched<TqvGridBand> FSizingBand;
-  TWatched<TqvGridBandedColumn> FVertSizingColumn;
+  TqvGridWatched<TqvGridBand> FPressedBand;
+  TqvGridWatched<TqvGridBand> FMovingBand;
+  TqvGridWatched<TqvGridBand> FSizingBand;
+  TqvGridWatched<TqvGridBandedColumn> FVertSizingColumn;
 
   // A focused record with cells, and CellSelect on.
   bool CanMoveBetweenBandRows();
@@ -1443,8 +1443,6 @@ class TqvGridBandedColumnHeaderMovingObject : public TqvGridColumnHeaderMovingOb
   // Over a scrolling band: only inside the scrolled area.
   TRect GetArrowAreaBounds() override;
   TRect CalculateArrowsPlace() override;
-  // A header cell's source is its cell in the banded header.
-  TqvCustomGridCellViewInfo* GetSourceItemViewInfo() override;
   bool IsValidDestination() override;
   // Band, then row (a new row inserted first), then the place in the row.
   void ChangeColumnIndex() override;
@@ -1515,11 +1513,7 @@ class TqvGridBandHeaderMovingObject : public TqvCustomGridMovingObject {
   TqvGridBandedTableController* GetBandedController() const;
   TqvGridBandsViewInfo* GetBandsViewInfo() const;
 
-  struct TBandRef {
-    TqvGridBand* Get() const { return Alive ? Band : nullptr; }
-    TqvGridBand* Band = nullptr;
-    TAliveToken Alive;
-  } FBand;
+  TqvGridWatched<TqvGridBand> FBand;
   TqvGridBandContainerKind FSourceKind = bckHeader;
   TqvGridBandContainerKind FDestinationKind = bckHeader;
   Integer FDestinationIndex = -1;
@@ -1537,7 +1531,7 @@ class TqvGridBandSizingObject : public TqvCustomGridSizingObject {
   TRect GetSizingItemBounds() override;
   Integer GetSizingMarkWidth() override { return 2; }
 
-  TqvGridBand* GetBand() const { return FAlive ? FBand : nullptr; }
+  TqvGridBand* GetBand() const { return FBand.Get(); }
 
  protected:
   void BeginDragAndDrop() override;
@@ -1546,8 +1540,7 @@ class TqvGridBandSizingObject : public TqvCustomGridSizingObject {
  private:
   TqvGridBandViewInfo* GetBandViewInfo() const;
 
-  TqvGridBand* FBand = nullptr;
-  TAliveToken FAlive;
+  TqvGridWatched<TqvGridBand> FBand;
 };
 
 // A column's line count by the bottom edge of its header cell; the mark snaps to whole lines.
@@ -1555,22 +1548,14 @@ class TqvGridColumnVertSizingObject : public TqvCustomGridColumnSizingObject {
   QJ_CLASS(TqvGridColumnVertSizingObject, TqvCustomGridColumnSizingObject)
  public:
   using TqvCustomGridColumnSizingObject::TqvCustomGridColumnSizingObject;
-  void Init(TPoint P, TqvCustomGridHitTest* AHitTest) override;
   // Whole lines, at least one, of the header's line height.
   Integer GetCurrentSize() override;
   bool IsHorizontalSizing() override { return false; }
-  // The column's cell in the banded header.
-  TRect GetSizingItemBounds() override;
 
   // The header's line height; at least 1.
   Integer GetLineHeight() const;
-  // The column's header cell; nullptr once the column is freed or not laid out.
-  TqvGridColumnHeaderViewInfo* GetHeaderCell();
 
  protected:
   void BeginDragAndDrop() override;
   void EndDragAndDrop(bool AAccepted) override;
-
- private:
-  TAliveToken FColumnAlive;
 };

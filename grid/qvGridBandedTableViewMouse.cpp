@@ -151,8 +151,7 @@ void TqvGridBand::ForceWidth(Integer AValue) {
 void TqvGridBandSizingObject::Init(TPoint P, TqvCustomGridHitTest* AHitTest) {
   inherited::Init(P, AHitTest);
   auto* hitTest = As<TqvGridBandHitTest>(AHitTest);
-  FBand = hitTest ? hitTest->GetBand() : nullptr;
-  FAlive = FBand ? FBand->AliveToken() : TAliveToken();
+  FBand.Set(hitTest ? hitTest->GetBand() : nullptr);
 }
 
 TqvGridBandViewInfo* TqvGridBandSizingObject::GetBandViewInfo() const {
@@ -196,11 +195,6 @@ void TqvGridBandSizingObject::EndDragAndDrop(bool AAccepted) {
 // ---------------------------------------------------------------------------------------------
 // Sizing a column's line count
 
-TqvGridColumnHeaderViewInfo* TqvGridColumnVertSizingObject::GetHeaderCell() {
-  TqvGridBandedHeaderViewInfo* header = FindBandedHeader(static_cast<TqvGridBandedTableView*>(GetGridView()));
-  return header && FColumnAlive ? header->FindItem(GetColumn()) : nullptr;
-}
-
 Integer TqvGridColumnVertSizingObject::GetLineHeight() const {
   TqvGridBandedHeaderViewInfo* header = FindBandedHeader(static_cast<TqvGridBandedTableView*>(GetGridView()));
   return std::max<Integer>(1, header ? header->GetLineHeight() : 1);
@@ -210,16 +204,6 @@ Integer TqvGridColumnVertSizingObject::GetCurrentSize() {
   const Integer line = GetLineHeight();
   const Integer lines = std::max<Integer>(1, MulDiv(inherited::GetCurrentSize(), 1, line));
   return lines * line;
-}
-
-void TqvGridColumnVertSizingObject::Init(TPoint P, TqvCustomGridHitTest* AHitTest) {
-  inherited::Init(P, AHitTest);
-  FColumnAlive = GetColumn() ? GetColumn()->AliveToken() : TAliveToken();
-}
-
-TRect TqvGridColumnVertSizingObject::GetSizingItemBounds() {
-  TqvGridColumnHeaderViewInfo* cell = GetHeaderCell();
-  return cell ? cell->GetBounds() : TRect{};
 }
 
 void TqvGridColumnVertSizingObject::BeginDragAndDrop() {
@@ -273,13 +257,6 @@ void TqvGridBandedColumnHeaderMovingObject::DragAndDrop(TPoint P, bool& AAccepte
   }
   inherited::DragAndDrop(P, AAccepted);
   if (GetDestinationKind() == ckHeader && !IsHeaderDestination()) AAccepted = false;
-}
-
-TqvCustomGridCellViewInfo* TqvGridBandedColumnHeaderMovingObject::GetSourceItemViewInfo() {
-  TqvGridBandedColumn* column = GetBandedColumn();
-  if (!column || GetSourceKind() != ckHeader) return inherited::GetSourceItemViewInfo();
-  TqvGridBandedHeaderViewInfo* header = FindBandedHeader(GetBandedView());
-  return header ? header->FindItem(column) : nullptr;
 }
 
 bool TqvGridBandedColumnHeaderMovingObject::IsArrowPlaceVertical() {
@@ -369,8 +346,7 @@ void TqvGridBandedColumnHeaderMovingObject::ChangeColumnIndex() {
 void TqvGridBandHeaderMovingObject::Init(TPoint P, TqvCustomGridHitTest* AHitTest) {
   inherited::Init(P, AHitTest);
   auto* hitTest = As<TqvGridBandHitTest>(AHitTest);
-  FBand.Band = hitTest ? hitTest->GetBand() : nullptr;
-  FBand.Alive = FBand.Band ? FBand.Band->AliveToken() : TAliveToken();
+  FBand.Set(hitTest ? hitTest->GetBand() : nullptr);
   FSourceKind = hitTest ? hitTest->GetBandContainerKind() : bckHeader;
 }
 

@@ -376,7 +376,9 @@ TEST_P(TransponderNumbers, FrequencyCellTakesOnly32BitDecimals) {
   bool refused = false;
   Form->CenterTextPropertiesValidate(editing->GetEdit(), value, error, refused);
   EXPECT_EQ(refused, !GetParam().Accepted);
-  if (refused) EXPECT_EQ(error, "Out of Range (0 ~ 4294967295)");
+  if (refused) {
+    EXPECT_EQ(error, "Out of Range (0 ~ 4294967295)");
+  }
   // Another editor of the same repository item is not checked.
   refused = false;
   Form->CenterTextPropertiesValidate(nullptr, value, error, refused);

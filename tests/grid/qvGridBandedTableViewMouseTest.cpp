@@ -18,16 +18,6 @@ class TBandedMouseTest : public TBandedViewTest {
   static TqvGridBandedTableController* Controller(TqvGridBandedTableView* AView) {
     return static_cast<TqvGridBandedTableController*>(AView->GetController());
   }
-  // The class names of the changes AChange queues on the locked grid.
-  std::vector<std::string> QueuedChanges(const std::function<void()>& AChange) {
-    FGrid->BeginUpdate();
-    AChange();
-    std::vector<std::string> names;
-    const TqvGridChangeQueue& queue = FGrid->GetChangeQueue();
-    for (Integer i = 0; i < queue.GetCount(); ++i) names.push_back(queue.GetItem(i)->ClassName());
-    FGrid->EndUpdate();
-    return names;
-  }
 };
 
 // Band 0 holds "ABC/DE", band 1 "F"; the forced column is sized.
@@ -128,7 +118,7 @@ TEST_P(TBandedLeftPosRelayoutTest, MeasuresAgainOnlyForAnAutoHeightPreviewBeside
   preview->SetVisible(c.Preview);
   preview->SetAutoHeight(c.AutoHeight);
   Pump();
-  const std::vector<std::string> queued = QueuedChanges([&] { Controller(view)->RelayoutForLeftPos(); });
+  const std::vector<std::string> queued = QueuedChangesOf([&] { Controller(view)->RelayoutForLeftPos(); });
   ASSERT_EQ(queued.size(), 1u);
   EXPECT_EQ(queued[0], c.Queued);
 }

@@ -194,6 +194,52 @@ TEST_F(GridBandedPaint, ADataRowGivesTheClipBackAlsoWhenACellRaises) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Pressed band headers
+
+// Pixels of R that differ between two paintings.
+Integer DifferingPixels(TBitmap* A, TBitmap* B, const TRect& R) {
+  Integer count = 0;
+  for (Integer y = R.Top; y < R.Bottom; ++y)
+    for (Integer x = R.Left; x < R.Right; ++x) count += A->GetCanvas()->GetPixel(x, y) != B->GetCanvas()->GetPixel(x, y);
+  return count;
+}
+
+TEST_F(GridBandedPaint, APressedBandHeaderShowsPressed) {
+  TqvGridBandedTableView* view = AddFixedView();
+  TqvGridBandHeaderViewInfo* cell = Band(view, 1)->GetHeaderViewInfo();
+  const TRect r = cell->GetBounds();
+  TOwned<TBitmap> normal = PaintSiteOnSentinel(view->GetSite());
+  cell->SetState(gcsPressed);
+  ASSERT_TRUE(cell->IsPressed());
+  TOwned<TBitmap> pressed = PaintSiteOnSentinel(view->GetSite());
+  cell->SetState(gcsNormal);
+  EXPECT_GT(DifferingPixels(normal.get(), pressed.get(), r), 0);
+}
+
+TEST_F(GridBandedPaint, ACustomDrawnBandHeaderStillShowsPressed) {
+  TqvGridBandedTableView* view = AddFixedView();
+  Integer drawn = 0;
+  view->OnCustomDrawBandHeader = [&](TqvGridBandedTableView*, TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* ACell,
+                                     bool& ADone) {
+    ++drawn;
+    ACanvas->SetBrushColor(clAqua);
+    ACanvas->FillRect(ACell->GetBounds());
+    ADone = true;
+  };
+  Relayout(view);
+  TqvGridBandHeaderViewInfo* cell = Band(view, 1)->GetHeaderViewInfo();
+  const TRect r = cell->GetBounds();
+  TOwned<TBitmap> normal = PaintSiteOnSentinel(view->GetSite());
+  EXPECT_GT(drawn, 0);
+  EXPECT_EQ(Pixel(normal.get(), r.Left + r.Width() / 2, r.Top + r.Height() / 2), ColorToRGB(clAqua)) << "the handler's";
+  cell->SetState(gcsPressed);
+  TOwned<TBitmap> pressed = PaintSiteOnSentinel(view->GetSite());
+  cell->SetState(gcsNormal);
+  view->OnCustomDrawBandHeader = nullptr;
+  EXPECT_GT(DifferingPixels(normal.get(), pressed.get(), r), 0) << "the pressed mark over the handler's drawing";
+}
+
+// ---------------------------------------------------------------------------------------------
 // Moving the window image sideways
 
 struct TBandedScrollWindowCase {

@@ -56,16 +56,6 @@ class TGridTableViewTest : public TGridTest {
     AView->GetViewData()->Expand(true);
     Relayout(AView);
   }
-  // The class names of the changes AChange queues on the locked grid (run afterwards).
-  std::vector<std::string> QueuedChangesOf(const std::function<void()>& AChange) {
-    FGrid->BeginUpdate();
-    AChange();
-    std::vector<std::string> names;
-    const TqvGridChangeQueue& queue = FGrid->GetChangeQueue();
-    for (Integer i = 0; i < queue.GetCount(); ++i) names.push_back(queue.GetItem(i)->ClassName());
-    FGrid->EndUpdate();
-    return names;
-  }
   // The layout of AView made anew at the grid's current size.
   void Relayout(TqvGridTableView* AView) {
     Pump();

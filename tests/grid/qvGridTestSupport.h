@@ -144,6 +144,17 @@ class TGridTest : public TqvControlsTest {
     return clone;
   }
 
+  // The class names of the changes AChange queues on the locked grid (run afterwards).
+  std::vector<std::string> QueuedChangesOf(const std::function<void()>& AChange) {
+    FGrid->BeginUpdate();
+    AChange();
+    std::vector<std::string> names;
+    const TqvGridChangeQueue& queue = FGrid->GetChangeQueue();
+    for (Integer i = 0; i < queue.GetCount(); ++i) names.push_back(queue.GetItem(i)->ClassName());
+    FGrid->EndUpdate();
+    return names;
+  }
+
   TForm* FForm = nullptr;
   TqvGrid* FGrid = nullptr;
 };
