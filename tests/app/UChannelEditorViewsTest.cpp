@@ -4,6 +4,7 @@
 #include "ChannelEditorWindowFixture.h"
 #include "grid/qvGridPopupMenu.h"
 #include "grid/qvGridTableView.h"
+#include "support/ControlPixels.h"
 #include "support/IdleScript.h"
 
 namespace {
@@ -688,6 +689,32 @@ TEST_F(ChannelEditorInput, SortedChannelViewRefusesDrops) {
   bool accept = true;
   Form->tvChanTableDragOver(view->GetSite(), view->GetSite(), target.X, target.Y, dsDragMove, accept);
   EXPECT_FALSE(accept);
+}
+
+}  // namespace
+
+namespace {
+
+// The indicator beside the satellite view's rows shows its arrow beside the focused row only,
+// once the load or a click focused it.
+TEST_F(ChannelEditorInput, FocusedRowShowsTheIndicatorArrow) {
+  OpenShown(0);
+  TqvGridTableView* satellites = Tables().tvSATTable;
+  auto arrowRows = [satellites] {
+    std::vector<Integer> rows;
+    for (Integer i = 0; i < satellites->GetViewData()->GetRecordCount(); ++i) {
+      TqvCustomGridRecord* record = satellites->GetViewData()->GetRecord(i);
+      const TRect r = satellites->GetViewInfo()->GetIndicatorViewInfo()->GetRowItemBounds(record);
+      const TRect inside{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
+      if (ControlShowsInk(satellites->GetSite(), inside, clBlack, clBtnFace)) rows.push_back(i);
+    }
+    return rows;
+  };
+  EXPECT_EQ(arrowRows(), std::vector<Integer>{0}) << "after the load";
+  for (Integer row : {2, 1}) {
+    Click(satellites, row, SatColumn::Name);
+    EXPECT_EQ(arrowRows(), std::vector<Integer>{row}) << "after a click";
+  }
 }
 
 }  // namespace

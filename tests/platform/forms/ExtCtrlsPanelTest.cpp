@@ -188,6 +188,29 @@ TEST_F(ExtCtrlsPanelTest, APanelPaintsItselfBehindAChildThatAsks) {
   EXPECT_EQ(buffer.ScanLine(10)[0] & 0xFFFFFF, ColorToRGB(clBtnHighlight) & 0xFFFFFF) << "its raised bevel";
 }
 
+// A disabled panel keeps the colour of its font: a panel is disabled to take no clicks, as the
+// editor's selected mode panel is, not to look unavailable.
+TEST_F(ExtCtrlsPanelTest, DisabledPanelShowsItsCaptionInItsFontColour) {
+  form = NewForm(300, 200, 0, 0);
+  auto* panel = Add<TPanel>(form, "panel", Rect(10, 10, 110, 40));
+  panel->SetCaption("TV");
+  panel->GetFont()->SetStyle(fsBold);
+  panel->GetFont()->SetColor(clNavy);
+  panel->SetColor(clSilver);
+  panel->SetEnabled(false);
+  form->Show();
+  Pump();
+  bool navy = false, gray = false;
+  for (Integer y = 10; y < 40; ++y)
+    for (Integer x = 10; x < 110; ++x) {
+      const uint32_t p = ClientPixel(form, {x, y});
+      navy |= p == 0x000080;
+      gray |= p == (ColorToRGB(clGrayText) & 0xFFFFFF);  // the same either way round
+    }
+  EXPECT_TRUE(navy);
+  EXPECT_FALSE(gray);
+}
+
 TEST_F(ExtCtrlsPanelTest, AnimationPlaysItsFramesOnTheTimer) {
   form = NewForm(400, 200, 0, 0);
   auto* animate = Add<TAnimate>(form, "animate", Rect(10, 10, 110, 90));
