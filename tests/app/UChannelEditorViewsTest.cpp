@@ -112,7 +112,9 @@ TEST_P(ChannelEditorViews, CarryTheirColumnsEditorsAndOptions) {
   EXPECT_EQ(view->GetOptionsSelection()->GetCellSelect(), c.CellSelect);
   EXPECT_EQ(view->GetOptionsSelection()->GetMultiSelect(), c.MultiSelect);
   EXPECT_EQ(data->GetFilter()->GetActive(), c.Filtered);
-  if (c.Filtered) EXPECT_EQ(view->GetFiltering()->GetVisible(), fvNever);
+  if (c.Filtered) {
+    EXPECT_EQ(view->GetFiltering()->GetVisible(), fvNever);
+  }
   EXPECT_EQ(view->GetOptionsView()->GetScrollBars(), c.VertScrollOnly ? ssVertical : ssBoth);
   EXPECT_EQ(view->GetOptionsView()->GetColumnAutoWidth(), c.VertScrollOnly);
   EXPECT_EQ(view->GetEvents()->GetDragMode(), c.Drag);
@@ -245,9 +247,11 @@ TEST_F(ChannelEditorInput, ChannelNameEditedInPlaceReachesItsSlotAndFavouriteRow
   EXPECT_EQ(VarToStr(Views().tvChanTable->GetValue(0, ChanColumn::CH_NAME)), edited);
   EXPECT_EQ(Form->GetDBImage().Channel(slot).Name, edited) << "written into the slot at once";
   EXPECT_TRUE(Form->GetModified());
-  for (Integer r = 0; r < Views().tvFavTV->GetRecordCount(); ++r)
-    if (Views().tvFavTV->GetValue(r, FavColumn::Slot).AsInteger() == slot)
+  for (Integer r = 0; r < Views().tvFavTV->GetRecordCount(); ++r) {
+    if (Views().tvFavTV->GetValue(r, FavColumn::Slot).AsInteger() == slot) {
       EXPECT_EQ(VarToStr(Views().tvFavTV->GetValue(r, FavColumn::Name)), edited);
+    }
+  }
 }
 
 // A value still in the cell editor is not lost by a mode switch or a save.
