@@ -948,7 +948,9 @@ void TqvCustomDataControllerInfo::Sort(TSorter& ASorter) {
   FTotalSortingFieldList->Clear();
   FTotalSortingFieldList->AddFrom(*FGroupingFieldList);
   FTotalSortingFieldList->AddFrom(*FSortingFieldList);
-  if (FDataController->IsGridMode() || FRecordList.empty() || FTotalSortingFieldList->GetCount() == 0) return;
+  if (FDataController->IsGridMode() || FRecordList.empty()) return;
+  // Without entries the tie-break alone orders the list: the sorting or grouping just removed
+  // leaves the storage order, not its own.
   ASorter.Prepare();
   ASorter.SortList(FRecordList);
 }

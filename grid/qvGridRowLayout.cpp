@@ -121,6 +121,16 @@ TRect TqvCustomGridRowViewInfo::GetFocusRectBounds() {
   return r;
 }
 
+TRect TqvCustomGridRowViewInfo::GetBoundsForInvalidate(TqvCustomGridTableItem* AItem) {
+  TRect r = inherited::GetBoundsForInvalidate(AItem);
+  if (AItem) return r;
+  TqvGridIndicatorViewInfo* indicator = GetTableViewInfo()->GetIndicatorViewInfo();
+  const TRect item = indicator ? indicator->GetRowItemBounds(this) : TRect();
+  if (item.IsEmpty()) return r;
+  return TRect{std::min(r.Left, item.Left), std::min(r.Top, item.Top), std::max(r.Right, item.Right),
+               std::max(r.Bottom, item.Bottom)};
+}
+
 // Outer levels' indents stop where the footer of their group starts.
 TRect TqvCustomGridRowViewInfo::GetLevelIndentBounds(Integer ALevel) {
   const Integer indent = GetTableViewInfo()->GetLevelIndent();

@@ -896,6 +896,9 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   TRect GetFocusRectBounds() override;
   // From the content left, content high.
   TRect GetRecordContentBounds() override;
+  // The whole row takes its indicator cell along: its kind follows the row's focus, selection
+  // and editing.
+  TRect GetBoundsForInvalidate(TqvCustomGridTableItem* AItem) override;
   // None: a data row does not expand (master and group rows have their buttons).
   TRect GetExpandButtonAreaBounds() override { return TRect(); }
   // The row closes its group at AOffset: its record is the last, or the next record's level is

@@ -40,6 +40,8 @@ void RegisterIndicatorResources() {
 struct TPainterResources {
   TOwned<TImageList> Indicators;
   std::array<TOwned<TBitmap>, 2> Patterns;
+  // Repaints the patterns when the system colours change, whether or not a scroll bar is there.
+  TOwned<TqvSystemPaletteChangedNotifier> PatternColours;
 };
 
 // Never destroyed: DonePainterUnit frees what it holds, and units kept in a static object end at
@@ -89,6 +91,10 @@ void RefreshScrollBarPatternBitmaps() {
   TPainterResources& r = Resources();
   for (auto& p : r.Patterns)
     if (!p) p = MakeOwned<TBitmap>();
+  if (!r.PatternColours) {
+    r.PatternColours = MakeOwned<TqvSystemPaletteChangedNotifier>();
+    r.PatternColours->OnSystemPaletteChanged = [] { RefreshScrollBarPatternBitmaps(); };
+  }
   PaintPattern(*r.Patterns[0], clBtnHighlight, clBtnFace);
   PaintPattern(*r.Patterns[1], cl3DDkShadow, clBlack);
 }
@@ -96,6 +102,7 @@ void RefreshScrollBarPatternBitmaps() {
 void DonePainterUnit() {
   TPainterResources& r = Resources();
   r.Indicators.reset();
+  r.PatternColours.reset();
   for (auto& p : r.Patterns) p.reset();
   qvLookAndFeelPainters::FreeRadioButtonImageList();
 }

@@ -683,6 +683,7 @@ class TWinControl : public TControl {
 
   void WMPaint(TMessage& M);
   void WMEraseBkgnd(TMessage& M);
+  void WMPrintClient(TMessage& M);
   void WMSize(TMessage& M);
   void WMMove(TMessage& M);
   void WMWindowPosChanged(TMessage& M);

@@ -179,7 +179,8 @@ void TCustomPanel::Paint() {
   canvas->RequiredState(csHandleValid | csFontValid);
   HDC dc = canvas->GetHandle();
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, ColorToRGB(GetEnabled() ? GetFont()->GetColor() : clGrayText));
+  // Enabled or not, the caption keeps its font's colour.
+  SetTextColor(dc, ColorToRGB(GetFont()->GetColor()));
   UINT flags = DT_EXPANDTABS | DT_VCENTER | DT_SINGLELINE;
   if (FAlignment == taCenter) flags |= DT_CENTER;
   if (FAlignment == taRightJustify) flags |= DT_RIGHT;

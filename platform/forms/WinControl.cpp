@@ -980,6 +980,15 @@ void TWinControl::WMEraseBkgnd(TMessage& M) {
   M.Result = 1;
 }
 
+// A child drawing its parent behind itself (DrawThemeParentBackground) asks for the client after
+// the erase: the control paints into the child's DC as it would on the screen, face and graphic
+// children.
+void TWinControl::WMPrintClient(TMessage& M) {
+  if (!M.WParam) return;
+  TMessage paint{WM_PAINT, M.WParam, 0, 0};
+  Dispatch(paint);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Messages
 
@@ -1139,6 +1148,7 @@ void TWinControl::Dispatch(TMessage& M) {
   switch (M.Msg) {
     case WM_PAINT: WMPaint(M); return;
     case WM_ERASEBKGND: WMEraseBkgnd(M); return;
+    case WM_PRINTCLIENT: WMPrintClient(M); return;
     case WM_SIZE: WMSize(M); return;
     case WM_MOVE: WMMove(M); return;
     case WM_WINDOWPOSCHANGED: WMWindowPosChanged(M); return;

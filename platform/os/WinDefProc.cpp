@@ -119,6 +119,8 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_ERASEBKGND: return EraseBackground(w, reinterpret_cast<HDC>(wParam));
     case WM_PAINT: {
+      // A paint into a given DC (a print of the client) leaves the window's own update region.
+      if (wParam) return 0;
       PAINTSTRUCT ps;
       if (BeginPaint(wnd, &ps)) EndPaint(wnd, &ps);
       return 0;

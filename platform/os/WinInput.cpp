@@ -459,7 +459,18 @@ bool IsOwnedBy(TWindowRec* w, TWindowRec* owner) {
 void NativeActivated(HWND wnd, bool active) {
   auto& st = WinState();
   TWindowRec* w = FindWindowRec(wnd);
-  if (active && w && st.Active != wnd) ActivateWindow(TopLevelOf(w), false);
+  if (active && w && st.Active != wnd) {
+    TWindowRec* top = TopLevelOf(w);
+    // An owner its modal popup disables hands the activation on to the popup, which comes
+    // forward again even when it is active already.
+    TWindowRec* popup = top->Enabled() ? nullptr : FindWindowRec(GetWindow(top->Handle, GW_ENABLEDPOPUP));
+    if (popup && st.Active == popup->Handle) {
+      SetWindowPos(popup->Handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      Backend().ActivateNative(popup->Handle);
+    } else {
+      ActivateWindow(popup ? popup : top, false);
+    }
+  }
   // A popup of ours that is active inside the window system has no native focus of its own: the
   // native window of its owner loses it for both.
   if (!active && w && st.Active && (st.Active == wnd || IsOwnedBy(FindWindowRec(st.Active), w)))

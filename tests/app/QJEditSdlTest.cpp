@@ -213,6 +213,25 @@ std::string WaitForMainWindow() {
   return window.substr(0, window.find('\n'));
 }
 
+// The first visible window of the title (an extended regular expression), as xdotool names it;
+// empty when none showed within the wait.
+std::string WaitForVisibleWindow(const std::string& title) {
+  std::string window;
+  WaitFor([&] { return !(window = XDoOutput("search --onlyvisible --name '" + title + "'")).empty(); });
+  return window.substr(0, window.find('\n'));
+}
+
+// Where a window stands on the screen.
+TRect XWindowBounds(const std::string& window) {
+  const std::string geometry = XDoOutput("getwindowgeometry --shell " + window);
+  auto value = [&](const char* key) {
+    const size_t at = geometry.find(std::string(key) + "=");
+    return at == std::string::npos ? 0 : Integer(std::atoi(geometry.c_str() + at + std::strlen(key) + 1));
+  };
+  const Integer x = value("X"), y = value("Y");
+  return TRect{x, y, x + value("WIDTH"), y + value("HEIGHT")};
+}
+
 void SaveShot(TXScreenReader& screen, const TRect& r, const char* name) {
   const char* dir = std::getenv("QJ_E2E_SHOT_DIR");
   if (!dir) return;
@@ -328,21 +347,17 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
   ASSERT_TRUE(XClick(layout.TransportMenu));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_TRUE(XClick(layout.TransportItems[0]));
-  std::string dialog;
-  ASSERT_TRUE(WaitFor([&] { return !(dialog = XDoOutput("search --onlyvisible --name '^SETTOP Config Setting$'")).empty(); }));
-  dialog = dialog.substr(0, dialog.find('\n'));
+  const std::string dialog = WaitForVisibleWindow("^SETTOP Config Setting$");
+  ASSERT_FALSE(dialog.empty());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   SaveShot(screen, layout.Window, "editor-settings");
-  const std::string geometry = XDoOutput("getwindowgeometry --shell " + dialog);
-  Integer x = 0, y = 0;
-  std::sscanf(geometry.substr(geometry.find("X=")).c_str(), "X=%d", &x);
-  std::sscanf(geometry.substr(geometry.find("Y=")).c_str(), "Y=%d", &y);
-  ASSERT_TRUE(XClick({x + layout.CloseButtonOffset.X, y + layout.CloseButtonOffset.Y}));
+  const TRect bounds = XWindowBounds(dialog);
+  const TPoint close{bounds.Left + layout.CloseButtonOffset.X, bounds.Top + layout.CloseButtonOffset.Y};
+  ASSERT_TRUE(XClick(close));
   const bool closed =
       WaitFor([&] { return XDoOutput("search --onlyvisible --name '^SETTOP Config Setting$'").empty(); });
   SaveShot(screen, layout.Window, "editor-settings-closed");
-  ASSERT_TRUE(closed) << "clicked at " << x + layout.CloseButtonOffset.X << "," << y + layout.CloseButtonOffset.Y
-                      << " in " << geometry;
+  ASSERT_TRUE(closed) << "clicked at " << close.X << "," << close.Y;
 
   // Exit: nothing changed since the save, so no question.
   XDoRun("windowfocus " + window);
@@ -350,6 +365,14 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
   EXPECT_EQ(editor.WaitExit(), 0);
   std::ifstream boxes(folder.File("boxes.log"));
   EXPECT_FALSE(boxes.good()) << "no message box was shown";
+}
+
+// File Open by keyboard (the dialog answers), then the channel sheet in TV mode.
+bool OpenOnTheChannelSheet(TXScreenReader& screen, const TEditorLayout& layout, const std::string& window) {
+  XDoRun("windowfocus " + window);
+  return XDoRun("key ctrl+o") && WaitFor([&] { return HasText(screen, layout.StatusText); }) &&
+         XClick(layout.ChannelTab) &&
+         WaitFor([&] { return screen.Pixel(layout.TVPanel.X, layout.TVPanel.Y) == kSilver; });
 }
 
 // The area of a name cell's text.
@@ -378,11 +401,7 @@ TEST(QJEditProgram, EditsChannelsAndAFavouriteGroupByMouseSavesAndOpensThemAgain
   TEditorProcess editor(folder.Path(), server.Display(), "ok,ok", "sample.img;sample.img");
   const std::string window = WaitForMainWindow();
   ASSERT_FALSE(window.empty()) << "the main window did not show";
-  XDoRun("windowfocus " + window);
-  ASSERT_TRUE(XDoRun("key ctrl+o"));
-  ASSERT_TRUE(WaitFor([&] { return HasText(screen, layout.StatusText); })) << "the image is open";
-  ASSERT_TRUE(XClick(layout.ChannelTab));
-  ASSERT_TRUE(WaitFor([&] { return screen.Pixel(layout.TVPanel.X, layout.TVPanel.Y) == kSilver; }));
+  ASSERT_TRUE(OpenOnTheChannelSheet(screen, layout, window));
   const TRect& w = layout.Window;
   auto windowPixels = [&] { return screen.Pixels(w.Left, w.Top, w.Width(), w.Height()); };
 
@@ -487,6 +506,49 @@ TEST(QJEditProgram, EditsChannelsAndAFavouriteGroupByMouseSavesAndOpensThemAgain
   EXPECT_NE(log.find("Delete selected Channel ?"), std::string::npos) << log;
   EXPECT_NE(log.find("Delete selected Favorite ?"), std::string::npos) << log;
   EXPECT_EQ(log.find("Save it?"), std::string::npos) << "nothing changed after the save: " << log;
+}
+
+// A question asked by a command of a grid's popup menu shows in front of the main window, active,
+// and takes the keys: the popup menu handing the keyboard back must not bring the main window
+// over it.
+TEST(QJEditProgram, AQuestionFromAPopupMenuShowsInFrontAndTakesTheKeys) {
+  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  TTempFolder folder;
+  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
+  const TEditorLayout layout = MeasureLayout(folder.Path());
+  TDBImage sample;
+  BuildSampleImage(sample, 19, TSampleSize::Small);
+  ASSERT_TRUE(WriteImageFile(folder.File("sample.img"), sample));
+
+  TXvfbServer server;
+  ASSERT_TRUE(server.Start(173, "1280x800x24")) << "Xvfb did not start";
+  TXScreenReader screen(server.Display());
+  ASSERT_TRUE(screen.Ok());
+  TEditorProcess editor(folder.Path(), server.Display());
+  const std::string window = WaitForMainWindow();
+  ASSERT_FALSE(window.empty()) << "the main window did not show";
+  ASSERT_TRUE(OpenOnTheChannelSheet(screen, layout, window));
+
+  // Channel Delete from the channel view's popup menu.
+  ASSERT_TRUE(XClick(layout.ChannelNames[2]));
+  ASSERT_TRUE(XDoRun("click 3"));
+  ASSERT_TRUE(XDoRun("key Down Down Return"));
+  const std::string box = WaitForVisibleWindow("^Warning$");
+  ASSERT_FALSE(box.empty()) << "the question shows";
+  const TRect bounds = XWindowBounds(box);
+  const uint32_t activeCaption = ColorToRGB(clActiveCaption);
+  const uint32_t caption = (GetRValue(activeCaption) << 16) | (GetGValue(activeCaption) << 8) | GetBValue(activeCaption);
+  const TPoint onCaption{bounds.Left + bounds.Width() * 2 / 3, bounds.Top + 6};
+  const bool inFront = WaitFor([&] { return screen.Pixel(onCaption.X, onCaption.Y) == caption; });
+  SaveShot(screen, layout.Window, "editor-popup-question");
+  EXPECT_TRUE(inFront) << "the question's active caption shows at " << onCaption.X << "," << onCaption.Y;
+
+  // Escape answers the question: nothing was deleted, so Exit asks nothing.
+  ASSERT_TRUE(XDoRun("key Escape"));
+  EXPECT_TRUE(WaitFor([&] { return XDoOutput("search --onlyvisible --name '^Warning$'").empty(); }));
+  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(XDoRun("key ctrl+z"));
+  EXPECT_EQ(editor.WaitExit(), 0);
 }
 
 // The editor under a sanitizer or on a busy machine takes seconds between the steps of a

@@ -90,3 +90,67 @@ TEST_F(ChannelEditorKeys, PageDownTwiceScrollsAPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Clicks on the channel view's column headers, with the modifiers a user holds: a plain click
+// sorts by the column alone, Shift adds the column, Ctrl removes its sorting.
+struct THeaderClickCase {
+  const char* Name;
+  unsigned Shift;
+  TqvDataSortOrder SeqOrder, NameOrder;
+};
+
+class ChannelHeaderClicks : public ChannelEditorKeys, public ::testing::WithParamInterface<THeaderClickCase> {
+ protected:
+  void ClickHeader(TqvGridTableView* AView, Integer AColumn, unsigned AShift) {
+    AView->GetViewInfo()->Recalculate();
+    TqvGridColumnHeaderViewInfo* cell =
+        AView->GetViewInfo()->GetHeaderViewInfo()->FindItem(AView->GetColumn(AColumn));
+    ASSERT_TRUE(cell);
+    const TRect& r = cell->GetBounds();
+    const TPoint p = AView->GetSite()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    Headless::AdvanceClock(1000);  // no double click
+    if (AShift & ksShift) Headless::KeyDown(VK_SHIFT);
+    if (AShift & ksCtrl) Headless::KeyDown(VK_CONTROL);
+    Headless::Click(p.X, p.Y);
+    if (AShift & ksCtrl) Headless::KeyUp(VK_CONTROL);
+    if (AShift & ksShift) Headless::KeyUp(VK_SHIFT);
+    Pump();
+  }
+};
+
+TEST_P(ChannelHeaderClicks, SortAsTheModifiersSay) {
+  const THeaderClickCase& c = GetParam();
+  TqvGridTableView* channels = ShowChannels(0);
+  ClickHeader(channels, ChanColumn::CH_SEQ, ksNone);
+  ASSERT_EQ(channels->GetColumn(ChanColumn::CH_SEQ)->GetSortOrder(), soAscending);
+  ClickHeader(channels, c.Shift & ksCtrl ? ChanColumn::CH_SEQ : ChanColumn::CH_NAME, c.Shift);
+  EXPECT_EQ(channels->GetColumn(ChanColumn::CH_SEQ)->GetSortOrder(), c.SeqOrder);
+  EXPECT_EQ(channels->GetColumn(ChanColumn::CH_NAME)->GetSortOrder(), c.NameOrder);
+}
+
+// Without sorting the rows stand in record order again.
+TEST_F(ChannelHeaderClicks, CtrlClickOnTheSortedColumnRestoresTheRecordOrder) {
+  TqvGridTableView* channels = ShowChannels(0);
+  ClickHeader(channels, ChanColumn::CH_SEQ, ksNone);
+  ClickHeader(channels, ChanColumn::CH_SEQ, ksNone);
+  ASSERT_EQ(channels->GetColumn(ChanColumn::CH_SEQ)->GetSortOrder(), soDescending);
+  TqvCustomDataController* data = channels->GetDataController();
+  ASSERT_NE(data->GetRowInfo(0).RecordIndex, 0);
+  ClickHeader(channels, ChanColumn::CH_SEQ, ksCtrl);
+  ASSERT_EQ(channels->GetColumn(ChanColumn::CH_SEQ)->GetSortOrder(), soNone);
+  std::vector<Integer> rows, numbers;
+  for (Integer i = 0; i < data->GetRowCount(); ++i) rows.push_back(data->GetRowInfo(i).RecordIndex);
+  for (Integer i = 0; i < data->GetRowCount(); ++i) numbers.push_back(i);
+  EXPECT_EQ(rows, numbers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modifiers, ChannelHeaderClicks,
+    ::testing::Values(THeaderClickCase{"plain sorts by the column alone", ksNone, soNone, soAscending},
+                      THeaderClickCase{"shift adds the column", ksShift, soAscending, soAscending},
+                      THeaderClickCase{"ctrl removes the sorting", ksCtrl, soNone, soNone}),
+    TCaseNameFromDescription());
+
+}  // namespace

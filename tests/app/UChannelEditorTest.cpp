@@ -174,7 +174,9 @@ TEST_P(CommandsPerState, OpenOnlyCommandsFollowTheState) {
     EXPECT_EQ(Item(name)->GetEnabled(), opened) << name;
   for (const char* name : {"mnExit", "IPSeting", "FAVDel"}) EXPECT_TRUE(Item(name)->GetEnabled()) << name;
   EXPECT_FALSE(Item("mnAbout")->GetEnabled());
-  if (!opened) EXPECT_EQ(Form->GetPageControl()->GetActivePage(), Form->GetSheet(0));
+  if (!opened) {
+    EXPECT_EQ(Form->GetPageControl()->GetActivePage(), Form->GetSheet(0));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, CommandsPerState,

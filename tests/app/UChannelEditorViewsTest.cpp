@@ -4,6 +4,7 @@
 #include "ChannelEditorWindowFixture.h"
 #include "grid/qvGridPopupMenu.h"
 #include "grid/qvGridTableView.h"
+#include "support/ControlPixels.h"
 #include "support/IdleScript.h"
 
 namespace {
@@ -111,7 +112,9 @@ TEST_P(ChannelEditorViews, CarryTheirColumnsEditorsAndOptions) {
   EXPECT_EQ(view->GetOptionsSelection()->GetCellSelect(), c.CellSelect);
   EXPECT_EQ(view->GetOptionsSelection()->GetMultiSelect(), c.MultiSelect);
   EXPECT_EQ(data->GetFilter()->GetActive(), c.Filtered);
-  if (c.Filtered) EXPECT_EQ(view->GetFiltering()->GetVisible(), fvNever);
+  if (c.Filtered) {
+    EXPECT_EQ(view->GetFiltering()->GetVisible(), fvNever);
+  }
   EXPECT_EQ(view->GetOptionsView()->GetScrollBars(), c.VertScrollOnly ? ssVertical : ssBoth);
   EXPECT_EQ(view->GetOptionsView()->GetColumnAutoWidth(), c.VertScrollOnly);
   EXPECT_EQ(view->GetEvents()->GetDragMode(), c.Drag);
@@ -244,9 +247,11 @@ TEST_F(ChannelEditorInput, ChannelNameEditedInPlaceReachesItsSlotAndFavouriteRow
   EXPECT_EQ(VarToStr(Views().tvChanTable->GetValue(0, ChanColumn::CH_NAME)), edited);
   EXPECT_EQ(Form->GetDBImage().Channel(slot).Name, edited) << "written into the slot at once";
   EXPECT_TRUE(Form->GetModified());
-  for (Integer r = 0; r < Views().tvFavTV->GetRecordCount(); ++r)
-    if (Views().tvFavTV->GetValue(r, FavColumn::Slot).AsInteger() == slot)
+  for (Integer r = 0; r < Views().tvFavTV->GetRecordCount(); ++r) {
+    if (Views().tvFavTV->GetValue(r, FavColumn::Slot).AsInteger() == slot) {
       EXPECT_EQ(VarToStr(Views().tvFavTV->GetValue(r, FavColumn::Name)), edited);
+    }
+  }
 }
 
 // A value still in the cell editor is not lost by a mode switch or a save.
@@ -688,6 +693,32 @@ TEST_F(ChannelEditorInput, SortedChannelViewRefusesDrops) {
   bool accept = true;
   Form->tvChanTableDragOver(view->GetSite(), view->GetSite(), target.X, target.Y, dsDragMove, accept);
   EXPECT_FALSE(accept);
+}
+
+}  // namespace
+
+namespace {
+
+// The indicator beside the satellite view's rows shows its arrow beside the focused row only,
+// once the load or a click focused it.
+TEST_F(ChannelEditorInput, FocusedRowShowsTheIndicatorArrow) {
+  OpenShown(0);
+  TqvGridTableView* satellites = Tables().tvSATTable;
+  auto arrowRows = [satellites] {
+    std::vector<Integer> rows;
+    for (Integer i = 0; i < satellites->GetViewData()->GetRecordCount(); ++i) {
+      TqvCustomGridRecord* record = satellites->GetViewData()->GetRecord(i);
+      const TRect r = satellites->GetViewInfo()->GetIndicatorViewInfo()->GetRowItemBounds(record);
+      const TRect inside{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
+      if (ControlShowsInk(satellites->GetSite(), inside, clBlack, clBtnFace)) rows.push_back(i);
+    }
+    return rows;
+  };
+  EXPECT_EQ(arrowRows(), std::vector<Integer>{0}) << "after the load";
+  for (Integer row : {2, 1}) {
+    Click(satellites, row, SatColumn::Name);
+    EXPECT_EQ(arrowRows(), std::vector<Integer>{row}) << "after a click";
+  }
 }
 
 }  // namespace

@@ -121,6 +121,21 @@ const TPipelineScenario kPipelineScenarios[] = {
     {"sorting again the same way is silent", [](auto&, auto* c) { c->ChangeSorting(kNum, soAscending); },
      [](auto&, auto* c) { c->ChangeSorting(kNum, soAscending); },
      {"4", "1", "3", "2", "0"}, -1, {}, {}},
+    {"removing the last sorting brings the storage order back",
+     [](auto&, auto* c) { c->ChangeSorting(kNum, soDescending); },
+     [](auto&, auto* c) { c->ChangeSorting(kNum, soNone); },
+     {"0", "1", "2", "3", "4"}, -1, {}, {"layout", "sorting"}},
+    {"clearing the sorting of a filtered view brings its storage order back",
+     [](auto& t, auto* c) {
+       t.FilterTv();
+       c->GetFilter()->SetActive(true);
+       c->ChangeSorting(kNum, soAscending);
+     },
+     [](auto&, auto* c) { c->ClearSorting(false); },
+     {"0", "2", "3"}, -1, {}, {"layout", "sorting"}},
+    {"ungrouping brings the storage order back", [](auto& t, auto*) { t.GroupBy(kRadio, 0); },
+     [](auto& t, auto*) { t.GroupBy(kRadio, -1); },
+     {"0", "1", "2", "3", "4"}, -1, {}, {"data 4 -1 -1", "grouping"}},
     {"filter by the hidden flag", [](auto& t, auto*) { t.FilterTv(); },
      [](auto&, auto* c) { c->GetFilter()->SetActive(true); },
      {"0", "2", "3"}, -1, {}, {"data 4 -1 -1"}},

@@ -40,6 +40,17 @@ TEST_F(GridTableIndicator, StandsLeftOfTheRowsFromTheHeaderToTheFooter) {
             (TRect{indicator->GetBounds().Left, row->GetBounds().Top, indicator->GetBounds().Right, row->GetBounds().Bottom}));
 }
 
+// A change of a row's focus or selection repaints its indicator cell with it; a cell's change
+// repaints the cell alone.
+TEST_F(GridTableIndicator, ARowRepaintTakesItsCellAlong) {
+  TqvGridTableView* view = AddIndicatorView();
+  TqvCustomGridRowViewInfo* row = Row(view, 1);
+  const TRect cell = Indicator(view)->GetRowItemBounds(row);
+  const TRect whole = row->GetBoundsForInvalidate(nullptr);
+  EXPECT_EQ(whole, (TRect{cell.Left, row->GetBounds().Top, row->GetBounds().Right, row->GetBounds().Bottom}));
+  EXPECT_EQ(row->GetBoundsForInvalidate(view->GetColumn(1)).Left, row->GetCellBoundsForItem(view->GetColumn(1)).Left);
+}
+
 TEST_F(GridTableIndicator, HasNoHeaderOrFooterCellWithoutThoseBands) {
   TqvGridTableView* view = AddIndicatorView();
   view->GetOptionsView()->SetHeader(false);

@@ -169,6 +169,35 @@ TEST_F(PainterDrawing, StandardHotScrollArrowLooksNormal) {
   EXPECT_EQ(Snapshot(), hot);
 }
 
+// The page patterns of a scroll bar follow a change of the system colours even when no scroll bar
+// is there to hear it (a painter draws pages for grids and tree lists too).
+struct TPagePatternCase {
+  const char* Name;
+  TqvButtonState State;
+  int ChangedColour;  // a system colour of the pattern
+};
+
+class PainterPagePattern : public TLookAndFeelTest, public ::testing::WithParamInterface<TPagePatternCase> {};
+
+TEST_P(PainterPagePattern, FollowsASystemColourChange) {
+  TqvLookAndFeelPainterClass p = TqvStandardLookAndFeelPainter::Class();
+  const TRect page = Rect(0, 0, 17, 40);
+  p->DrawScrollBarPart(Canvas(), false, page, spFirstPage, GetParam().State);
+  const int index = GetParam().ChangedColour;
+  const COLORREF changed = RGB(200, 120, 40);
+  ASSERT_NE(GetSysColor(index), changed);
+  SetSysColors(1, &index, &changed);
+  Clear();
+  p->DrawScrollBarPart(Canvas(), false, page, spFirstPage, GetParam().State);
+  EXPECT_EQ(Count(static_cast<TColor>(changed)), 17 * 40 / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, PainterPagePattern,
+                         ::testing::Values(TPagePatternCase{"normal_face", qvbsNormal, COLOR_BTNFACE},
+                                           TPagePatternCase{"normal_highlight", qvbsNormal, COLOR_BTNHIGHLIGHT},
+                                           TPagePatternCase{"pressed_dark_shadow", qvbsPressed, COLOR_3DDKSHADOW}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(PainterDrawing, UltraFlatPressedArrowIsNotShiftedAndUsesHighlightText) {
   TqvLookAndFeelPainterClass p = TqvUltraFlatLookAndFeelPainter::Class();
   p->DrawScrollArrow(Canvas(), Rect(0, 0, 15, 15), qvbsPressed, arrowUp);

@@ -230,6 +230,7 @@ class TEditPaintingView : public TCustomControl {
     }
     void Place(Integer AIndex, const TRect& R, Integer ANativePart, TqvEditButtonState AState) {
       TqvEditButtonViewInfo* b = GetButton(AIndex);
+      b->ButtonIndex = AIndex;  // the themed fast buttons take their direction from it
       b->Bounds = b->VisibleBounds = R;
       b->State = AState;
       b->BackgroundColor = clWindow;

@@ -4,6 +4,7 @@
 //   gallery --shot DIR --page NAME   only that page
 //   gallery --shot DIR --variant NAME   only that variant (with or without --page)
 //   QJ_DPI=192 gallery --shot DIR    the shots at that resolution (device pixels)
+//   gallery --page NAME --variant NAME   the window opened on that page and variant
 //   gallery --list          the page names, one a line (CTest shoots each page as its own test)
 // A page that raises makes --shot fail (exit code 1) after the other pages are written.
 #include <cairo.h>
@@ -140,7 +141,7 @@ int Shoot(const TOptions& o) {
 // longest name and as high as its items, and the page on the right at its full size.
 class TGalleryForm {
  public:
-  TGalleryForm() : FForm(TCustomForm::CreateNew(nullptr)) {
+  TGalleryForm(const String& APage, const String& AVariant) : FForm(TCustomForm::CreateNew(nullptr)) {
     FForm->SetCaption("QJ Editor gallery");
     FForm->SetBounds(20, 20, GalleryPageSize.cx, GalleryPageSize.cy);
     std::vector<String> pageNames, variantNames;
@@ -153,8 +154,8 @@ class TGalleryForm {
     FVariants->SetBounds(0, FPages->GetHeight() + kListGap, FListWidth, ListHeight(FVariants));
     FForm->SetClientWidth(FListWidth + GalleryPageSize.cx);
     FForm->SetClientHeight(std::max(GalleryPageSize.cy, FVariants->GetTop() + FVariants->GetHeight()));
-    FPages->SetItemIndex(0);
-    FVariants->SetItemIndex(kDefaultVariant);
+    FPages->SetItemIndex(IndexOrDefault(pageNames, APage, 0));
+    FVariants->SetItemIndex(IndexOrDefault(variantNames, AVariant, kDefaultVariant));
     Rebuild();
   }
 
@@ -177,6 +178,11 @@ class TGalleryForm {
     Integer widest = 0;
     for (const String& name : Names) widest = std::max(widest, TextWidthIn(List->GetFont(), name));
     return widest + 2 * kListTextMargin;
+  }
+
+  static Integer IndexOrDefault(const std::vector<String>& Names, const String& Name, Integer Default) {
+    const auto it = std::find(Names.begin(), Names.end(), Name);
+    return it == Names.end() ? Default : Integer(it - Names.begin());
   }
 
   static Integer ListHeight(TListBox* List) {
@@ -202,8 +208,8 @@ class TGalleryForm {
   TOwned<TPanel> FHost;
 };
 
-int RunInteractive() {
-  TGalleryForm gallery;
+int RunInteractive(const TOptions& o) {
+  TGalleryForm gallery(o.Page, o.Variant);
   Application->SetMainForm(gallery.Form());
   Application->Run();
   return 0;
@@ -214,7 +220,7 @@ int RunInteractive() {
 int main(int argc, char** argv) {
   TOptions options;
   if (!ParseOptions(argc, argv, options) || options.Help) {
-    std::fprintf(stderr, "usage: gallery [--shot DIR [--page NAME] [--variant NAME] | --list]\n");
+    std::fprintf(stderr, "usage: gallery [--shot DIR] [--page NAME] [--variant NAME] | --list\n");
     return options.Help ? 0 : 2;
   }
   if (options.List) {
@@ -227,5 +233,5 @@ int main(int argc, char** argv) {
     if (const int dpi = RequestedScreenDpi()) Headless::SetScreenDpi(dpi);
   }
   TqvLookAndFeelUnits units;
-  return options.ShotDir.empty() ? RunInteractive() : Shoot(options);
+  return options.ShotDir.empty() ? RunInteractive(options) : Shoot(options);
 }

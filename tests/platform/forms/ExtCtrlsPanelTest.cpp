@@ -2,6 +2,7 @@
 #include "ControlsTestSupport.h"
 
 #include "platform/forms/ExtCtrls.h"
+#include "platform/os/Theme.h"
 
 namespace {
 
@@ -164,6 +165,50 @@ TEST_F(ExtCtrlsPanelTest, PanelBevelsAndBorderShrinkTheClientArea) {
   Headless::Click(p.X, p.Y);
   Pump();
   EXPECT_EQ(clicked, 1);
+}
+
+// A control drawing its parent's background behind itself (a themed check box) gets the panel's
+// face and bevel, not what its buffer held before.
+TEST_F(ExtCtrlsPanelTest, APanelPaintsItselfBehindAChildThatAsks) {
+  form = NewForm(300, 200, 0, 0);
+  auto* panel = Add<TPanel>(form, "panel", Rect(10, 10, 210, 110));
+  panel->SetColor(clRed);
+  panel->SetBevelOuter(bvRaised);
+  auto* child = Add<TPanel>(panel, "child", Rect(0, 20, 60, 50));
+  form->Show();
+  Pump();
+  TBitmap buffer;
+  buffer.SetPixelFormat(pf32bit);
+  buffer.SetSize(60, 30);
+  buffer.GetCanvas()->GetBrush()->SetColor(clLime);  // none of the panel's colours
+  buffer.GetCanvas()->FillRect(Rect(0, 0, 60, 30));
+  RECT r{0, 0, 60, 30};
+  ASSERT_EQ(DrawThemeParentBackground(child->GetHandle(), buffer.GetCanvas()->GetHandle(), &r), S_OK);
+  EXPECT_EQ(buffer.ScanLine(10)[30] & 0xFFFFFF, kRedPixel) << "the panel's face";
+  EXPECT_EQ(buffer.ScanLine(10)[0] & 0xFFFFFF, ColorToRGB(clBtnHighlight) & 0xFFFFFF) << "its raised bevel";
+}
+
+// A disabled panel keeps the colour of its font: a panel is disabled to take no clicks, as the
+// editor's selected mode panel is, not to look unavailable.
+TEST_F(ExtCtrlsPanelTest, DisabledPanelShowsItsCaptionInItsFontColour) {
+  form = NewForm(300, 200, 0, 0);
+  auto* panel = Add<TPanel>(form, "panel", Rect(10, 10, 110, 40));
+  panel->SetCaption("TV");
+  panel->GetFont()->SetStyle(fsBold);
+  panel->GetFont()->SetColor(clNavy);
+  panel->SetColor(clSilver);
+  panel->SetEnabled(false);
+  form->Show();
+  Pump();
+  bool navy = false, gray = false;
+  for (Integer y = 10; y < 40; ++y)
+    for (Integer x = 10; x < 110; ++x) {
+      const uint32_t p = ClientPixel(form, {x, y});
+      navy |= p == 0x000080;
+      gray |= p == (ColorToRGB(clGrayText) & 0xFFFFFF);  // the same either way round
+    }
+  EXPECT_TRUE(navy);
+  EXPECT_FALSE(gray);
 }
 
 TEST_F(ExtCtrlsPanelTest, AnimationPlaysItsFramesOnTheTimer) {

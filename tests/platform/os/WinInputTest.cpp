@@ -440,14 +440,21 @@ TEST_F(WinInputTest, MovingOverAWindowSetsTheCursorOfItsClassOrFrame) {
 
 namespace {
 
-class WinModalInputTest : public TWinTest {};
+class WinModalInputTest : public TWinTest {
+ protected:
+  // A shown popup owned by the owner, which it disables as a modal window does.
+  HWND ModalPopupOf(HWND AOwner) {
+    HWND dialog = Top(50, 50, 100, 100, WS_POPUP);
+    SetWindowLongPtr(dialog, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(AOwner));
+    ShowWindow(dialog, SW_SHOW);
+    EnableWindow(AOwner, FALSE);
+    return dialog;
+  }
+};
 
 TEST_F(WinModalInputTest, ClickOnAnOwnerDisabledByItsModalPopupBringsThePopupForward) {
   HWND owner = Top(0, 0, 300, 300);
-  HWND dialog = Top(50, 50, 100, 100, WS_POPUP);
-  SetWindowLongPtr(dialog, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
-  ShowWindow(dialog, SW_SHOW);
-  EnableWindow(owner, FALSE);
+  HWND dialog = ModalPopupOf(owner);
   SetActiveWindow(owner);
   Pump();
   MsgLog().clear();
@@ -455,6 +462,20 @@ TEST_F(WinModalInputTest, ClickOnAnOwnerDisabledByItsModalPopupBringsThePopupFor
   Pump();
   EXPECT_EQ(GetActiveWindow(), dialog);
   EXPECT_EQ(Count(WM_LBUTTONDOWN), 0);
+}
+
+// The window system may report its focus on the owner after the modal popup showed (a popup
+// menu handing the keyboard back while its command opens a message box): the popup stays
+// active and in front.
+TEST_F(WinModalInputTest, NativeActivationOfAnOwnerDisabledByItsModalPopupStaysWithThePopup) {
+  HWND owner = Top(0, 0, 300, 300);
+  HWND dialog = ModalPopupOf(owner);
+  SetActiveWindow(dialog);
+  Pump();
+  WinInput::NativeActivated(owner, true);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), dialog);
+  EXPECT_EQ(GetTopWindow(nullptr), dialog);
 }
 
 TEST_F(WinModalInputTest, MenuKeyAsksForAContextMenuAtNoPosition) {

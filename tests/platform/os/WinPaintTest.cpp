@@ -56,6 +56,24 @@ class WinPaintTest : public TWinTest {
   static uint32_t At(HWND top, int x, int y) { return Headless::WindowSurface(top)->Row(y)[x]; }
 };
 
+// A window asked to paint into a DC it is given (a child printing its parent behind itself) keeps
+// its own pending update: the default answer draws nothing and validates nothing.
+TEST_F(WinPaintTest, ADefaultPaintIntoAGivenDCLeavesTheUpdateRegion) {
+  HWND w = Top(0, 0, 100, 100);
+  Pump();
+  Invalidate(w, Rect(10, 10, 30, 30), FALSE);
+  HDC dc = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(DefWindowProc(w, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0), 0);
+  DeleteDC(dc);
+  RECT update;
+  EXPECT_TRUE(GetUpdateRect(w, &update, FALSE));
+  EXPECT_EQ(update, Rect(10, 10, 30, 30));
+  Painted().clear();
+  Pump();
+  ASSERT_EQ(Painted().size(), 1u) << "the pending paint still comes";
+  EXPECT_EQ(Painted()[0].Rect, Rect(10, 10, 30, 30));
+}
+
 TEST_F(WinPaintTest, InvalidationsMergeIntoOnePaintOfTheirUnion) {
   HWND w = Top(0, 0, 200, 200);
   Pump();
