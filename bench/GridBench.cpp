@@ -658,6 +658,21 @@ void SetStepCounters(benchmark::State& state, std::vector<double> AStepsMs) {
       static_cast<double>(AStepsMs.end() - std::upper_bound(AStepsMs.begin(), AStepsMs.end(), 8.0));
 }
 
+// ASteps PageDown steps from Home (with AHomeShift) on, each step's layout and repaint timed;
+// run for every iteration of state, the step counters set.
+template <class TBench>
+void RunPageDownSteps(benchmark::State& state, const TBench& ABench, TShiftState AHomeShift, Integer ASteps) {
+  std::vector<double> steps;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ABench.Key(VK_HOME, AHomeShift);
+    ABench.Repaint();
+    state.ResumeTiming();
+    for (Integer i = 0; i < ASteps; ++i) steps.push_back(TimedStep(ABench, [&] { ABench.Key(VK_NEXT); }));
+  }
+  SetStepCounters(state, steps);
+}
+
 // PageDown from the first row to the last: each step's layout and repaint timed.
 void BM_GridChannelViewPageDownToTheEnd(benchmark::State& state) {
   TChannelViewBench bench;
@@ -784,16 +799,7 @@ struct TCardViewBench {
 // layout direction.
 void BM_GridCardViewPageDown(benchmark::State& state) {
   TCardViewBench bench(static_cast<TqvGridCardViewLayoutDirection>(state.range(0)));
-  constexpr Integer kSteps = 200;
-  std::vector<double> steps;
-  for (auto _ : state) {
-    state.PauseTiming();
-    bench.Key(VK_HOME);
-    bench.Repaint();
-    state.ResumeTiming();
-    for (Integer i = 0; i < kSteps; ++i) steps.push_back(TimedStep(bench, [&] { bench.Key(VK_NEXT); }));
-  }
-  SetStepCounters(state, steps);
+  RunPageDownSteps(state, bench, 0, 200);
   state.counters["cards_shown"] = bench.View->GetViewInfo()->GetCardsViewInfo()->GetPartVisibleCount();
 }
 BENCHMARK(BM_GridCardViewPageDown)
@@ -900,16 +906,7 @@ BENCHMARK(BM_GridBandedViewScrollHorizontally)->Unit(benchmark::kMicrosecond);
 // PageDown steps from the first record on, each step's layout and repaint timed.
 void BM_GridBandedViewPageDown(benchmark::State& state) {
   TGridBandedViewBench bench;
-  constexpr Integer kSteps = 200;
-  std::vector<double> steps;
-  for (auto _ : state) {
-    state.PauseTiming();
-    bench.Key(VK_HOME, ssCtrl);
-    bench.Repaint();
-    state.ResumeTiming();
-    for (Integer i = 0; i < kSteps; ++i) steps.push_back(TimedStep(bench, [&] { bench.Key(VK_NEXT); }));
-  }
-  SetStepCounters(state, steps);
+  RunPageDownSteps(state, bench, ssCtrl, 200);
   state.counters["focused_row"] = bench.View->GetController()->GetFocusedRowIndex();
 }
 BENCHMARK(BM_GridBandedViewPageDown)->Unit(benchmark::kMillisecond);
