@@ -10,8 +10,8 @@
 // the data controller's own sort in CorePipelineBench); a 1280x800 card view of 100,000
 // records: PageDown in columns and in lines, and every card sized by dragging a separator (time
 // per step with its repaint); a banded view of three bands (one fixed left) of two band rows
-// over 10,000 records at 1280x800: its layout, a sideways step of 10 pixels laid out and
-// repainted, and a repaint.
+// over 100,000 records at 1280x800: its layout, sideways steps of 10 pixels and PageDown steps
+// (time per step with its repaint), and a repaint.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -342,7 +342,7 @@ void FillChannelTexts(TqvCustomDataController* AData, Integer ARecordCount) {
 // A shown 1280x800 grid whose tab shows a table view of thirteen text columns (the channel
 // view's) over 10,000 records, with grid lines and the new item row.
 struct TGridTableViewBench {
-  static constexpr Integer RecordCount = 10000;
+  static constexpr Integer RecordCount = 100000;
   static constexpr Integer ColumnCount = 13;
   TGridTableViewBench() : View(AddScreenSizedView<TqvGridTableView>(Form)) {
     TqvCustomDataController* data = View->GetDataController();
@@ -658,6 +658,21 @@ void SetStepCounters(benchmark::State& state, std::vector<double> AStepsMs) {
       static_cast<double>(AStepsMs.end() - std::upper_bound(AStepsMs.begin(), AStepsMs.end(), 8.0));
 }
 
+// ASteps PageDown steps from Home (with AHomeShift) on, each step's layout and repaint timed;
+// run for every iteration of state, the step counters set.
+template <class TBench>
+void RunPageDownSteps(benchmark::State& state, const TBench& ABench, TShiftState AHomeShift, Integer ASteps) {
+  std::vector<double> steps;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ABench.Key(VK_HOME, AHomeShift);
+    ABench.Repaint();
+    state.ResumeTiming();
+    for (Integer i = 0; i < ASteps; ++i) steps.push_back(TimedStep(ABench, [&] { ABench.Key(VK_NEXT); }));
+  }
+  SetStepCounters(state, steps);
+}
+
 // PageDown from the first row to the last: each step's layout and repaint timed.
 void BM_GridChannelViewPageDownToTheEnd(benchmark::State& state) {
   TChannelViewBench bench;
@@ -784,16 +799,7 @@ struct TCardViewBench {
 // layout direction.
 void BM_GridCardViewPageDown(benchmark::State& state) {
   TCardViewBench bench(static_cast<TqvGridCardViewLayoutDirection>(state.range(0)));
-  constexpr Integer kSteps = 200;
-  std::vector<double> steps;
-  for (auto _ : state) {
-    state.PauseTiming();
-    bench.Key(VK_HOME);
-    bench.Repaint();
-    state.ResumeTiming();
-    for (Integer i = 0; i < kSteps; ++i) steps.push_back(TimedStep(bench, [&] { bench.Key(VK_NEXT); }));
-  }
-  SetStepCounters(state, steps);
+  RunPageDownSteps(state, bench, 0, 200);
   state.counters["cards_shown"] = bench.View->GetViewInfo()->GetCardsViewInfo()->GetPartVisibleCount();
 }
 BENCHMARK(BM_GridCardViewPageDown)
@@ -829,11 +835,11 @@ void BM_GridCardViewSeparatorDrag(benchmark::State& state) {
 }
 BENCHMARK(BM_GridCardViewSeparatorDrag)->Unit(benchmark::kMillisecond);
 
-// A shown 1280x800 grid whose tab shows a banded view over 10,000 records: thirteen text
+// A shown 1280x800 grid whose tab shows a banded view over 100,000 records: thirteen text
 // columns 250 wide in three bands of two band rows, the first band fixed at the left, so that
 // the data is wider than the client and every sideways step lays the view out again.
 struct TGridBandedViewBench {
-  static constexpr Integer RecordCount = 10000;
+  static constexpr Integer RecordCount = 100000;
   static constexpr Integer ColumnCount = 13;
   static constexpr Integer ScrollStep = 10;
   TGridBandedViewBench() : View(AddScreenSizedView<TqvGridBandedTableView>(Form)) {
@@ -853,10 +859,14 @@ struct TGridBandedViewBench {
     FillChannelTexts(data, RecordCount);
     Form->Show();
     Application->ProcessMessages();
+    View->GetSite()->SetFocus();
+    Application->ProcessMessages();
     Bitmap.SetSize(1280, 800);
   }
   ~TGridBandedViewBench() { Free(Form); }
   Integer VisibleRows() const { return View->GetViewInfo()->GetRowsViewInfo()->GetVisibleCount(); }
+  void Key(Word AKey, TShiftState AShift = 0) const { PressViewKey(View, AKey, AShift); }
+  void Repaint() const { RepaintView(View); }
   void Paint() {
     View->GetSite()->Perform(WM_PAINT, reinterpret_cast<WPARAM>(Bitmap.GetCanvas()->GetHandle()), 0);
   }
@@ -876,24 +886,30 @@ void BM_GridBandedViewLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_GridBandedViewLayout)->Unit(benchmark::kMicrosecond);
 
-// One sideways step of 10 pixels and back, each laid out and repainted (with a fixed band the
+// Sideways steps of 10 pixels right and back, each laid out and repainted (with a fixed band the
 // window image cannot move).
 void BM_GridBandedViewScrollHorizontally(benchmark::State& state) {
   TGridBandedViewBench bench;
   TqvGridTableController* controller = bench.View->GetController();
   controller->SetLeftPos(100);
-  Application->ProcessMessages();
+  bench.Repaint();
+  std::vector<double> steps;
   for (auto _ : state) {
-    for (Integer step : {TGridBandedViewBench::ScrollStep, -TGridBandedViewBench::ScrollStep}) {
-      controller->SetLeftPos(controller->GetLeftPos() + step);
-      Application->ProcessMessages();
-      bench.Paint();
-    }
+    for (Integer step : {TGridBandedViewBench::ScrollStep, -TGridBandedViewBench::ScrollStep})
+      steps.push_back(TimedStep(bench, [&] { controller->SetLeftPos(controller->GetLeftPos() + step); }));
   }
-  state.SetItemsProcessed(state.iterations() * 2);
+  SetStepCounters(state, steps);
   state.counters["left_pos"] = controller->GetLeftPos();
 }
 BENCHMARK(BM_GridBandedViewScrollHorizontally)->Unit(benchmark::kMicrosecond);
+
+// PageDown steps from the first record on, each step's layout and repaint timed.
+void BM_GridBandedViewPageDown(benchmark::State& state) {
+  TGridBandedViewBench bench;
+  RunPageDownSteps(state, bench, ssCtrl, 200);
+  state.counters["focused_row"] = bench.View->GetController()->GetFocusedRowIndex();
+}
+BENCHMARK(BM_GridBandedViewPageDown)->Unit(benchmark::kMillisecond);
 
 // A repaint of the laid-out banded view.
 void BM_GridBandedViewPainted(benchmark::State& state) {

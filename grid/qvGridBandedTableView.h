@@ -13,7 +13,8 @@
 //   TqvGridBandRowsViewInfo, TqvGridBandViewInfo, TqvGridBandsViewInfo,
 //   TqvGridBandedHeaderViewInfo                                     bands over column cells
 //   TqvGridBandedDataRowCellsAreaItemViewInfo,
-//   TqvGridBandedDataRowCellsAreaViewInfo, TqvGridBandedDataRowViewInfo,
+//   TqvGridBandedDataRowCellsAreaViewInfo, TqvGridBandedCellsAreaHolder,
+//   TqvGridBandedDataRowViewInfo, TqvGridBandedNewItemRowViewInfo,
 //   TqvGridBandedRowsViewInfo                                       data rows under the bands
 //   TqvGridBandedTableViewInfo                                      the layout object
 //   band, header, footer, cells area, data row and table painters   painting
@@ -821,6 +822,9 @@ class TqvGridBandViewInfo : public TqvCustomGridViewCellViewInfo {
   // The band's Width, or its widest row; its separators; at least the minimum width.
   Integer CalculateWidth() override;
   Integer CalculateHeight() override { return GetBounds().Height(); }
+  // The view's OnCustomDrawPartBackground with this band.
+  bool CustomDrawBackground(TqvCanvas* ACanvas) override;
+  bool HasCustomDrawBackground() override;
   TBitmap* GetBackgroundBitmap() override;
   TColor GetBorderColor(TqvBorder) override;
   // Right for the last left-fixed band, left for the first right-fixed band.
@@ -1029,13 +1033,11 @@ class TqvGridBandedDataRowCellsAreaItemViewInfo : public TqvGridTableCellViewInf
   std::vector<TRect> FLines;
 };
 
-class TqvGridBandedDataRowViewInfo;
-
-// The cells of a data row, one item per visible band.
+// The cells of a data row (or of the new item row), one item per visible band.
 class TqvGridBandedDataRowCellsAreaViewInfo : public TObject {
   QJ_CLASS(TqvGridBandedDataRowCellsAreaViewInfo, TObject)
  public:
-  explicit TqvGridBandedDataRowCellsAreaViewInfo(TqvGridBandedDataRowViewInfo* ARow);
+  explicit TqvGridBandedDataRowCellsAreaViewInfo(TqvGridDataRowViewInfo* ARow);
   void AfterConstruction() override;
 
   // Item i from band i's left edge (item 0 from the area's left) to band i's right edge.
@@ -1048,13 +1050,27 @@ class TqvGridBandedDataRowCellsAreaViewInfo : public TObject {
   TqvGridBandedDataRowCellsAreaItemViewInfo* GetItem(Integer AIndex) const {
     return FItems.at(static_cast<size_t>(AIndex)).get();
   }
-  TqvGridBandedDataRowViewInfo* GetRow() const { return FRow; }
+  TqvGridDataRowViewInfo* GetRow() const { return FRow; }
   const TRect& GetBounds() const { return FBounds; }
 
  private:
-  TqvGridBandedDataRowViewInfo* FRow;
+  TqvGridDataRowViewInfo* FRow;
   std::vector<TOwned<TqvGridBandedDataRowCellsAreaItemViewInfo>> FItems;
   TRect FBounds;
+};
+
+// The cells area a row owns while the rows need one, laid out and moved with the row.
+class TqvGridBandedCellsAreaHolder {
+ public:
+  // Made again with every layout of ARow: its items belong to the bands of this layout.
+  void Calculate(TqvGridDataRowViewInfo* ARow);
+  void BeforeRecalculation();
+  void Offset(Integer ADeltaX, Integer ADeltaY);
+  // nullptr while the rows need no cells area.
+  TqvGridBandedDataRowCellsAreaViewInfo* Get() const { return FCellsArea.get(); }
+
+ private:
+  TOwned<TqvGridBandedDataRowCellsAreaViewInfo> FCellsArea;
 };
 
 // A data row whose cells stand in band rows; it has a cells area when the rows need one.
@@ -1062,18 +1078,34 @@ class TqvGridBandedDataRowViewInfo : public TqvGridDataRowViewInfo {
   QJ_CLASS(TqvGridBandedDataRowViewInfo, TqvGridDataRowViewInfo)
  public:
   using TqvGridDataRowViewInfo::TqvGridDataRowViewInfo;
-  ~TqvGridBandedDataRowViewInfo() override;
   // Then the cells area.
   void CalculateAt(Integer ALeft, Integer ATop) override;
   void BeforeRecalculation() override;
   void Offset(Integer ADeltaX, Integer ADeltaY) override;
   TqvGridCellPainterClass GetPainterClass() override;
 
-  // nullptr while the rows need no cells area.
-  TqvGridBandedDataRowCellsAreaViewInfo* GetCellsArea() const { return FCellsArea.get(); }
+  TqvGridBandedDataRowCellsAreaViewInfo* GetCellsArea() const { return FCellsArea.Get(); }
 
  private:
-  TOwned<TqvGridBandedDataRowCellsAreaViewInfo> FCellsArea;
+  TqvGridBandedCellsAreaHolder FCellsArea;
+};
+
+// The new item row of a banded view: its cells in a cells area per band like a data row's, so
+// that fixed bands keep their place in it too.
+class TqvGridBandedNewItemRowViewInfo : public TqvGridNewItemRowViewInfo {
+  QJ_CLASS(TqvGridBandedNewItemRowViewInfo, TqvGridNewItemRowViewInfo)
+ public:
+  using TqvGridNewItemRowViewInfo::TqvGridNewItemRowViewInfo;
+  // Then the cells area.
+  void CalculateAt(Integer ALeft, Integer ATop) override;
+  void BeforeRecalculation() override;
+  void Offset(Integer ADeltaX, Integer ADeltaY) override;
+  TqvGridCellPainterClass GetPainterClass() override;
+
+  TqvGridBandedDataRowCellsAreaViewInfo* GetCellsArea() const { return FCellsArea.Get(); }
+
+ private:
+  TqvGridBandedCellsAreaHolder FCellsArea;
 };
 
 // Data rows as high as the header's lines; the data width keeps fixed bands at the edges.
@@ -1097,6 +1129,7 @@ class TqvGridBandedRowsViewInfo : public TqvGridRowsViewInfo {
   Integer GetRecordLeft(Integer AIndex) override;
   // Data rows with band rows.
   TqvCustomGridRecordViewInfoClass GetRecordViewInfoClass(TqvCustomGridRecord* ARecord) override;
+  TqvCustomGridRecordViewInfoClass GetNewItemRowViewInfoClass() override;
 
   // In slot order.
   // More than one line, or a band without column cells, a fixed band or a band of fixed columns.
@@ -1232,6 +1265,15 @@ class TqvGridBandedDataRowPainter : public TqvGridDataRowPainter {
   QJ_CLASS(TqvGridBandedDataRowPainter, TqvGridDataRowPainter)
  public:
   using TqvGridDataRowPainter::TqvGridDataRowPainter;
+  // Band by band in the cells area, fixed bands first; the table's cells without one.
+  void DrawCells() override;
+};
+
+class TqvGridBandedNewItemRowPainter : public TqvGridNewItemRowPainter {
+  QJ_CLASS(TqvGridBandedNewItemRowPainter, TqvGridNewItemRowPainter)
+ public:
+  using TqvGridNewItemRowPainter::TqvGridNewItemRowPainter;
+  // As a banded data row's.
   void DrawCells() override;
 };
 

@@ -342,6 +342,16 @@ Integer TqvGridBandViewInfo::CalculateWidth() {
   return FWidth;
 }
 
+bool TqvGridBandViewInfo::CustomDrawBackground(TqvCanvas* ACanvas) {
+  bool done = false;
+  FBandsViewInfo->GetGridView()->DoCustomDrawPartBackground(ACanvas, this, done);
+  return done;
+}
+
+bool TqvGridBandViewInfo::HasCustomDrawBackground() {
+  return FBandsViewInfo->GetGridView()->HasCustomDrawPartBackground();
+}
+
 TBitmap* TqvGridBandViewInfo::GetBackgroundBitmap() {
   return FBandsViewInfo->GetGridView()->GetBackgroundBitmaps()->GetBitmap(
       TqvGridBandedTableBackgroundBitmaps::bbBandBackground);

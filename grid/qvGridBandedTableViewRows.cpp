@@ -8,6 +8,7 @@
 QJ_IMPLEMENT_CLASS(TqvGridBandedDataRowCellsAreaItemViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridBandedDataRowCellsAreaViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridBandedDataRowViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridBandedNewItemRowViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridBandedRowsViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridBandedTableViewInfo)
 
@@ -95,7 +96,7 @@ Integer TqvGridBandedDataRowCellsAreaItemViewInfo::GetSeparatorSide() {
 // ---------------------------------------------------------------------------------------------
 // Cells area
 
-TqvGridBandedDataRowCellsAreaViewInfo::TqvGridBandedDataRowCellsAreaViewInfo(TqvGridBandedDataRowViewInfo* ARow)
+TqvGridBandedDataRowCellsAreaViewInfo::TqvGridBandedDataRowCellsAreaViewInfo(TqvGridDataRowViewInfo* ARow)
     : FRow(ARow) {}
 
 void TqvGridBandedDataRowCellsAreaViewInfo::AfterConstruction() {
@@ -131,26 +132,50 @@ bool TqvGridBandedDataRowCellsAreaViewInfo::IsAtRowBottom() {
 // ---------------------------------------------------------------------------------------------
 // Data row
 
-TqvGridBandedDataRowViewInfo::~TqvGridBandedDataRowViewInfo() = default;
+void TqvGridBandedCellsAreaHolder::Calculate(TqvGridDataRowViewInfo* ARow) {
+  auto* rows = static_cast<TqvGridBandedRowsViewInfo*>(ARow->GetRowsViewInfo());
+  FCellsArea.reset();
+  if (!rows->GetCellsAreaVisible() || !ARow->GetGridRecord() || !ARow->GetGridRecord()->HasCells()) return;
+  FCellsArea = MakeOwned<TqvGridBandedDataRowCellsAreaViewInfo>(ARow);
+  FCellsArea->Calculate(ARow->GetCellsAreaBounds());
+}
+
+void TqvGridBandedCellsAreaHolder::BeforeRecalculation() {
+  if (FCellsArea) FCellsArea->BeforeRecalculation();
+}
+
+void TqvGridBandedCellsAreaHolder::Offset(Integer ADeltaX, Integer ADeltaY) {
+  if (FCellsArea) FCellsArea->Offset(ADeltaX, ADeltaY);
+}
 
 void TqvGridBandedDataRowViewInfo::CalculateAt(Integer ALeft, Integer ATop) {
   inherited::CalculateAt(ALeft, ATop);
-  auto* rows = static_cast<TqvGridBandedRowsViewInfo*>(GetRowsViewInfo());
-  // Made again with every layout: its items belong to the bands of this layout.
-  FCellsArea.reset();
-  if (!rows->GetCellsAreaVisible() || !GetGridRecord() || !GetGridRecord()->HasCells()) return;
-  FCellsArea = MakeOwned<TqvGridBandedDataRowCellsAreaViewInfo>(this);
-  FCellsArea->Calculate(GetCellsAreaBounds());
+  FCellsArea.Calculate(this);
 }
 
 void TqvGridBandedDataRowViewInfo::BeforeRecalculation() {
   inherited::BeforeRecalculation();
-  if (FCellsArea) FCellsArea->BeforeRecalculation();
+  FCellsArea.BeforeRecalculation();
 }
 
 void TqvGridBandedDataRowViewInfo::Offset(Integer ADeltaX, Integer ADeltaY) {
   inherited::Offset(ADeltaX, ADeltaY);
-  if (FCellsArea) FCellsArea->Offset(ADeltaX, ADeltaY);
+  FCellsArea.Offset(ADeltaX, ADeltaY);
+}
+
+void TqvGridBandedNewItemRowViewInfo::CalculateAt(Integer ALeft, Integer ATop) {
+  inherited::CalculateAt(ALeft, ATop);
+  FCellsArea.Calculate(this);
+}
+
+void TqvGridBandedNewItemRowViewInfo::BeforeRecalculation() {
+  inherited::BeforeRecalculation();
+  FCellsArea.BeforeRecalculation();
+}
+
+void TqvGridBandedNewItemRowViewInfo::Offset(Integer ADeltaX, Integer ADeltaY) {
+  inherited::Offset(ADeltaX, ADeltaY);
+  FCellsArea.Offset(ADeltaX, ADeltaY);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -210,6 +235,10 @@ TqvCustomGridRecordViewInfoClass TqvGridBandedRowsViewInfo::GetRecordViewInfoCla
   TqvCustomGridRecordViewInfoClass rowClass = inherited::GetRecordViewInfoClass(ARecord);
   if (rowClass == &TqvGridDataRowViewInfo::StaticClass()) return &TqvGridBandedDataRowViewInfo::StaticClass();
   return rowClass;
+}
+
+TqvCustomGridRecordViewInfoClass TqvGridBandedRowsViewInfo::GetNewItemRowViewInfoClass() {
+  return &TqvGridBandedNewItemRowViewInfo::StaticClass();
 }
 
 bool TqvGridBandedRowsViewInfo::IsCellsAreaNeeded() {

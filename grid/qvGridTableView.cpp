@@ -222,8 +222,7 @@ void TqvGridTableView::DoCustomDrawIndicatorCell(TqvCanvas* ACanvas, TqvCustomGr
   if (OnCustomDrawIndicatorCell) OnCustomDrawIndicatorCell(this, ACanvas, AViewInfo, ADone);
 }
 
-void TqvGridTableView::DoCustomDrawPartBackground(TqvCanvas* ACanvas, TqvGridPartViewInfo* AViewInfo,
-                                                  bool& ADone) {
+void TqvGridTableView::DoCustomDrawPartBackground(TqvCanvas* ACanvas, TObject* AViewInfo, bool& ADone) {
   if (OnCustomDrawPartBackground) OnCustomDrawPartBackground(this, ACanvas, AViewInfo, ADone);
 }
 

@@ -1214,6 +1214,8 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
   virtual Integer GetDataWidth();
   virtual Integer GetSeparatorWidth();
   virtual bool GetShowNewItemRow();
+  // Of TqvGridNewItemRowViewInfo.
+  virtual TqvCustomGridRecordViewInfoClass GetNewItemRowViewInfoClass();
   // Only with vertical lines alone, and no separator under the row (or under any row).
   virtual bool HasLastHorzGridLine(TqvCustomGridRowViewInfo* ARow);
   // "Qq" in the font or the expand button, whichever is higher, with a margin and the line.
@@ -1287,7 +1289,7 @@ class TqvGridPartViewInfo : public TObject {
   // The insertion place of AZone: the insert arrows stand at its left edge, above its top and
   // below its bottom.
   virtual TRect GetZoneArrowsPlace(Integer /*AZone*/) { return GetBounds(); }
-  // The view's OnCustomDrawPartBackground for the band; True: the handler drew the background.
+  // The view's OnCustomDrawPartBackground for the part; True: the handler drew the background.
   bool DoCustomDrawBackground(TqvCanvas* ACanvas);
   void SetBounds(const TRect& ABounds) { FBounds = ABounds; }
   Integer GetHeight() const { return FHeight; }
@@ -2542,9 +2544,10 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
 
 using TqvGridTableCellCustomDrawEvent =
     std::function<void(TqvGridTableView* Sender, TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone)>;
-// AViewInfo: the band whose background is to be drawn.
+// AViewInfo: the view info whose background is to be drawn, a part (TqvGridPartViewInfo) or a
+// banded view's band (a cell view info).
 using TqvGridPartCustomDrawBackgroundEvent =
-    std::function<void(TqvGridTableView* Sender, TqvCanvas* ACanvas, TqvGridPartViewInfo* AViewInfo, bool& ADone)>;
+    std::function<void(TqvGridTableView* Sender, TqvCanvas* ACanvas, TObject* AViewInfo, bool& ADone)>;
 
 class TqvGridTableView : public TqvCustomGridTableView {
   QJ_CLASS(TqvGridTableView, TqvCustomGridTableView)
@@ -2580,7 +2583,7 @@ class TqvGridTableView : public TqvCustomGridTableView {
   virtual void DoCustomDrawFooterCell(TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone);
   virtual void DoCustomDrawGroupCell(TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone);
   virtual void DoCustomDrawIndicatorCell(TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone);
-  virtual void DoCustomDrawPartBackground(TqvCanvas* ACanvas, TqvGridPartViewInfo* AViewInfo, bool& ADone);
+  virtual void DoCustomDrawPartBackground(TqvCanvas* ACanvas, TObject* AViewInfo, bool& ADone);
   virtual void DoCustomization();
   virtual void DoLeftPosChanged();
 

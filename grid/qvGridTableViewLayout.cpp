@@ -92,6 +92,10 @@ TqvCustomGridRecordViewInfoClass TqvGridRowsViewInfo::GetRecordViewInfoClass(Tqv
   return &TqvGridDataRowViewInfo::StaticClass();
 }
 
+TqvCustomGridRecordViewInfoClass TqvGridRowsViewInfo::GetNewItemRowViewInfoClass() {
+  return &TqvGridNewItemRowViewInfo::StaticClass();
+}
+
 TqvCustomGridRecordsPainterClass TqvGridRowsViewInfo::GetPainterClass() { return &TqvGridRowsPainter::StaticClass(); }
 
 void TqvGridRowsPainter::Paint() {
@@ -108,7 +112,7 @@ void TqvGridRowsViewInfo::CalculateNewItemRow() {
   FNewItemRow.reset();
   if (!GetShowNewItemRow()) return;
   FNewItemRow.reset(static_cast<TqvGridNewItemRowViewInfo*>(
-      TqvGridNewItemRowViewInfo::StaticClass().Create(this, GetTableView()->GetViewData()->GetNewItemRecord())));
+      GetNewItemRowViewInfoClass()->Create(this, GetTableView()->GetViewData()->GetNewItemRecord())));
   FNewItemRow->CalculateAt(GetRecordLeft(-1), FRowsAreaBounds.Top);
   FRowsAreaBounds.Top = FNewItemRow->GetBounds().Bottom;
 }

@@ -3,6 +3,7 @@
 // the clip region after a raising paint, and when the window image may move sideways.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,7 +45,33 @@ class GridBandedPaint : public TGridBandedLayoutTest {
 // ---------------------------------------------------------------------------------------------
 // Fixed bands scrolled
 
-class GridBandedPaintScrolled : public GridBandedPaint, public ::testing::WithParamInterface<Integer> {};
+class GridBandedPaintScrolled : public GridBandedPaint, public ::testing::WithParamInterface<Integer> {
+ protected:
+  // In ARow: the fixed columns keep their colours, the separators show beside them and the
+  // scrolled band shows between them.
+  static void ExpectFixedBandPixels(TBitmap* ABitmap, TqvGridBandedTableView* AView, TqvGridDataRowViewInfo* ARow,
+                                    const std::string& AName) {
+    const TRect client = AView->GetViewInfo()->GetClientBounds();
+    const TRect cells = ARow->GetCellsAreaBounds();
+    const auto pixel = [&](Integer X, Integer Y) { return Pixel(ABitmap, X, Y); };
+    const auto quiet = [&](char AColumn) {
+      return QuietPoint(ARow->GetCellViewInfo(Column(AView, AColumn)->GetVisibleIndex())->GetBounds());
+    };
+    const TPoint a = quiet('A');
+    EXPECT_EQ(pixel(a.X, a.Y), ColorToRGB(clRed)) << AName;
+    EXPECT_EQ(pixel(client.Left + 101, cells.Top + 3), ColorToRGB(clYellow)) << AName;
+    const TPoint e = quiet('E');
+    EXPECT_EQ(pixel(e.X, e.Y), ColorToRGB(clLime)) << AName;
+    EXPECT_EQ(pixel(client.Right - 101, cells.Top + 3), ColorToRGB(clYellow)) << AName;
+    // Just inside the scrolled part: the scrolled band.
+    EXPECT_EQ(pixel(client.Left + 103, cells.Bottom - 4), ColorToRGB(clBlue)) << AName;
+    // The last scrolled cell's grid line stays out of the right-fixed band it lies under.
+    const Integer scrolledEdge = Band(AView, 1)->GetBounds().Right - 1;
+    const TRect rightFixed = Band(AView, 2)->GetBounds();
+    if (scrolledEdge > rightFixed.Left + 40 && scrolledEdge < rightFixed.Right)
+      EXPECT_EQ(pixel(scrolledEdge, cells.Top + 4), ColorToRGB(clLime)) << AName;
+  }
+};
 
 TEST_P(GridBandedPaintScrolled, FixedBandsKeepTheirPixelsWhileTheOthersScroll) {
   TqvGridBandedTableView* view = AddFixedView();
@@ -53,27 +80,34 @@ TEST_P(GridBandedPaintScrolled, FixedBandsKeepTheirPixelsWhileTheOthersScroll) {
   ASSERT_EQ(view->GetController()->GetLeftPos(), GetParam());
   TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
   const TRect client = view->GetViewInfo()->GetClientBounds();
-  for (Integer row = 0; row < 2; ++row) {
-    const TRect cells = Row(view, row)->GetCellsAreaBounds();
-    // The left-fixed column, the separator beside it, the right-fixed column.
-    const TPoint a = QuietPoint(Row(view, row)->GetCellViewInfo(Column(view, 'A')->GetVisibleIndex())->GetBounds());
-    EXPECT_EQ(Pixel(bitmap.get(), a.X, a.Y), ColorToRGB(clRed)) << row;
-    EXPECT_EQ(Pixel(bitmap.get(), client.Left + 101, cells.Top + 3), ColorToRGB(clYellow)) << row;
-    const TPoint e = QuietPoint(Row(view, row)->GetCellViewInfo(Column(view, 'E')->GetVisibleIndex())->GetBounds());
-    EXPECT_EQ(Pixel(bitmap.get(), e.X, e.Y), ColorToRGB(clLime)) << row;
-    EXPECT_EQ(Pixel(bitmap.get(), client.Right - 101, cells.Top + 3), ColorToRGB(clYellow)) << row;
-    // Just inside the scrolled part: the scrolled band.
-    EXPECT_EQ(Pixel(bitmap.get(), client.Left + 103, cells.Bottom - 4), ColorToRGB(clBlue)) << row;
-    // The last scrolled cell's grid line stays out of the right-fixed band it lies under.
-    const Integer scrolledEdge = Band(view, 1)->GetBounds().Right - 1;
-    if (scrolledEdge > Band(view, 2)->GetBounds().Left + 40 && scrolledEdge < Band(view, 2)->GetBounds().Right)
-      EXPECT_EQ(Pixel(bitmap.get(), scrolledEdge, cells.Top + 4), ColorToRGB(clLime)) << row;
-  }
+  for (Integer row = 0; row < 2; ++row) ExpectFixedBandPixels(bitmap.get(), view, Row(view, row), std::to_string(row));
   // The header keeps its fixed parts too: band header A stays at the client's left.
   const TRect headerA = Band(view, 0)->GetHeaderViewInfo()->GetBounds();
   EXPECT_EQ(headerA.Left, client.Left);
   EXPECT_NE(Pixel(bitmap.get(), headerA.Left + 50, headerA.Top + 3), ColorToRGB(kGridSentinel));
   EXPECT_EQ(Pixel(bitmap.get(), client.Left + 101, headerA.Top + 3), ColorToRGB(clYellow)) << "the separator";
+}
+
+// The new item row shows its cells (no info text) and keeps its fixed bands like the data rows.
+TEST_P(GridBandedPaintScrolled, TheNewItemRowKeepsItsFixedBandsLikeTheDataRows) {
+  TqvGridBandedTableView* view = AddFixedView();
+  view->GetOptionsView()->SetNewItemRow(true);
+  view->GetOptionsView()->SetNewItemRowInfoText("");
+  view->GetController()->SetLeftPos(GetParam());
+  Relayout(view);
+  ASSERT_EQ(view->GetController()->GetLeftPos(), GetParam());
+  TqvGridNewItemRowViewInfo* newItemRow = static_cast<TqvGridRowsViewInfo*>(ViewInfo(view)->GetRowsViewInfo())
+                                              ->GetNewItemRowViewInfo();
+  ASSERT_TRUE(newItemRow);
+  for (char c : std::string("ABCDE")) {
+    const TRect header = Cell(view, c)->GetBounds();
+    const TRect cell = newItemRow->GetCellViewInfo(Column(view, c)->GetVisibleIndex())->GetBounds();
+    EXPECT_EQ(cell.Left, header.Left) << c;
+    EXPECT_EQ(cell.Right, header.Right) << c;
+  }
+  TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
+  ExpectFixedBandPixels(bitmap.get(), view, newItemRow, "new item row");
+  ExpectFixedBandPixels(bitmap.get(), view, Row(view, 0), "first data row");
 }
 
 INSTANTIATE_TEST_SUITE_P(LeftPos, GridBandedPaintScrolled, ::testing::Values(0, 60, 150));
@@ -97,6 +131,49 @@ TEST_F(GridBandedPaint, ABandWithoutColumnsShowsItsBackgroundAndContent) {
     EXPECT_EQ(Pixel(bitmap.get(), rows.Left + 25, cells.Top + cells.Height() / 2), ColorToRGB(clLime)) << row;
   }
 }
+
+// The band's background goes through the view's part background handler first: when it draws
+// and says done, its pixels stay; when it leaves the band alone, the band's Background style
+// fills it.
+struct TBandedBackgroundHandlerCase {
+  const char* Name;
+  bool Done;
+  TColor Expected;
+};
+
+class GridBandedPaintBackgroundHandler : public GridBandedPaint,
+                                         public ::testing::WithParamInterface<TBandedBackgroundHandlerCase> {};
+
+TEST_P(GridBandedPaintBackgroundHandler, IsAskedForTheBandBackgroundFirst) {
+  TqvGridBandedTableView* view = AddBandedView(2, 1, 5, 60);
+  view->GetBands()->GetItem(1)->GetStyles()->SetBackground(Style(clAqua));
+  Relayout(view);
+  TqvGridBandViewInfo* band = Band(view, 1);
+  std::vector<TObject*> asked;
+  view->OnCustomDrawPartBackground = [&](TqvGridTableView*, TqvCanvas* ACanvas, TObject* AViewInfo, bool& ADone) {
+    asked.push_back(AViewInfo);
+    if (AViewInfo != band || !GetParam().Done) return;
+    ACanvas->SetBrushColor(clFuchsia);
+    ACanvas->FillRect(band->GetBounds());
+    ADone = true;
+  };
+  TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
+  EXPECT_NE(std::find(asked.begin(), asked.end(), static_cast<TObject*>(band)), asked.end());
+  const TRect rows = band->GetRowsViewInfo()->GetBounds();
+  ASSERT_FALSE(rows.IsEmpty());
+  EXPECT_EQ(Pixel(bitmap.get(), rows.Left + 25, rows.Top + rows.Height() / 2), ColorToRGB(GetParam().Expected));
+  // The handler does not paint over the band's header cell: it is drawn after the background.
+  const TRect header = band->GetHeaderViewInfo()->GetBounds();
+  EXPECT_NE(Pixel(bitmap.get(), header.Left + 25, header.Top + header.Height() / 2), ColorToRGB(clFuchsia));
+}
+
+const TBandedBackgroundHandlerCase kBandedBackgroundHandlerCases[] = {
+    {"DrawnAndDone", true, clFuchsia},
+    {"LeftAlone", false, clAqua},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridBandedPaintBackgroundHandler, ::testing::ValuesIn(kBandedBackgroundHandlerCases),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 struct TBandedSeparatorPaintCase {
   const char* Name;

@@ -449,12 +449,11 @@ TEST_P(GridTablePartBackground, IsTheHandlersWhenItIsDone) {
   TqvGridPartViewInfo* part = GetParam().Part(view->GetViewInfo());
   ASSERT_TRUE(part);
   ASSERT_GT(part->GetHeight(), 0);
-  std::vector<TqvGridPartViewInfo*> asked;
-  view->OnCustomDrawPartBackground = [&](TqvGridTableView*, TqvCanvas* ACanvas, TqvGridPartViewInfo* APart,
-                                         bool& ADone) {
-    asked.push_back(APart);
-    if (APart != part) return;
-    Fill(ACanvas, APart->GetBounds(), clLime);
+  std::vector<TObject*> asked;
+  view->OnCustomDrawPartBackground = [&](TqvGridTableView*, TqvCanvas* ACanvas, TObject* AViewInfo, bool& ADone) {
+    asked.push_back(AViewInfo);
+    if (AViewInfo != part) return;
+    Fill(ACanvas, part->GetBounds(), clLime);
     ADone = true;
   };
   TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());

@@ -64,6 +64,9 @@ TqvGridBandedTableView* AddChannelBands(TWinControl* Parent, const TRect& R, boo
   view->GetController()->SetFocusedRowIndex(1);
   view->GetViewInfo()->Recalculate();
   if (!AMultiLine) {
+    // Its cells show (no info text): they keep to their bands like the data rows'.
+    view->GetOptionsView()->SetNewItemRow(true);
+    view->GetOptionsView()->SetNewItemRowInfoText("");
     view->GetController()->SetLeftPos(80);
     view->GetViewInfo()->Recalculate();
   }
@@ -77,7 +80,7 @@ void BuildBandedTableViewPage(TWinControl* Parent) {
   const Integer rightLeft = kMargin + kScrolledWidth + kGap;
   const Integer gridTop = kMargin + kLabelHeight;
   const Integer bottom = GalleryPageSize.cy - kMargin;
-  AddLabel(Parent, kMargin, kMargin, "Channel fixed left, Flags fixed right, Transponder scrolled", kScrolledWidth);
+  AddLabel(Parent, kMargin, kMargin, "Channel fixed left, Flags fixed right, Transponder scrolled, new item row", kScrolledWidth);
   AddChannelBands(Parent, Rect(kMargin, gridTop, kMargin + kScrolledWidth, bottom), false);
   AddLabel(Parent, rightLeft, kMargin, "Automatic widths, Provider two lines high, grid lines both ways",
            GalleryPageSize.cx - kMargin - rightLeft);
