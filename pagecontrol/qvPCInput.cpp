@@ -21,11 +21,14 @@ void TqvCustomTabControl::UpdateHotTrack() { UpdateHotTrack(KeyboardStateToShift
 
 void TqvCustomTabControl::UpdateHotTrack(TShiftState Shift) {
   if (IsLoading() || IsDestroying() || IsDesigning() || !HandleAllocated() || FGoDialogOpen || !FPainter) return;
-  const TPoint p = ScreenToClient(GetMouseCursorPos());
+  const TPoint cursor = GetMouseCursorPos();
+  const TPoint p = ScreenToClient(cursor);
   const bool tracking = FHotTrack || FPainter->IsNativePainting();
   TqvPCNavigatorButtons hotButtons = 0;
   Integer hotTab = -1;
-  if (tracking && GetEnabled() && !(Shift & ssLeft)) {
+  // A window over the row (a dialog, a popup) takes the pointer, though it lies inside a tab.
+  const bool pointerOnRow = WindowFromPoint(cursor) == GetHandle();
+  if (tracking && pointerOnRow && GetEnabled() && !(Shift & ssLeft)) {
     TqvPCNavigatorButton button;
     if (FPainter->GetNavigatorButtonAt(p.X, p.Y, button) && (FNavigatorButtons & nbBit(button)) &&
         FNavigatorButtonStates[button] != nbsPressed && FNavigatorButtonStates[button] != nbsDisabled) {

@@ -269,6 +269,28 @@ TEST_F(TabInput, HotTrackingFollowsThePointerOverEnabledTabsAndButtons) {
   EXPECT_EQ(-1, FControl->GetHotTab()) << "the pointer left";
 }
 
+// A window opened over the tab row (a modal dialog) takes the pointer: the tab under it is no
+// longer hot, though the pointer still lies inside the tab's rectangle.
+TEST_F(TabInput, ATabCoveredByAnotherWindowIsNotHot) {
+  Build(ksTabs);
+  FControl->SetHotTrack(true);
+  MoveTo(FControl, CenterOf(1));
+  ASSERT_EQ(1, FControl->GetHotTab());
+  // A window without frame over the tab's centre.
+  TForm* cover = NewForm(200, 100);
+  cover->SetBorderStyle(bsNone);
+  const TPoint tab = FControl->ClientToScreen(CenterOf(1));
+  cover->SetBounds(tab.X - 20, tab.Y - 20, 200, 100);
+  Show(cover);
+  MoveTo(cover, cover->ScreenToClient({tab.X + 2, tab.Y}));
+  ASSERT_EQ(1, FControl->GetTabAt(CenterOf(1).X + 2, CenterOf(1).Y)) << "the pointer still lies inside the tab";
+  EXPECT_EQ(-1, FControl->GetHotTab());
+  Free(cover);
+  Pump();
+  MoveTo(FControl, CenterOf(3));
+  EXPECT_EQ(3, FControl->GetHotTab()) << "the row tracks again once uncovered";
+}
+
 TEST_F(TabScrolling, AnArrowUnderThePointerIsHot) {
   FControl->SetHotTrack(true);
   MoveTo(FControl, ArrowPoint(nbBottomRight));
