@@ -17,6 +17,35 @@ TqvGridBandedTableView* TqvGridBandedTableController::GetBandedView() const {
 // ---------------------------------------------------------------------------------------------
 // Tab, Left and Right
 
+namespace {
+
+// The visible row of ABand that starts on ALine, or -1. A row reaching down over ALine from a
+// line above has its place in the walk on its own first line: matching it again would send the
+// walk back to it and never on to the rows below.
+Integer VisibleRowStartingOn(TqvGridBand* ABand, Integer ALine) {
+  TqvGridBandRows* rows = ABand->GetRows();
+  const Integer index = rows->GetVisibleIndexAtLine(ALine);
+  return index >= 0 && rows->GetVisibleItem(index)->GetLineOffset() == ALine ? index : -1;
+}
+
+// The row a backward walk starts from: the one starting on the lowest line, the rightmost of
+// those, so that the walk back is the forward walk reversed.
+TqvGridBandRow* LastRowInWalk(TqvGridBands* ABands, TqvGridBand*& ABand) {
+  TqvGridBandRow* last = nullptr;
+  ABand = nullptr;
+  for (Integer i = 0; i < ABands->GetVisibleCount(); ++i) {
+    TqvGridBand* band = ABands->GetVisibleItem(i);
+    TqvGridBandRow* row = band->GetRows()->GetLastVisible();
+    if (row && row->GetVisibleCount() > 0 && (!last || row->GetLineOffset() >= last->GetLineOffset())) {
+      last = row;
+      ABand = band;
+    }
+  }
+  return last;
+}
+
+}  // namespace
+
 bool TqvGridBandedTableController::StepToNextRow(TqvGridBand*& ABand, TqvGridBandRow*& ARow, bool AForward) {
   TqvGridBands* bands = ABand->GetBands();
   const Integer line = ARow ? ARow->GetLineOffset() : 0;
@@ -32,7 +61,7 @@ bool TqvGridBandedTableController::StepToNextRow(TqvGridBand*& ABand, TqvGridBan
       wrapped = true;
     } else {
       ABand = bands->GetVisibleItem(ABand->GetVisibleIndex() + (AForward ? 1 : -1));
-      if (!wrapped) rowIndex = ABand->GetRows()->GetVisibleIndexAtLine(line);
+      if (!wrapped) rowIndex = VisibleRowStartingOn(ABand, line);
     }
     if (!ABand) return false;
     if (AForward && ABand == bands->GetFirstNonEmptyBand() && rowIndex == bands->GetVisibleRowCount()) return false;
@@ -56,9 +85,13 @@ TqvGridBandedColumn* TqvGridBandedTableController::GetNextNavigationItem(TqvGrid
     if (!band || !row) return nullptr;
     index = row->VisibleIndexOf(AItem);
   } else {
-    band = AForward ? bands->GetFirstNonEmptyBand() : bands->GetLastNonEmptyBand();
-    if (!band) return nullptr;
-    row = AForward ? band->GetRows()->GetFirstVisible() : band->GetRows()->GetLastVisible();
+    if (AForward) {
+      band = bands->GetFirstNonEmptyBand();
+      row = band ? band->GetRows()->GetFirstVisible() : nullptr;
+    } else {
+      row = LastRowInWalk(bands, band);
+    }
+    if (!band || !row) return nullptr;
     index = AForward ? -1 : row->GetVisibleCount();
   }
   // Every visible row is entered at most once per walk.

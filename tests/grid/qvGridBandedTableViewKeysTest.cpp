@@ -74,6 +74,7 @@ void HideColumnC(TqvGridBandedTableView* AView) {TBandedViewTest::Column(AView, 
 void FixFirstBandRight(TqvGridBandedTableView* AView) { AView->GetBands()->GetItem(0)->SetFixedKind(fkRight); }
 void HideSecondBand(TqvGridBandedTableView* AView) { AView->GetBands()->GetItem(1)->SetVisible(false); }
 void SpanDOverThreeLines(TqvGridBandedTableView* AView) {TBandedViewTest::Column(AView, 'D')->GetPosition()->SetLineCount(3); }
+void SpanCOverTwoLines(TqvGridBandedTableView* AView) { TBandedViewTest::Column(AView, 'C')->GetPosition()->SetLineCount(2); }
 void SpanAAndDOverTwoLines(TqvGridBandedTableView* AView) {
  TBandedViewTest::Column(AView, 'A')->GetPosition()->SetLineCount(2);
  TBandedViewTest::Column(AView, 'D')->GetPosition()->SetLineCount(2);
@@ -97,8 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
         TBandNavigationCase{"RowsMatchedByTheirFirstLine", {"A/B", "C/D/E"}, '-', true, "ACBDE", nullptr},
         TBandNavigationCase{"TwoLineRowsMatchTwoLineRows", {"A/B", "D/C"}, '-', true, "ADBC",
                             SpanAAndDOverTwoLines},
-        TBandNavigationCase{"AColumnSpanningRowsEndsTheWalk", {"A/B/C", "D"}, '-', true, "ADB",
-                            SpanDOverThreeLines}),
+        TBandNavigationCase{"AColumnSpanningRowsIsPassedOnItsFirstLine", {"A/B/C", "D"}, '-', true, "ADBC",
+                            SpanDOverThreeLines},
+        TBandNavigationCase{"BackPastAColumnSpanningRows", {"A/B/C", "D"}, '-', false, "CBDA",
+                            SpanDOverThreeLines},
+        TBandNavigationCase{"BesideASpanningColumnTheWalkEnds", {"A/B", "C"}, 'B', true, "", SpanCOverTwoLines}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST_F(TBandedKeysTest, NoBandGivesNoNavigation) {
