@@ -342,7 +342,7 @@ void FillChannelTexts(TqvCustomDataController* AData, Integer ARecordCount) {
 // A shown 1280x800 grid whose tab shows a table view of thirteen text columns (the channel
 // view's) over 10,000 records, with grid lines and the new item row.
 struct TGridTableViewBench {
-  static constexpr Integer RecordCount = 100000;
+  static constexpr Integer RecordCount = 10000;
   static constexpr Integer ColumnCount = 13;
   TGridTableViewBench() : View(AddScreenSizedView<TqvGridTableView>(Form)) {
     TqvCustomDataController* data = View->GetDataController();
