@@ -20,8 +20,7 @@ TqvGridBandedTableView* TqvGridBandedTableController::GetBandedView() const {
 namespace {
 
 // The visible row of ABand that starts on ALine, or -1. A row reaching down over ALine from a
-// line above has its place in the walk on its own first line: matching it again would send the
-// walk back to it and never on to the rows below.
+// line above has its place in the walk on its own first line only.
 Integer VisibleRowStartingOn(TqvGridBand* ABand, Integer ALine) {
   TqvGridBandRows* rows = ABand->GetRows();
   const Integer index = rows->GetVisibleIndexAtLine(ALine);
@@ -46,32 +45,32 @@ TqvGridBandRow* LastRowInWalk(TqvGridBands* ABands, TqvGridBand*& ABand) {
 
 }  // namespace
 
+// The walk goes line by line, each line through the bands from left to right, and enters a row
+// on the line it starts on.
 bool TqvGridBandedTableController::StepToNextRow(TqvGridBand*& ABand, TqvGridBandRow*& ARow, bool AForward) {
   TqvGridBands* bands = ABand->GetBands();
-  const Integer line = ARow ? ARow->GetLineOffset() : 0;
-  const Integer start = ARow ? ARow->GetVisibleIndex() : 0;
-  bool wrapped = false;
-  Integer rowIndex = -1;
-  // Each band is passed at most twice: once on the line, once on the next row after wrapping.
-  for (Integer steps = 2 * bands->GetVisibleCount() + 2; steps > 0; --steps) {
-    const bool atEnd = AForward ? ABand->IsLast() : ABand->IsFirst();
-    if (atEnd) {
-      ABand = AForward ? bands->GetFirstNonEmptyBand() : bands->GetLastNonEmptyBand();
-      rowIndex = start + (AForward ? 1 : -1);
-      wrapped = true;
-    } else {
-      ABand = bands->GetVisibleItem(ABand->GetVisibleIndex() + (AForward ? 1 : -1));
-      if (!wrapped) rowIndex = VisibleRowStartingOn(ABand, line);
+  const Integer count = bands->GetVisibleCount();
+  Integer lastLine = 0;
+  for (Integer i = 0; i < count; ++i)
+    if (TqvGridBandRow* row = bands->GetVisibleItem(i)->GetRows()->GetLastVisible())
+      lastLine = std::max(lastLine, row->GetLineOffset());
+  Integer line = ARow ? ARow->GetLineOffset() : 0;
+  Integer bandIndex = ABand->GetVisibleIndex();
+  while (true) {
+    bandIndex += AForward ? 1 : -1;
+    if (bandIndex < 0 || bandIndex >= count) {
+      line += AForward ? 1 : -1;
+      if (line < 0 || line > lastLine) return false;
+      bandIndex = AForward ? 0 : count - 1;
     }
-    if (!ABand) return false;
-    if (AForward && ABand == bands->GetFirstNonEmptyBand() && rowIndex == bands->GetVisibleRowCount()) return false;
-    if (!AForward && ABand == bands->GetLastNonEmptyBand() && rowIndex == -1) return false;
-    if (rowIndex >= 0 && rowIndex < ABand->GetRows()->GetVisibleCount()) {
-      ARow = ABand->GetRows()->GetVisibleItem(rowIndex);
+    TqvGridBand* band = bands->GetVisibleItem(bandIndex);
+    const Integer row = VisibleRowStartingOn(band, line);
+    if (row >= 0) {
+      ABand = band;
+      ARow = band->GetRows()->GetVisibleItem(row);
       return true;
     }
   }
-  return false;
 }
 
 TqvGridBandedColumn* TqvGridBandedTableController::GetNextNavigationItem(TqvGridBandedColumn* AItem, bool AForward) {

@@ -74,6 +74,7 @@ void HideColumnC(TqvGridBandedTableView* AView) {TBandedViewTest::Column(AView, 
 void FixFirstBandRight(TqvGridBandedTableView* AView) { AView->GetBands()->GetItem(0)->SetFixedKind(fkRight); }
 void HideSecondBand(TqvGridBandedTableView* AView) { AView->GetBands()->GetItem(1)->SetVisible(false); }
 void SpanDOverThreeLines(TqvGridBandedTableView* AView) {TBandedViewTest::Column(AView, 'D')->GetPosition()->SetLineCount(3); }
+void SpanAOverTwoLines(TqvGridBandedTableView* AView) { TBandedViewTest::Column(AView, 'A')->GetPosition()->SetLineCount(2); }
 void SpanCOverTwoLines(TqvGridBandedTableView* AView) { TBandedViewTest::Column(AView, 'C')->GetPosition()->SetLineCount(2); }
 void SpanAAndDOverTwoLines(TqvGridBandedTableView* AView) {
  TBandedViewTest::Column(AView, 'A')->GetPosition()->SetLineCount(2);
@@ -102,7 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
                             SpanDOverThreeLines},
         TBandNavigationCase{"BackPastAColumnSpanningRows", {"A/B/C", "D"}, '-', false, "CBDA",
                             SpanDOverThreeLines},
-        TBandNavigationCase{"BesideASpanningColumnTheWalkEnds", {"A/B", "C"}, 'B', true, "", SpanCOverTwoLines}),
+        TBandNavigationCase{"BesideASpanningColumnTheWalkEnds", {"A/B", "C"}, 'B', true, "", SpanCOverTwoLines},
+        TBandNavigationCase{"RowsBesideASpanningRowKeepTheirLines", {"A/B", "C/D/E"}, '-', true, "ACDBE",
+                            SpanAOverTwoLines},
+        TBandNavigationCase{"BackBesideASpanningRow", {"A/B", "C/D/E"}, '-', false, "EBDCA", SpanAOverTwoLines}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST_F(TBandedKeysTest, NoBandGivesNoNavigation) {
