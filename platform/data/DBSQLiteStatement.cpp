@@ -128,30 +128,13 @@ void ReadBooleanValue(sqlite3_value* AValue, TFieldType AType, Variant& ATarget)
   ATarget.SetBoolean(sqlite3_value_int64(AValue) != 0);
 }
 
-// Whether no byte of the text has its high bit set, looked at eight bytes at a time (the last
-// eight overlapping the others).
-bool IsAsciiText(const char* AText, size_t ALength) {
-  constexpr std::uint64_t highBits = 0x8080808080808080ULL;
-  std::uint64_t seen = 0, word = 0;
-  if (ALength < sizeof word) {
-    for (size_t i = 0; i < ALength; ++i) seen |= static_cast<unsigned char>(AText[i]);
-    return (seen & highBits) == 0;
-  }
-  for (size_t i = 0; i + sizeof word <= ALength; i += sizeof word) {
-    std::memcpy(&word, AText + i, sizeof word);
-    seen |= word;
-  }
-  std::memcpy(&word, AText + ALength - sizeof word, sizeof word);
-  return ((seen | word) & highBits) == 0;
-}
-
 // Plain ASCII reads the same in the code page: taken as it is, without a converted copy.
 void ReadTextValue(sqlite3_value* AValue, TFieldType AType, Variant& ATarget) {
   if (sqlite3_value_type(AValue) != SQLITE_TEXT) return ReadAnyValue(AValue, AType, ATarget);
   const char* text = reinterpret_cast<const char*>(sqlite3_value_text(AValue));
   if (!text) text = "";
   size_t length = static_cast<size_t>(sqlite3_value_bytes(AValue));
-  if (IsAsciiText(text, length))
+  if (IsPlainAscii(text, length))
     ATarget.SetText(text, length);
   else
     ATarget = Utf8ToAnsi(std::string(text, length));

@@ -539,32 +539,27 @@ Integer LastDelimiter(const String& delimiters, const String& s) {
 // ---------------------------------------------------------------------------------------------
 // Conversions
 
-namespace {
-
 // Eight characters at a time: every text a database gives passes here.
-bool IsPlainAscii(const std::string& AText) {
-  const char* text = AText.data();
-  size_t size = AText.size(), i = 0;
+bool IsPlainAscii(const char* AText, size_t ALength) {
   std::uint64_t bits = 0;
-  for (; i + 8 <= size; i += 8) {
+  size_t i = 0;
+  for (; i + 8 <= ALength; i += 8) {
     std::uint64_t word;
-    std::memcpy(&word, text + i, sizeof word);
+    std::memcpy(&word, AText + i, sizeof word);
     bits |= word;
   }
-  for (; i < size; ++i) bits |= static_cast<unsigned char>(text[i]);
+  for (; i < ALength; ++i) bits |= static_cast<unsigned char>(AText[i]);
   return (bits & 0x8080808080808080ULL) == 0;
 }
 
-}  // namespace
-
 String Utf8ToAnsi(std::string&& utf8) {
-  if (IsPlainAscii(utf8)) return std::move(utf8);
+  if (IsPlainAscii(utf8.data(), utf8.size())) return std::move(utf8);
   return Utf8ToAnsi(static_cast<const std::string&>(utf8));
 }
 
 String Utf8ToAnsi(const std::string& utf8) {
   // Plain ASCII reads the same in both: the common case, copied as it is.
-  if (IsPlainAscii(utf8)) return utf8;
+  if (IsPlainAscii(utf8.data(), utf8.size())) return utf8;
   String out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) out += CodePointToAnsi(DecodeUtf8(utf8, i));

@@ -207,6 +207,8 @@ bool IsDelimiter(const String& delimiters, const String& s, Integer index);
 Integer LastDelimiter(const String& delimiters, const String& s);
 
 // Conversions at the boundary to the OS: every byte value round-trips.
+// Whether no byte has its high bit set: such text reads the same in UTF-8 and the code page.
+bool IsPlainAscii(const char* AText, size_t ALength);
 String Utf8ToAnsi(const std::string& utf8);  // characters outside the code page become '?'
 String Utf8ToAnsi(std::string&& utf8);       // plain ASCII is taken over without a copy
 std::string AnsiToUtf8(const String& s);
