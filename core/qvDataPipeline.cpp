@@ -949,8 +949,13 @@ void TqvCustomDataControllerInfo::Sort(TSorter& ASorter) {
   FTotalSortingFieldList->AddFrom(*FGroupingFieldList);
   FTotalSortingFieldList->AddFrom(*FSortingFieldList);
   if (FDataController->IsGridMode() || FRecordList.empty()) return;
-  // Without entries the tie-break alone orders the list: the sorting or grouping just removed
-  // leaves the storage order, not its own.
+  // Without entries the list takes the storage order again, not the order of the sorting or
+  // grouping just removed; a list already in that order (every refresh of an unsorted view)
+  // costs one pass.
+  if (FTotalSortingFieldList->GetCount() == 0) {
+    if (!std::is_sorted(FRecordList.begin(), FRecordList.end())) std::sort(FRecordList.begin(), FRecordList.end());
+    return;
+  }
   ASorter.Prepare();
   ASorter.SortList(FRecordList);
 }
