@@ -7,7 +7,9 @@
 #include <string>
 
 #include "platform/os/Gdi.h"
+#include "platform/os/Surface.h"
 #include "platform/os/Theme.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -166,6 +168,83 @@ TEST_F(WinHighDpiTest, AtOneAndAHalfAdjacentFillsTileWithoutGaps) {
   for (int x = 0; x < 150; ++x) seen.insert(Device(w, x, 40));
   EXPECT_EQ(seen.count(0xFFFFFFu), 0u) << "every device pixel belongs to a unit";
 }
+
+// Blits at one and a half device pixels a unit: a unit has two device pixels or one, by where it
+// lies, so the source's units and the destination's seldom line up.
+enum class TBlitSource { Plain, Compatible };
+
+struct TFractionalBlitCase {
+  const char* Name;
+  TBlitSource Source;
+  int DestLeft;    // logical, in the window
+  int DestWidth;   // logical; the source is kFractionalSourceWidth wide
+  friend void PrintTo(const TFractionalBlitCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+constexpr int kFractionalSourceWidth = 9;
+constexpr double kOneAndAHalf = 1.5;
+
+class WinFractionalBlitTest : public WinHighDpiTest, public ::testing::WithParamInterface<TFractionalBlitCase> {
+ protected:
+  void SetUp() override {
+    WinHighDpiTest::SetUp();
+    Headless::SetScreenDpi(144);
+  }
+  // A distinct colour for each source column.
+  static uint32_t ColumnColour(int u) { return 0x100000u * uint32_t(u + 1) + 0x40u; }
+  static int Edge(int logical) { return TSurface::DeviceEdge(logical, kOneAndAHalf); }
+  // The source column whose colour the destination's device column k (counted from the
+  // destination's first device column) shows.
+  static int ExpectedColumn(const TFractionalBlitCase& c, int k) {
+    const TSurface window(100, 80, kOneAndAHalf, 0);
+    const int unit = window.ToLogical(Edge(c.DestLeft) + k) - c.DestLeft;
+    if (c.DestWidth != kFractionalSourceWidth) return unit * kFractionalSourceWidth / c.DestWidth;
+    if (c.Source == TBlitSource::Plain) return unit;
+    const TSurface bitmap(kFractionalSourceWidth, 1, kOneAndAHalf, 0);
+    return bitmap.ToLogical(std::min(k, Edge(kFractionalSourceWidth) - 1));
+  }
+};
+
+TEST_P(WinFractionalBlitTest, FillsEveryDevicePixelOfItsDestinationFromTheSource) {
+  const TFractionalBlitCase& c = GetParam();
+  HWND w = Shown();
+  HDC screen = GetDC(w);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bitmap = c.Source == TBlitSource::Plain ? CreateBitmap(kFractionalSourceWidth, 4, 1, 32, nullptr)
+                                                   : CreateCompatibleBitmap(screen, kFractionalSourceWidth, 4);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  for (int u = 0; u < kFractionalSourceWidth; ++u) {
+    const uint32_t colour = ColumnColour(u);
+    HBRUSH brush = CreateSolidBrush(RGB(colour >> 16, (colour >> 8) & 0xFF, colour & 0xFF));
+    RECT column{u, 0, u + 1, 4};
+    FillRect(mem, &column, brush);
+    DeleteObject(brush);
+  }
+  StretchBlt(screen, c.DestLeft, 11, c.DestWidth, 4, mem, 0, 0, kFractionalSourceWidth, 4, SRCCOPY);
+  const int first = Edge(c.DestLeft), end = Edge(c.DestLeft + c.DestWidth);
+  for (int y = Edge(11); y < Edge(15); ++y) {
+    for (int x = first; x < end; ++x)
+      ASSERT_EQ(Device(w, x, y), ColumnColour(ExpectedColumn(c, x - first))) << "device pixel " << x << "," << y;
+    EXPECT_EQ(Device(w, first - 1, y), 0xFFFFFFu) << "left of the destination";
+    EXPECT_EQ(Device(w, end, y), 0xFFFFFFu) << "right of the destination";
+  }
+  SelectObject(mem, old);
+  DeleteObject(bitmap);
+  DeleteDC(mem);
+  ReleaseDC(w, screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blits, WinFractionalBlitTest,
+    ::testing::Values(TFractionalBlitCase{"a plain bitmap at an even unit", TBlitSource::Plain, 10, kFractionalSourceWidth},
+                      TFractionalBlitCase{"a plain bitmap at an odd unit", TBlitSource::Plain, 11, kFractionalSourceWidth},
+                      TFractionalBlitCase{"a compatible bitmap at an even unit", TBlitSource::Compatible, 10,
+                                          kFractionalSourceWidth},
+                      TFractionalBlitCase{"a compatible bitmap at an odd unit", TBlitSource::Compatible, 11,
+                                          kFractionalSourceWidth},
+                      TFractionalBlitCase{"a plain bitmap stretched at an odd unit", TBlitSource::Plain, 11,
+                                          3 * kFractionalSourceWidth}),
+    TCaseNameFromDescription());
 
 TEST_F(WinHighDpiTest, ClicksHitTheSameWindowsAsAtOnePixelAUnit) {
   HWND top = Top(100, 100, 200, 200);
