@@ -176,12 +176,12 @@ enum class TBlitSource { Plain, Compatible };
 struct TFractionalBlitCase {
   const char* Name;
   TBlitSource Source;
-  int DestLeft;    // logical, in the window
-  int DestWidth;   // logical; the source is kFractionalSourceWidth wide
+  int DestLeft, DestWidth;      // logical, in the window
+  int SourceLeft, SourceWidth;  // logical, in a bitmap of kFractionalBitmapWidth columns
   friend void PrintTo(const TFractionalBlitCase& c, std::ostream* os) { *os << c.Name; }
 };
 
-constexpr int kFractionalSourceWidth = 9;
+constexpr int kFractionalBitmapWidth = 9;
 constexpr double kOneAndAHalf = 1.5;
 
 class WinFractionalBlitTest : public WinHighDpiTest, public ::testing::WithParamInterface<TFractionalBlitCase> {
@@ -190,18 +190,20 @@ class WinFractionalBlitTest : public WinHighDpiTest, public ::testing::WithParam
     WinHighDpiTest::SetUp();
     Headless::SetScreenDpi(144);
   }
-  // A distinct colour for each source column.
+  // A distinct colour for each bitmap column.
   static uint32_t ColumnColour(int u) { return 0x100000u * uint32_t(u + 1) + 0x40u; }
   static int Edge(int logical) { return TSurface::DeviceEdge(logical, kOneAndAHalf); }
-  // The source column whose colour the destination's device column k (counted from the
-  // destination's first device column) shows.
+  // The bitmap column whose colour the destination's device column k (counted from the
+  // destination's first device column) shows: a blow-up and a stretch by a whole factor take the
+  // source unit of the destination unit; a copy between scaled surfaces moves device pixels first
+  // to first, repeating the last source pixel where the destination has one more.
   static int ExpectedColumn(const TFractionalBlitCase& c, int k) {
     const TSurface window(100, 80, kOneAndAHalf, 0);
     const int unit = window.ToLogical(Edge(c.DestLeft) + k) - c.DestLeft;
-    if (c.DestWidth != kFractionalSourceWidth) return unit * kFractionalSourceWidth / c.DestWidth;
-    if (c.Source == TBlitSource::Plain) return unit;
-    const TSurface bitmap(kFractionalSourceWidth, 1, kOneAndAHalf, 0);
-    return bitmap.ToLogical(std::min(k, Edge(kFractionalSourceWidth) - 1));
+    if (c.DestWidth != c.SourceWidth) return c.SourceLeft + unit * c.SourceWidth / c.DestWidth;
+    if (c.Source == TBlitSource::Plain) return c.SourceLeft + unit;
+    const TSurface bitmap(kFractionalBitmapWidth, 1, kOneAndAHalf, 0);
+    return bitmap.ToLogical(std::min(Edge(c.SourceLeft) + k, Edge(c.SourceLeft + c.SourceWidth) - 1));
   }
 };
 
@@ -210,17 +212,17 @@ TEST_P(WinFractionalBlitTest, FillsEveryDevicePixelOfItsDestinationFromTheSource
   HWND w = Shown();
   HDC screen = GetDC(w);
   HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bitmap = c.Source == TBlitSource::Plain ? CreateBitmap(kFractionalSourceWidth, 4, 1, 32, nullptr)
-                                                   : CreateCompatibleBitmap(screen, kFractionalSourceWidth, 4);
+  HBITMAP bitmap = c.Source == TBlitSource::Plain ? CreateBitmap(kFractionalBitmapWidth, 4, 1, 32, nullptr)
+                                                   : CreateCompatibleBitmap(screen, kFractionalBitmapWidth, 4);
   HGDIOBJ old = SelectObject(mem, bitmap);
-  for (int u = 0; u < kFractionalSourceWidth; ++u) {
+  for (int u = 0; u < kFractionalBitmapWidth; ++u) {
     const uint32_t colour = ColumnColour(u);
     HBRUSH brush = CreateSolidBrush(RGB(colour >> 16, (colour >> 8) & 0xFF, colour & 0xFF));
     RECT column{u, 0, u + 1, 4};
     FillRect(mem, &column, brush);
     DeleteObject(brush);
   }
-  StretchBlt(screen, c.DestLeft, 11, c.DestWidth, 4, mem, 0, 0, kFractionalSourceWidth, 4, SRCCOPY);
+  StretchBlt(screen, c.DestLeft, 11, c.DestWidth, 4, mem, c.SourceLeft, 0, c.SourceWidth, 4, SRCCOPY);
   const int first = Edge(c.DestLeft), end = Edge(c.DestLeft + c.DestWidth);
   for (int y = Edge(11); y < Edge(15); ++y) {
     for (int x = first; x < end; ++x)
@@ -236,14 +238,14 @@ TEST_P(WinFractionalBlitTest, FillsEveryDevicePixelOfItsDestinationFromTheSource
 
 INSTANTIATE_TEST_SUITE_P(
     Blits, WinFractionalBlitTest,
-    ::testing::Values(TFractionalBlitCase{"a plain bitmap at an even unit", TBlitSource::Plain, 10, kFractionalSourceWidth},
-                      TFractionalBlitCase{"a plain bitmap at an odd unit", TBlitSource::Plain, 11, kFractionalSourceWidth},
-                      TFractionalBlitCase{"a compatible bitmap at an even unit", TBlitSource::Compatible, 10,
-                                          kFractionalSourceWidth},
-                      TFractionalBlitCase{"a compatible bitmap at an odd unit", TBlitSource::Compatible, 11,
-                                          kFractionalSourceWidth},
-                      TFractionalBlitCase{"a plain bitmap stretched at an odd unit", TBlitSource::Plain, 11,
-                                          3 * kFractionalSourceWidth}),
+    ::testing::Values(
+        TFractionalBlitCase{"a plain bitmap at an even unit", TBlitSource::Plain, 10, 9, 0, 9},
+        TFractionalBlitCase{"a plain bitmap at an odd unit", TBlitSource::Plain, 11, 9, 0, 9},
+        TFractionalBlitCase{"a compatible bitmap at an even unit", TBlitSource::Compatible, 10, 9, 0, 9},
+        TFractionalBlitCase{"a compatible bitmap at an odd unit", TBlitSource::Compatible, 11, 9, 0, 9},
+        TFractionalBlitCase{"a compatible bitmap from an odd unit onto more device pixels", TBlitSource::Compatible,
+                            10, 3, 1, 3},
+        TFractionalBlitCase{"a plain bitmap stretched at an odd unit", TBlitSource::Plain, 11, 27, 0, 9}),
     TCaseNameFromDescription());
 
 TEST_F(WinHighDpiTest, ClicksHitTheSameWindowsAsAtOnePixelAUnit) {
