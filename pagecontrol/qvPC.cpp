@@ -283,10 +283,11 @@ void TqvCustomTabControl::RequestLayout() {
   TValueScope inLayout(FInLayout, true);
   if (FMaxRotatedTabWidth > 0) FMaxRotatedTabWidth = std::max(FMaxRotatedTabWidth, FPainter->GetMinTabNormalWidth());
   FTabs->FreeRotatedTexts();
-  CalculateTabs();
-  FTabs->RepaintImageTabs();
+  // The images turn with the text before the tabs are measured: a turned image measures as turned.
   if (FImageList->HasImages())
     FImageList->SetRotation(FPainter->IsNativePainting() ? 0 : static_cast<Integer>(GetTextOrientation()));
+  CalculateTabs();
+  FTabs->RepaintImageTabs();
   Realign();
   Invalidate();
   FTabs->UpdateActiveVisibleIndex();

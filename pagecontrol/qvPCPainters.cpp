@@ -122,6 +122,13 @@ bool ControlHasImages(TqvCustomTabControl* AControl) {
   return AControl->GetImageList()->HasImages() && size.cx > 0 && size.cy > 0;
 }
 
+// What images add to a tab's length: the image width as measured (a turned image measures
+// turned), its borders and 6.
+Integer ImageLengthIn(TqvCustomTabControl* AControl) {
+  if (!ControlHasImages(AControl)) return 0;
+  return AControl->GetImageList()->GetRotatedImageSize().cx + 2 * AControl->GetImageBorder() + 6;
+}
+
 Integer TextWidthIn(TqvCustomTabControl* AControl, const String& AText) {
   TqvCanvas* canvas = AControl->GetCanvas();
   canvas->SetFont(AControl->GetFont());
@@ -138,7 +145,7 @@ Integer TqvPCStandardPainter::GetContentTabHeight() {
   canvas->SetFont(control->GetFont());
   Integer height = canvas->TextHeight("Zg") + 8;
   if (ControlHasImages(control))
-    height = std::max(height, control->GetImageList()->GetImageSize().cy + 2 * control->GetImageBorder() + 6);
+    height = std::max(height, control->GetImageList()->GetRotatedImageSize().cy + 2 * control->GetImageBorder() + 6);
   return height;
 }
 
@@ -151,21 +158,16 @@ Integer TqvPCStandardPainter::GetTabNormalHeight() {
 }
 
 Integer TqvPCStandardPainter::GetMinTabNormalWidth() {
-  TqvCustomTabControl* control = GetControl();
-  const Integer image =
-      ControlHasImages(control) ? control->GetImageList()->GetImageSize().cx + 2 * control->GetImageBorder() + 6 : 0;
-  return std::max(GetMinTabWidthBase(), image + 12);
+  return std::max(GetMinTabWidthBase(), ImageLengthIn(GetControl()) + 12);
 }
 
 Integer TqvPCStandardPainter::GetTabNormalWidth(TqvTab* ATab) {
   const SmallInt tabWidth = GetParentInfo()->GetTabWidth();
   if (tabWidth > 0) return tabWidth;
   TqvCustomTabControl* control = GetControl();
-  const Integer image =
-      ControlHasImages(control) ? control->GetImageList()->GetImageSize().cx + 2 * control->GetImageBorder() + 6 : 0;
   const String& caption = ATab->GetDisplayCaption();
   const Integer text = caption.empty() ? 12 : TextWidthIn(control, caption) + 12;
-  return std::max(image + text, GetMinTabNormalWidth());
+  return std::max(ImageLengthIn(control) + text, GetMinTabNormalWidth());
 }
 
 TPoint TqvPCStandardPainter::GetTabsIntervals() { return kIntervals[GetStandardStyleOf()]; }

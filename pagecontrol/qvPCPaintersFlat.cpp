@@ -42,7 +42,7 @@ Integer TqvPCFlatPainter::GetTabNormalHeight() {
 Integer TqvPCFlatPainter::GetMinTabNormalWidth() {
   TqvCustomTabControl* control = GetControl();
   if (!HasImages(control)) return 12;
-  return control->GetImageList()->GetImageSize().cx + 2 * control->GetImageBorder() + 16;
+  return control->GetImageList()->GetRotatedImageSize().cx + 2 * control->GetImageBorder() + 16;
 }
 
 Integer TqvPCFlatPainter::GetTabNormalWidth(TqvTab* ATab) {
@@ -50,7 +50,8 @@ Integer TqvPCFlatPainter::GetTabNormalWidth(TqvTab* ATab) {
   const SmallInt tabWidth = GetParentInfo()->GetTabWidth();
   if (tabWidth >= min) return tabWidth;
   TqvCustomTabControl* control = GetControl();
-  const Integer image = HasImages(control) ? control->GetImageList()->GetImageSize().cx + 2 * control->GetImageBorder() + 4 : 0;
+  const Integer image =
+      HasImages(control) ? control->GetImageList()->GetRotatedImageSize().cx + 2 * control->GetImageBorder() + 4 : 0;
   const String& caption = ATab->GetDisplayCaption();
   TqvCanvas* canvas = control->GetCanvas();
   canvas->SetFont(control->GetFont());

@@ -340,13 +340,10 @@ class TSdlBackend : public TBackend {
 
   // Logical units and device pixels of the screen.
   int Device(int logical) const { return TSurface::DeviceEdge(logical, FScale); }
-  int Logical(int device) const { return static_cast<int>(std::lround(device / FScale)); }
+  int Logical(int device) const { return TSurface::LogicalEdge(device, FScale); }
   TRect LogicalBounds(int x, int y, int w, int h) const { return Bounds(Logical(x), Logical(y), Logical(w), Logical(h)); }
   // The logical point of a device pixel (the unit it belongs to).
-  TPoint LogicalPoint(int x, int y) const {
-    auto unit = [this](int p) { return static_cast<int>(std::ceil((p + 0.5) / FScale)) - 1; };
-    return {unit(x), unit(y)};
-  }
+  TPoint LogicalPoint(int x, int y) const { return {TSurface::UnitOf(x, FScale), TSurface::UnitOf(y, FScale)}; }
 
   HWND WindowOf(Uint32 id) {
     auto it = FById.find(id);

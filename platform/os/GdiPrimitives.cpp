@@ -326,13 +326,44 @@ void CopyRows(TDC& dst, const TSurface& src, const TRect& dest, TPoint delta) {
   }
 }
 
-// The device pixel of a source axis that a destination position (logical, fractional) maps to,
-// when either surface has a device scale.
-Integer MapScaled(double d, Integer d0, Integer dn, Integer s0, Integer sn, bool mirror, double sourceScale) {
-  double off = d - d0;
-  if (mirror) off = dn - off;
-  return Integer(std::floor((s0 + off * sn / dn) * sourceScale));
-}
+// One axis of a blit where either surface has a device scale: which source device pixel each
+// destination device pixel takes. Both spans go to device pixels through the surfaces' own
+// rounding (TSurface::ToDevice and ToLogical), so every destination device pixel takes a pixel of
+// the source span. A copy of one size between surfaces of one scale moves device pixels as they
+// are, first to first (at a fractional scale the spans may differ by one device pixel: the last
+// source pixel is repeated or left out); any other blit takes, for each device pixel, the source
+// unit under it and the device pixel at the same place within that unit.
+class TScaledBlitAxis {
+ public:
+  TScaledBlitAxis(const TSurface& Out, const TSurface& Source, Integer D0, Integer Dn, Integer S0, Integer Sn, bool Mirror)
+      : FOut(Out), FSource(Source), FD0(D0), FDn(Dn), FS0(S0), FSn(Sn), FMirror(Mirror),
+        FDeviceCopy(!Mirror && Dn == Sn && Out.Scale == Source.Scale),
+        FSourceFirst(Source.ToDevice(S0)), FSourceLast(Source.ToDevice(S0 + Sn) - 1),
+        FShift(Out.ToDevice(D0) - FSourceFirst) {}
+
+  Integer SourcePixel(Integer d) const {
+    return FDeviceCopy ? std::clamp(d - FShift, FSourceFirst, FSourceLast) : UnitPixel(d);
+  }
+
+ private:
+  Integer UnitPixel(Integer d) const {
+    const Integer unit = FOut.ToLogical(d);
+    const Integer first = FOut.ToDevice(unit);
+    const double within = (d - first + 0.5) / double(FOut.ToDevice(unit + 1) - first);
+    double at = (unit - FD0 + within) * FSn / FDn;  // strictly inside (0, Sn)
+    if (FMirror) at = FSn - at;
+    const Integer sourceUnit = std::clamp(Integer(std::floor(at)), Integer(0), FSn - 1);
+    const Integer sourceFirst = FSource.ToDevice(FS0 + sourceUnit);
+    const Integer sourceSize = FSource.ToDevice(FS0 + sourceUnit + 1) - sourceFirst;
+    return sourceFirst + std::min(sourceSize - 1, Integer((at - sourceUnit) * sourceSize));
+  }
+
+  const TSurface& FOut;
+  const TSurface& FSource;
+  Integer FD0, FDn, FS0, FSn;
+  bool FMirror, FDeviceCopy;
+  Integer FSourceFirst, FSourceLast, FShift;
+};
 
 BOOL Blit(HDC destDC, int x, int y, int w, int h, HDC srcDC, int sx, int sy, int sw, int sh, DWORD rop,
           HBITMAP mask = nullptr, int mx = 0, int my = 0) {
@@ -385,7 +416,9 @@ BOOL Blit(HDC destDC, int x, int y, int w, int h, HDC srcDC, int sx, int sy, int
     return ApplyRopIndex(idx, pp, s, dest);
   };
   if (out.Scaled() || (srcSurface && srcSurface->Scaled())) {
-    // Each device pixel of the destination takes the source pixel under its centre.
+    const TSurface& source = srcSurface ? *srcSurface : out;
+    const TScaledBlitAxis across{out, source, p.Dest.Left, dw, p.Source.Left, sW, p.MirrorX};
+    const TScaledBlitAxis down{out, source, p.Dest.Top, dh, p.Source.Top, sH, p.MirrorY};
     ForClipped(*dst, p.Dest, [&](const TRect& c) {
       TRect d = out.ToDevice(c);
       for (Integer yy = d.Top; yy < d.Bottom; ++yy) {
@@ -393,14 +426,14 @@ BOOL Blit(HDC destDC, int x, int y, int w, int h, HDC srcDC, int sx, int sy, int
         Integer ly = out.ToLogical(yy);
         const uint32_t* srow = nullptr;
         if (srcSurface) {
-          Integer syy = MapScaled((yy + 0.5) / out.Scale, p.Dest.Top, dh, p.Source.Top, sH, p.MirrorY, srcSurface->Scale);
+          Integer syy = down.SourcePixel(yy);
           if (syy < 0 || syy >= srcSurface->Height) continue;
           srow = srcSurface->Row(syy);
         }
         for (Integer xx = d.Left; xx < d.Right; ++xx) {
           uint32_t s = 0;
           if (srow) {
-            Integer sxx = MapScaled((xx + 0.5) / out.Scale, p.Dest.Left, dw, p.Source.Left, sW, p.MirrorX, srcSurface->Scale);
+            Integer sxx = across.SourcePixel(xx);
             if (sxx < 0 || sxx >= srcSurface->Width) continue;
             s = ConvertSourcePixel(srow[sxx], *src, *dst);
           }

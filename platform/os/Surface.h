@@ -17,6 +17,11 @@
 // each logical unit, so the window is drawn larger and sharper while every caller above the
 // pixel writers keeps logical coordinates. Logical unit x covers the device pixels from
 // ToDevice(x) up to ToDevice(x + 1). Bitmaps have no scale.
+//
+// DeviceEdge, LogicalEdge and UnitOf are the one rounding between units and device pixels; at a
+// scale with a fraction (1.5: a unit is two device pixels or one, by where it lies) anything
+// that places, copies or hit-tests pixels goes through them, so what is laid out in units is
+// painted on exactly the device pixels of those units.
 struct TSurface {
   Integer Width = 0;   // device pixels
   Integer Height = 0;
@@ -36,8 +41,8 @@ struct TSurface {
   bool Scaled() const { return Scale != 1; }
   // A whole number of device pixels a logical unit: areas move by whole pixels.
   bool IntegralScale() const { return Scale == std::floor(Scale); }
-  Integer LogicalWidth() const { return Scaled() ? Integer(std::lround(Width / Scale)) : Width; }
-  Integer LogicalHeight() const { return Scaled() ? Integer(std::lround(Height / Scale)) : Height; }
+  Integer LogicalWidth() const { return Scaled() ? LogicalEdge(Width, Scale) : Width; }
+  Integer LogicalHeight() const { return Scaled() ? LogicalEdge(Height, Scale) : Height; }
   Integer ToDevice(Integer logical) const { return Scaled() ? DeviceEdge(logical, Scale) : logical; }
   // The device pixels of a logical rectangle, within the surface.
   TRect ToDevice(const TRect& logical) const {
@@ -45,11 +50,15 @@ struct TSurface {
             std::min(Width, ToDevice(logical.Right)), std::min(Height, ToDevice(logical.Bottom))};
   }
   // The logical unit a device pixel belongs to.
-  Integer ToLogical(Integer device) const {
-    return Scaled() ? Integer(std::ceil((device + 0.5) / Scale)) - 1 : device;
-  }
+  Integer ToLogical(Integer device) const { return Scaled() ? UnitOf(device, Scale) : device; }
 
+  // The device edge of a logical edge: halves round up.
   static Integer DeviceEdge(Integer logical, double scale) { return Integer(std::floor(logical * scale + 0.5)); }
+  // The logical edge of a device edge (a window's size or place on the screen): the one whose
+  // DeviceEdge it is, else the nearest.
+  static Integer LogicalEdge(Integer device, double scale) { return Integer(std::lround(device / scale)); }
+  // The logical unit a device pixel belongs to: the unit whose device edges enclose it.
+  static Integer UnitOf(Integer device, double scale) { return Integer(std::ceil((device + 0.5) / scale)) - 1; }
 };
 
 // Visits the device pixels of a logical rectangle of a surface: f(pixel, logicalX, logicalY).

@@ -1,9 +1,11 @@
 // The tab painters and their factory: registration and the choice of a style, the class-level
 // answers, the metric tables, tab heights and widths, cut captions, the navigator buttons'
 // order, and pixel probes of each painter's drawing (the Tabs outline and its join to the page,
-// the button frames, the flat band, navigator buttons, vertical text, the owner-draw hooks).
+// the button frames, the flat band, navigator buttons, vertical text, the owner-draw hooks), and
+// the measures of tabs whose images turn with their text.
 #include "PageControlTestSupport.h"
 #include "lookandfeel/qvLookAndFeels.h"
+#include "support/CaseNames.h"
 #include "pagecontrol/qvPCConsts.h"
 #include "platform/forms/ImgList.h"
 
@@ -231,6 +233,70 @@ INSTANTIATE_TEST_SUITE_P(
                  [](TqvCanvas* c) { return c->TextWidth("W") + 1; }, "W"},
         TCutCase{"NothingFits", "Wide", [](TqvCanvas*) { return 0; }, ""}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// Tab measures with a 40 x 30 image (larger than the text across, so the image decides the
+// height): a tab whose text is turned (left and right tabs, top and bottom tabs with Rotate)
+// turns its image and measures it turned, 30 x 40; native painting turns no image.
+struct TTurnedMeasureCase {
+  const char* Name;
+  TqvPCStyleID Style;
+  TqvTabPosition Position;
+  bool Rotate;
+  bool TopToBottomText;
+  bool Native;
+  Integer Height;       // MeasuredTabHeight
+  Integer ImageLength;  // NormalWidth less the caption's text width
+  friend void PrintTo(const TTurnedMeasureCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class PainterTurnedMeasures : public PainterMetrics, public ::testing::WithParamInterface<TTurnedMeasureCase> {};
+
+TEST_P(PainterTurnedMeasures, TakeTheTurnedImageSize) {
+  const TTurnedMeasureCase& c = GetParam();
+  auto* images = New<TImageList>(FControl);
+  images->SetSize(40, 30);
+  TBitmap picture;
+  picture.SetPixelFormat(pf32bit);
+  picture.SetSize(40, 30);
+  images->Add(&picture, nullptr);
+  FControl->SetBounds(0, 0, 400, 400);
+  FControl->SetStyle(c.Style);
+  FControl->GetLookAndFeel()->SetNativeStyle(c.Native);
+  FControl->SetImages(images);
+  for (Integer i = 0; i < FControl->GetTabs()->GetCount(); ++i) FControl->GetTabs()->GetTab(i)->SetImageIndex(0);
+  FControl->SetTabPosition(c.Position);
+  FControl->SetRotate(c.Rotate);
+  if (c.TopToBottomText) FControl->SetOptions(pcoBit(pcoTopToBottomText));
+  ASSERT_EQ(c.Native, FControl->GetPCPainter()->IsNativePainting());
+  TqvCanvas* canvas = FControl->GetCanvas();
+  canvas->SetFont(FControl->GetFont());
+  EXPECT_EQ(c.Height, FControl->GetTabs()->GetMeasuredTabHeight());
+  EXPECT_EQ(c.ImageLength, VisibleTab(FControl, 2)->GetNormalWidth() - canvas->TextWidth("Three"));
+}
+
+// Standard painters: image height + 6 across (the Tabs painter 3 less), image width + 6 + 12
+// along; the Flat painter: image height + 2 across, image width + 13 along.
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PainterTurnedMeasures,
+    ::testing::Values(
+        TTurnedMeasureCase{"tabs on top", 1, tpTop, false, false, false, 33, 58},
+        TTurnedMeasureCase{"tabs on top rotated", 1, tpTop, true, false, false, 43, 48},
+        TTurnedMeasureCase{"tabs at the bottom rotated", 1, tpBottom, true, false, false, 43, 48},
+        TTurnedMeasureCase{"tabs on the left", 1, tpLeft, false, false, false, 43, 48},
+        TTurnedMeasureCase{"tabs on the left rotated", 1, tpLeft, true, false, false, 33, 58},
+        TTurnedMeasureCase{"tabs on the right reading top to bottom", 1, tpRight, false, true, false, 43, 48},
+        TTurnedMeasureCase{"native tabs on the left", 1, tpLeft, false, false, true, 33, 58},
+        TTurnedMeasureCase{"buttons at the bottom", 2, tpBottom, false, false, false, 36, 58},
+        TTurnedMeasureCase{"buttons on the right", 2, tpRight, false, false, false, 46, 48},
+        TTurnedMeasureCase{"buttons on top rotated", 2, tpTop, true, false, false, 46, 48},
+        TTurnedMeasureCase{"flat buttons on top", 3, tpTop, false, false, false, 36, 58},
+        TTurnedMeasureCase{"flat buttons on the left", 3, tpLeft, false, false, false, 46, 48},
+        TTurnedMeasureCase{"flat buttons on the right rotated", 3, tpRight, true, false, false, 36, 58},
+        TTurnedMeasureCase{"flat on top", 5, tpTop, false, false, false, 32, 53},
+        TTurnedMeasureCase{"flat on the left", 5, tpLeft, false, false, false, 42, 43},
+        TTurnedMeasureCase{"flat at the bottom rotated", 5, tpBottom, true, false, false, 42, 43},
+        TTurnedMeasureCase{"flat on the right rotated", 5, tpRight, true, false, false, 32, 53}),
+    TCaseNameFromDescription());
 
 TEST_F(PainterMetrics, TheGoButtonStandsNextToTheTabs) {
   FControl->SetOptions(pcoBit(pcoGoDialog));
@@ -536,8 +602,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TTurnedCaptionCase{"FlatLeft", 5, tpLeft, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// A wide image turns with the tab's text: measured, placed and drawn in the text's own frame,
-// it stands inside its tab, beside the caption, as large as it is.
+// A wide image turns with the tab's text: placed and drawn in the text's own frame, it stands
+// inside its tab, beside the caption (cut where the turned measures leave too little room), as
+// large as it is.
 struct TTurnedImageCase {
   const char* Name;
   TqvTabPosition Position;

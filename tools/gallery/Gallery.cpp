@@ -5,12 +5,13 @@
 //   gallery --shot DIR --variant NAME   only that variant (with or without --page)
 //   QJ_DPI=192 gallery --shot DIR    the shots at that resolution (device pixels)
 //   gallery --page NAME --variant NAME   the window opened on that page and variant
+//   gallery --shot DIR --fail-on-unpainted   a shot with pixels no control painted fails too
 //   gallery --list          the page names, one a line (CTest shoots each page as its own test)
-// A page that raises makes --shot fail (exit code 1) after the other pages are written.
+// A page that raises makes --shot fail (exit code 1) after the other pages are written. Pixels no
+// control painted (the headless surface's unpainted colour) are reported for every shot.
 #include <cairo.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +30,7 @@ struct TOptions {
   String ShotDir;
   String Page;
   String Variant;
+  bool FailOnUnpainted = false;
   bool List = false;
   bool Help = false;
 };
@@ -42,6 +44,8 @@ bool ParseOptions(int argc, char** argv, TOptions& o) {
       o.Page = argv[++i];
     else if (arg == "--variant" && i + 1 < argc)
       o.Variant = argv[++i];
+    else if (arg == "--fail-on-unpainted")
+      o.FailOnUnpainted = true;
     else if (arg == "--list")
       o.List = true;
     else if (arg == "--help" || arg == "-h")
@@ -85,8 +89,8 @@ TSurface PageWithOpenPopups(HWND form, const TSurface& page) {
     if (!pixels) continue;
     TRect r;
     GetWindowRect(popup->GetHandle(), &r);
-    const Integer left = Integer(std::lround((r.Left - formRect.Left) * shot.Scale));
-    const Integer top = Integer(std::lround((r.Top - formRect.Top) * shot.Scale));
+    const Integer left = shot.ToDevice(r.Left - formRect.Left);
+    const Integer top = shot.ToDevice(r.Top - formRect.Top);
     for (Integer y = 0; y < pixels->Height; ++y) {
       if (top + y < 0 || top + y >= shot.Height) continue;
       for (Integer x = 0; x < pixels->Width; ++x)
@@ -96,8 +100,25 @@ TSurface PageWithOpenPopups(HWND form, const TSurface& page) {
   return shot;
 }
 
-bool ShootPage(const TGalleryPage& page, const TGalleryVariant& variant, const std::filesystem::path& dir) {
-  const std::filesystem::path file = dir / (page.Name + "-" + variant.Name + ".png");
+// The shot's pixels no control painted: the count and the first of them.
+struct TUnpainted {
+  Integer Count = 0;
+  TPoint First;
+};
+
+TUnpainted FindUnpainted(const TSurface& shot) {
+  constexpr uint32_t kPixelMask = 0x00FFFFFF;
+  const COLORREF c = Headless::kUnpaintedColor;
+  const uint32_t unpainted = (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+  TUnpainted found;
+  for (Integer y = 0; y < shot.Height; ++y)
+    for (Integer x = 0; x < shot.Width; ++x)
+      if ((shot.Row(y)[x] & kPixelMask) == unpainted && found.Count++ == 0) found.First = {x, y};
+  return found;
+}
+
+bool ShootPage(const TGalleryPage& page, const TGalleryVariant& variant, const TOptions& o) {
+  const std::filesystem::path file = std::filesystem::path(o.ShotDir) / (page.Name + "-" + variant.Name + ".png");
   try {
     ApplyGalleryVariant(variant);
     TOwned<TCustomForm> form(BuildPageForm(page));
@@ -105,12 +126,17 @@ bool ShootPage(const TGalleryPage& page, const TGalleryVariant& variant, const s
     RedrawWindow(form->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Application->ProcessMessages();
     const TSurface* surface = Headless::WindowSurface(form->GetHandle());
-    if (!surface || !WritePng(PageWithOpenPopups(form->GetHandle(), *surface), file)) {
+    const TSurface shot = surface ? PageWithOpenPopups(form->GetHandle(), *surface) : TSurface();
+    if (!surface || !WritePng(shot, file)) {
       std::fprintf(stderr, "gallery: cannot write %s\n", file.c_str());
       return false;
     }
     std::printf("%s\n", file.c_str());
-    return true;
+    const TUnpainted unpainted = FindUnpainted(shot);
+    if (unpainted.Count > 0)
+      std::fprintf(stderr, "gallery: %s keeps %d unpainted pixels, the first at device pixel %d,%d\n", file.c_str(),
+                   int(unpainted.Count), int(unpainted.First.X), int(unpainted.First.Y));
+    return unpainted.Count == 0 || !o.FailOnUnpainted;
   } catch (const Exception& e) {
     std::fprintf(stderr, "gallery: page %s (%s) failed: %s\n", page.Name.c_str(), variant.Name, e.Message().c_str());
   } catch (const std::exception& e) {
@@ -129,7 +155,7 @@ int Shoot(const TOptions& o) {
     for (const TGalleryVariant& variant : GalleryVariants()) {
       if (!o.Variant.empty() && variant.Name != o.Variant) continue;
       anyVariant = true;
-      ok = ShootPage(page, variant, o.ShotDir) && ok;
+      ok = ShootPage(page, variant, o) && ok;
     }
   }
   if (!anyPage) std::fprintf(stderr, "gallery: no page %s\n", o.Page.c_str());
@@ -220,7 +246,7 @@ int RunInteractive(const TOptions& o) {
 int main(int argc, char** argv) {
   TOptions options;
   if (!ParseOptions(argc, argv, options) || options.Help) {
-    std::fprintf(stderr, "usage: gallery [--shot DIR] [--page NAME] [--variant NAME] | --list\n");
+    std::fprintf(stderr, "usage: gallery [--shot DIR [--fail-on-unpainted]] [--page NAME] [--variant NAME] | --list\n");
     return options.Help ? 0 : 2;
   }
   if (options.List) {

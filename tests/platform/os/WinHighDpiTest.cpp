@@ -7,7 +7,9 @@
 #include <string>
 
 #include "platform/os/Gdi.h"
+#include "platform/os/Surface.h"
 #include "platform/os/Theme.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -166,6 +168,85 @@ TEST_F(WinHighDpiTest, AtOneAndAHalfAdjacentFillsTileWithoutGaps) {
   for (int x = 0; x < 150; ++x) seen.insert(Device(w, x, 40));
   EXPECT_EQ(seen.count(0xFFFFFFu), 0u) << "every device pixel belongs to a unit";
 }
+
+// Blits at one and a half device pixels a unit: a unit has two device pixels or one, by where it
+// lies, so the source's units and the destination's seldom line up.
+enum class TBlitSource { Plain, Compatible };
+
+struct TFractionalBlitCase {
+  const char* Name;
+  TBlitSource Source;
+  int DestLeft, DestWidth;      // logical, in the window
+  int SourceLeft, SourceWidth;  // logical, in a bitmap of kFractionalBitmapWidth columns
+  friend void PrintTo(const TFractionalBlitCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+constexpr int kFractionalBitmapWidth = 9;
+constexpr double kOneAndAHalf = 1.5;
+
+class WinFractionalBlitTest : public WinHighDpiTest, public ::testing::WithParamInterface<TFractionalBlitCase> {
+ protected:
+  void SetUp() override {
+    WinHighDpiTest::SetUp();
+    Headless::SetScreenDpi(144);
+  }
+  // A distinct colour for each bitmap column.
+  static uint32_t ColumnColour(int u) { return 0x100000u * uint32_t(u + 1) + 0x40u; }
+  static int Edge(int logical) { return TSurface::DeviceEdge(logical, kOneAndAHalf); }
+  // The bitmap column whose colour the destination's device column k (counted from the
+  // destination's first device column) shows: a blow-up and a stretch by a whole factor take the
+  // source unit of the destination unit; a copy between scaled surfaces moves device pixels first
+  // to first, repeating the last source pixel where the destination has one more.
+  static int ExpectedColumn(const TFractionalBlitCase& c, int k) {
+    const TSurface window(100, 80, kOneAndAHalf, 0);
+    const int unit = window.ToLogical(Edge(c.DestLeft) + k) - c.DestLeft;
+    if (c.DestWidth != c.SourceWidth) return c.SourceLeft + unit * c.SourceWidth / c.DestWidth;
+    if (c.Source == TBlitSource::Plain) return c.SourceLeft + unit;
+    const TSurface bitmap(kFractionalBitmapWidth, 1, kOneAndAHalf, 0);
+    return bitmap.ToLogical(std::min(Edge(c.SourceLeft) + k, Edge(c.SourceLeft + c.SourceWidth) - 1));
+  }
+};
+
+TEST_P(WinFractionalBlitTest, FillsEveryDevicePixelOfItsDestinationFromTheSource) {
+  const TFractionalBlitCase& c = GetParam();
+  HWND w = Shown();
+  HDC screen = GetDC(w);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bitmap = c.Source == TBlitSource::Plain ? CreateBitmap(kFractionalBitmapWidth, 4, 1, 32, nullptr)
+                                                   : CreateCompatibleBitmap(screen, kFractionalBitmapWidth, 4);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  for (int u = 0; u < kFractionalBitmapWidth; ++u) {
+    const uint32_t colour = ColumnColour(u);
+    HBRUSH brush = CreateSolidBrush(RGB(colour >> 16, (colour >> 8) & 0xFF, colour & 0xFF));
+    RECT column{u, 0, u + 1, 4};
+    FillRect(mem, &column, brush);
+    DeleteObject(brush);
+  }
+  StretchBlt(screen, c.DestLeft, 11, c.DestWidth, 4, mem, c.SourceLeft, 0, c.SourceWidth, 4, SRCCOPY);
+  const int first = Edge(c.DestLeft), end = Edge(c.DestLeft + c.DestWidth);
+  for (int y = Edge(11); y < Edge(15); ++y) {
+    for (int x = first; x < end; ++x)
+      ASSERT_EQ(Device(w, x, y), ColumnColour(ExpectedColumn(c, x - first))) << "device pixel " << x << "," << y;
+    EXPECT_EQ(Device(w, first - 1, y), 0xFFFFFFu) << "left of the destination";
+    EXPECT_EQ(Device(w, end, y), 0xFFFFFFu) << "right of the destination";
+  }
+  SelectObject(mem, old);
+  DeleteObject(bitmap);
+  DeleteDC(mem);
+  ReleaseDC(w, screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blits, WinFractionalBlitTest,
+    ::testing::Values(
+        TFractionalBlitCase{"a plain bitmap at an even unit", TBlitSource::Plain, 10, 9, 0, 9},
+        TFractionalBlitCase{"a plain bitmap at an odd unit", TBlitSource::Plain, 11, 9, 0, 9},
+        TFractionalBlitCase{"a compatible bitmap at an even unit", TBlitSource::Compatible, 10, 9, 0, 9},
+        TFractionalBlitCase{"a compatible bitmap at an odd unit", TBlitSource::Compatible, 11, 9, 0, 9},
+        TFractionalBlitCase{"a compatible bitmap from an odd unit onto more device pixels", TBlitSource::Compatible,
+                            10, 3, 1, 3},
+        TFractionalBlitCase{"a plain bitmap stretched at an odd unit", TBlitSource::Plain, 11, 27, 0, 9}),
+    TCaseNameFromDescription());
 
 TEST_F(WinHighDpiTest, ClicksHitTheSameWindowsAsAtOnePixelAUnit) {
   HWND top = Top(100, 100, 200, 200);
