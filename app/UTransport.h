@@ -180,7 +180,9 @@ class TReceiverTransfer {
   uint8_t FHeader[TransferProtocol::UploadReplySize] = {};
   int32_t FReplyLength = 0;
   uint32_t FReplyStatus = 0;
-  // The download's image, filled only from a reply of the one accepted length.
+  // The download's image. It is handed over only after a reply of the one accepted length, which
+  // writes every byte: what an earlier, shorter reply left in it never shows, so it needs no
+  // clearing between downloads.
   TDBImage FReceived;
 };
 

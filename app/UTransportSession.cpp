@@ -214,7 +214,6 @@ bool TReceiverTransfer::SendRequest() {
 }
 
 bool TReceiverTransfer::ReceiveDownloadReply() {
-  FReceived.Clear();
   FReplyLength = 0;
   FReplyStatus = 0;
   if (!ReceiveExactly(FHeader, HeaderSize)) return false;
