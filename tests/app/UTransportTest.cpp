@@ -107,10 +107,14 @@ Server::Script TricklingReceiver(size_t piece, TReceiverLog& log) {
     if (!log.Ending.empty()) return;
     const std::string image = ImageReply().substr(12);
     if (!WriteAll(fd, ImageReply().substr(0, 12))) return;
+    // On a steady beat: a piece that came late would let a waiting receive run out.
+    auto beat = std::chrono::steady_clock::now();
     for (size_t i = 0; i < kTricklePieces && (i + 1) * piece <= image.size(); ++i) {
+      beat += kTrickleGap;
+      std::this_thread::sleep_until(beat);
       // The editor's end shows as the stream becoming readable (its end or its reset).
       pollfd p = {fd, POLLIN, 0};
-      if (poll(&p, 1, int(kTrickleGap.count())) > 0) break;
+      if (poll(&p, 1, 0) > 0) break;
       if (send(fd, image.data() + i * piece, piece, MSG_NOSIGNAL) != ssize_t(piece)) {
         log.Ending = FailedSendEnding();
         return;
