@@ -789,31 +789,40 @@ class TSlowReceiver {
   std::thread FThread;
 };
 
+// How long closing the transfer dialog took: from the start of the close box's click (or the
+// Escape key) and from the input tool's return (the button released, the key up) to the dialog
+// gone; -1 when it did not go.
+struct TClosingTime {
+  long long FromInput = -1, FromRelease = -1;
+};
+
 // The transfer dialog shows and its copy animation moves (it paints while the data move); then
-// the user closes it by its close box, or by Escape, and it goes. Returns the milliseconds from
-// the close to the dialog gone, or -1 when it did not go.
-long long CloseTheMovingTransferDialog(TXScreenReader& screen, const TEditorLayout& layout, bool AByEscape,
-                                       const char* AShot) {
+// the user closes it by its close box, or by Escape, and it goes.
+TClosingTime CloseTheMovingTransferDialog(TXScreenReader& screen, const TEditorLayout& layout, bool AByEscape,
+                                          const char* AShot) {
   const std::string dialog = WaitForVisibleWindow(kTransferDialogs);
   EXPECT_FALSE(dialog.empty()) << "the dialog shows";
-  if (dialog.empty()) return -1;
+  if (dialog.empty()) return {};
   const TRect bounds = XWindowBounds(dialog);
   const TRect& a = layout.TransferAnimation;
   auto animation = [&] { return screen.Pixels(bounds.Left + a.Left, bounds.Top + a.Top, a.Width(), a.Height()); };
   const std::vector<uint32_t> frame = animation();
   EXPECT_TRUE(WaitFor([&] { return animation() != frame; })) << "the copy animation moves";
   SaveShot(screen, layout.Window, AShot);
-  const auto closed = std::chrono::steady_clock::now();
+  using Clock = std::chrono::steady_clock;
+  const auto input = Clock::now();
   if (AByEscape)
     XDoRun("key Escape");
   else
     XClick({bounds.Left + layout.TransferCloseBox.X, bounds.Top + layout.TransferCloseBox.Y});
-  const auto deadline = closed + std::chrono::seconds(20);
+  const auto released = Clock::now();
   while (!XDoOutput(std::string("search --onlyvisible --name '") + kTransferDialogs + "'").empty()) {
-    if (std::chrono::steady_clock::now() > deadline) return -1;
+    if (Clock::now() > input + std::chrono::seconds(20)) return {};
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - closed).count();
+  const auto gone = Clock::now();
+  auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+  return {ms(gone - input), ms(gone - released)};
 }
 
 struct TTrickleCase {
@@ -851,10 +860,11 @@ TEST_P(QJEditTrickle, TheDialogPaintsAndClosingItCancelsTheDownload) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_TRUE(XClick(layout.TransportItems[2]));
   ASSERT_TRUE(WaitFor([&] { return receiver.Progress >= 3; })) << "the reply trickles";
-  const long long closing = CloseTheMovingTransferDialog(screen, layout, c.ByEscape, "editor-trickle");
-  ASSERT_GE(closing, 0) << "the dialog went";
-  RecordProperty("CloseToGoneMs", std::to_string(closing));
-  std::printf("%s: %lld ms from the close to the dialog gone\n", c.Name, closing);
+  const TClosingTime closing = CloseTheMovingTransferDialog(screen, layout, c.ByEscape, "editor-trickle");
+  ASSERT_GE(closing.FromInput, 0) << "the dialog went";
+  RecordProperty("CloseToGoneMs", std::to_string(closing.FromInput));
+  std::printf("%s: the dialog went %lld ms after the close began, %lld ms after the input tool returned\n", c.Name,
+              closing.FromInput, closing.FromRelease);
   ASSERT_TRUE(WaitFor([&] { return receiver.Ended.load(); }));
   EXPECT_EQ(receiver.Ending, "reset") << "a cancelled download ends without a clean end of stream";
   SaveShot(screen, layout.Window, "editor-trickle-cancelled");
@@ -900,8 +910,7 @@ TEST(QJEditProgram, ClosingTheDialogCancelsAnUploadToASlowReader) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_TRUE(XClick(layout.TransportItems[3]));
   ASSERT_TRUE(WaitFor([&] { return receiver.Progress > 0; })) << "the upload began";
-  const long long closing = CloseTheMovingTransferDialog(screen, layout, false, "editor-slow-upload");
-  ASSERT_GE(closing, 0) << "the dialog went";
+  ASSERT_GE(CloseTheMovingTransferDialog(screen, layout, false, "editor-slow-upload").FromInput, 0) << "the dialog went";
   ASSERT_TRUE(WaitFor([&] { return receiver.Ended.load(); }));
   EXPECT_EQ(receiver.Ending, "reset") << "a cancelled upload ends without a clean end of stream";
   EXPECT_LT(receiver.Progress, 8 + TDBImage::Size) << "the receiver got part of the image";
