@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -462,19 +461,6 @@ TEST_F(TcpClientTest, APeerThatStopsReadingEndsALargeSendAfterTheWriteTimeOut) {
   EXPECT_GE(elapsed, 100);
   EXPECT_LT(elapsed, 3000);
   EXPECT_FALSE(Client->Connected());
-}
-
-// How a peer's reading of the stream ended: "end" (a clean end of stream), "reset", or
-// "silence" when nothing more came within the wait.
-std::string ReadToTheEnd(int fd, std::string* AData = nullptr) {
-  std::vector<char> chunk(65536);
-  while (WaitReadable(fd)) {
-    const ssize_t got = recv(fd, chunk.data(), chunk.size(), 0);
-    if (got == 0) return "end";
-    if (got < 0) return errno == ECONNRESET ? "reset" : std::strerror(errno);
-    if (AData) AData->append(chunk.data(), static_cast<size_t>(got));
-  }
-  return "silence";
 }
 
 // Sends the data piece by piece until the socket takes no more within the write time-out (or
