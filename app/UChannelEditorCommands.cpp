@@ -81,8 +81,10 @@ bool TfrmChannelEdit::LoadIntoViews(const String& Name) {
   TCounterScope own(FOwnChangeCount);
   Application->ProcessMessages();
   if (!FDBImage.HasMagic()) {
+    // The window was closed before: the caption stands, and the status panel keeps what it
+    // showed (a transfer's last message).
     ReportError(NotDBFile);
-    CloseImage();
+    SetOpenState(false);
     return false;
   }
   FPageControl->SetActivePage(FSheets[0]);

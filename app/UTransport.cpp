@@ -89,10 +89,21 @@ void TfrmTransport::ShowStatus(const String& AText) {
 }
 
 void TfrmTransport::Dispatch(TMessage& Message) {
-  if (Message.Msg == WM_TRANSFER_START)
-    RunTransfer();
-  else
-    inherited::Dispatch(Message);
+  switch (Message.Msg) {
+    case WM_TRANSFER_START: RunTransfer(); return;
+    case CM_DIALOGKEY: CMDialogKey(Message); return;
+    default: inherited::Dispatch(Message);
+  }
+}
+
+// The dialog has no buttons: Escape acts as its close box.
+void TfrmTransport::CMDialogKey(TMessage& Message) {
+  if (Message.WParam == VK_ESCAPE && KeyDataToShiftState(Message.LParam) == 0) {
+    Message.Result = 1;
+    Close();
+    return;
+  }
+  inherited::Dispatch(Message);
 }
 
 void TfrmTransport::RunTransfer() {

@@ -12,8 +12,13 @@
 // hold is refused when the header arrives, no wait outlasts ReplyTimeout without a byte, and only
 // a complete image is handed to the main window.
 //
-// Where the parts live: UTransportSession.cpp (TReceiverTransfer, the exchanges), UTransport.cpp
-// (TfrmTransport, the dialog).
+// The window never freezes: every step waits one short slice at most, and the windows run after
+// every slice and every piece that moved, so a trickling receiver or a slow reader cannot hold
+// them. Closing the dialog cancels; a cancelled or failed exchange resets the connection, so the
+// receiver never takes a torn upload for a whole one.
+//
+// Where the parts live: UTransportSession.cpp (TReceiverTransfer, the exchanges, and
+// TTransferClient), UTransport.cpp (TfrmTransport, the dialog).
 #pragma once
 
 #include <functional>
@@ -40,24 +45,51 @@ constexpr uint32_t StatusNotReady = 0x20;
 constexpr uint32_t StatusProblem = 0x40;
 
 constexpr Integer ConnectTimeout = 5000;  // ms
-constexpr Integer ReplyTimeout = 5000;    // ms without a byte before a wait gives up
+constexpr Integer ReplyTimeout = 5000;    // ms without a byte moving before a wait gives up
 constexpr Integer PollInterval = 50;      // ms of one socket wait between two message runs
 constexpr Integer ConnectPause = 1000;    // ms the failure messages stay before the dialog closes
 constexpr Integer LoadErrorPause = 1000;
 constexpr Integer MessagePause = 2000;
 }  // namespace TransferProtocol
 
-// The connection of a transfer: a connect waits in short slices, between which OnWaitSlice lets
-// the windows paint and decides whether to go on (false: the connect times out).
-class TTransferClient : public TIdTCPClient {
+// The connection a transfer runs on: TCP to the receiver in the program, bytes in memory where
+// the exchanges are tested without a network. Every call waits one short slice at most.
+class ITransferConnection {
+ public:
+  virtual ~ITransferConnection() = default;
+  // Connects to the receiver within ATimeout ms, waiting in slices; between two, AWaitSlice lets
+  // the windows run and decides whether to go on (false: give up). Raises on any failure.
+  virtual void Open(const TSTBAddr& AAddr, Integer ATimeout, const std::function<bool()>& AWaitSlice) = 0;
+  // Sends what the connection takes of ACount bytes (ACount >= 1) within one slice: the number
+  // taken, 0 when it took nothing, -1 when the connection failed.
+  virtual Integer WriteSome(const uint8_t* ABuffer, Integer ACount) = 0;
+  // Receives up to ACount bytes (ACount >= 1) within one slice: the number received, 0 when
+  // nothing came, -1 when the receiver ended the connection or it failed.
+  virtual Integer ReadSome(uint8_t* ABuffer, Integer ACount) = 0;
+  // Ends the connection after a whole exchange: the receiver sees a clean end of stream.
+  virtual void Close() = 0;
+  // Ends a cancelled or failed exchange: the receiver sees a reset, never a clean end.
+  virtual void Reset() = 0;
+};
+
+// The connection of a transfer over TCP. Each receive and send waits PollInterval at most.
+class TTransferClient : public TIdTCPClient, public ITransferConnection {
   QJ_CLASS(TTransferClient, TIdTCPClient)
  public:
   using TIdTCPClient::TIdTCPClient;
 
-  std::function<bool()> OnWaitSlice;
+  void Open(const TSTBAddr& AAddr, Integer ATimeout, const std::function<bool()>& AWaitSlice) override;
+  Integer WriteSome(const uint8_t* ABuffer, Integer ACount) override;
+  Integer ReadSome(uint8_t* ABuffer, Integer ACount) override;
+  void Close() override;
+  void Reset() override;
 
  protected:
   bool WaitForConnect(Integer ASocket, Integer ATimeout) override;
+
+ private:
+  // What runs between two slices of the connect Open started.
+  std::function<bool()> FWaitSlice;
 };
 
 // The dialog's side of a transfer: where its steps show and how its waits pass.
@@ -67,8 +99,8 @@ class ITransferProgress {
   virtual void ShowStatus(const String& AText) = 0;
   // The copy animation runs while data move.
   virtual void ShowDataMoving(bool AMoving) = 0;
-  // Called between two short socket waits: lets the windows paint. False when the user closed
-  // the dialog: the transfer then ends as failed.
+  // Called after every short socket wait and every piece of data that moved: lets the windows
+  // paint. False once the user closed the dialog: the transfer then ends as cancelled.
   virtual bool KeepWaiting() = 0;
   // Milliseconds of the clock that bounds the waits.
   virtual DWORD Now() = 0;
@@ -93,11 +125,12 @@ class ITransferTarget {
   virtual const TDBImage& RebuildUploadImage() = 0;
 };
 
-// The two exchanges on a client the caller owns. Every path ends with a message, the client
-// disconnected, and after a download either the opened image or the closed state.
+// The two exchanges on a connection the caller owns. Every path ends with a message and the
+// connection ended: closed once the whole reply is in (before it is evaluated), reset after a
+// cancel or a failure; after a download either the opened image or the closed state.
 class TReceiverTransfer {
  public:
-  TReceiverTransfer(TTransferClient& AClient, ITransferProgress& AProgress, ITransferTarget& ATarget);
+  TReceiverTransfer(ITransferConnection& AConnection, ITransferProgress& AProgress, ITransferTarget& ATarget);
 
   void Download(const TSTBAddr& AAddr);
   void Upload(const TSTBAddr& AAddr);
@@ -116,24 +149,40 @@ class TReceiverTransfer {
  private:
   void ShowStatus(const String& AText);
   void ShowAndPause(const String& AText, Integer APause);
+  // Ends a failed exchange: the connection reset, then the failure's message and its pause
+  // (none after a cancel).
+  void Fail(const String& AText, Integer APause);
+  // The cancel's message, when the user cancelled.
+  void ReportCancel();
+  // Lets the windows run; false once the user cancelled.
+  bool LetWindowsRun();
   // One exchange with the copy animation running: the request, the reply, its evaluation; a
   // request or reply that fails ends it with its message.
   void RunExchange(const char* AStartText, const std::function<bool()>& ASend, const std::function<bool()>& AReceive,
                    const std::function<void()>& AEvaluate);
   // A status other than done: its message and the pause after it.
   void ShowReceiverStatus(uint32_t AStatus);
+  // Moves ACount bytes through AStep (given the count moved so far, it moves what one slice
+  // allows), letting the windows run after each step; false when the connection ends or fails,
+  // nothing moves for ReplyTimeout or the user cancels.
+  bool MoveExactly(size_t ACount, const std::function<Integer(size_t AMoved)>& AStep);
   bool SendAll(const uint8_t* ABuffer, size_t ACount);
-  // Reads exactly ACount bytes in short polls; false when the connection ends, fails, stays
-  // silent for ReplyTimeout or the user closes the dialog.
   bool ReceiveExactly(uint8_t* ABuffer, size_t ACount);
+  // The end of an exchange: closed when its reply came whole, else reset.
+  void CloseConnection();
+  void ResetConnection();
 
-  TTransferClient& FClient;
+  ITransferConnection& FConnection;
   ITransferProgress& FProgress;
   ITransferTarget& FTarget;
+  bool FOpen = false;
+  bool FCancelled = false;
   uint8_t FHeader[TransferProtocol::UploadReplySize] = {};
   int32_t FReplyLength = 0;
   uint32_t FReplyStatus = 0;
-  // The download's image, filled only from a reply of the one accepted length.
+  // The download's image. It is handed over only after a reply of the one accepted length, which
+  // writes every byte: what an earlier, shorter reply left in it never shows, so it needs no
+  // clearing between downloads.
   TDBImage FReceived;
 };
 
@@ -161,6 +210,7 @@ class TfrmTransport : public TForm, private ITransferProgress {
 
  private:
   void BuildControls();
+  void CMDialogKey(TMessage& Message);
   void RunTransfer();
   void ShowDataMoving(bool AMoving) override;
   bool KeepWaiting() override;

@@ -1,4 +1,5 @@
 // The download and upload exchanges with the receiver.
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -23,6 +24,7 @@ constexpr const char* kNotReady = "Not ready Data, after a few minutes retry to 
 constexpr const char* kProblem = "Unknow Problem !!!, after a few minutes retry to please..";
 constexpr const char* kUnknownStatus = "Unknown Response Code !! [%.4x], after a few minutes retry to please..";
 constexpr const char* kUploadDone = "Upload Completed !!!";
+constexpr const char* kCancelled = "Transfer Cancelled !!!";
 
 void PutU16(uint8_t* AAt, uint16_t AValue) {
   AAt[0] = uint8_t(AValue >> 8);
@@ -49,21 +51,52 @@ int32_t HeaderLength(const uint8_t* AHeader) { return int32_t(GetU32(AHeader + L
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// The TCP connection
+
 QJ_IMPLEMENT_CLASS(TTransferClient)
 
+void TTransferClient::Open(const TSTBAddr& AAddr, Integer ATimeout, const std::function<bool()>& AWaitSlice) {
+  FWaitSlice = AWaitSlice;
+  TFinally unhook([this] { FWaitSlice = nullptr; });
+  SetHost(AAddr.Address);
+  SetPort(AAddr.Port);
+  SetReadTimeout(PollInterval);
+  SetWriteTimeout(PollInterval);
+  Connect(ATimeout);
+}
+
 bool TTransferClient::WaitForConnect(Integer ASocket, Integer ATimeout) {
-  if (!OnWaitSlice) return TIdTCPClient::WaitForConnect(ASocket, ATimeout);
+  if (!FWaitSlice) return TIdTCPClient::WaitForConnect(ASocket, ATimeout);
   for (;;) {
     if (TIdTCPClient::WaitForConnect(ASocket, std::min(ATimeout, PollInterval))) return true;
-    if (!OnWaitSlice()) return false;
+    if (!FWaitSlice()) return false;
   }
 }
 
-TReceiverTransfer::TReceiverTransfer(TTransferClient& AClient, ITransferProgress& AProgress, ITransferTarget& ATarget)
-    : FClient(AClient), FProgress(AProgress), FTarget(ATarget) {
-  FClient.SetReadTimeout(PollInterval);
-  FClient.SetWriteTimeout(ReplyTimeout);
+// A slice that ran out moved nothing; any other failure ended the connection.
+Integer TTransferClient::WriteSome(const uint8_t* ABuffer, Integer ACount) {
+  const Integer taken = SendSome(ABuffer, ACount);
+  if (taken >= 0) return taken;
+  return LastError() == ETIMEDOUT ? 0 : -1;
 }
+
+Integer TTransferClient::ReadSome(uint8_t* ABuffer, Integer ACount) {
+  const Integer got = Recv(ABuffer, ACount);
+  if (got > 0) return got;
+  return got < 0 && LastError() == ETIMEDOUT ? 0 : -1;
+}
+
+void TTransferClient::Close() { Disconnect(); }
+
+void TTransferClient::Reset() { ResetConnection(); }
+
+// ---------------------------------------------------------------------------------------------
+// Steps shared by both exchanges
+
+TReceiverTransfer::TReceiverTransfer(ITransferConnection& AConnection, ITransferProgress& AProgress,
+                                     ITransferTarget& ATarget)
+    : FConnection(AConnection), FProgress(AProgress), FTarget(ATarget) {}
 
 void TReceiverTransfer::ShowStatus(const String& AText) { FProgress.ShowStatus(AText); }
 
@@ -72,71 +105,100 @@ void TReceiverTransfer::ShowAndPause(const String& AText, Integer APause) {
   FProgress.Pause(APause);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Connection and raw transport
+// The receiver learns of the failure first, not after the pause. A cancel's own message comes
+// once, at the end.
+void TReceiverTransfer::Fail(const String& AText, Integer APause) {
+  ResetConnection();
+  if (!FCancelled) ShowAndPause(AText, APause);
+}
+
+void TReceiverTransfer::ReportCancel() {
+  if (FCancelled) ShowStatus(kCancelled);
+}
+
+bool TReceiverTransfer::LetWindowsRun() {
+  if (!FCancelled && !FProgress.KeepWaiting()) FCancelled = true;
+  return !FCancelled;
+}
 
 bool TReceiverTransfer::ConnectReceiver(const TSTBAddr& AAddr) {
   const DWORD start = FProgress.Now();
-  FClient.OnWaitSlice = [this, start] { return FProgress.KeepWaiting() && FProgress.Now() - start < DWORD(ConnectTimeout); };
-  TFinally unhook([this] { FClient.OnWaitSlice = nullptr; });
   try {
-    FClient.SetHost(AAddr.Address);
-    FClient.SetPort(AAddr.Port);
-    FClient.Connect(ConnectTimeout);
-    FProgress.KeepWaiting();
-    return true;
+    FConnection.Open(AAddr, ConnectTimeout,
+                     [this, start] { return LetWindowsRun() && FProgress.Now() - start < DWORD(ConnectTimeout); });
+    FOpen = true;
   } catch (const Exception&) {
-    FProgress.KeepWaiting();
   }
-  ShowAndPause(kConnectFailed, ConnectPause);
+  if (LetWindowsRun() && FOpen) return true;
+  Fail(kConnectFailed, ConnectPause);
   return false;
 }
 
 void TReceiverTransfer::RunExchange(const char* AStartText, const std::function<bool()>& ASend,
                                     const std::function<bool()>& AReceive, const std::function<void()>& AEvaluate) {
   ShowStatus(AStartText);
-  FProgress.KeepWaiting();
+  LetWindowsRun();
   FProgress.ShowDataMoving(true);
   TFinally stopMoving([this] { FProgress.ShowDataMoving(false); });
-  if (!ASend()) {
-    ShowAndPause(kSendFailed, MessagePause);
+  if (FCancelled || !ASend()) {
+    Fail(kSendFailed, MessagePause);
     return;
   }
   if (!AReceive()) {
-    ShowAndPause(kRecvFailed, MessagePause);
+    Fail(kRecvFailed, MessagePause);
     return;
   }
+  // The whole reply is in: the exchange is over before anything is shown or opened.
+  CloseConnection();
   ShowStatus(kRecvSuccess);
   AEvaluate();
 }
 
+bool TReceiverTransfer::MoveExactly(size_t ACount, const std::function<Integer(size_t AMoved)>& AStep) {
+  size_t moved = 0;
+  DWORD lastMoved = FProgress.Now();
+  while (moved < ACount) {
+    const Integer step = AStep(moved);
+    if (step < 0) return false;
+    if (step > 0) {
+      moved += size_t(step);
+      lastMoved = FProgress.Now();
+    }
+    if (!LetWindowsRun()) return false;
+    if (step == 0 && FProgress.Now() - lastMoved >= DWORD(ReplyTimeout)) return false;
+  }
+  return true;
+}
+
 bool TReceiverTransfer::SendAll(const uint8_t* ABuffer, size_t ACount) {
-  return FClient.Send(ABuffer, Integer(ACount)) == Integer(ACount);
+  return MoveExactly(ACount, [&](size_t AMoved) { return FConnection.WriteSome(ABuffer + AMoved, Integer(ACount - AMoved)); });
 }
 
 bool TReceiverTransfer::ReceiveExactly(uint8_t* ABuffer, size_t ACount) {
-  size_t received = 0;
-  DWORD lastByte = FProgress.Now();
-  while (received < ACount) {
-    const Integer got = FClient.Recv(ABuffer + received, Integer(ACount - received));
-    if (got > 0) {
-      received += size_t(got);
-      lastByte = FProgress.Now();
-      continue;
-    }
-    if (got == 0 || FClient.LastError() != ETIMEDOUT) return false;
-    if (!FProgress.KeepWaiting() || FProgress.Now() - lastByte >= DWORD(ReplyTimeout)) return false;
-  }
-  return true;
+  return MoveExactly(ACount, [&](size_t AMoved) { return FConnection.ReadSome(ABuffer + AMoved, Integer(ACount - AMoved)); });
+}
+
+void TReceiverTransfer::CloseConnection() {
+  if (!FOpen) return;
+  FOpen = false;
+  FConnection.Close();
+}
+
+void TReceiverTransfer::ResetConnection() {
+  if (!FOpen) return;
+  FOpen = false;
+  FConnection.Reset();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Download
 
 void TReceiverTransfer::Download(const TSTBAddr& AAddr) {
-  TFinally disconnect([this] { FClient.Disconnect(); });
+  FCancelled = false;
+  TFinally reset([this] { ResetConnection(); });
   FTarget.CloseReceivedImage();
   if (ConnectReceiver(AAddr)) DownloadImage(AAddr.Address);
+  ReportCancel();
 }
 
 void TReceiverTransfer::DownloadImage(const String& AAddress) {
@@ -152,23 +214,23 @@ bool TReceiverTransfer::SendRequest() {
 }
 
 bool TReceiverTransfer::ReceiveDownloadReply() {
-  FReceived.Clear();
   FReplyLength = 0;
   FReplyStatus = 0;
   if (!ReceiveExactly(FHeader, HeaderSize)) return false;
   const int32_t length = HeaderLength(FHeader);
   if (length < int32_t(StatusSize)) {
-    ShowAndPause(kOnlyHeader, MessagePause);
+    Fail(kOnlyHeader, MessagePause);
     return false;
   }
   if (length > ImageReplyLength) {
     // Never received: no buffer holds more than the status and one image.
+    ResetConnection();
     ShowStatus(kWrongSize);
     return false;
   }
   uint8_t status[StatusSize];
   if (!ReceiveExactly(status, StatusSize) || !ReceiveExactly(FReceived.Data(), size_t(length) - StatusSize)) {
-    ShowAndPause(kSizeError, MessagePause);
+    Fail(kSizeError, MessagePause);
     return false;
   }
   FReplyLength = length;
@@ -205,6 +267,7 @@ void TReceiverTransfer::ShowReceiverStatus(uint32_t AStatus) {
 // Upload
 
 void TReceiverTransfer::Upload(const TSTBAddr& AAddr) {
+  FCancelled = false;
   const TDBImage* image = nullptr;
   try {
     image = &FTarget.RebuildUploadImage();
@@ -212,8 +275,9 @@ void TReceiverTransfer::Upload(const TSTBAddr& AAddr) {
     ShowAndPause(e.Message(), MessagePause);
     return;
   }
-  TFinally disconnect([this] { FClient.Disconnect(); });
+  TFinally reset([this] { ResetConnection(); });
   if (ConnectReceiver(AAddr)) UploadImage(*image);
+  ReportCancel();
 }
 
 void TReceiverTransfer::UploadImage(const TDBImage& AImage) {
@@ -234,7 +298,7 @@ bool TReceiverTransfer::ReceiveUploadReply() {
   FReplyStatus = 0;
   if (!ReceiveExactly(FHeader, UploadReplySize)) return false;
   if (HeaderLength(FHeader) <= 0) {
-    ShowAndPause(kOnlyHeader, MessagePause);
+    Fail(kOnlyHeader, MessagePause);
     return false;
   }
   FReplyLength = HeaderLength(FHeader);

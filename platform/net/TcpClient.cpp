@@ -72,6 +72,29 @@ TWaitResult WaitForSocket(int ASocket, short Events, const TDeadline& Deadline) 
 
 bool IsRetryable(int AError) { return AError == EAGAIN || AError == EWOULDBLOCK || AError == EINTR; }
 
+// One send of what ASocket takes of ACount bytes, waiting until the deadline for room: the
+// number taken, or -1 with AError set (ETIMEDOUT when the wait ran out).
+ssize_t SendWithin(int ASocket, const char* AData, size_t ACount, const TDeadline& Deadline, int& AError) {
+  for (;;) {
+    ssize_t n = ::send(ASocket, AData, ACount, MSG_NOSIGNAL);
+    if (n > 0) return n;
+    if (n < 0 && !IsRetryable(errno)) {
+      AError = errno;
+      return -1;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    TWaitResult wait = WaitForSocket(ASocket, POLLOUT, Deadline);
+    if (wait == TWaitResult::TimedOut) {
+      AError = ETIMEDOUT;
+      return -1;
+    }
+    if (wait == TWaitResult::Failed) {
+      AError = errno;
+      return -1;
+    }
+  }
+}
+
 String ConnectErrorText(int AError) {
   switch (AError) {
     case ECONNREFUSED: return LoadResString(&SIdConnRefused);
@@ -240,16 +263,33 @@ void TIdTCPClient::ApplyBufferSizes(Integer ASocket) const {
 }
 
 bool TIdTCPClient::Connected() const {
-  if (FSocket < 0) return false;
+  if (FSocket < 0 || FPendingError != 0) return false;
   char probe = 0;
   ssize_t n = ::recv(FSocket, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
   if (n > 0) return true;
-  return n < 0 && IsRetryable(errno);
+  if (n < 0 && IsRetryable(errno)) return true;
+  // The peek consumed the socket's error: the next transfer must still see it.
+  if (n < 0) FPendingError = errno;
+  return false;
+}
+
+Integer TIdTCPClient::TakePendingError() {
+  Integer error = FPendingError;
+  FPendingError = 0;
+  return error;
 }
 
 void TIdTCPClient::Disconnect() { CloseSocket(); }
 
+void TIdTCPClient::ResetConnection() {
+  if (FSocket < 0) return;
+  const linger abortive{1, 0};
+  (void)::setsockopt(FSocket, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+  CloseSocket();
+}
+
 void TIdTCPClient::CloseSocket() {
+  FPendingError = 0;
   if (FSocket < 0) return;
   ::close(FSocket);
   FSocket = -1;
@@ -258,35 +298,42 @@ void TIdTCPClient::CloseSocket() {
 Integer TIdTCPClient::Send(const void* Buffer, Integer Count) {
   if (FSocket < 0) return FailSend(ENOTCONN, 0, false);
   if (Count < 0 || (Count > 0 && !Buffer)) return FailSend(EINVAL, 0, false);
+  if (Integer pending = TakePendingError()) return FailSend(pending, 0, true);
   const char* data = static_cast<const char*>(Buffer);
   Integer sent = 0;
-  TDeadline stall(FWriteTimeout);
   while (sent < Count) {
-    ssize_t n = ::send(FSocket, data + sent, static_cast<size_t>(Count - sent), MSG_NOSIGNAL);
-    if (n > 0) {
-      sent += static_cast<Integer>(n);
-      stall = TDeadline(FWriteTimeout);
-      continue;
-    }
-    if (n < 0 && !IsRetryable(errno)) return FailSend(errno, sent, true);
-    if (n < 0 && errno == EINTR) continue;
-    TWaitResult wait = WaitForSocket(FSocket, POLLOUT, stall);
-    if (wait == TWaitResult::TimedOut) return FailSend(ETIMEDOUT, sent, true);
-    if (wait == TWaitResult::Failed) return FailSend(errno, sent, true);
+    int error = 0;
+    ssize_t n = SendWithin(FSocket, data + sent, static_cast<size_t>(Count - sent), TDeadline(FWriteTimeout), error);
+    if (n < 0) return FailSend(error, sent, true);
+    sent += static_cast<Integer>(n);
   }
   FLastError = 0;
   return sent;
 }
 
+Integer TIdTCPClient::SendSome(const void* Buffer, Integer Count) {
+  if (FSocket < 0) return FailSend(ENOTCONN, 0, false);
+  if (Count < 1 || !Buffer) return FailSend(EINVAL, 0, false);
+  if (Integer pending = TakePendingError()) return FailSend(pending, 0, true);
+  int error = 0;
+  ssize_t n = SendWithin(FSocket, static_cast<const char*>(Buffer), static_cast<size_t>(Count),
+                         TDeadline(FWriteTimeout), error);
+  // Nothing of this call went out on a time-out: the stream is still whole.
+  if (n < 0) return FailSend(error, 0, error != ETIMEDOUT);
+  FLastError = 0;
+  return static_cast<Integer>(n);
+}
+
 Integer TIdTCPClient::FailSend(Integer AError, Integer ASent, bool ACloses) {
   FLastError = AError;
-  if (ACloses) CloseSocket();  // the stream is torn mid-message
+  if (ACloses) ResetConnection();  // the stream is torn mid-message
   return ASent > 0 ? ASent : -1;
 }
 
 Integer TIdTCPClient::Recv(void* Buffer, Integer Count) {
   if (FSocket < 0) return FailRecv(ENOTCONN, false);
   if (Count < 1 || !Buffer) return FailRecv(EINVAL, false);
+  if (Integer pending = TakePendingError()) return FailRecv(pending, true);
   TDeadline deadline(FReadTimeout);
   for (;;) {
     ssize_t n = ::recv(FSocket, Buffer, static_cast<size_t>(Count), 0);

@@ -61,15 +61,28 @@ class TIdTCPClient : public TComponent {
   // lookup of a host name is the system resolver's and is not bounded by ATimeout.
   void Connect(Integer ATimeout = DefaultConnectTimeout);
   // True while the socket is open and the peer has not closed its side (with nothing unread).
+  // A failure the check finds (a reset by the peer) is kept for the next Send or Recv, which
+  // reports it instead of a clean end.
   bool Connected() const;
-  // Closes the connection; harmless when there is none.
+  // Closes the connection; harmless when there is none. The peer sees a clean end of stream
+  // after what was sent.
   void Disconnect();
+  // Closes the connection abortively: what the socket still holds to send is dropped and the peer
+  // sees a reset, never a clean end, so that it cannot take a torn message for a whole one.
+  // Harmless when there is none.
+  void ResetConnection();
 
   // Sends Count bytes, waiting while the socket's buffer is full. Returns Count when all went;
-  // when the peer fails or takes nothing for WriteTimeout, the connection is closed and the
-  // result is the number of bytes the socket took before, or -1 when it took none. -1 too when
-  // not connected or for a negative Count or a null buffer. Never raises SIGPIPE.
+  // when the peer fails or takes nothing for WriteTimeout, the connection is reset (the stream
+  // is torn mid-message) and the result is the number of bytes the socket took before, or -1
+  // when it took none. -1 too when not connected or for a negative Count or a null buffer.
+  // Never raises SIGPIPE.
   Integer Send(const void* Buffer, Integer Count);
+  // Sends what the socket's buffer takes of Count bytes (Count >= 1), waiting at most
+  // WriteTimeout for room for the first one. Returns the number taken; -1 on a time-out (nothing
+  // of this call went out and the connection stays open), on a failure (the connection is
+  // reset), when not connected or for bad arguments. Never raises SIGPIPE.
+  Integer SendSome(const void* Buffer, Integer Count);
   // Receives up to Count bytes (Count >= 1), waiting at most ReadTimeout for the first one.
   // Returns the number received; 0 when the peer closed the connection (which is then closed
   // here too); -1 on a time-out (the connection stays open), on a failure (the connection is
@@ -95,6 +108,8 @@ class TIdTCPClient : public TComponent {
   void CloseSocket();
   Integer FailSend(Integer AError, Integer ASent, bool ACloses);
   Integer FailRecv(Integer AError, bool ACloses);
+  // Takes the failure Connected found, if any (0 when none).
+  Integer TakePendingError();
 
   String FHost;
   Integer FPort = 0;
@@ -104,4 +119,6 @@ class TIdTCPClient : public TComponent {
   Integer FRecvBufferSize = 0;
   Integer FSocket = -1;
   Integer FLastError = 0;
+  // A failure Connected's look at the socket consumed; the next Send or Recv reports it.
+  mutable Integer FPendingError = 0;
 };

@@ -23,6 +23,7 @@
 #include "app/SampleImage.h"
 #include "app/UChannelEditor.h"
 #include "app/UConfig.h"
+#include "app/UTransport.h"
 #include "editors/qvImageComboBox.h"
 #include "grid/qvGridTableView.h"
 #include "lookandfeel/qvLookAndFeels.h"
@@ -81,6 +82,9 @@ struct TEditorLayout {
   // The Transport menu's items: SETTOP IP Config, (a line), Transfer To PC, Transfer To SETTOP.
   TPoint TransportItems[4];
   TRect Window, StatusText;
+  // The transfer dialog's close box and copy animation, from its window's top left corner.
+  TPoint TransferCloseBox;
+  TRect TransferAnimation;
 };
 
 // A cell of a view laid out with its records, on the screen.
@@ -115,6 +119,24 @@ void MeasureRows(TfrmChannelEdit* form, TEditorLayout& layout) {
   TControl* grid = static_cast<TControl*>(form->FindComponent("tvFavorite"));
   const TPoint origin = grid->ClientToScreen({0, 0});
   layout.FavoriteGrid = TRect{origin.X, origin.Y, origin.X + grid->GetWidth(), origin.Y + grid->GetHeight()};
+}
+
+void MeasureTransferDialog(TfrmChannelEdit* form, TEditorLayout& layout) {
+  auto* dialog = New<TfrmTransport>(nullptr, DefaultSTBAddr(), *form, TfrmTransport::TDirection::ToPC);
+  dialog->Show();
+  const TRect window = dialog->GetBoundsRect();
+  // The close box where the frame's own hit test finds it.
+  TRect box{window.Right, window.Bottom, window.Left, window.Top};
+  for (Integer y = window.Top; y < window.Bottom; ++y)
+    for (Integer x = window.Left; x < window.Right; ++x)
+      if (SendMessage(dialog->GetHandle(), WM_NCHITTEST, 0, MAKELPARAM(WORD(x), WORD(y))) == HTCLOSE)
+        box = TRect{std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x), std::max(box.Bottom, y)};
+  layout.TransferCloseBox = {(box.Left + box.Right) / 2 - window.Left, (box.Top + box.Bottom) / 2 - window.Top};
+  TAnimate* animation = dialog->GetAnimation();
+  const TPoint at = animation->ClientToScreen({0, 0});
+  layout.TransferAnimation = TRect{at.X - window.Left, at.Y - window.Top, at.X - window.Left + animation->GetWidth(),
+                                   at.Y - window.Top + animation->GetHeight()};
+  Free(dialog);
 }
 
 TEditorLayout MeasureLayout(const String& folder) {
@@ -161,6 +183,7 @@ TEditorLayout MeasureLayout(const String& folder) {
   const TPoint button = centre(dialog->GetCloseButton());
   layout.CloseButtonOffset = {button.X - dialog->GetLeft(), button.Y - dialog->GetTop()};
   Free(dialog);
+  MeasureTransferDialog(form, layout);
   Free(form);
   return layout;
 }
@@ -683,6 +706,218 @@ TEST(QJEditProgram, DownloadsFromTheReceiverAndUploadsTheImageBack) {
   std::ifstream boxes(folder.File("boxes.log"));
   const std::string log{std::istreambuf_iterator<char>(boxes), std::istreambuf_iterator<char>()};
   EXPECT_NE(log.find("The image has changed. Save it?"), std::string::npos) << log;
+}
+
+// ------------------------------------------------------------------ cancelled transfers
+
+// The transfer dialog's window, as xdotool names it (it keeps the title it was made with).
+constexpr const char* kTransferDialogs = "^(frmTransport|Transfer to PC|Transfer to SETTOP)$";
+
+// A receiver on loopback for one transfer that does its part slowly (trickles a download's reply
+// or reads an upload bit by bit) until the editor ends the connection, and notes how it did.
+class TSlowReceiver {
+ public:
+  // ARecvBufferSize: the connection's receive buffer (0: the system's).
+  explicit TSlowReceiver(int ARecvBufferSize = 0) : FListener(loopback::OpenListener(1, ARecvBufferSize)) {}
+  ~TSlowReceiver() {
+    FStop = true;
+    ::shutdown(FListener, SHUT_RDWR);
+    if (FThread.joinable()) FThread.join();
+    ::close(FListener);
+  }
+  int Port() const { return loopback::PortOf(FListener); }
+
+  // Answers a download with a good header and status, then the image in pieces of APiece bytes
+  // every 30 ms.
+  void Trickle(size_t APiece, const TDBImage& AImage) {
+    const std::string image(reinterpret_cast<const char*>(AImage.Data()), TDBImage::Size);
+    Serve([this, APiece, image](int fd) {
+      ReadPatiently(fd, 8);
+      if (!loopback::WriteAll(fd, TEditorFakeReceiver::Header(0x0101, 690524) + TEditorFakeReceiver::Status(0x10)))
+        return FailedSend();
+      // On a steady beat: a piece that came late would let a waiting receive run out.
+      auto beat = std::chrono::steady_clock::now();
+      for (size_t at = 0; at + APiece <= image.size() && !FStop; at += APiece) {
+        beat += std::chrono::milliseconds(kGapMs);
+        std::this_thread::sleep_until(beat);
+        // The editor's end shows as the stream becoming readable.
+        pollfd p = {fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0) return loopback::ReadToTheEnd(fd);
+        if (::send(fd, image.data() + at, APiece, MSG_NOSIGNAL) != ssize_t(APiece)) return FailedSend();
+        ++Progress;
+      }
+      return std::string("the trickle ran out");
+    });
+  }
+  // Reads an upload 400 bytes every 30 ms.
+  void ReadSlowly() {
+    Serve([this](int fd) {
+      char chunk[400];
+      while (!FStop && WaitReadablePatiently(fd)) {
+        const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
+        if (got == 0) return std::string("end");
+        if (got < 0) return std::string(errno == ECONNRESET ? "reset" : std::strerror(errno));
+        Progress += size_t(got);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kGapMs));
+      }
+      return std::string("stopped");
+    });
+  }
+
+  std::atomic<size_t> Progress{0};  // the pieces sent, or the bytes read
+  std::atomic<bool> Ended{false};
+  std::string Ending;               // how the editor ended the connection, once Ended
+
+ private:
+  static constexpr int kGapMs = 30;
+
+  static std::string FailedSend() { return errno == ECONNRESET ? "reset" : std::strerror(errno); }
+
+  void Serve(std::function<std::string(int)> AScript) {
+    FThread = std::thread([this, AScript = std::move(AScript)] {
+      if (!WaitReadablePatiently(FListener)) return;
+      const int connection = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
+      if (connection < 0) return;
+      Ending = AScript(connection);
+      Ended = true;
+      ::close(connection);
+    });
+  }
+
+  int FListener;
+  std::atomic<bool> FStop{false};
+  std::thread FThread;
+};
+
+// How long closing the transfer dialog took: from the start of the close box's click (or the
+// Escape key) and from the input tool's return (the button released, the key up) to the dialog
+// gone; -1 when it did not go.
+struct TClosingTime {
+  long long FromInput = -1, FromRelease = -1;
+};
+
+// The transfer dialog shows and its copy animation moves (it paints while the data move); then
+// the user closes it by its close box, or by Escape, and it goes.
+TClosingTime CloseTheMovingTransferDialog(TXScreenReader& screen, const TEditorLayout& layout, bool AByEscape,
+                                          const char* AShot) {
+  const std::string dialog = WaitForVisibleWindow(kTransferDialogs);
+  EXPECT_FALSE(dialog.empty()) << "the dialog shows";
+  if (dialog.empty()) return {};
+  const TRect bounds = XWindowBounds(dialog);
+  const TRect& a = layout.TransferAnimation;
+  auto animation = [&] { return screen.Pixels(bounds.Left + a.Left, bounds.Top + a.Top, a.Width(), a.Height()); };
+  const std::vector<uint32_t> frame = animation();
+  EXPECT_TRUE(WaitFor([&] { return animation() != frame; })) << "the copy animation moves";
+  SaveShot(screen, layout.Window, AShot);
+  using Clock = std::chrono::steady_clock;
+  const auto input = Clock::now();
+  if (AByEscape)
+    XDoRun("key Escape");
+  else
+    XClick({bounds.Left + layout.TransferCloseBox.X, bounds.Top + layout.TransferCloseBox.Y});
+  const auto released = Clock::now();
+  while (!XDoOutput(std::string("search --onlyvisible --name '") + kTransferDialogs + "'").empty()) {
+    if (Clock::now() > input + std::chrono::seconds(20)) return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const auto gone = Clock::now();
+  auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+  return {ms(gone - input), ms(gone - released)};
+}
+
+struct TTrickleCase {
+  const char* Name;
+  size_t Piece;
+  bool ByEscape;
+};
+
+class QJEditTrickle : public ::testing::TestWithParam<TTrickleCase> {};
+
+// A receiver that trickles its reply (one byte or 400 bytes every 30 ms) holds neither the window
+// nor the close box: the dialog paints and goes at once, and the receiver sees a reset, not a
+// clean end of stream.
+TEST_P(QJEditTrickle, TheDialogPaintsAndClosingItCancelsTheDownload) {
+  const TTrickleCase& c = GetParam();
+  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  TTempFolder folder;
+  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
+  TDBImage sample;
+  BuildSampleImage(sample, 23, TSampleSize::Small);
+  TSlowReceiver receiver;
+  receiver.Trickle(c.Piece, sample);
+  std::ofstream(folder.File("config.ini")) << "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=" << receiver.Port() << "\n";
+  const TEditorLayout layout = MeasureLayout(folder.Path());
+
+  TXvfbServer server;
+  ASSERT_TRUE(server.Start(201, "1280x800x24")) << "Xvfb did not start";
+  TXScreenReader screen(server.Display());
+  ASSERT_TRUE(screen.Ok());
+  TEditorProcess editor(folder.Path(), server.Display());
+  const std::string window = WaitForMainWindow();
+  ASSERT_FALSE(window.empty()) << "the main window did not show";
+
+  ASSERT_TRUE(XClick(layout.TransportMenu));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(XClick(layout.TransportItems[2]));
+  ASSERT_TRUE(WaitFor([&] { return receiver.Progress >= 3; })) << "the reply trickles";
+  const TClosingTime closing = CloseTheMovingTransferDialog(screen, layout, c.ByEscape, "editor-trickle");
+  ASSERT_GE(closing.FromInput, 0) << "the dialog went";
+  RecordProperty("CloseToGoneMs", std::to_string(closing.FromInput));
+  std::printf("%s: the dialog went %lld ms after the close began, %lld ms after the input tool returned\n", c.Name,
+              closing.FromInput, closing.FromRelease);
+  ASSERT_TRUE(WaitFor([&] { return receiver.Ended.load(); }));
+  EXPECT_EQ(receiver.Ending, "reset") << "a cancelled download ends without a clean end of stream";
+  SaveShot(screen, layout.Window, "editor-trickle-cancelled");
+
+  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(XDoRun("key ctrl+z"));
+  EXPECT_EQ(editor.WaitExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Receivers, QJEditTrickle,
+                         ::testing::Values(TTrickleCase{"SingleBytesByTheCloseBox", 1, false},
+                                           TTrickleCase{"Blocksof400BytesByTheCloseBox", 400, false},
+                                           TTrickleCase{"Blocksof400BytesByEscape", 400, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// An upload to a receiver that reads slowly through a small buffer: the dialog paints, its close
+// box cancels the upload, and the receiver gets a reset after part of the image, never a clean
+// end of stream that would pass the part for the whole.
+TEST(QJEditProgram, ClosingTheDialogCancelsAnUploadToASlowReader) {
+  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  TTempFolder folder;
+  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
+  TDBImage sample;
+  BuildSampleImage(sample, 29, TSampleSize::Small);
+  ASSERT_TRUE(WriteImageFile(folder.File("sample.img"), sample));
+  TSlowReceiver receiver(4096);
+  receiver.ReadSlowly();
+  std::ofstream(folder.File("config.ini")) << "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=" << receiver.Port() << "\n";
+  const TEditorLayout layout = MeasureLayout(folder.Path());
+
+  TXvfbServer server;
+  ASSERT_TRUE(server.Start(211, "1280x800x24")) << "Xvfb did not start";
+  TXScreenReader screen(server.Display());
+  ASSERT_TRUE(screen.Ok());
+  TEditorProcess editor(folder.Path(), server.Display());
+  const std::string window = WaitForMainWindow();
+  ASSERT_FALSE(window.empty()) << "the main window did not show";
+  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(XDoRun("key ctrl+o"));
+  ASSERT_TRUE(WaitFor([&] { return HasText(screen, layout.StatusText); })) << "the sample is open";
+
+  ASSERT_TRUE(XClick(layout.TransportMenu));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(XClick(layout.TransportItems[3]));
+  ASSERT_TRUE(WaitFor([&] { return receiver.Progress > 0; })) << "the upload began";
+  ASSERT_GE(CloseTheMovingTransferDialog(screen, layout, false, "editor-slow-upload").FromInput, 0) << "the dialog went";
+  ASSERT_TRUE(WaitFor([&] { return receiver.Ended.load(); }));
+  EXPECT_EQ(receiver.Ending, "reset") << "a cancelled upload ends without a clean end of stream";
+  EXPECT_LT(receiver.Progress, 8 + TDBImage::Size) << "the receiver got part of the image";
+
+  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(XDoRun("key ctrl+z"));
+  EXPECT_EQ(editor.WaitExit(), 0);
 }
 
 }  // namespace

@@ -704,6 +704,33 @@ TEST_F(ChannelEditorTransfer, UploadSendsWhatTheViewsShow) {
   EXPECT_TRUE(Form->GetOpened());
 }
 
+// The refusal of an image without the magic shows once the connection is closed, and the status
+// panel keeps the transfer's last text.
+TEST_F(ChannelEditorTransfer, AnImageWithoutMagicIsRefusedAfterTheConnectionClosed) {
+  Form->Show();
+  BuildSampleImage(Sample, 9, TSampleSize::Small);
+  Sample.SetU32(0, 0);
+  std::string ending;
+  Fake.Serve([&](int fd) {
+    Request = loopback::ReadExactly(fd, 8);
+    loopback::WriteAll(fd, Header(0x0101, 690524) + Status(0x10) + EditorImageBytes(Sample));
+    ending = loopback::ReadToTheEnd(fd);
+  });
+  bool closedBeforeTheBox = false;
+  Application->SetMessageBoxFunc([&](const String& text, const String&, UINT) {
+    Boxes.push_back(text);
+    closedBeforeTheBox = Fake.Finished.Wait();
+    return IDOK;
+  });
+  Form->toPCClick(nullptr);
+  ASSERT_TRUE(Fake.Finished.Wait());
+  EXPECT_EQ(Boxes, (std::vector<String>{"This is not DB file"}));
+  EXPECT_TRUE(closedBeforeTheBox) << "the connection stayed open behind the message box";
+  EXPECT_EQ(ending, "end") << "the reply came whole";
+  EXPECT_FALSE(Form->GetOpened());
+  EXPECT_EQ(Form->GetStatusText(), "Recv Success !!!");
+}
+
 TEST_F(ChannelEditorTransfer, TransferToPCAsksFirstAndCancelStaysPut) {
   Open(WriteSample("sample.img"));
   Form->mnCloseClick(nullptr);

@@ -1,9 +1,14 @@
 // Transfers against a scripted fake receiver on loopback: good replies, hostile replies (wrong
 // lengths, short reads, resets, silence), no listener, uploads; then the dialog around them.
 #include <netinet/tcp.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 #include "app/SampleImage.h"
 #include "app/UTransport.h"
@@ -53,27 +58,86 @@ std::vector<std::string> Pieces(const std::string& bytes, std::vector<size_t> si
   return pieces;
 }
 
-// How the fake receiver ends after its reply.
+// How the fake receiver ends after its reply: it ends its side of the stream, resets, or waits
+// silently. Unless it resets, it then reads until the editor ends the connection.
 enum class TReceiverEnd { Close, Reset, Silence };
 
-// What the fake receiver did: the bytes it received and whether the editor closed first.
+// What the fake receiver did: the bytes it received, how the editor ended the connection ("end"
+// for a clean end of stream, "reset"; empty when the receiver reset first), and how far its
+// script came (the pieces it sent or the bytes it read), for a test to act on meanwhile.
 struct TReceiverLog {
   std::string Received;
+  std::string Ending;
+  std::atomic<size_t> Progress{0};
 };
+
+// How a send that failed saw the editor end the connection.
+std::string FailedSendEnding() { return errno == ECONNRESET ? "reset" : std::strerror(errno); }
 
 // Reads the request (AExpect bytes), answers with the pieces one send each, then ends.
 Server::Script FakeReceiver(size_t expect, std::vector<std::string> reply, TReceiverEnd end, TReceiverLog& log) {
   return [expect, reply = std::move(reply), end, &log](int fd) {
     const int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    log.Received = ReadExactly(fd, expect);
+    log.Ending = ReadUntil(fd, expect, log.Received);
+    if (!log.Ending.empty()) return;  // the editor ended first
     for (const std::string& piece : reply)
-      if (!WriteAll(fd, piece)) return;
+      if (!WriteAll(fd, piece)) {
+        log.Ending = FailedSendEnding();
+        return;
+      }
     if (end == TReceiverEnd::Reset) {
       const linger abort{1, 0};
       setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-    } else if (end == TReceiverEnd::Silence) {
-      ReadExactly(fd, 1);  // until the editor gives up and closes
+      return;
+    }
+    if (end == TReceiverEnd::Close) shutdown(fd, SHUT_WR);
+    log.Ending = ReadToTheEnd(fd);
+  };
+}
+
+constexpr auto kTrickleGap = std::chrono::milliseconds(30);
+constexpr size_t kTricklePieces = 1000;  // 30 s: far longer than any cancel takes
+
+// Reads the download request, sends the header and status of a good reply, then the image in
+// pieces of APiece bytes every 30 ms until the editor ends the connection (or 30 s passed).
+Server::Script TricklingReceiver(size_t piece, TReceiverLog& log) {
+  return [piece, &log](int fd) {
+    log.Ending = ReadUntil(fd, 8, log.Received);
+    if (!log.Ending.empty()) return;
+    const std::string image = ImageReply().substr(12);
+    if (!WriteAll(fd, ImageReply().substr(0, 12))) return;
+    // On a steady beat: a piece that came late would let a waiting receive run out.
+    auto beat = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < kTricklePieces && (i + 1) * piece <= image.size(); ++i) {
+      beat += kTrickleGap;
+      std::this_thread::sleep_until(beat);
+      // The editor's end shows as the stream becoming readable (its end or its reset).
+      pollfd p = {fd, POLLIN, 0};
+      if (poll(&p, 1, 0) > 0) break;
+      if (send(fd, image.data() + i * piece, piece, MSG_NOSIGNAL) != ssize_t(piece)) {
+        log.Ending = FailedSendEnding();
+        return;
+      }
+      ++log.Progress;
+    }
+    log.Ending = ReadToTheEnd(fd);
+  };
+}
+
+// Reads the upload request 400 bytes every 30 ms until the editor ends the connection.
+Server::Script SlowReader(TReceiverLog& log) {
+  return [&log](int fd) {
+    char chunk[400];
+    while (log.Received.size() < 8 + TDBImage::Size && WaitReadable(fd)) {
+      const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
+      if (got <= 0) {
+        log.Ending = got == 0 ? "end" : errno == ECONNRESET ? "reset" : std::strerror(errno);
+        return;
+      }
+      log.Received.append(chunk, size_t(got));
+      log.Progress = log.Received.size();
+      std::this_thread::sleep_for(kTrickleGap);
     }
   };
 }
@@ -87,7 +151,8 @@ int UnusedPort() {
 }
 
 // Both sides of the transfer as a log: the messages in order, "pause N" for each pause, and what
-// happened to the main window's image. Each wait between two polls advances the clock 250 ms.
+// happened to the main window's image. Each wait between two polls advances the clock 250 ms;
+// the user closes the dialog once CancelWhen answers true.
 class TTransferLog : public ITransferProgress, public ITransferTarget {
  public:
   static constexpr DWORD kWaitStep = 250;
@@ -99,7 +164,8 @@ class TTransferLog : public ITransferProgress, public ITransferTarget {
   void ShowDataMoving(bool AMoving) override { Moving = AMoving; }
   bool KeepWaiting() override {
     Clock += kWaitStep;
-    return true;
+    Cancelled = Cancelled || (CancelWhen && CancelWhen());
+    return !Cancelled;
   }
   DWORD Now() override { return Clock; }
   void Pause(Integer AMilliseconds) override { Events.push_back("pause " + IntToStr(AMilliseconds)); }
@@ -127,14 +193,17 @@ class TTransferLog : public ITransferProgress, public ITransferTarget {
   String RebuildError;
   bool Moving = false;
   DWORD Clock = 1000;
+  std::function<bool()> CancelWhen;
+  bool Cancelled = false;
 };
 
 class TransferTest : public ::testing::Test {
  protected:
   TSTBAddr Receiver() const { return {"127.0.0.1", Fake.Port()}; }
 
-  Server Fake;
+  // Before the server, whose thread writes it until the server goes.
   TReceiverLog Received;
+  Server Fake;
   TTransferLog Log;
   TOwned<TTransferClient> Client{New<TTransferClient>(nullptr)};
   TReceiverTransfer Transfer{*Client, Log, Log};
@@ -148,6 +217,9 @@ struct TDownloadCase {
   TReceiverEnd End;
   std::vector<String> Events;  // after "closed" (the start) and "Start Downloading..."
   bool Opens;
+  // How the receiver saw the editor end the connection: cleanly after a whole reply, else reset
+  // (when the receiver ended first, the editor's side closed on the end; "" when it reset).
+  const char* Ending;
 };
 
 const std::string kHalfImage = ImageReply().substr(0, 8 + 4 + 690520 / 2);
@@ -179,6 +251,7 @@ TEST_P(Download, MessagesAndFinalState) {
   EXPECT_FALSE(Log.Moving) << "the animation stops";
   ASSERT_TRUE(Fake.Finished.Wait());
   EXPECT_EQ(Received.Received, HeaderBytes(0x0101, 0)) << "the request";
+  EXPECT_EQ(Received.Ending, c.Ending);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,48 +261,48 @@ INSTANTIATE_TEST_SUITE_P(
                       Pieces(ImageReply(), {3, 9, 1000, 65536, 1, 200000, 7}),
                       TReceiverEnd::Close,
                       {"Recv Success !!!", "opened as 127.0.0.1"},
-                      true},
+                      true, "end"},
         TDownloadCase{"HeaderSplitOverSegments", Pieces(ImageReply(), {1, 2, 2, 3}), TReceiverEnd::Close,
-                      {"Recv Success !!!", "opened as 127.0.0.1"}, true},
+                      {"Recv Success !!!", "opened as 127.0.0.1"}, true, "end"},
         TDownloadCase{"GoodImageThenSilence", {ImageReply()}, TReceiverEnd::Silence,
-                      {"Recv Success !!!", "opened as 127.0.0.1"}, true},
+                      {"Recv Success !!!", "opened as 127.0.0.1"}, true, "end"},
         TDownloadCase{"Length690528", {HeaderBytes(0x0101, 690528) + U32Bytes(0x10) + ImageBytes(SampleImage())},
-                      TReceiverEnd::Close, kTooLongEvents, false},
+                      TReceiverEnd::Close, kTooLongEvents, false, "reset"},
         TDownloadCase{"LengthMaximum", {HeaderBytes(0x0101, 0x7FFFFFFF) + U32Bytes(0x10)}, TReceiverEnd::Close,
-                      kTooLongEvents, false},
+                      kTooLongEvents, false, "reset"},
         TDownloadCase{"StatusDoneWithoutImage", {StatusReply(4, 0x10)}, TReceiverEnd::Close,
-                      {"Recv Success !!!", "Different recevied data size"}, false},
+                      {"Recv Success !!!", "Different recevied data size"}, false, "end"},
         TDownloadCase{"StatusNotReady", {StatusReply(4, 0x20)}, TReceiverEnd::Close,
                       {"Recv Success !!!", "Not ready Data, after a few minutes retry to please..", "pause 2000"},
-                      false},
+                      false, "end"},
         TDownloadCase{"StatusProblem", {StatusReply(4, 0x40)}, TReceiverEnd::Close,
                       {"Recv Success !!!", "Unknow Problem !!!, after a few minutes retry to please..", "pause 2000"},
-                      false},
+                      false, "end"},
         TDownloadCase{"StatusUnknown", {StatusReply(4, 0x1234)}, TReceiverEnd::Close,
                       {"Recv Success !!!", "Unknown Response Code !! [1234], after a few minutes retry to please..",
                        "pause 2000"},
-                      false},
+                      false, "end"},
         TDownloadCase{"StatusUnknownWide", {StatusReply(4, 0xDEADBEEF)}, TReceiverEnd::Close,
                       {"Recv Success !!!",
                        "Unknown Response Code !! [DEADBEEF], after a few minutes retry to please..", "pause 2000"},
-                      false},
-        TDownloadCase{"Length0", {HeaderBytes(0x0101, 0)}, TReceiverEnd::Close, kHeaderOnlyEvents, false},
-        TDownloadCase{"Length3", {HeaderBytes(0x0101, 3) + "abc"}, TReceiverEnd::Close, kHeaderOnlyEvents, false},
+                      false, "end"},
+        TDownloadCase{"Length0", {HeaderBytes(0x0101, 0)}, TReceiverEnd::Close, kHeaderOnlyEvents, false, "reset"},
+        TDownloadCase{"Length3", {HeaderBytes(0x0101, 3) + "abc"}, TReceiverEnd::Close, kHeaderOnlyEvents, false, "reset"},
         TDownloadCase{"NegativeLength", {HeaderBytes(0x0101, 0xFFFFFFFF)}, TReceiverEnd::Close, kHeaderOnlyEvents,
-                      false},
+                      false, "reset"},
         TDownloadCase{"WrongMagic", {ImageReply(ImageWithoutMagic())}, TReceiverEnd::Close,
-                      {"Recv Success !!!", "DB File Open Error ...", "pause 1000", "closed"}, false},
-        TDownloadCase{"CloseAfterHalfTheImage", {kHalfImage}, TReceiverEnd::Close, kSizeErrorEvents, false},
-        TDownloadCase{"ResetAfterHalfTheImage", {kHalfImage}, TReceiverEnd::Reset, kSizeErrorEvents, false},
-        TDownloadCase{"SilenceMidImage", {kHalfImage}, TReceiverEnd::Silence, kSizeErrorEvents, false},
+                      {"Recv Success !!!", "DB File Open Error ...", "pause 1000", "closed"}, false, "end"},
+        TDownloadCase{"CloseAfterHalfTheImage", {kHalfImage}, TReceiverEnd::Close, kSizeErrorEvents, false, "end"},
+        TDownloadCase{"ResetAfterHalfTheImage", {kHalfImage}, TReceiverEnd::Reset, kSizeErrorEvents, false, ""},
+        TDownloadCase{"SilenceMidImage", {kHalfImage}, TReceiverEnd::Silence, kSizeErrorEvents, false, "reset"},
         TDownloadCase{"SilenceAfterTheHeader", {HeaderBytes(0x0101, 690524)}, TReceiverEnd::Silence,
-                      kSizeErrorEvents, false},
+                      kSizeErrorEvents, false, "reset"},
         TDownloadCase{"SilenceMidHeader", {HeaderBytes(0x0101, 690524).substr(0, 5)}, TReceiverEnd::Silence,
-                      {"Recv Failed !!!", "pause 2000"}, false},
+                      {"Recv Failed !!!", "pause 2000"}, false, "reset"},
         TDownloadCase{"CloseMidHeader", {HeaderBytes(0x0101, 690524).substr(0, 5)}, TReceiverEnd::Close,
-                      {"Recv Failed !!!", "pause 2000"}, false},
-        TDownloadCase{"NoReply", {}, TReceiverEnd::Silence, {"Recv Failed !!!", "pause 2000"}, false},
-        TDownloadCase{"ResetWithoutReply", {}, TReceiverEnd::Reset, {"Recv Failed !!!", "pause 2000"}, false}),
+                      {"Recv Failed !!!", "pause 2000"}, false, "end"},
+        TDownloadCase{"NoReply", {}, TReceiverEnd::Silence, {"Recv Failed !!!", "pause 2000"}, false, "reset"},
+        TDownloadCase{"ResetWithoutReply", {}, TReceiverEnd::Reset, {"Recv Failed !!!", "pause 2000"}, false, ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(TransferTest, SilenceEndsAfterTheReplyTimeOutOnTheTransfersClock) {
@@ -288,6 +361,7 @@ struct TUploadCase {
   std::vector<std::string> Reply;
   TReceiverEnd End;
   std::vector<String> Events;  // after "Start Uploading..."
+  const char* Ending;          // as for the downloads
 };
 
 std::string UploadReply(uint32_t length, uint32_t status) { return HeaderBytes(0x0102, length) + U32Bytes(status); }
@@ -305,25 +379,26 @@ TEST_P(Upload, SendsTheImageAndReportsTheReply) {
   EXPECT_FALSE(Client->Connected());
   ASSERT_TRUE(Fake.Finished.Wait());
   EXPECT_EQ(Received.Received, HeaderBytes(0x0102, 690520) + ImageBytes(SampleImage()));
+  EXPECT_EQ(Received.Ending, c.Ending);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, Upload,
     ::testing::Values(
         TUploadCase{"Completed", {UploadReply(4, 0x10)}, TReceiverEnd::Close,
-                    {"Recv Success !!!", "Upload Completed !!!", "pause 2000"}},
+                    {"Recv Success !!!", "Upload Completed !!!", "pause 2000"}, "end"},
         TUploadCase{"ReplySplitInTwo", Pieces(UploadReply(4, 0x10), {5}), TReceiverEnd::Silence,
-                    {"Recv Success !!!", "Upload Completed !!!", "pause 2000"}},
+                    {"Recv Success !!!", "Upload Completed !!!", "pause 2000"}, "end"},
         TUploadCase{"ReplyLength0", {UploadReply(0, 0x10)}, TReceiverEnd::Close,
-                    {"Received Only Header Data ..", "pause 2000", "Recv Failed !!!", "pause 2000"}},
+                    {"Received Only Header Data ..", "pause 2000", "Recv Failed !!!", "pause 2000"}, "reset"},
         TUploadCase{"NotReady", {UploadReply(4, 0x20)}, TReceiverEnd::Close,
-                    {"Recv Success !!!", "Not ready Data, after a few minutes retry to please..", "pause 2000"}},
+                    {"Recv Success !!!", "Not ready Data, after a few minutes retry to please..", "pause 2000"}, "end"},
         TUploadCase{"UnknownStatus", {UploadReply(4, 0x1234)}, TReceiverEnd::Close,
                     {"Recv Success !!!", "Unknown Response Code !! [1234], after a few minutes retry to please..",
-                     "pause 2000"}},
+                     "pause 2000"}, "end"},
         TUploadCase{"ShortReplyThenClose", {UploadReply(4, 0x10).substr(0, 9)}, TReceiverEnd::Close,
-                    {"Recv Failed !!!", "pause 2000"}},
-        TUploadCase{"NoReply", {}, TReceiverEnd::Silence, {"Recv Failed !!!", "pause 2000"}}),
+                    {"Recv Failed !!!", "pause 2000"}, "end"},
+        TUploadCase{"NoReply", {}, TReceiverEnd::Silence, {"Recv Failed !!!", "pause 2000"}, "reset"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(TransferTest, FailedRebuildSendsNothing) {
@@ -376,6 +451,82 @@ TEST_F(TransferTest, UploadAfterDeletingAChannelSendsNoFreedSlot) {
   EXPECT_EQ(std::count(order.begin(), order.end(), deleted), 0);
 }
 
+// ------------------------------------------------------------------ cancels
+
+// The user closes the dialog while the transfer runs: the exchange ends at the next wait with the
+// cancel's message alone, and the receiver sees a reset, never a clean end of stream.
+struct TCancelCase {
+  const char* Name;
+  bool Upload;
+  // The receiver's script, and when the user closes the dialog (given the receiver's log).
+  std::function<Server::Script(TReceiverLog&)> Receiver;
+  std::function<bool(const TReceiverLog&)> CancelWhen;
+  bool RequestWhole;  // the whole request went out before the cancel
+};
+
+class Cancel : public ::testing::TestWithParam<TCancelCase> {
+ protected:
+  TSTBAddr Receiver() const { return {"127.0.0.1", Fake.Port()}; }
+
+  TReceiverLog Received;
+  // The slow reader's listener and the editor's socket hold less than an image.
+  Server Fake{4096};
+  TTransferLog Log;
+  TOwned<TTransferClient> Client{New<TTransferClient>(nullptr)};
+  TReceiverTransfer Transfer{*Client, Log, Log};
+};
+
+TEST_P(Cancel, EndsAtOnceWithItsMessageAndResetsTheConnection) {
+  const TCancelCase& c = GetParam();
+  Client->SetSendBufferSize(4096);
+  Fake.Serve(c.Receiver(Received));
+  Log.CancelWhen = [&] { return c.CancelWhen(Received); };
+  if (c.Upload)
+    Transfer.Upload(Receiver());
+  else
+    Transfer.Download(Receiver());
+  ASSERT_TRUE(Fake.Finished.Wait());
+
+  ASSERT_FALSE(Log.Events.empty());
+  EXPECT_EQ(Log.Events.back(), "Transfer Cancelled !!!");
+  for (const String& event : Log.Events) EXPECT_TRUE(event.find("Failed") == String::npos) << event;
+  EXPECT_EQ(Log.Panel, "") << "the log's target gets no status of its own";
+  EXPECT_EQ(Received.Ending, "reset");
+  const size_t request = c.Upload ? 8 + TDBImage::Size : 8;
+  if (c.RequestWhole)
+    EXPECT_EQ(Received.Received.size(), request);
+  else
+    EXPECT_LT(Received.Received.size(), request) << "the request stopped short";
+  EXPECT_EQ(Log.Opened, "");
+  EXPECT_FALSE(Client->Connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfers, Cancel,
+    ::testing::Values(
+        TCancelCase{"RightAfterConnecting", false,
+                    [](TReceiverLog& log) {
+                      return [&log](int fd) { log.Ending = ReadToTheEnd(fd, &log.Received); };
+                    },
+                    [](const TReceiverLog&) { return true; }, false},
+        TCancelCase{"WhileSingleBytesTrickleIn", false, [](TReceiverLog& log) { return TricklingReceiver(1, log); },
+                    [](const TReceiverLog& log) { return log.Progress >= 3; }, true},
+        TCancelCase{"While400ByteBlocksTrickleIn", false,
+                    [](TReceiverLog& log) { return TricklingReceiver(400, log); },
+                    [](const TReceiverLog& log) { return log.Progress >= 3; }, true},
+        TCancelCase{"WhileASlowReaderTakesTheUpload", true, [](TReceiverLog& log) { return SlowReader(log); },
+                    [](const TReceiverLog& log) { return log.Progress >= 2000; }, false},
+        TCancelCase{"WhileWaitingForTheUploadReply", true,
+                    [](TReceiverLog& log) {
+                      return [&log](int fd) {
+                        log.Ending = ReadUntil(fd, 8 + TDBImage::Size, log.Received);
+                        log.Progress = log.Received.size();
+                        if (log.Ending.empty()) log.Ending = ReadToTheEnd(fd);
+                      };
+                    },
+                    [](const TReceiverLog& log) { return log.Progress == 8 + TDBImage::Size; }, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 // ------------------------------------------------------------------ the dialog
 
 class TransportDialog : public TFormsTest {
@@ -383,8 +534,9 @@ class TransportDialog : public TFormsTest {
   TSTBAddr Receiver() const { return {"127.0.0.1", Fake.Port()}; }
   // The target's log without the progress side: the dialog is the progress here.
   TTransferLog Target;
-  Server Fake;
   TReceiverLog Received;
+  // A receive buffer that holds less than an image, for the slow reader.
+  Server Fake{4096};
 };
 
 TEST_F(TransportDialog, BuiltWithThePartsAndCaptions) {
@@ -422,31 +574,91 @@ TEST_F(TransportDialog, DownloadRunsModallyAndCloses) {
   Free(dialog);
 }
 
-// The dialog closed while the receiver stays silent: the wait ends at once, with its message.
+// How the user closes the dialog while the transfer runs.
+enum class TDialogClose {
+  CloseBoxAtStart,  // its close box as the exchange starts
+  EscapeAtStart,    // Escape as the exchange starts
+  CloseBoxMidway,   // its close box once the receiver's script made some progress
+};
+
+// The target that closes the dialog as the exchange starts, and logs the status panel's texts.
 class TClosingTarget : public TTransferLog {
  public:
   void ShowTransferStatus(const String& AText) override {
     Panels.push_back(AText);
-    if (AText == "Start Downloading..." && Dialog) PostMessage(Dialog->GetHandle(), WM_CLOSE, 0, 0);
+    if (!AText.starts_with("Start ") || !Dialog) return;
+    if (Close == TDialogClose::CloseBoxAtStart) PostMessage(Dialog->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (Close == TDialogClose::EscapeAtStart) Headless::PressKey(VK_ESCAPE);
   }
   TfrmTransport* Dialog = nullptr;
+  TDialogClose Close = TDialogClose::CloseBoxAtStart;
   std::vector<String> Panels;
 };
 
-TEST_F(TransportDialog, ClosingMidTransferAbortsIt) {
-  Fake.Serve(FakeReceiver(8, {}, TReceiverEnd::Silence, Received));
+struct TDialogCancelCase {
+  const char* Name;
+  TfrmTransport::TDirection Direction;
+  TDialogClose Close;
+  std::function<Server::Script(TReceiverLog&)> Receiver;
+};
+
+class DialogCancel : public TransportDialog, public ::testing::WithParamInterface<TDialogCancelCase> {};
+
+// The dialog goes at once, the panel says the transfer was cancelled (no failure), and the
+// receiver sees a reset.
+TEST_P(DialogCancel, ClosesTheDialogAndResetsTheConnection) {
+  const TDialogCancelCase& c = GetParam();
+  Fake.Serve(c.Receiver(Received));
   TClosingTarget target;
-  auto* dialog = New<TfrmTransport>(nullptr, Receiver(), target, TfrmTransport::TDirection::ToPC);
+  target.Close = c.Close;
+  auto* dialog = New<TfrmTransport>(nullptr, Receiver(), target, c.Direction);
   target.Dialog = dialog;
+  // The editor's socket holds less than an image: the upload waits on the slow reader.
+  dialog->GetClient()->SetSendBufferSize(4096);
+  const HWND window = dialog->GetHandle();
+  std::atomic<bool> ended{false};
+  std::thread closer;
+  if (c.Close == TDialogClose::CloseBoxMidway)
+    closer = std::thread([&] {
+      while (Received.Progress < 3 && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
   const DWORD start = GetTickCount();
-  EXPECT_EQ(dialog->ShowModal(), mrOk);
-  EXPECT_EQ(target.Panels, (std::vector<String>{"127.0.0.1 Try to Connecting ...", "Start Downloading...",
-                                                "Recv Failed !!!"}));
-  EXPECT_LT(GetTickCount() - start, DWORD(TransferProtocol::MessagePause)) << "the failure's pause was cut short";
+  dialog->ShowModal();
+  ended = true;
+  if (closer.joinable()) closer.join();
+  ASSERT_TRUE(Fake.Finished.Wait());
+
+  ASSERT_FALSE(target.Panels.empty());
+  EXPECT_EQ(target.Panels.back(), "Transfer Cancelled !!!");
+  for (const String& panel : target.Panels) EXPECT_TRUE(panel.find("Failed") == String::npos) << panel;
+  EXPECT_EQ(dialog->GetMessageLabel()->GetCaption(), "Transfer Cancelled !!!");
+  EXPECT_LT(GetTickCount() - start, DWORD(TransferProtocol::MessagePause)) << "no failure's pause";
   EXPECT_FALSE(dialog->GetClient()->Connected());
-  EXPECT_EQ(target.Events, (std::vector<String>{"closed"}));
+  EXPECT_EQ(Received.Ending, "reset");
+  EXPECT_EQ(target.Opened, "");
   Free(dialog);
 }
+
+const auto kSilentReceiver = [](TReceiverLog& log) { return FakeReceiver(8, {}, TReceiverEnd::Silence, log); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfers, DialogCancel,
+    ::testing::Values(
+        TDialogCancelCase{"CloseBoxWhileTheReceiverIsSilent", TfrmTransport::TDirection::ToPC,
+                          TDialogClose::CloseBoxAtStart, kSilentReceiver},
+        TDialogCancelCase{"EscapeWhileTheReceiverIsSilent", TfrmTransport::TDirection::ToPC,
+                          TDialogClose::EscapeAtStart, kSilentReceiver},
+        TDialogCancelCase{"EscapeWhileUploading", TfrmTransport::TDirection::ToSetTop, TDialogClose::EscapeAtStart,
+                          [](TReceiverLog& log) { return SlowReader(log); }},
+        TDialogCancelCase{"CloseBoxWhileSingleBytesTrickleIn", TfrmTransport::TDirection::ToPC,
+                          TDialogClose::CloseBoxMidway, [](TReceiverLog& log) { return TricklingReceiver(1, log); }},
+        TDialogCancelCase{"CloseBoxWhile400ByteBlocksTrickleIn", TfrmTransport::TDirection::ToPC,
+                          TDialogClose::CloseBoxMidway,
+                          [](TReceiverLog& log) { return TricklingReceiver(400, log); }},
+        TDialogCancelCase{"CloseBoxWhileASlowReaderTakesTheUpload", TfrmTransport::TDirection::ToSetTop,
+                          TDialogClose::CloseBoxMidway, [](TReceiverLog& log) { return SlowReader(log); }}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // A main window that fails while the transfer runs: the failure is reported and the dialog goes.
 class TFailingTarget : public TTransferLog {

@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -83,6 +85,27 @@ inline std::string ReadExactly(int fd, size_t n) {
     data.append(chunk.data(), static_cast<size_t>(got));
   }
   return data;
+}
+
+// Reads until n bytes came (into data) and returns "", or returns how the peer's stream ended
+// before: "end" (a clean end of stream), "reset", the system's text of another failure, or
+// "silence" when nothing came within the limit.
+inline std::string ReadUntil(int fd, size_t n, std::string& data) {
+  std::vector<char> chunk(65536);
+  while (data.size() < n) {
+    if (!WaitReadable(fd)) return "silence";
+    const ssize_t got = recv(fd, chunk.data(), std::min(chunk.size(), n - data.size()), 0);
+    if (got == 0) return "end";
+    if (got < 0) return errno == ECONNRESET ? "reset" : std::strerror(errno);
+    data.append(chunk.data(), static_cast<size_t>(got));
+  }
+  return "";
+}
+
+// How the peer's stream ended, read to its end (see ReadUntil); the bytes go to data when given.
+inline std::string ReadToTheEnd(int fd, std::string* data = nullptr) {
+  std::string sink;
+  return ReadUntil(fd, SIZE_MAX, data ? *data : sink);
 }
 
 inline bool WriteAll(int fd, const std::string& data) {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -462,6 +463,130 @@ TEST_F(TcpClientTest, APeerThatStopsReadingEndsALargeSendAfterTheWriteTimeOut) {
   EXPECT_FALSE(Client->Connected());
 }
 
+// Sends the data piece by piece until the socket takes no more within the write time-out (or
+// all went); the number of bytes taken.
+Integer SendUntilFull(TIdTCPClient& client, const std::string& data) {
+  Integer taken = 0;
+  while (taken < static_cast<Integer>(data.size())) {
+    const Integer n = client.SendSome(data.data() + taken, static_cast<Integer>(data.size()) - taken);
+    if (n < 0) break;
+    taken += n;
+  }
+  return taken;
+}
+
+TEST_F(TcpClientTest, ASendThatTimesOutResetsTheConnectionSoThePeerSeesNoCleanEnd) {
+  Server server(4096);
+  std::string ending;
+  server.Serve([&](int fd) {
+    server.Release.Wait();
+    ending = ReadToTheEnd(fd);
+  });
+  Client->SetSendBufferSize(4096);
+  Client->SetWriteTimeout(100);
+  ConnectTo(server);
+  const std::string big = Pattern(16 * 1024 * 1024);
+  EXPECT_LT(Client->Send(big.data(), static_cast<Integer>(big.size())), static_cast<Integer>(big.size()));
+  EXPECT_EQ(Client->LastError(), ETIMEDOUT);
+  server.Release.Open();
+  ASSERT_TRUE(server.Finished.Wait());
+  EXPECT_EQ(ending, "reset") << "a torn message must not end like a whole one";
+}
+
+TEST_F(TcpClientTest, ResetConnectionDropsWhatIsUnsentAndThePeerSeesAReset) {
+  Server server(4096);
+  std::string received, ending;
+  server.Serve([&](int fd) {
+    server.Release.Wait();
+    ending = ReadToTheEnd(fd, &received);
+  });
+  Client->SetSendBufferSize(4096);
+  Client->SetWriteTimeout(100);
+  ConnectTo(server);
+  const std::string big = Pattern(4 * 1024 * 1024);
+  const Integer taken = SendUntilFull(*Client, big);
+  ASSERT_EQ(Client->LastError(), ETIMEDOUT);
+  Client->ResetConnection();
+  EXPECT_FALSE(Client->Connected());
+  Client->ResetConnection();  // a second time is harmless
+  server.Release.Open();
+  ASSERT_TRUE(server.Finished.Wait());
+  EXPECT_EQ(ending, "reset");
+  EXPECT_LT(received.size(), static_cast<size_t>(taken)) << "what the socket still held was dropped";
+  EXPECT_TRUE(received == big.substr(0, received.size()));
+}
+
+TEST_F(TcpClientTest, DisconnectEndsTheStreamCleanlyAfterWhatWasSent) {
+  Server server;
+  std::string received, ending;
+  server.Serve([&](int fd) { ending = ReadToTheEnd(fd, &received); });
+  ConnectTo(server);
+  EXPECT_EQ(Client->Send("whole", 5), 5);
+  Client->Disconnect();
+  ASSERT_TRUE(server.Finished.Wait());
+  EXPECT_EQ(received, "whole");
+  EXPECT_EQ(ending, "end");
+}
+
+TEST_F(TcpClientTest, SendSomeTakesWhatFitsAndATimeOutKeepsTheStreamWhole) {
+  Server server(4096);
+  std::string received;
+  server.Serve([&](int fd) {
+    server.Release.Wait();
+    received = ReadExactly(fd, 64 * 1024 * 1024);
+  });
+  Client->SetSendBufferSize(4096);
+  Client->SetWriteTimeout(100);
+  ConnectTo(server);
+  const std::string big = Pattern(16 * 1024 * 1024);
+  const Integer first = Client->SendSome(big.data(), static_cast<Integer>(big.size()));
+  ASSERT_GT(first, 0);
+  EXPECT_LT(first, static_cast<Integer>(big.size())) << "only what the buffers hold";
+  EXPECT_EQ(Client->LastError(), 0);
+  Clock::time_point start = Clock::now();
+  const Integer taken = first + SendUntilFull(*Client, big.substr(static_cast<size_t>(first)));
+  EXPECT_EQ(Client->LastError(), ETIMEDOUT);
+  EXPECT_GE(MillisecondsSince(start), 100);
+  EXPECT_TRUE(Client->Connected()) << "a time-out leaves the connection open";
+  Client->Disconnect();
+  server.Release.Open();
+  ASSERT_TRUE(server.Finished.Wait());
+  EXPECT_TRUE(received == big.substr(0, static_cast<size_t>(taken))) << "every byte taken arrived, in order";
+}
+
+// The peer resets while nothing is read; Connected notices it on its look at the socket.
+struct TPendingResetCase {
+  const char* Name;
+  std::function<Integer(TIdTCPClient&)> Call;
+};
+
+TEST_F(TcpClientTest, AResetThatConnectedNoticedIsReportedByTheNextCall) {
+  char buffer[4] = {};
+  const TPendingResetCase cases[] = {
+      {"receive", [&](TIdTCPClient& c) { return c.Recv(buffer, sizeof buffer); }},
+      {"send", [](TIdTCPClient& c) { return c.Send("data", 4); }},
+      {"send some", [](TIdTCPClient& c) { return c.SendSome("data", 4); }},
+  };
+  for (const TPendingResetCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Server server;
+    server.Serve([](int fd) {
+      const linger abortive{1, 0};
+      setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    });
+    ConnectTo(server);
+    ASSERT_TRUE(server.Finished.Wait());
+    // The reset reaches us asynchronously; a few ms on loopback.
+    for (int i = 0; i < 500 && Client->Connected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_FALSE(Client->Connected());
+    EXPECT_FALSE(Client->Connected()) << "asking again keeps the error";
+    EXPECT_EQ(c.Call(*Client), -1) << "not a clean end";
+    EXPECT_EQ(Client->LastError(), ECONNRESET);
+    EXPECT_EQ(c.Call(*Client), -1);
+    EXPECT_EQ(Client->LastError(), ENOTCONN) << "the failed connection was closed";
+  }
+}
+
 struct TBadCall {
   const char* Name;
   std::function<Integer(TIdTCPClient&)> Call;
@@ -481,6 +606,8 @@ TEST_F(TcpClientTest, BadArgumentsFailWithoutTouchingTheConnection) {
       {"send negative", [&](TIdTCPClient& c) { return c.Send(buffer, -1); }, -1, EINVAL},
       {"send from null", [](TIdTCPClient& c) { return c.Send(nullptr, 4); }, -1, EINVAL},
       {"send nothing", [](TIdTCPClient& c) { return c.Send(nullptr, 0); }, 0, 0},
+      {"send some of nothing", [&](TIdTCPClient& c) { return c.SendSome(buffer, 0); }, -1, EINVAL},
+      {"send some from null", [](TIdTCPClient& c) { return c.SendSome(nullptr, 4); }, -1, EINVAL},
   };
   for (const TBadCall& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -495,6 +622,8 @@ TEST_F(TcpClientTest, BadArgumentsFailWithoutTouchingTheConnection) {
 TEST_F(TcpClientTest, SendAndReceiveFailWhenNotConnected) {
   char buffer[4] = {};
   EXPECT_EQ(Client->Send("data", 4), -1);
+  EXPECT_EQ(Client->LastError(), ENOTCONN);
+  EXPECT_EQ(Client->SendSome("data", 4), -1);
   EXPECT_EQ(Client->LastError(), ENOTCONN);
   EXPECT_EQ(Client->Recv(buffer, 4), -1);
   EXPECT_EQ(Client->LastError(), ENOTCONN);
