@@ -470,10 +470,15 @@ void TCustomForm::SetWindowFocus() {
   if (focus && GetFocus() != focus) ::SetFocus(focus);
 }
 
+// The active control may have lost the window focus while staying active (disabling the form
+// takes the focus away): focusing it again must give it back.
 void TCustomForm::FocusControl(TWinControl* Control) {
   bool wasActive = FActive;
   SetActiveControl(Control);
-  if (!wasActive) SetFocus();
+  if (!wasActive)
+    SetFocus();
+  else if (!HasState(csLoading))
+    SetWindowFocus();
 }
 
 void TCustomForm::SetFocus() {
