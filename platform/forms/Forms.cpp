@@ -477,7 +477,7 @@ void TCustomForm::FocusControl(TWinControl* Control) {
   SetActiveControl(Control);
   if (!wasActive)
     SetFocus();
-  else if (!HasState(csLoading))
+  else if (Control && !HasState(csLoading) && Control->CanFocus())
     SetWindowFocus();
 }
 
