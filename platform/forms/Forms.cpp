@@ -470,8 +470,15 @@ void TCustomForm::SetWindowFocus() {
   if (focus && GetFocus() != focus) ::SetFocus(focus);
 }
 
+// The active control may have lost the window focus while staying active (disabling the form
+// takes the focus away): focusing it again gives it back. The focus change runs handlers last,
+// which may free the control.
 void TCustomForm::FocusControl(TWinControl* Control) {
   bool wasActive = FActive;
+  if (wasActive && Control && Control == FActiveControl) {
+    if (!HasState(csLoading) && Control->CanFocus()) SetWindowFocus();
+    return;
+  }
   SetActiveControl(Control);
   if (!wasActive) SetFocus();
 }

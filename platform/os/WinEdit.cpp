@@ -153,12 +153,14 @@ int LineOf(const TEdit& e, int index) {
   return std::max(0, static_cast<int>(it - e.Lines.begin()) - 1);
 }
 
-// Where a line's first character starts, in client coordinates, for the line's width.
+// Where a line's first character starts, in client coordinates, for the line's width. A
+// right-aligned line leaves the last column to the caret; a centred one is centred as DrawText
+// centres it, so text painted in the same rectangle does not move when the edit shows.
 int LineOriginX(const TEdit& e, int lineWidth) {
   TRect r = FormatRect(e);
   int room = r.Width() - lineWidth - 1;
   int shift = 0;
-  if (room > 0 && (e.Style() & ES_CENTER)) shift = room / 2;
+  if (room > 0 && (e.Style() & ES_CENTER)) shift = (r.Width() - lineWidth) / 2;
   else if (room > 0 && (e.Style() & ES_RIGHT)) shift = room;
   return r.Left + shift - e.ScrollX;
 }

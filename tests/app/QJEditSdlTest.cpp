@@ -4,7 +4,8 @@
 // views. It downloads from a fake receiver, edits a channel and uploads: the receiver gets the
 // edited image. It edits channels and a favourite group by mouse and keyboard (a PID in place,
 // a reorder by dragging, a delete, an add; channels dragged into a group, reordered there and one
-// deleted), saves, opens the image again and compares. Screenshots of each step go to
+// deleted), saves, opens the image again and compares. On a full image its channel grid takes
+// input after a mode switch hid the focused channel. Screenshots of each step go to
 // QJ_E2E_SHOT_DIR when it is set.
 #include <poll.h>
 #include <sys/socket.h>
@@ -74,10 +75,10 @@ bool WaitFor(const std::function<bool()>& done) {
 // (the placement and the metrics are the program's own, whatever the backend).
 struct TEditorLayout {
   TPoint ChannelTab, TVPanel, RadioPanel, TransportMenu, CloseButtonOffset, FirstChannelName;
-  // The name cells of the first channel rows, the video PID cell of the second (its left end: the
-  // column passes the window's width), the name cells of
+  // The name cells of the first channel rows and the left ends of their number cells, the video
+  // PID cell of the second (its left end: the column passes the window's width), the name cells of
   // the first favourite rows and the favourites combo.
-  TPoint ChannelNames[6], SecondChannelVideo, FavoriteNames[3], FavoriteCombo;
+  TPoint ChannelNames[6], ChannelRowStarts[6], SecondChannelVideo, FavoriteNames[3], FavoriteCombo;
   TRect FavoriteGrid;
   // The Transport menu's items: SETTOP IP Config, (a line), Transfer To PC, Transfer To SETTOP.
   TPoint TransportItems[4];
@@ -110,7 +111,11 @@ void MeasureRows(TfrmChannelEdit* form, TEditorLayout& layout) {
   favorites->GetDataController()->SetRecordCount(3);
   Application->ProcessMessages();
   layout.FirstChannelName = CellCentre(channels, 0, ChanColumn::CH_NAME);
-  for (Integer i = 0; i < 6; ++i) layout.ChannelNames[i] = CellCentre(channels, i, ChanColumn::CH_NAME);
+  for (Integer i = 0; i < 6; ++i) {
+    layout.ChannelNames[i] = CellCentre(channels, i, ChanColumn::CH_NAME);
+    const TRect number = CellOnScreen(channels, i, ChanColumn::CH_SEQ);
+    layout.ChannelRowStarts[i] = {number.Left + 3, (number.Top + number.Bottom) / 2};
+  }
   const TRect video = CellOnScreen(channels, 1, ChanColumn::CH_VIDEO);
   layout.SecondChannelVideo = {video.Left + 8, (video.Top + video.Bottom) / 2};
   for (Integer i = 0; i < 3; ++i) layout.FavoriteNames[i] = CellCentre(favorites, i, FavColumn::Name);
@@ -569,6 +574,77 @@ TEST(QJEditProgram, AQuestionFromAPopupMenuShowsInFrontAndTakesTheKeys) {
   // Escape answers the question: nothing was deleted, so Exit asks nothing.
   ASSERT_TRUE(XDoRun("key Escape"));
   EXPECT_TRUE(WaitFor([&] { return XDoOutput("search --onlyvisible --name '^Warning$'").empty(); }));
+  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(XDoRun("key ctrl+z"));
+  EXPECT_EQ(editor.WaitExit(), 0);
+}
+
+// The channel grid after a switch to radio that hid its focused TV channel, on a full image:
+// clicks focus, arrows move, Delete asks, an edit in place reaches the saved file, and the grid
+// works again in TV mode.
+TEST(QJEditProgram, ChannelGridTakesInputAfterAModeSwitchHidesItsFocusedChannel) {
+  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  TTempFolder folder;
+  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
+  const TEditorLayout layout = MeasureLayout(folder.Path());
+  TDBImage sample;
+  BuildSampleImage(sample, 23, TSampleSize::Full);
+  const String file = folder.File("sample.img");
+  ASSERT_TRUE(WriteImageFile(file, sample));
+
+  TXvfbServer server;
+  ASSERT_TRUE(server.Start(175, "1280x800x24")) << "Xvfb did not start";
+  TXScreenReader screen(server.Display());
+  ASSERT_TRUE(screen.Ok());
+  TEditorProcess editor(folder.Path(), server.Display(), "cancel");
+  const std::string window = WaitForMainWindow();
+  ASSERT_FALSE(window.empty()) << "the main window did not show";
+  ASSERT_TRUE(OpenOnTheChannelSheet(screen, layout, window));
+  const uint32_t highlight = ColorToRGB(clHighlight);
+  const uint32_t focusColour = (GetRValue(highlight) << 16) | (GetGValue(highlight) << 8) | GetBValue(highlight);
+  // Only the row shows the focus.
+  auto onlyFocused = [&](int row) {
+    for (int i = 0; i < 6; ++i) {
+      const TPoint p = layout.ChannelRowStarts[i];
+      if ((screen.Pixel(p.X, p.Y) == focusColour) != (i == row)) return false;
+    }
+    return true;
+  };
+
+  ASSERT_TRUE(XClick(layout.ChannelNames[2]));
+  ASSERT_TRUE(WaitFor([&] { return onlyFocused(2); })) << "TV row 3 focused";
+  ASSERT_TRUE(XClick(layout.RadioPanel));
+  ASSERT_TRUE(WaitFor([&] { return screen.Pixel(layout.RadioPanel.X, layout.RadioPanel.Y) == kSilver; }))
+      << "radio selected";
+  EXPECT_TRUE(WaitFor([&] { return onlyFocused(-1); })) << "the TV channel is hidden: no row focused";
+  SaveShot(screen, layout.Window, "editor-radio-unfocused");
+
+  ASSERT_TRUE(XClick(layout.ChannelNames[1]));
+  EXPECT_TRUE(WaitFor([&] { return onlyFocused(1); })) << "a click focuses radio row 2";
+  ASSERT_TRUE(XDoRun("key Down"));
+  EXPECT_TRUE(WaitFor([&] { return onlyFocused(2); })) << "Down moves to radio row 3";
+  SaveShot(screen, layout.Window, "editor-radio-focused");
+  ASSERT_TRUE(XDoRun("key Delete"));
+  EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(folder.File("boxes.log")).find("Channel ?") != std::string::npos; }))
+      << "Delete asks";
+
+  // Radio row 3 renamed in place and saved.
+  const String radioName = sample.Channel(sample.OrderList(false)[2]).Name;
+  ASSERT_TRUE(AppendToFirstChannelName(layout.ChannelNames[2], " Ed"));
+  ASSERT_TRUE(XDoRun("key ctrl+s"));
+  EXPECT_TRUE(WaitFor([&] {
+    TDBImage saved;
+    return ReadImageFile(file, saved) && saved.OrderList(false).size() > 2 &&
+           saved.Channel(saved.OrderList(false)[2]).Name == radioName + " Ed";
+  })) << "the edited radio name is saved";
+
+  ASSERT_TRUE(XClick(layout.TVPanel));
+  ASSERT_TRUE(WaitFor([&] { return screen.Pixel(layout.TVPanel.X, layout.TVPanel.Y) == kSilver; })) << "TV again";
+  ASSERT_TRUE(XClick(layout.ChannelNames[0]));
+  ASSERT_TRUE(XDoRun("key Down"));
+  EXPECT_TRUE(WaitFor([&] { return onlyFocused(1); })) << "the TV rows take clicks and keys";
+  SaveShot(screen, layout.Window, "editor-tv-again");
+
   XDoRun("windowfocus " + window);
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);

@@ -302,6 +302,42 @@ TEST_F(ChannelEditorInput, RightClickOnAChannelShowsTheChannelMenu) {
   EXPECT_TRUE(shown);
 }
 
+// A mode switch takes input from the window while it filters away the focused channel: the
+// channel grid takes clicks, keys, editing and the delete question afterwards, in both modes.
+TEST_F(ChannelEditorInput, ChannelGridWorksAfterAModeSwitchHidesItsFocusedChannel) {
+  OpenShown(1);
+  TqvGridTableView* channels = Tables().tvChanTable;
+  TqvCustomDataController* data = channels->GetDataController();
+  Click(channels, 2, ChanColumn::CH_NAME);
+  auto clickPanel = [](TPanel* APanel) {
+    const TPoint p = APanel->ClientToScreen({8, APanel->GetHeight() / 2});
+    Headless::Click(p.X, p.Y);
+    Pump();
+  };
+  clickPanel(Form->GetRadioPanel());
+  ASSERT_FALSE(Form->GetTVMode());
+  EXPECT_EQ(data->GetFocusedRowIndex(), -1) << "the TV channel is hidden";
+  EXPECT_TRUE(channels->GetSite()->Focused());
+
+  Click(channels, 1, ChanColumn::CH_NAME);
+  EXPECT_EQ(data->GetFocusedRowIndex(), 1);
+  Press(VK_DOWN);
+  EXPECT_EQ(data->GetFocusedRowIndex(), 2);
+  DoubleClick(channels, 2, ChanColumn::CH_NAME);
+  Press(VK_F2);
+  EXPECT_TRUE(channels->GetController()->IsEditing());
+  Press(VK_ESCAPE);
+  BoxAnswers.push_back(IDCANCEL);
+  Press(VK_DELETE);
+  EXPECT_EQ(Boxes, (std::vector<String>{"Delete selected Channel ?"}));
+
+  clickPanel(Form->GetTVPanel());
+  ASSERT_TRUE(Form->GetTVMode());
+  Click(channels, 0, ChanColumn::CH_NAME);
+  Press(VK_DOWN);
+  EXPECT_EQ(data->GetFocusedRowIndex(), 1);
+}
+
 // ------------------------------------------------------------------ hexadecimal cells
 
 struct THexCase {

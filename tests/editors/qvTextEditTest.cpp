@@ -2,6 +2,7 @@
 // completion from lookup items in each editing style, reverting, the keys a grid needs passed
 // on, the window text messages and the inner edit's placement and settings.
 #include "qvTextEditTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/ControlPixels.h"
 
 namespace {
@@ -477,13 +478,36 @@ TEST_F(TextEdit, CaretIndexIsRightPastThirtyTwoThousandCharacters) {
   EXPECT_EQ(Edit->GetCaretCharIndex(), 32951);
 }
 
-TEST_F(TextEdit, RightAlignmentReachesTheWindowUnlessEditingIsLeftAligned) {
-  auto style = [&] { return GetWindowLong(Inner(Edit)->GetHandle(), GWL_STYLE); };
-  Edit->GetProperties()->GetAlignment()->SetHorz(taRightJustify);
-  EXPECT_FALSE(style() & ES_RIGHT) << "left alignment while editing is the default";
-  Edit->GetProperties()->SetUseLeftAlignmentOnEditing(false);
-  EXPECT_TRUE(style() & ES_RIGHT);
+// The inner edit takes the properties' alignment (its window style too) by default, and left
+// alignment when the properties ask for it while editing.
+struct TInnerAlignmentCase {
+  const char* Name;
+  TAlignment Horz;
+  bool LeftOnEditing;  // set; otherwise the default
+  TAlignment Inner;
+  LONG Style;  // ES_CENTER or ES_RIGHT, or neither
+  friend void PrintTo(const TInnerAlignmentCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class TextEditInnerAlignment : public TextEdit, public ::testing::WithParamInterface<TInnerAlignmentCase> {};
+
+TEST_P(TextEditInnerAlignment, FollowsTheProperties) {
+  const TInnerAlignmentCase& c = GetParam();
+  if (c.LeftOnEditing) Edit->GetProperties()->SetUseLeftAlignmentOnEditing(true);
+  Edit->GetProperties()->GetAlignment()->SetHorz(c.Horz);
+  TqvCustomInnerTextEdit* inner = Inner(Edit);
+  EXPECT_EQ(inner->GetHelper()->GetAlignment(), c.Inner);
+  EXPECT_EQ(GetWindowLong(inner->GetHandle(), GWL_STYLE) & (ES_CENTER | ES_RIGHT), c.Style);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextEditInnerAlignment,
+    ::testing::Values(TInnerAlignmentCase{"centred", taCenter, false, taCenter, ES_CENTER},
+                      TInnerAlignmentCase{"right aligned", taRightJustify, false, taRightJustify, ES_RIGHT},
+                      TInnerAlignmentCase{"left aligned", taLeftJustify, false, taLeftJustify, 0},
+                      TInnerAlignmentCase{"centred left on editing", taCenter, true, taLeftJustify, 0},
+                      TInnerAlignmentCase{"right aligned left on editing", taRightJustify, true, taLeftJustify, 0}),
+    TCaseNameFromDescription());
 
 TEST_F(TextEdit, ARightAlignedEditShowsItsInnerEditOnlyWhileFocused) {
   Edit->GetProperties()->GetAlignment()->SetHorz(taRightJustify);

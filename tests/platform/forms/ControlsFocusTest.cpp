@@ -101,6 +101,24 @@ TEST_F(ControlsFocusTest, HidingOrDisablingTheFocusedControlGivesTheFocusBack) {
   EXPECT_EQ(form->GetActiveControl(), nullptr) << "a freed control is no longer active";
 }
 
+// Disabling the form's window takes the focus from its active control, which stays the active
+// control: focusing that control again gives the focus back, and keys reach it.
+TEST_F(ControlsFocusTest, TheActiveControlTakesTheFocusAgainAfterItsFormWasDisabled) {
+  Build();
+  form->Show();
+  Pump();
+  c->SetFocus();
+  EnableWindow(form->GetHandle(), FALSE);
+  EnableWindow(form->GetHandle(), TRUE);
+  ASSERT_EQ(Focused(), nullptr);
+  ASSERT_EQ(form->GetActiveControl(), c);
+  c->SetFocus();
+  EXPECT_EQ(Focused(), c);
+  Headless::PressKey('A');
+  Pump();
+  EXPECT_EQ(c->Count(WM_CHAR), 1);
+}
+
 TEST_F(ControlsFocusTest, KeyPreviewLetsTheFormSeeKeysFirstAndSwallowThem) {
   Build();
   std::vector<std::string> seen;
