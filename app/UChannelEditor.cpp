@@ -41,6 +41,13 @@ constexpr const char* kHexMask = "(\\d | [A-F] | [a-f])+";
 
 TShortCut Ctrl(char AKey) { return ShortCut(Word(AKey), ssCtrl); }
 
+// Centred cells keep their alignment in the in-place editor, so the text does not jump when the
+// editor opens (editors align left while editing unless told otherwise).
+void KeepAlignedWhileEditing(TqvCustomEditProperties* AProperties) {
+  AProperties->GetAlignment()->SetHorz(taCenter);
+  AProperties->SetUseLeftAlignmentOnEditing(false);
+}
+
 }  // namespace
 
 TfrmChannelEdit::TfrmChannelEdit(TComponent* AOwner, const String& ASettingsFile)
@@ -257,7 +264,7 @@ void TfrmChannelEdit::BuildEditRepository() {
   auto* centerText = static_cast<TqvEditRepositoryTextItem*>(
       FEditRepository->CreateItemEx(&TqvEditRepositoryTextItem::StaticClass(), this));
   centerText->SetName("CenterText");
-  centerText->GetProperties()->GetAlignment()->SetHorz(taCenter);
+  KeepAlignedWhileEditing(centerText->GetProperties());
   AddImageComboItem("ICBSatellite", false);
   AddImageComboItem("ICBTransponder", true);
   AddImageComboItem("ICBType", true, {"SD", "HD"});
@@ -266,7 +273,7 @@ void TfrmChannelEdit::BuildEditRepository() {
       FEditRepository->CreateItemEx(&TqvEditRepositoryMaskItem::StaticClass(), this));
   hex->SetName("MIHexStr");
   TqvMaskEditProperties* hexProperties = hex->GetProperties();
-  hexProperties->GetAlignment()->SetHorz(taCenter);
+  KeepAlignedWhileEditing(hexProperties);
   hexProperties->SetCharCase(ecUpperCase);
   hexProperties->SetMaskKind(emkRegExpr);
   hexProperties->SetEditMask(kHexMask);

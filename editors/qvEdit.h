@@ -414,9 +414,7 @@ class TqvCustomEditProperties : public TqvInterfacedPersistent {
   // -- Values, texts and validation
   virtual bool CanValidate() const { return false; }
   virtual bool CanCompareEditValue() const { return false; }
-  // False: a focused editor keeps the alignment of its text, so the text does not move when
-  // an in-place editor opens over a centred or right-aligned cell.
-  virtual bool GetDefaultUseLeftAlignmentOnEditing() const { return false; }
+  virtual bool GetDefaultUseLeftAlignmentOnEditing() const { return true; }
   // Drops references to a component that is being freed.
   virtual void FreeNotification(TComponent*) {}
   virtual TqvEditDisplayFormatOptions GetDisplayFormatOptions() const { return 0; }
@@ -473,7 +471,7 @@ class TqvCustomEditProperties : public TqvInterfacedPersistent {
   TOwned<TqvEditAlignment> FAssignedAlignment;
   bool FReadOnly = false;
   Integer FUpdateCount = 0;
-  bool FUseLeftAlignmentOnEditing = false;
+  bool FUseLeftAlignmentOnEditing = true;
   bool FUseMouseWheel = true;
   bool FValidateOnEnter = false;
   TOwned<TqvEditAlignment> FAlignment;

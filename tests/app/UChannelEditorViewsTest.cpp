@@ -434,6 +434,36 @@ INSTANTIATE_TEST_SUITE_P(Texts, TransponderNumbers,
                                            TNumberCase{"Spaces", " 1", false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Centred cells open their editor centred too: the text does not jump when editing starts.
+struct TCentredCellCase {
+  const char* Name;
+  Integer Page;
+  TqvGridTableView* TChannelTableViews::*View;
+  Integer Column;
+  friend void PrintTo(const TCentredCellCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+};
+
+class CentredCells : public ChannelEditorInput, public ::testing::WithParamInterface<TCentredCellCase> {};
+
+TEST_P(CentredCells, KeepTheirAlignmentWhileEditing) {
+  const TCentredCellCase& c = GetParam();
+  OpenShown(c.Page);
+  TqvGridTableView* view = Tables().*c.View;
+  Click(view, 1, c.Column);
+  DoubleClick(view, 1, c.Column);
+  Press(VK_F2);
+  TqvGridEditingController* editing = view->GetController()->GetEditingController();
+  ASSERT_TRUE(editing->IsEditing());
+  auto* edit = As<TqvCustomTextEdit>(editing->GetEdit());
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(As<TqvCustomInnerTextEdit>(edit->GetInnerControl())->GetHelper()->GetAlignment(), taCenter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, CentredCells,
+                         ::testing::Values(TCentredCellCase{"Frequency", 0, &TChannelTableViews::tvTPTable, TpColumn::Frequency},
+                                           TCentredCellCase{"Sid", 1, &TChannelTableViews::tvChanTable, ChanColumn::CH_SID}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // ------------------------------------------------------------------ deleting
 
 // The slots of the channel records of a kind, in record order.

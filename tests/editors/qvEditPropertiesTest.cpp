@@ -54,7 +54,7 @@ class TTestProperties : public TqvCustomEditProperties {
  public:
   using TqvCustomEditProperties::TqvCustomEditProperties;
   static TqvCustomEditPropertiesValuesClass PropertiesValuesClass() { return &TTestPropertiesValues::StaticClass(); }
-  bool GetDefaultUseLeftAlignmentOnEditing() const override { return true; }
+  bool GetDefaultUseLeftAlignmentOnEditing() const override { return false; }
   bool CanValidate() const override { return Validates; }
   TqvEditDisplayFormatOptions GetDisplayFormatOptions() const override { return Options; }
   TqvEditValueSource GetEditValueSource(bool AEditFocused) const override {
@@ -84,7 +84,7 @@ TOwned<TqvCustomEditProperties> NewProperties(TPersistent* AOwner = nullptr) {
 TEST(EditPropertiesClass, ConstructionAsksTheMostDerivedClass) {
   auto properties = MakeOwned<TTestDerivedProperties>(nullptr);
   EXPECT_TRUE(properties->GetAssignedValues()->IsExactly<TTestPropertiesValues>());
-  EXPECT_TRUE(properties->GetUseLeftAlignmentOnEditing());
+  EXPECT_FALSE(properties->GetUseLeftAlignmentOnEditing());
   EXPECT_FALSE(properties->IsUseLeftAlignmentOnEditingStored());
 }
 
@@ -106,7 +106,7 @@ TEST(EditPropertiesClass, FreshPropertiesHoldTheDefaults) {
   EXPECT_EQ(p->GetClearKey(), 0);
   EXPECT_EQ(p->GetClickKey(), 16397);
   EXPECT_FALSE(p->GetImmediatePost());
-  EXPECT_FALSE(p->GetUseLeftAlignmentOnEditing());
+  EXPECT_TRUE(p->GetUseLeftAlignmentOnEditing());
   EXPECT_TRUE(p->GetUseMouseWheel());
   EXPECT_FALSE(p->GetValidateOnEnter());
   EXPECT_FALSE(p->GetReadOnly());
@@ -576,7 +576,7 @@ TEST(EditPropertiesAssign, CopiesTheCommonSettingsWithOneChange) {
   source->SetClearKey(46);
   source->SetClickKey(13);
   source->SetImmediatePost(true);
-  source->SetUseLeftAlignmentOnEditing(true);
+  source->SetUseLeftAlignmentOnEditing(false);
   source->SetUseMouseWheel(false);
   source->SetValidateOnEnter(true);
   source->SetReadOnly(true);
@@ -596,7 +596,7 @@ TEST(EditPropertiesAssign, CopiesTheCommonSettingsWithOneChange) {
   EXPECT_EQ(target->GetClearKey(), 46);
   EXPECT_EQ(target->GetClickKey(), 13);
   EXPECT_TRUE(target->GetImmediatePost());
-  EXPECT_TRUE(target->GetUseLeftAlignmentOnEditing());
+  EXPECT_FALSE(target->GetUseLeftAlignmentOnEditing());
   EXPECT_FALSE(target->GetUseMouseWheel());
   EXPECT_TRUE(target->GetValidateOnEnter());
   EXPECT_TRUE(target->GetReadOnly());

@@ -478,12 +478,12 @@ TEST_F(TextEdit, CaretIndexIsRightPastThirtyTwoThousandCharacters) {
   EXPECT_EQ(Edit->GetCaretCharIndex(), 32951);
 }
 
-// The inner edit takes the properties' alignment (its window style too) by default, and left
-// alignment when the properties ask for it while editing.
+// The inner edit takes the properties' alignment (its window style too), or left alignment when
+// the properties ask for it while editing, as they do by default.
 struct TInnerAlignmentCase {
   const char* Name;
   TAlignment Horz;
-  bool LeftOnEditing;  // set; otherwise the default
+  bool LeftOnEditing;
   TAlignment Inner;
   LONG Style;  // ES_CENTER or ES_RIGHT, or neither
   friend void PrintTo(const TInnerAlignmentCase& c, std::ostream* os) { *os << c.Name; }
@@ -491,9 +491,14 @@ struct TInnerAlignmentCase {
 
 class TextEditInnerAlignment : public TextEdit, public ::testing::WithParamInterface<TInnerAlignmentCase> {};
 
+TEST_F(TextEdit, EditingIsLeftAlignedByDefault) {
+  Edit->GetProperties()->GetAlignment()->SetHorz(taCenter);
+  EXPECT_EQ(Inner(Edit)->GetHelper()->GetAlignment(), taLeftJustify);
+}
+
 TEST_P(TextEditInnerAlignment, FollowsTheProperties) {
   const TInnerAlignmentCase& c = GetParam();
-  if (c.LeftOnEditing) Edit->GetProperties()->SetUseLeftAlignmentOnEditing(true);
+  Edit->GetProperties()->SetUseLeftAlignmentOnEditing(c.LeftOnEditing);
   Edit->GetProperties()->GetAlignment()->SetHorz(c.Horz);
   TqvCustomInnerTextEdit* inner = Inner(Edit);
   EXPECT_EQ(inner->GetHelper()->GetAlignment(), c.Inner);

@@ -1,5 +1,5 @@
-// The in-place text editor keeps the alignment of its cell: the text stands on the same pixels
-// before and while the editor is open, centred (in both parities of the room left beside the
+// An in-place text editor whose properties keep their alignment while editing: the text stands on
+// the same pixels before and while the editor is open, centred (in both parities of the room left beside the
 // text), right-aligned or left-aligned.
 #include "editors/qvTextEdit.h"
 #include "qvGridTableViewTestSupport.h"
@@ -26,6 +26,7 @@ class GridTableEditorAlignment : public TGridTableViewTest,
     TqvGridColumn* column = view->GetColumn(0);
     column->SetPropertiesClass(&TqvTextEditProperties::StaticClass());
     column->GetProperties()->GetAlignment()->SetHorz(ACase.Horz);
+    column->GetProperties()->SetUseLeftAlignmentOnEditing(false);
     column->SetWidth(ACase.ColumnWidth);
     view->GetDataController()->SetValue(1, 0, "10943");
     view->GetOptionsBehavior()->ImmediateEditor = false;
