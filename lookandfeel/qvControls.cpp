@@ -356,12 +356,13 @@ void TqvControl::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 // The drag square lies around where the button went down, not around the pointer now: a busy
-// window would otherwise take a quick drag for a click.
+// window would otherwise take a quick drag for a click. Once the pointer left it the drag starts
+// where the pointer is: a quick drag may bring no further move.
 void TqvControl::AfterMouseDown(TMouseButton AButton, Integer X, Integer Y) {
   TAliveToken alive = AliveToken();
   if (GetDragMode() == dmAutomatic && (!IsDesigning() || CanDrag(X, Y)) && CanStartAutoDrag(X, Y) &&
       DetectDragStart(GetHandle(), ClientToScreen({X, Y})) == qvdsDrag && alive)
-    BeginDrag(false, -1);
+    BeginDrag(true);
   if (alive && AButton == mbMiddle) RunAnchorScrollMode();
 }
 

@@ -110,8 +110,8 @@ class TSQLiteTableStorage : public TDataSetStorage {
                                         FRowId + (ADescending ? " DESC" : "") + " LIMIT ?");
     int next = BindFilterAndStart(statement, AFrom);
     statement.Bind(next, Variant(static_cast<Int64>(ALimit)), ftLargeint);
+    // No room reserved for the limit: reading all the rest passes the largest one there is.
     std::vector<TRecordId> ids;
-    ids.reserve(static_cast<size_t>(ALimit));
     while (statement.Step()) ids.push_back(statement.ColumnInt64(0));
     AIds.swap(ids);
   }

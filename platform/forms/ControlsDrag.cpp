@@ -70,10 +70,11 @@ TDragManager::TState TDragManager::S;
 
 namespace {
 
-TPoint CursorPos() {
-  POINT p;
-  GetCursorPos(&p);
-  return p;
+// Where the pointer was when the message being handled was made: a busy program receives a quick
+// drag all at once and handles the press with the pointer already at the drag's end.
+TPoint MessagePos() {
+  const DWORD packed = GetMessagePos();
+  return {GET_X_LPARAM(packed), GET_Y_LPARAM(packed)};
 }
 
 void ShowDragCursor(TCursor Cursor) {
@@ -91,7 +92,7 @@ void TDragManager::Begin(TControl* Control, bool Immediate, Integer Threshold) {
   if (S.Control || !Control) return;
   S = TState();
   S.Control = Control;
-  S.StartPos = CursorPos();
+  S.StartPos = MessagePos();
   S.Threshold = Threshold < 0 ? (Mouse ? Mouse->GetDragThreshold() : 5) : Threshold;
   S.CaptureWnd = AllocateHWnd(CaptureMessage);
   SetCapture(S.CaptureWnd);
@@ -251,7 +252,9 @@ void TDragManager::ControlGone(TControl* Control) {
 void TDragManager::CaptureMessage(TMessage& M) {
   switch (M.Msg) {
     case WM_MOUSEMOVE: {
-      TPoint p = CursorPos();
+      // Where this move was made, not where the pointer is now.
+      POINT p{GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam)};
+      ::ClientToScreen(S.CaptureWnd, &p);
       if (S.Active)
         DragTo(p);
       else if (S.Control && (std::abs(p.X - S.StartPos.X) >= S.Threshold || std::abs(p.Y - S.StartPos.Y) >= S.Threshold))

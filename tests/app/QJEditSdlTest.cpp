@@ -80,8 +80,10 @@ struct TEditorLayout {
   // the first favourite rows and the favourites combo.
   TPoint ChannelNames[6], ChannelRowStarts[6], SecondChannelVideo, FavoriteNames[3], FavoriteCombo;
   TRect FavoriteGrid;
-  // The Transport menu's items: SETTOP IP Config, (a line), Transfer To PC, Transfer To SETTOP.
+  // The Transport menu's items: SETTOP IP Config, (a line), Transfer To PC, Transfer To SETTOP;
+  // the open menu's items together.
   TPoint TransportItems[4];
+  TRect TransportItemsBox;
   TRect Window, StatusText;
   // The transfer dialog's close box and copy animation, from its window's top left corner.
   TPoint TransferCloseBox;
@@ -173,6 +175,8 @@ TEditorLayout MeasureLayout(const String& folder) {
       RECT item{};
       GetMenuItemRect(nullptr, transport, pos, &item);
       layout.TransportItems[pos] = {(item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2};
+      if (pos == 0) layout.TransportItemsBox = TRect{item.Left, item.Top, item.Right, item.Top};
+      layout.TransportItemsBox.Bottom = item.Bottom;
     }
     Headless::PressKey(VK_ESCAPE);
   }, [] { Headless::PressKey(VK_ESCAPE); }});
@@ -286,8 +290,7 @@ bool AppendToFirstChannelName(TPoint cell, const std::string& text) { return Edi
 std::string XPos(TPoint p) { return std::to_string(p.X) + " " + std::to_string(p.Y); }
 
 // Presses the left button at one point, moves out of the drag square and on to the other point,
-// and releases the button there. The editor must be idle when the button goes down: it takes the
-// drag square around the pointer where the pointer is when it handles the press.
+// and releases the button there.
 bool XDrag(TPoint from, TPoint to) {
   return XDoRun("mousemove " + XPos(from) + " mousedown 1") &&
          XDoRun("mousemove " + XPos({from.X, from.Y + 6}) + " mousemove " + XPos({from.X, from.Y + 10})) &&
@@ -299,6 +302,16 @@ bool HasText(TXScreenReader& screen, const TRect& r) {
   for (uint32_t p : screen.Pixels(r.Left, r.Top, r.Width(), r.Height()))
     if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 200) return true;
   return false;
+}
+
+// Opens the Transport menu and clicks an item once the menu shows: the editor may take its time
+// to open it, and a click before that lands on the window beneath.
+bool ClickTransportItem(TXScreenReader& screen, const TEditorLayout& layout, int item) {
+  const TRect& box = layout.TransportItemsBox;
+  auto boxPixels = [&] { return screen.Pixels(box.Left, box.Top, box.Width(), box.Height()); };
+  const std::vector<uint32_t> beneath = boxPixels();
+  return XClick(layout.TransportMenu) && WaitFor([&] { return boxPixels() != beneath; }) &&
+         XClick(layout.TransportItems[item]);
 }
 
 TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
@@ -372,9 +385,7 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
   EXPECT_TRUE(WaitFor([&] { return captionPixels() != loadedCaption; })) << "the caption names the saved file";
 
   // The settings dialog from the Transport menu, closed by its button.
-  ASSERT_TRUE(XClick(layout.TransportMenu));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ASSERT_TRUE(XClick(layout.TransportItems[0]));
+  ASSERT_TRUE(ClickTransportItem(screen, layout, 0));
   const std::string dialog = WaitForVisibleWindow("^SETTOP Config Setting$");
   ASSERT_FALSE(dialog.empty());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -682,6 +693,7 @@ class TEditorFakeReceiver {
     });
   }
   ~TEditorFakeReceiver() {
+    Answer.Open();
     ::shutdown(FListener, SHUT_RDWR);
     FThread.join();
     ::close(FListener);
@@ -698,6 +710,9 @@ class TEditorFakeReceiver {
   std::string DownloadRequest, Uploaded;
   std::atomic<int> Requests{0};
   std::atomic<int> Done{0};
+  // The receiver takes its time over its first answer until the test opens this (what shows
+  // meanwhile is seen however busy the machine is).
+  loopback::Gate Answer;
 
  private:
   void Serve(size_t requestSize, const std::string& reply, std::string& request) {
@@ -705,9 +720,8 @@ class TEditorFakeReceiver {
     const int connection = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) return;
     request = ReadPatiently(connection, requestSize);
-    // A receiver that takes its time: the dialog shows meanwhile.
     ++Requests;
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Answer.Wait(kPatientWaitMs);
     loopback::WriteAll(connection, reply);
     ReadPatiently(connection, 1);  // until the editor closes
     ::close(connection);
@@ -738,15 +752,13 @@ TEST(QJEditProgram, DownloadsFromTheReceiverAndUploadsTheImageBack) {
   ASSERT_TRUE(WaitFor([&] { return !HasText(screen, layout.StatusText); }));
 
   // Transfer To PC: the dialog shows while the image comes, then the image is open.
-  ASSERT_TRUE(XClick(layout.TransportMenu));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ASSERT_TRUE(XClick(layout.TransportItems[2]));
+  ASSERT_TRUE(ClickTransportItem(screen, layout, 2));
   // The dialog's window keeps the title it was made with.
   const std::string dialogs = "search --onlyvisible --name '^(frmTransport|Transfer to PC|Transfer to SETTOP)$'";
   ASSERT_TRUE(WaitFor([&] { return receiver.Requests == 1; })) << "the download was asked for";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_FALSE(XDoOutput(dialogs).empty()) << "the dialog shows while the receiver answers";
+  EXPECT_TRUE(WaitFor([&] { return !XDoOutput(dialogs).empty(); })) << "the dialog shows while the receiver answers";
   SaveShot(screen, layout.Window, "editor-transfer-to-pc");
+  receiver.Answer.Open();
   ASSERT_TRUE(WaitFor([&] { return receiver.Done == 1; })) << "the download ended";
   ASSERT_TRUE(WaitFor([&] { return XDoOutput(dialogs).empty(); }));
   EXPECT_EQ(receiver.DownloadRequest, TEditorFakeReceiver::Header(0x0101, 0));
@@ -762,9 +774,7 @@ TEST(QJEditProgram, DownloadsFromTheReceiverAndUploadsTheImageBack) {
   SaveShot(screen, layout.Window, "editor-downloaded-edited");
 
   // Transfer To SETTOP sends the image rebuilt from the views, with the edit.
-  ASSERT_TRUE(XClick(layout.TransportMenu));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ASSERT_TRUE(XClick(layout.TransportItems[3]));
+  ASSERT_TRUE(ClickTransportItem(screen, layout, 3));
   ASSERT_TRUE(WaitFor([&] { return receiver.Done == 2; })) << "the upload ended";
   ASSERT_EQ(receiver.Uploaded.size(), 8 + TDBImage::Size);
   EXPECT_EQ(receiver.Uploaded.substr(0, 8), TEditorFakeReceiver::Header(0x0102, 690520));

@@ -691,6 +691,31 @@ TEST_F(Controls, AnAutomaticDragStartsOnceThePointerLeavesTheSquareAndCopiesWith
   EXPECT_FALSE(control->Dragging());
 }
 
+// A busy program receives a quick drag all at once: the moves merge into one at the drag's end,
+// where the pointer already is when the press is handled.
+TEST_F(Controls, AQuickDragThatArrivesAllAtOnceDrops) {
+  TContentControl* control = MakeControl();
+  control->SetDragMode(dmAutomatic);
+  auto* target = Add<TContentControl>(FForm, Bounds(250, 20, 100, 100));
+  TObject* dropped = nullptr;
+  TPoint droppedAt;
+  target->OnDragOver = [](TObject*, TObject*, Integer, Integer, TDragState, bool& accept) { accept = true; };
+  target->OnDragDrop = [&](TObject*, TObject* source, Integer x, Integer y) {
+    dropped = source;
+    droppedAt = {x, y};
+  };
+  MoveTo(control, {50, 50});
+  const TPoint start = control->ClientToScreen({50, 50}), end = target->ClientToScreen({40, 30});
+  Headless::MouseDown();
+  Headless::MoveMouse(start.X, start.Y + 10);
+  Headless::MoveMouse(end.X, end.Y);
+  Headless::MouseUp();
+  Pump();
+  EXPECT_EQ(dropped, control);
+  EXPECT_EQ(droppedAt, (TPoint{40, 30}));
+  EXPECT_FALSE(control->Dragging());
+}
+
 TEST_F(Controls, AnAutomaticDragThatIsReleasedInTheSquareIsAClick) {
   TContentControl* control = MakeControl();
   control->SetDragMode(dmAutomatic);

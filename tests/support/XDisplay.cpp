@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
+#include <errno.h>
 #include <poll.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -77,43 +78,80 @@ int RunInChild(const std::string& testName, std::string& output) {
 
 TXvfbServer::~TXvfbServer() { Stop(); }
 
+namespace {
+
+// Display numbers tried from the first one asked for.
+constexpr int kDisplaysToTry = 70;
+// Xvfb reports its display number once it takes connections, or ends when another server holds
+// that number. The limit only guards against a server that hangs: a loaded machine may take
+// seconds to start one.
+constexpr int kXvfbStartLimitMs = 60000;
+
+// Starts Xvfb on display `num`, to write that number to `readyFd` once it takes connections.
+pid_t ForkXvfb(const std::string& xvfb, const std::string& num, int readyFd, const char* screenSize, int dpi) {
+  // The arguments are made before the fork: the child of a process with threads may not allocate.
+  const std::string display = ":" + num, ready = std::to_string(readyFd), dpiText = std::to_string(dpi);
+  std::vector<const char*> args{"Xvfb", display.c_str(), "-displayfd", ready.c_str(), "-screen", "0", screenSize};
+  if (dpi > 0) args.insert(args.end(), {"-dpi", dpiText.c_str()});
+  // -noreset: what a test puts on the root window stays when its own connection closes.
+  args.insert(args.end(), {"-nolisten", "tcp", "-noreset", nullptr});
+  pid_t server = fork();
+  if (server != 0) return server;
+  // The server goes with the test that started it, and keeps its chatter to itself.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  int null = open("/dev/null", O_WRONLY);
+  dup2(null, STDOUT_FILENO);
+  dup2(null, STDERR_FILENO);
+  fcntl(readyFd, F_SETFD, 0);
+  execv(xvfb.c_str(), const_cast<char* const*>(args.data()));
+  _exit(127);
+}
+
+// True once the server wrote its display number to the pipe; false when it ended first (the pipe
+// closes) or the limit passed. A socket on the display's path proves nothing: it may be another
+// server's that took the same number a moment earlier.
+bool WaitUntilReady(int readyFd) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kXvfbStartLimitMs);
+  std::string reported;
+  while (reported.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{readyFd, POLLIN, 0};
+    const int polled = poll(&p, 1, static_cast<int>(left.count()));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) return false;
+    char buffer[32];
+    const ssize_t got = read(readyFd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    reported.append(buffer, size_t(got));
+  }
+  return true;
+}
+
+}  // namespace
+
 bool TXvfbServer::Start(int firstDisplay, const char* screenSize, int dpi) {
   std::string xvfb = FindProgram("Xvfb");
   if (xvfb.empty()) return false;
-  for (int n = firstDisplay; n < firstDisplay + 70; ++n) {
+  for (int n = firstDisplay; n < firstDisplay + kDisplaysToTry; ++n) {
     std::string num = std::to_string(n);
     if (PathExists("/tmp/.X" + num + "-lock") || PathExists("/tmp/.X11-unix/X" + num)) continue;
-    FServer = fork();
-    if (FServer == 0) {
-      // The server goes with the test that started it, and keeps its chatter to itself.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-      // -noreset: what a test puts on the root window stays when its own connection closes.
-      std::string dpiText = std::to_string(dpi);
-      if (dpi > 0)
-        execl(xvfb.c_str(), "Xvfb", (":" + num).c_str(), "-screen", "0", screenSize, "-dpi", dpiText.c_str(), "-nolisten",
-              "tcp", "-noreset", nullptr);
-      else
-        execl(xvfb.c_str(), "Xvfb", (":" + num).c_str(), "-screen", "0", screenSize, "-nolisten", "tcp", "-noreset",
-              nullptr);
-      _exit(127);
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) return false;
+    FServer = ForkXvfb(xvfb, num, ready[1], screenSize, dpi);
+    close(ready[1]);
+    const bool up = FServer > 0 && WaitUntilReady(ready[0]);
+    close(ready[0]);
+    if (up) {
+      const char* old = std::getenv("DISPLAY");
+      FHadDisplay = old != nullptr;
+      FOldDisplay = old ? old : "";
+      FDisplay = ":" + num;
+      setenv("DISPLAY", FDisplay.c_str(), 1);
+      return true;
     }
-    bool exited = false;
-    for (int i = 0; i < 500 && !exited; ++i) {
-      if (PathExists("/tmp/.X11-unix/X" + num)) {
-        const char* old = std::getenv("DISPLAY");
-        FHadDisplay = old != nullptr;
-        FOldDisplay = old ? old : "";
-        FDisplay = ":" + num;
-        setenv("DISPLAY", FDisplay.c_str(), 1);
-        return true;
-      }
-      exited = waitpid(FServer, nullptr, WNOHANG) == FServer;
-      if (!exited) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (!exited) {  // never came up: stop it before trying the next number
+    if (FServer > 0) {  // another server holds the number, or this one never came up
       kill(FServer, SIGTERM);
       waitpid(FServer, nullptr, 0);
     }

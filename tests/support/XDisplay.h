@@ -21,8 +21,9 @@ std::string FindProgram(const char* name);
 bool IsChildRunOf(const std::string& testName);
 int RunInChild(const std::string& testName, std::string& output);
 
-// Starts Xvfb on the first free display number from `firstDisplay` and points DISPLAY at it;
-// the destructor stops it and restores DISPLAY.
+// Starts Xvfb on the first display number from `firstDisplay` that no other server holds, waits
+// until it takes connections and points DISPLAY at it; the destructor stops it and restores
+// DISPLAY. Tests starting servers at once each get one of their own.
 class TXvfbServer {
  public:
   TXvfbServer() = default;

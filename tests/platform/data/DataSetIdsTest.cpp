@@ -1,6 +1,11 @@
 // A table's records are listed as far as they are asked for: from the start while walking, from
 // the end after Last, counted when the count is asked. Whatever came first, positions, record
 // numbers, the count and the records shown are those of the table's listing.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+
 #include "DataTestSupport.h"
 
 namespace {
@@ -134,6 +139,40 @@ TEST_F(TLazyIdsTest, BookmarksOfRecordsNotReadYetAreValid) {
   EXPECT_TRUE(Table->BookmarkValid("1500"));
   EXPECT_FALSE(Table->BookmarkValid("0"));
   EXPECT_EQ(Table->GetRecordCount(), kIdsRows);
+}
+
+// The address sanitizer maps terabytes of shadow memory: a limit on the address space would
+// stop its own allocations.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceLimitable = false;
+#elif defined(__has_feature)
+constexpr bool kAddressSpaceLimitable = !__has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSpaceLimitable = true;
+#endif
+
+// Lets the process map at most AMore bytes beyond what it maps now.
+bool LimitAddressSpaceTo(rlim_t AMore) {
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  if (!(statm >> pages)) return false;
+  rlim_t limit = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + AMore;
+  rlimit bounds{limit, limit};
+  return ::setrlimit(RLIMIT_AS, &bounds) == 0;
+}
+
+// A delete reads every identity still missing: that takes room for the records there are, not
+// for as many as a read of all the rest could ask for.
+TEST_F(TLazyIdsTest, ReadingTheRestTakesRoomForTheRecordsThereAre) {
+  if (!kAddressSpaceLimitable) GTEST_SKIP() << "the address sanitizer needs an unlimited address space";
+  OpenItems(kIdsRows, 50);
+  Table->MoveBy(5);
+  auto deleteWithLittleRoom = [&] {
+    if (!LimitAddressSpaceTo(rlim_t{1} << 30)) std::exit(2);
+    Table->Delete();
+    std::exit(Table->GetRecordCount() == kIdsRows - 1 && Field("Id")->GetAsInteger() == 7 ? 0 : 1);
+  };
+  EXPECT_EXIT(deleteWithLittleRoom(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -74,6 +74,27 @@ TEST_F(ControlsDragHintTest, DraggingOntoAnAcceptingControlDrops) {
   EXPECT_EQ(source->Count(WM_LBUTTONUP), 0) << "the mouse went to the drag, not the source";
 }
 
+// A busy program receives a quick drag all at once: the pointer is at the drag's end before it
+// handles the press.
+TEST_F(ControlsDragHintTest, ADragMadeWhileTheProgramWasBusyDropsWhereItEnded) {
+  Build();
+  MoveTo(source, {5, 5});
+  auto queueMove = [](TControl* c, TPoint local) {
+    const TPoint p = c->ClientToScreen(local);
+    Headless::MoveMouse(p.X, p.Y);
+  };
+  Headless::MouseDown();
+  queueMove(source, {5, 11});
+  queueMove(source, {5, 15});
+  queueMove(accepting, {10, 12});
+  queueMove(accepting, {13, 12});
+  Headless::MouseUp();
+  Pump();
+  EXPECT_EQ(dropSource, source);
+  EXPECT_EQ(dropAt, (TPoint{13, 12}));
+  EXPECT_EQ(endTarget, accepting);
+}
+
 TEST_F(ControlsDragHintTest, DroppingOnARefusingControlEndsWithoutTarget) {
   Build();
   MoveTo(source, {5, 5});

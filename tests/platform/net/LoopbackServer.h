@@ -32,9 +32,9 @@ class Gate {
     FOpen = true;
     FChanged.notify_all();
   }
-  bool Wait() {
+  bool Wait(int limitMs = kWaitLimitMs) {
     std::unique_lock<std::mutex> lock(FMutex);
-    return FChanged.wait_for(lock, std::chrono::milliseconds(kWaitLimitMs), [this] { return FOpen; });
+    return FChanged.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return FOpen; });
   }
 
  private:

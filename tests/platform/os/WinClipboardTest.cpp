@@ -1,7 +1,5 @@
 // The clipboard on the headless backend: opening rules, text in every byte value, the text forms
 // standing in for each other, bitmaps, registered formats and memory blocks.
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include "platform/os/Clipboard.h"
 #include "platform/os/Gdi.h"
 #include "platform/rtl/SysUtils.h"
+#include "support/XDisplay.h"
 #include "tests/platform/os/WinTestSupport.h"
 
 namespace {
@@ -161,40 +160,7 @@ namespace {
 // in a child process of its own against an X server of its own.
 class WinClipboardSdlTest : public TWinTest {
  protected:
-  void TearDown() override {
-    if (FServer > 0) {
-      kill(FServer, SIGTERM);
-      waitpid(FServer, nullptr, 0);
-    }
-    TWinTest::TearDown();
-  }
-
-  // Starts Xvfb on a free display number; empty when it is missing or does not come up.
-  std::string StartServer() {
-    const char* xvfb = "/usr/bin/Xvfb";
-    if (access(xvfb, X_OK) != 0) return {};
-    for (int n = 161; n < 230; ++n) {
-      std::string num = std::to_string(n);
-      if (access(("/tmp/.X" + num + "-lock").c_str(), F_OK) == 0 || access(("/tmp/.X11-unix/X" + num).c_str(), F_OK) == 0)
-        continue;
-      FServer = fork();
-      if (FServer == 0) {
-        execl(xvfb, "Xvfb", (":" + num).c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr);
-        _exit(127);
-      }
-      for (int i = 0; i < 500; ++i) {
-        if (access(("/tmp/.X11-unix/X" + num).c_str(), F_OK) == 0) return ":" + num;
-        if (waitpid(FServer, nullptr, WNOHANG) == FServer) break;
-        usleep(10000);
-      }
-      kill(FServer, SIGTERM);
-      waitpid(FServer, nullptr, 0);
-      FServer = -1;
-    }
-    return {};
-  }
-
-  pid_t FServer = -1;
+  TXvfbServer FServer;
 };
 
 int Check(bool ok, const char* what) {
@@ -225,9 +191,9 @@ void CheckSystemClipboard(const std::string& display) {
 }
 
 TEST_F(WinClipboardSdlTest, TextGoesThroughTheSystemClipboardAsUtf8) {
-  std::string display = StartServer();
-  if (display.empty()) GTEST_SKIP() << "no Xvfb to give SDL a display";
-  EXPECT_EXIT(CheckSystemClipboard(display), ::testing::ExitedWithCode(0), "");
+  if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "no Xvfb to give SDL a display";
+  ASSERT_TRUE(FServer.Start(161, "640x480x24")) << "Xvfb did not start";
+  EXPECT_EXIT(CheckSystemClipboard(FServer.Display()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
