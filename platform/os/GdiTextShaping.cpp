@@ -11,6 +11,7 @@
 #include <pango/pangocairo.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/os/GdiTextEngine.h"
@@ -43,8 +44,9 @@ struct TSimpleShaper {
   TRunKind Script[256] = {};
   // The glyph of each simple byte alone, per kind of run.
   std::array<std::array<PangoGlyphInfo, 256>, 2> Glyphs{};
-  // The advance of the first glyph of each pair of simple bytes, per kind of run.
-  std::array<std::vector<int32_t>, 2> PairWidths;
+  // The advance of the first glyph of each pair of simple bytes, per kind of run, a row per
+  // first byte made when a text first has it (a face's texts use few of the 256).
+  std::array<std::array<std::unique_ptr<std::array<int32_t, 256>>, 256>, 2> PairWidths;
   // An item of each kind of run: its analysis (font, script, language) shapes and is copied.
   std::array<PangoItem*, 2> Items{};
   bool Usable = false;
@@ -128,6 +130,15 @@ int32_t LearnPair(TSimpleShaper& shaper, TRunKind kind, Byte a, Byte b) {
   return width;
 }
 
+std::array<int32_t, 256>& PairRow(TSimpleShaper& shaper, TRunKind kind, Byte first) {
+  std::unique_ptr<std::array<int32_t, 256>>& row = shaper.PairWidths[kind][first];
+  if (!row) {
+    row = std::make_unique<std::array<int32_t, 256>>();
+    row->fill(kUnknownWidth);
+  }
+  return *row;
+}
+
 // Walks a simple text, handing each byte and the advance of its glyph (the pair's advance, the
 // last glyph's own) to AGlyph; False as soon as a byte or a pair is not simple.
 template <class TGlyph>
@@ -138,16 +149,14 @@ bool Walk(TSimpleShaper& shaper, TFontFace& face, const String& text, TRunKind& 
     if (shaper.State[c] != TSimpleShaper::kSimple) return false;
     if (shaper.Script[c] == rkLatin) kind = rkLatin;
   }
-  std::vector<int32_t>& pairs = shaper.PairWidths[kind];
-  if (pairs.empty()) pairs.assign(256 * 256, kUnknownWidth);
   const size_t n = text.size();
   for (size_t i = 0; i + 1 < n; ++i) {
     Byte a = Byte(text[i]), b = Byte(text[i + 1]);
-    int32_t& width = pairs[size_t(a) * 256 + b];
+    int32_t& width = PairRow(shaper, kind, a)[b];
     if (width == kUnknownWidth) width = LearnPair(shaper, kind, a, b);
     if (width == kComplexWidth) return false;
   }
-  for (size_t i = 0; i + 1 < n; ++i) AGlyph(i, Byte(text[i]), pairs[size_t(Byte(text[i])) * 256 + Byte(text[i + 1])]);
+  for (size_t i = 0; i + 1 < n; ++i) AGlyph(i, Byte(text[i]), (*shaper.PairWidths[kind][Byte(text[i])])[Byte(text[i + 1])]);
   AGlyph(n - 1, Byte(text.back()), shaper.Glyphs[kind][Byte(text.back())].geometry.width);
   return true;
 }
