@@ -49,7 +49,8 @@ struct TSimpleShaper {
   std::array<std::array<std::unique_ptr<std::array<int32_t, 256>>, 256>, 2> PairWidths;
   // An item of each kind of run: its analysis (font, script, language) shapes and is copied.
   std::array<PangoItem*, 2> Items{};
-  bool Usable = false;
+  bool ItemsKnown = false;  // both items are of the face's own font
+  bool Usable = false;      // the cache lays texts out as full shaping does
 
   ~TSimpleShaper() {
     for (PangoItem* item : Items)
@@ -139,16 +140,22 @@ std::array<int32_t, 256>& PairRow(TSimpleShaper& shaper, TRunKind kind, Byte fir
   return *row;
 }
 
-// Walks a simple text, handing each byte and the advance of its glyph (the pair's advance, the
-// last glyph's own) to AGlyph; False as soon as a byte or a pair is not simple.
-template <class TGlyph>
-bool Walk(TSimpleShaper& shaper, TFontFace& face, const String& text, TRunKind& kind, const TGlyph& AGlyph) {
+// The kind of run of a text of simple bytes; False when a byte is not simple.
+bool SimpleKind(TSimpleShaper& shaper, TFontFace& face, const String& text, TRunKind& kind) {
   kind = rkCommon;
   for (unsigned char c : text) {
     if (shaper.State[c] == TSimpleShaper::kUnknown) LearnByte(shaper, face, c);
     if (shaper.State[c] != TSimpleShaper::kSimple) return false;
     if (shaper.Script[c] == rkLatin) kind = rkLatin;
   }
+  return true;
+}
+
+// Walks a simple text, handing each byte and the advance of its glyph (the pair's advance, the
+// last glyph's own) to AGlyph; False as soon as a byte or a pair is not simple.
+template <class TGlyph>
+bool Walk(TSimpleShaper& shaper, TFontFace& face, const String& text, TRunKind& kind, const TGlyph& AGlyph) {
+  if (!SimpleKind(shaper, face, text, kind)) return false;
   const size_t n = text.size();
   for (size_t i = 0; i + 1 < n; ++i) {
     Byte a = Byte(text[i]), b = Byte(text[i + 1]);
@@ -165,6 +172,7 @@ bool Walk(TSimpleShaper& shaper, TFontFace& face, const String& text, TRunKind& 
 bool LayOutRun(TSimpleShaper& shaper, TFontFace& face, const String& text, TShapedText& s) {
   TRunKind kind;
   if (!Walk(shaper, face, text, kind, [](size_t, Byte, int32_t) {})) return false;
+  FillUtf8Offsets(s, text);
   const int n = int(text.size());
   PangoGlyphString* glyphs = pango_glyph_string_new();
   pango_glyph_string_set_size(glyphs, n);
@@ -194,16 +202,6 @@ bool SameLayout(const TShapedText& a, const TShapedText& b) {
   return ga == gb;
 }
 
-void Prepare(TShapedText& s, const String& text) {
-  s.Utf8 = AnsiToUtf8(text);
-  size_t offset = 0;
-  for (char c : text) {
-    s.Utf8Offsets.push_back(offset);
-    offset += AnsiToUtf8(String(1, c)).size();
-  }
-  s.Utf8Offsets.push_back(offset);
-}
-
 // The items of both kinds of run from one letter and one digit, both in the face's font; then the
 // check texts laid out both ways.
 TSimpleShaper* MakeShaper(TFontFace& face) {
@@ -214,11 +212,10 @@ TSimpleShaper* MakeShaper(TFontFace& face) {
   if (!shaper.Items[rkLatin] || !shaper.Items[rkCommon] ||
       shaper.Items[rkLatin]->analysis.font != shaper.Items[rkCommon]->analysis.font)
     return &shaper;
-  shaper.Usable = true;
+  shaper.ItemsKnown = shaper.Usable = true;
   for (const char* sample : kCheckTexts) {
     TShapedText fast, full;
-    Prepare(fast, sample);
-    Prepare(full, sample);
+    fast.Utf8 = full.Utf8 = AnsiToUtf8(sample);
     ShapeRuns(full, face.Attrs);
     if (LayOutRun(shaper, face, sample, fast) && !SameLayout(fast, full)) {
       shaper.Usable = false;
@@ -232,17 +229,37 @@ TSimpleShaper* MakeShaper(TFontFace& face) {
 
 namespace {
 
+TSimpleShaper& ShaperOf(TFontFace& face) { return face.SimpleShaper ? *face.SimpleShaper : *MakeShaper(face); }
+
 TSimpleShaper* UsableShaper(TFontFace& face) {
   if (!gSimpleShapingEnabled) return nullptr;
-  TSimpleShaper* shaper = face.SimpleShaper ? face.SimpleShaper.get() : MakeShaper(face);
-  return shaper->Usable ? shaper : nullptr;
+  TSimpleShaper& shaper = ShaperOf(face);
+  return shaper.Usable ? &shaper : nullptr;
 }
+
 
 }  // namespace
 
 bool ShapeSimpleRun(TFontFace& face, const String& text, TShapedText& s) {
   TSimpleShaper* shaper = text.empty() ? nullptr : UsableShaper(face);
   return shaper && LayOutRun(*shaper, face, text, s);
+}
+
+bool ShapeOneItem(TFontFace& face, const String& text, TShapedText& s) {
+  if (text.empty()) return false;
+  TSimpleShaper& shaper = ShaperOf(face);
+  TRunKind kind;
+  if (!shaper.ItemsKnown || !SimpleKind(shaper, face, text, kind)) return false;
+  PangoItem* item = pango_item_copy(shaper.Items[kind]);
+  item->offset = 0;
+  item->length = int(s.Utf8.size());
+  item->num_chars = int(text.size());
+  PangoGlyphString* glyphs = pango_glyph_string_new();
+  pango_shape_with_flags(s.Utf8.c_str(), item->length, s.Utf8.c_str(), item->length, &item->analysis, glyphs,
+                         PANGO_SHAPE_ROUND_POSITIONS);
+  s.Runs.push_back({item, glyphs, 0});
+  s.Width = PANGO_PIXELS(pango_glyph_string_get_width(glyphs));
+  return true;
 }
 
 bool SimpleRunWidth(TFontFace& face, const String& text, Integer& width) {

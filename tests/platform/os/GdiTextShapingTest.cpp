@@ -3,6 +3,9 @@
 // give the same widths and character positions.
 #include <gtest/gtest.h>
 
+#include <pango/pango.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -116,6 +119,73 @@ TEST_P(GdiTextShaping, PlainTextsTakeTheSimplePath) {
   EXPECT_TRUE(LaidOutSimply(font, "Das Erste HD 123")) << GetParam().Name;
   EXPECT_TRUE(LaidOutSimply(font, "12:30")) << GetParam().Name;
   EXPECT_FALSE(LaidOutSimply(font, "x\ty")) << GetParam().Name;
+  DeleteObject(font);
+}
+
+// A text of the face's plain bytes is shaped in full as the one item itemizing it gives.
+TEST_P(GdiTextShaping, OneItemShapingGivesWhatItemizingGives) {
+  HFONT font = MakeFont();
+  TFontFace& face = FaceOfFont(font);
+  auto glyphsOf = [](const TShapedText& s) {
+    std::vector<std::vector<int>> out;
+    for (const TGlyphRun& r : s.Runs)
+      for (int i = 0; i < r.Glyphs->num_glyphs; ++i) {
+        const PangoGlyphInfo& g = r.Glyphs->glyphs[i];
+        out.push_back({int(g.glyph), g.geometry.width, g.geometry.x_offset, g.geometry.y_offset,
+                       r.Item->offset + r.Glyphs->log_clusters[i]});
+      }
+    return out;
+  };
+  int shapedAsOne = 0;
+  for (const char* text : kTexts) {
+    TShapedText itemized, one;
+    itemized.Utf8 = one.Utf8 = AnsiToUtf8(text);
+    ShapeRuns(itemized, face.Attrs);
+    if (!ShapeOneItem(face, text, one)) continue;
+    ++shapedAsOne;
+    ASSERT_EQ(itemized.Runs.size(), 1u) << GetParam().Name << ": \"" << text << "\"";
+    EXPECT_EQ(one.Runs[0].Item->analysis.font, itemized.Runs[0].Item->analysis.font) << text;
+    EXPECT_EQ(one.Runs[0].Item->analysis.script, itemized.Runs[0].Item->analysis.script) << text;
+    EXPECT_EQ(one.Runs[0].Item->analysis.level, itemized.Runs[0].Item->analysis.level) << text;
+    EXPECT_EQ(glyphsOf(one), glyphsOf(itemized)) << GetParam().Name << ": \"" << text << "\"";
+    EXPECT_EQ(one.Width, itemized.Width) << text;
+  }
+  EXPECT_GT(shapedAsOne, 10) << GetParam().Name;
+  TShapedText tab;
+  tab.Utf8 = "x\ty";
+  EXPECT_FALSE(ShapeOneItem(face, "x\ty", tab)) << "a control character is itemized";
+  EXPECT_TRUE(tab.Runs.empty());
+  DeleteObject(font);
+}
+
+// The end of each character is where pango places its trailing edge, also inside ligatures.
+TEST_P(GdiTextShaping, CharacterEndsAreThoseOfPango) {
+  HFONT font = MakeFont();
+  TFontFace& face = FaceOfFont(font);
+  for (bool simple : {false, true}) {
+    SetSimpleTextShaping(simple);
+    for (const char* text : kTexts) {
+      const String s = String(text) + (simple ? "" : " ");  // new to the cache on each path
+      const std::vector<Integer> ends = face.CharEnds(s);
+      TShapedText& shaped = face.Shape(s);
+      std::vector<Integer> expected;
+      Integer last = 0;
+      size_t offset = 0, run = 0;
+      for (size_t i = 0; i < s.size(); ++i) {
+        while (run + 1 < shaped.Runs.size() &&
+               size_t(shaped.Runs[run].Item->offset + shaped.Runs[run].Item->length) <= offset)
+          ++run;
+        const TGlyphRun& r = shaped.Runs[run];
+        int x = 0;
+        pango_glyph_string_index_to_x(r.Glyphs, const_cast<char*>(shaped.Utf8.c_str()) + r.Item->offset,
+                                      r.Item->length, &r.Item->analysis, int(offset) - r.Item->offset, TRUE, &x);
+        last = std::max(last, Integer(PANGO_PIXELS(x + r.X)));
+        expected.push_back(i + 1 == s.size() ? shaped.Width : last);
+        offset += AnsiToUtf8(s.substr(i, 1)).size();
+      }
+      EXPECT_EQ(ends, expected) << GetParam().Name << (simple ? " simple" : " full") << ": \"" << text << "\"";
+    }
+  }
   DeleteObject(font);
 }
 
