@@ -267,9 +267,9 @@ void BM_GridPage(benchmark::State& state) {
 BENCHMARK(BM_GridPage)->Unit(benchmark::kMillisecond);
 
 // The same page with texts never seen before: every string is laid out afresh. The argument 0
-// turns the fast path for simple single-byte runs off, so that every text is shaped in full.
+// turns the glyph cache of simple single-byte runs off, so that every text is shaped in full.
 void BM_GridPageNewTexts(benchmark::State& state) {
-  SetSimpleTextShaping(state.range(0) != 0);
+  SetSimpleTextShaping(state.range(0) != 0 ? TSimpleShaping::AfterWarmUp : TSimpleShaping::Never);
   TBenchCanvas c;
   int variant = 1000;
   std::vector<std::vector<std::string>> pages;
@@ -281,7 +281,7 @@ void BM_GridPageNewTexts(benchmark::State& state) {
     state.ResumeTiming();
     GridPage(c.DC(), texts);
   }
-  SetSimpleTextShaping(true);
+  SetSimpleTextShaping(TSimpleShaping::AfterWarmUp);
 }
 BENCHMARK(BM_GridPageNewTexts)->ArgName("simple")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -103,9 +103,11 @@ bool ShapeSimpleRun(TFontFace& face, const String& text, TShapedText& s);
 bool ShapeOneItem(TFontFace& face, const String& text, TShapedText& s);
 // The advance of a simple run in pixels, as its layout would give it; False for other texts.
 bool SimpleRunWidth(TFontFace& face, const String& text, Integer& width);
-// Switches the simple-run path off (every text shaped the full way) or on again; for tests
-// that compare both paths.
-void SetSimpleTextShaping(bool enabled);
+// When faces lay simple runs out from their glyph cache: never (every text shaped in full),
+// once a face has shaped enough texts in full for learning to pay (the default), or from a
+// face's first text; for tests and benchmarks that compare the paths.
+enum class TSimpleShaping { Never, AfterWarmUp, Always };
+void SetSimpleTextShaping(TSimpleShaping mode);
 
 // The face of the DC's selected font (the stock system font when the handle died).
 TFontFace& FaceOf(TDC& dc);

@@ -48,10 +48,13 @@ struct TRendering {
 
 class GdiTextShaping : public ::testing::TestWithParam<TFontCase> {
  protected:
-  ~GdiTextShaping() override { SetSimpleTextShaping(true); }
+  ~GdiTextShaping() override { SetSimpleTextShaping(TSimpleShaping::AfterWarmUp); }
 
-  HFONT MakeFont() const {
+  // Fonts of one description share a face and its cache of shapes; a quality that drawing
+  // ignores gives each path a face of its own.
+  HFONT MakeFont(BYTE quality = 0) const {
     LOGFONT lf;
+    lf.lfQuality = quality;
     lf.lfHeight = GetParam().Height;
     lf.lfWeight = GetParam().Weight;
     lf.lfItalic = GetParam().Italic;
@@ -59,10 +62,10 @@ class GdiTextShaping : public ::testing::TestWithParam<TFontCase> {
     return CreateFontIndirect(&lf);
   }
 
-  // A fresh font each time: its face has an empty cache, so every text is laid out anew.
+  // A face for each path: each text is laid out anew on each path.
   TRendering Render(const char* text, bool simple) {
-    SetSimpleTextShaping(simple);
-    HFONT font = MakeFont();
+    SetSimpleTextShaping(simple ? TSimpleShaping::Always : TSimpleShaping::Never);
+    HFONT font = MakeFont(simple ? 1 : 2);
     HDC dc = FCanvas.DC();
     HGDIOBJ old = SelectObject(dc, font);
     FCanvas.Clear(RGB(255, 255, 255));
@@ -82,7 +85,7 @@ class GdiTextShaping : public ::testing::TestWithParam<TFontCase> {
     r.Width = size.cx;
     SelectObject(dc, old);
     DeleteObject(font);
-    SetSimpleTextShaping(true);
+    SetSimpleTextShaping(TSimpleShaping::AfterWarmUp);
     return r;
   }
 
@@ -115,10 +118,24 @@ TEST_P(GdiTextShaping, BothPathsDrawTheSamePixelsAndPositions) {
 
 // The path is really taken for plain texts, and never for texts with control characters.
 TEST_P(GdiTextShaping, PlainTextsTakeTheSimplePath) {
+  SetSimpleTextShaping(TSimpleShaping::Always);
   HFONT font = MakeFont();
   EXPECT_TRUE(LaidOutSimply(font, "Das Erste HD 123")) << GetParam().Name;
   EXPECT_TRUE(LaidOutSimply(font, "12:30")) << GetParam().Name;
   EXPECT_FALSE(LaidOutSimply(font, "x\ty")) << GetParam().Name;
+  DeleteObject(font);
+}
+
+// A face learns its glyph cache only once it has shaped enough texts for learning to pay: the
+// few texts of a program's start are shaped in full, one shaping each.
+TEST_P(GdiTextShaping, TheGlyphCacheWaitsUntilAFaceHasShapedManyTexts) {
+  HFONT font = MakeFont(3);
+  TFontFace& face = FaceOfFont(font);
+  EXPECT_FALSE(LaidOutSimply(font, "Das Erste HD 123")) << GetParam().Name;
+  int shaped = 0;
+  while (!LaidOutSimply(font, "Das Erste HD 123") && shaped < 1000) face.Shape("Channel " + std::to_string(++shaped));
+  EXPECT_GT(shaped, 10) << GetParam().Name;
+  EXPECT_LT(shaped, 1000) << GetParam().Name;
   DeleteObject(font);
 }
 
@@ -163,7 +180,7 @@ TEST_P(GdiTextShaping, CharacterEndsAreThoseOfPango) {
   HFONT font = MakeFont();
   TFontFace& face = FaceOfFont(font);
   for (bool simple : {false, true}) {
-    SetSimpleTextShaping(simple);
+    SetSimpleTextShaping(simple ? TSimpleShaping::Always : TSimpleShaping::Never);
     for (const char* text : kTexts) {
       const String s = String(text) + (simple ? "" : " ");  // new to the cache on each path
       const std::vector<Integer> ends = face.CharEnds(s);
