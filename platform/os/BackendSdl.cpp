@@ -16,7 +16,6 @@
 #include <map>
 
 #include "platform/os/Backend.h"
-#include "platform/os/GdiTextEngine.h"
 #include "platform/os/WinInternal.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -144,9 +143,6 @@ class TSdlBackend : public TBackend {
   }
 
   bool Open() {
-    // Fontconfig reads its configuration on a thread of pango's from the moment the text context
-    // is made: made first, that overlaps opening the display instead of following it.
-    TextContext();
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C ends the program as usual
