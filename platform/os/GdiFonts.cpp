@@ -12,13 +12,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/os/GdiTextEngine.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 
-constexpr size_t kShapeCacheLimit = 12288;  // per font, about 1.5 KB each: many grid pages of cell texts
+constexpr size_t kFirstShapeSlots = 64;     // the index of a face's cache doubles as it fills
 constexpr Integer kDefaultEmPixels = 12;
 
 }  // namespace
@@ -133,7 +134,7 @@ TShapedText::~TShapedText() {
 }
 
 TFontFace::~TFontFace() {
-  FCache.clear();
+  FSlots.clear();
   FOrder.clear();
   if (Desc) pango_font_description_free(Desc);
   if (Attrs) pango_attr_list_unref(Attrs);
@@ -169,24 +170,60 @@ void FillUtf8Offsets(TShapedText& s, const String& text) {
   s.Utf8Offsets.push_back(offset);
 }
 
+size_t TFontFace::Probe(const String& text, size_t hash) const {
+  const size_t mask = FSlots.size() - 1;
+  size_t i = hash & mask;
+  while (FSlots[i].Entry && !(FSlots[i].Hash == hash && FSlots[i].Entry->Text == text)) i = (i + 1) & mask;
+  return i;
+}
+
+// Empties the entry's slot; the entries after it in its run of taken slots move back into the
+// gap unless that would put them before their own first slot.
+void TFontFace::Unindex(const TCachedShape& entry) {
+  const size_t mask = FSlots.size() - 1;
+  size_t gap = entry.Hash & mask;
+  while (FSlots[gap].Entry != &entry) gap = (gap + 1) & mask;
+  for (size_t i = (gap + 1) & mask; FSlots[i].Entry; i = (i + 1) & mask) {
+    const size_t home = FSlots[i].Hash & mask;
+    if (((i - home) & mask) >= ((i - gap) & mask)) {
+      FSlots[gap] = FSlots[i];
+      gap = i;
+    }
+  }
+  FSlots[gap] = TShapeSlot();
+}
+
+void TFontFace::Reindex(size_t slots) {
+  FSlots.assign(slots, TShapeSlot());
+  for (TCachedShape& entry : FOrder) FSlots[Probe(entry.Text, entry.Hash)] = {entry.Hash, &entry};
+}
+
+bool TFontFace::HasShape(const String& text) const {
+  return !FSlots.empty() && FSlots[Probe(text, std::hash<std::string_view>()(text))].Entry;
+}
+
 TShapedText& TFontFace::Shape(const String& text) {
   // Measuring, fitting and drawing one text ask for it several times in a row.
-  if (!FOrder.empty() && FOrder.back().first == text) return *FOrder.back().second;
-  auto it = FCache.find(text);
-  if (it != FCache.end()) {
-    FOrder.splice(FOrder.end(), FOrder, it->second);
-    return *it->second->second;
+  if (!FOrder.empty() && FOrder.back().Text == text) return *FOrder.back().Shape;
+  if (FSlots.empty()) Reindex(kFirstShapeSlots);
+  const size_t hash = std::hash<std::string_view>()(text);
+  if (TCachedShape* found = FSlots[Probe(text, hash)].Entry) {
+    FOrder.splice(FOrder.end(), FOrder, found->Self);
+    return *found->Shape;
   }
-  if (FCache.size() >= kShapeCacheLimit) {
-    FCache.erase(FOrder.front().first);
+  if (FOrder.size() >= kShapeCacheLimit) {
+    Unindex(FOrder.front());
     FOrder.pop_front();
   }
   auto shaped = std::make_unique<TShapedText>();
   shaped->Utf8 = AnsiToUtf8(text);
   if (!ShapeSimpleRun(*this, text, *shaped) && !ShapeOneItem(*this, text, *shaped)) ShapeRuns(*shaped, Attrs);
-  FOrder.emplace_back(text, std::move(shaped));
-  FCache.emplace(FOrder.back().first, std::prev(FOrder.end()));
-  return *FOrder.back().second;
+  FOrder.push_back({text, hash, std::move(shaped), {}});
+  TCachedShape& entry = FOrder.back();
+  entry.Self = std::prev(FOrder.end());
+  if (2 * FOrder.size() > FSlots.size()) Reindex(2 * FSlots.size());
+  else FSlots[Probe(text, hash)] = {hash, &entry};
+  return *entry.Shape;
 }
 
 Integer TFontFace::Width(const String& text) {

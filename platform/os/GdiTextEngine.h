@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/os/GdiInternal.h"
@@ -38,6 +37,10 @@ struct TShapedText {
   TShapedText& operator=(const TShapedText&) = delete;
   ~TShapedText();
 };
+
+// The shapes a face keeps, about 1.5 KB each: many grid pages of cell texts. The least recently
+// used go first.
+constexpr size_t kShapeCacheLimit = 12288;
 
 struct TSimpleShaper;
 struct TSimpleShaperDelete {
@@ -72,18 +75,38 @@ struct TFontFace {
   // The advance of one character alone, learnt once.
   Integer Advance(Byte c);
   // Whether the shape of a text is cached.
-  bool HasShape(const String& text) const { return FCache.count(text) != 0; }
+  bool HasShape(const String& text) const;
   ~TFontFace();
 
   // The glyph cache of simple runs (GdiTextShaping.cpp), made on first use.
   std::unique_ptr<TSimpleShaper, TSimpleShaperDelete> SimpleShaper;
 
  private:
+  struct TCachedShape;
+  using TShapeOrder = std::list<TCachedShape>;
+  struct TCachedShape {
+    String Text;
+    size_t Hash = 0;
+    std::unique_ptr<TShapedText> Shape;
+    TShapeOrder::iterator Self;
+  };
+  // A slot of the index: empty, or an entry and its text's hash.
+  struct TShapeSlot {
+    size_t Hash = 0;
+    TCachedShape* Entry = nullptr;
+  };
+
+  size_t Probe(const String& text, size_t hash) const;
+  void Unindex(const TCachedShape& entry);
+  void Reindex(size_t slots);
+
   std::array<Integer, 256> FAdvances{};
   std::bitset<256> FAdvanceKnown;
-  // Least recently used first; the map points into the list, keyed by the text its node holds.
-  std::list<std::pair<String, std::unique_ptr<TShapedText>>> FOrder;
-  std::unordered_map<std::string_view, decltype(FOrder)::iterator> FCache;
+  // The cached shapes, least recently used first, and their index by text: open addressing
+  // over a power of two of slots, at most half of them taken (a lookup reads one or two slots
+  // instead of a chain of nodes).
+  TShapeOrder FOrder;
+  std::vector<TShapeSlot> FSlots;
 };
 
 // The one pango context of measuring and drawing.

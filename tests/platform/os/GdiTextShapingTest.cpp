@@ -206,6 +206,33 @@ TEST_P(GdiTextShaping, CharacterEndsAreThoseOfPango) {
   DeleteObject(font);
 }
 
+// A face keeps its most recently used shapes up to its limit, each found again by its own text
+// whatever was evicted around it.
+TEST(GdiShapeCache, KeepsTheMostRecentShapesUpToItsLimit) {
+  LOGFONT lf;
+  lf.lfHeight = -12;
+  lf.lfQuality = 4;  // a face of its own
+  std::strcpy(lf.lfFaceName, "DejaVu Sans");
+  HFONT font = CreateFontIndirect(&lf);
+  TFontFace& face = FaceOfFont(font);
+  auto text = [](size_t i) { return "Channel " + std::to_string(i); };
+  for (size_t i = 0; i < kShapeCacheLimit; ++i) face.Shape(text(i));
+  face.Shape(text(0));  // used again: the next ones go first
+  for (size_t i = kShapeCacheLimit; i < kShapeCacheLimit + 1000; ++i) face.Shape(text(i));
+  EXPECT_TRUE(face.HasShape(text(0)));
+  size_t kept = 0, wrong = 0;
+  for (size_t i = 1; i < kShapeCacheLimit + 1000; ++i) {
+    const bool evicted = i <= 1000;
+    EXPECT_EQ(face.HasShape(text(i)), !evicted) << text(i);
+    if (evicted) continue;
+    ++kept;
+    if (face.Shape(text(i)).Utf8 != text(i)) ++wrong;
+  }
+  EXPECT_EQ(kept + 1, kShapeCacheLimit);
+  EXPECT_EQ(wrong, 0u);
+  DeleteObject(font);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, GdiTextShaping, ::testing::ValuesIn(kFonts),
                          [](const auto& info) {
                            std::string name = info.param.Name;

@@ -274,7 +274,9 @@ TEST_F(GdiText, EllipsesOfLongTextsKeepTheLongestStartThatFits) {
       ASSERT_GE(cut.size(), 3u);
       const size_t kept = cut.size() - 3;
       EXPECT_EQ(cut.substr(0, kept) + "...", std::string(text).substr(0, kept) + "...") << text;
-      if (kept > 0) EXPECT_LE(Width(buf), width) << text << " in " << width;
+      if (kept > 0) {
+        EXPECT_LE(Width(buf), width) << text << " in " << width;
+      }
       const std::string longer = std::string(text).substr(0, kept + 1) + "...";
       EXPECT_GT(Width(longer.c_str()), width) << text << " in " << width << ": \"" << cut << "\" could keep more";
     }
