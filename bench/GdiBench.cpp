@@ -1,6 +1,7 @@
 // Drawing layer figures: rectangles, cell texts with clipping, full-window blits and the text of
 // a grid page, all into 1280x800 memory bitmaps.
 #include <benchmark/benchmark.h>
+#include <pango/pangocairo.h>
 
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "platform/os/Gdi.h"
 #include "platform/os/GdiTextEngine.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -34,6 +36,14 @@ class TBenchCanvas {
     DeleteDC(FDC);
   }
   HDC DC() const { return FDC; }
+  HFONT Font() const { return FFont; }
+  // The bitmap's pixels as a cairo surface (the caller destroys it).
+  cairo_surface_t* CairoSurface() const {
+    BITMAP bm{};
+    GetObject(FBitmap, sizeof(bm), &bm);
+    return cairo_image_surface_create_for_data(static_cast<unsigned char*>(bm.bmBits), CAIRO_FORMAT_RGB24, bm.bmWidth,
+                                               bm.bmHeight, bm.bmWidthBytes);
+  }
 
  private:
   HDC FDC;
@@ -116,8 +126,15 @@ void BM_CellText10k(benchmark::State& state) {
 }
 BENCHMARK(BM_CellText10k)->Unit(benchmark::kMillisecond);
 
-// One 1280x800 grid page: 40 rows x 13 cells of background, lines and text.
-void GridPage(HDC dc, const std::vector<std::string>& texts) {
+constexpr UINT kCellFormat = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX;
+
+RECT CellRect(int row, int col) { return {col * 98 + 3, row * 20, col * 98 + 95, row * 20 + 19}; }
+bool RightAligned(int col) { return col % 3 == 2; }
+
+// One 1280x800 grid page: 40 rows x 13 cells of background, lines and text; DrawCell draws the
+// text of a cell.
+template <class TDrawCell>
+void GridPage(HDC dc, const TDrawCell& DrawCell) {
   RECT all{0, 0, kWidth, kHeight};
   FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
   SelectObject(dc, GetStockObject(DC_PEN));
@@ -126,11 +143,7 @@ void GridPage(HDC dc, const std::vector<std::string>& texts) {
     int top = row * 20;
     MoveToEx(dc, 0, top + 19, nullptr);
     LineTo(dc, kWidth, top + 19);
-    for (int col = 0; col < 13; ++col) {
-      RECT cell{col * 98 + 3, top, col * 98 + 95, top + 19};
-      DrawText(dc, texts[size_t(row * 13 + col)].c_str(), -1, &cell,
-               DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | (col % 3 == 2 ? DT_RIGHT : DT_LEFT));
-    }
+    for (int col = 0; col < 13; ++col) DrawCell(row, col);
   }
   for (int col = 1; col < 13; ++col) {
     MoveToEx(dc, col * 98 - 1, 0, nullptr);
@@ -138,6 +151,113 @@ void GridPage(HDC dc, const std::vector<std::string>& texts) {
   }
   SelectObject(dc, GetStockObject(BLACK_PEN));
 }
+
+void GridPage(HDC dc, const std::vector<std::string>& texts) {
+  GridPage(dc, [&](int row, int col) {
+    RECT cell = CellRect(row, col);
+    DrawText(dc, texts[size_t(row * 13 + col)].c_str(), -1, &cell, kCellFormat | (RightAligned(col) ? DT_RIGHT : DT_LEFT));
+  });
+}
+
+// The yardstick of a page of new texts: each cell's text drawn as a widget toolkit's painter
+// draws a grid cell, straight through pango and cairo: the text shaped in full, cut to the cell
+// from its glyph advances, the cut text and its ellipsis shaped again, the glyphs drawn clipped
+// to the cell. The same texts, the same pixels' worth of work, none of the drawing layer's
+// bookkeeping.
+class TPainterYardstick {
+ public:
+  explicit TPainterYardstick(const TBenchCanvas& canvas) : FFace(FaceOfFont(canvas.Font())) {
+    FSurface = canvas.CairoSurface();
+    FCr = cairo_create(FSurface);
+    FEllipsisWidth = Shape("...").Width;
+  }
+  ~TPainterYardstick() {
+    cairo_destroy(FCr);
+    cairo_surface_destroy(FSurface);
+  }
+
+  void DrawCell(const std::string& text, const RECT& cell, bool right) {
+    std::string utf8 = AnsiToUtf8(text);
+    TRuns runs = Shape(utf8);
+    const int room = (cell.Right - cell.Left) * PANGO_SCALE;
+    if (runs.Width > room) runs = Shape(utf8.substr(0, FitBytes(runs, utf8, room - FEllipsisWidth)) + "...");
+    cairo_surface_mark_dirty(FSurface);
+    cairo_save(FCr);
+    cairo_rectangle(FCr, cell.Left, cell.Top, cell.Right - cell.Left, cell.Bottom - cell.Top);
+    cairo_clip(FCr);
+    cairo_set_source_rgb(FCr, 0, 0, 0);
+    const int height = FFace.Height();
+    double x = right ? cell.Right - double(PANGO_PIXELS(runs.Width)) : cell.Left;
+    double baseline = cell.Top + (cell.Bottom - cell.Top - height) / 2 + FFace.Ascent;
+    for (const TRun& r : runs.List) {
+      cairo_move_to(FCr, x + double(r.X) / PANGO_SCALE, baseline);
+      pango_cairo_show_glyph_string(FCr, r.Item->analysis.font, r.Glyphs);
+    }
+    cairo_restore(FCr);
+    cairo_surface_flush(FSurface);
+  }
+
+ private:
+  struct TRun {
+    PangoItem* Item;
+    PangoGlyphString* Glyphs;
+    int X;
+  };
+  struct TRuns {
+    std::vector<TRun> List;
+    int Width = 0;
+    TRuns() = default;
+    TRuns(TRuns&& other) noexcept : List(std::move(other.List)), Width(other.Width) { other.List.clear(); }
+    TRuns& operator=(TRuns&& other) noexcept {
+      std::swap(List, other.List);
+      Width = other.Width;
+      return *this;
+    }
+    ~TRuns() {
+      for (TRun& r : List) {
+        pango_glyph_string_free(r.Glyphs);
+        pango_item_free(r.Item);
+      }
+    }
+  };
+
+  TRuns Shape(const std::string& utf8) const {
+    TRuns runs;
+    GList* items = pango_itemize(TextContext(), utf8.c_str(), 0, int(utf8.size()), FFace.Attrs, nullptr);
+    for (GList* it = items; it; it = it->next) {
+      auto* item = static_cast<PangoItem*>(it->data);
+      PangoGlyphString* glyphs = pango_glyph_string_new();
+      pango_shape_with_flags(utf8.c_str() + item->offset, item->length, utf8.c_str(), int(utf8.size()), &item->analysis,
+                             glyphs, PANGO_SHAPE_ROUND_POSITIONS);
+      runs.List.push_back({item, glyphs, runs.Width});
+      runs.Width += pango_glyph_string_get_width(glyphs);
+    }
+    g_list_free(items);
+    return runs;
+  }
+
+  // The bytes of the longest run of whole clusters from the start within `room` pango units.
+  static size_t FitBytes(const TRuns& runs, const std::string& utf8, int room) {
+    size_t fit = 0;
+    for (const TRun& r : runs.List) {
+      int x = r.X;
+      for (int i = 0; i < r.Glyphs->num_glyphs; ++i) {
+        if (r.Glyphs->glyphs[i].attr.is_cluster_start) {
+          if (x > room) return fit;
+          fit = size_t(r.Item->offset + r.Glyphs->log_clusters[i]);
+        }
+        x += r.Glyphs->glyphs[i].geometry.width;
+      }
+      if (x <= room) fit = size_t(r.Item->offset + r.Item->length);
+    }
+    return std::min(fit, utf8.size());
+  }
+
+  TFontFace& FFace;
+  cairo_surface_t* FSurface = nullptr;
+  cairo_t* FCr = nullptr;
+  int FEllipsisWidth = 0;
+};
 
 void BM_GridPage(benchmark::State& state) {
   TBenchCanvas c;
@@ -147,9 +267,9 @@ void BM_GridPage(benchmark::State& state) {
 BENCHMARK(BM_GridPage)->Unit(benchmark::kMillisecond);
 
 // The same page with texts never seen before: every string is laid out afresh. The argument 0
-// turns the fast path for simple single-byte runs off, so that every text is shaped in full.
+// turns the glyph cache of simple single-byte runs off, so that every text is shaped in full.
 void BM_GridPageNewTexts(benchmark::State& state) {
-  SetSimpleTextShaping(state.range(0) != 0);
+  SetSimpleTextShaping(state.range(0) != 0 ? TSimpleShaping::AfterWarmUp : TSimpleShaping::Never);
   TBenchCanvas c;
   int variant = 1000;
   std::vector<std::vector<std::string>> pages;
@@ -161,9 +281,24 @@ void BM_GridPageNewTexts(benchmark::State& state) {
     state.ResumeTiming();
     GridPage(c.DC(), texts);
   }
-  SetSimpleTextShaping(true);
+  SetSimpleTextShaping(TSimpleShaping::AfterWarmUp);
 }
 BENCHMARK(BM_GridPageNewTexts)->ArgName("simple")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_GridPageNewTextsPainterYardstick(benchmark::State& state) {
+  TBenchCanvas c;
+  TPainterYardstick painter(c);
+  int variant = 1000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto texts = CellTexts(520, variant);
+    for (auto& t : texts) t += "#" + std::to_string(variant);
+    ++variant;
+    state.ResumeTiming();
+    GridPage(c.DC(), [&](int row, int col) { painter.DrawCell(texts[size_t(row * 13 + col)], CellRect(row, col), RightAligned(col)); });
+  }
+}
+BENCHMARK(BM_GridPageNewTextsPainterYardstick)->Unit(benchmark::kMillisecond);
 
 void BM_BitBltFullWindow(benchmark::State& state) {
   TBenchCanvas a, b;

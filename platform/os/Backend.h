@@ -118,6 +118,9 @@ void SetScreenDpi(int dpi);
 constexpr COLORREF kUnpaintedColor = RGB(255, 0, 170);
 // The pixels of a top-level window (nullptr when the handle is not a live top-level window).
 const TSurface* WindowSurface(HWND wnd);
+// The surface the screen's open DCs share (nullptr while none is open); its pixels are empty
+// until one of them draws or reads.
+const TSurface* OpenScreenSurface();
 // Called when a message loop runs out of messages and timers; it may inject input. Without a
 // handler (or when it injects nothing) and with no other thread posting within the thread wait,
 // a waiting GetMessage raises EInvalidOperation instead of hanging.

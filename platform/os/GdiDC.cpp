@@ -125,6 +125,7 @@ TDC* DCOf(HDC dc) {
 }
 
 const TRegionData& TDC::Clip() {
+  if (Surface) Surface->EnsurePixels();
   if (FClipValid) return FClip;
   TRect surfaceRect{0, 0, Surface ? Surface->LogicalWidth() : 0, Surface ? Surface->LogicalHeight() : 0};
   FClip = SystemClip ? SystemClip->Intersect(TRegionData(surfaceRect)) : TRegionData(surfaceRect);

@@ -4,19 +4,22 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/os/GdiTextEngine.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 
-constexpr size_t kShapeCacheLimit = 12288;  // per font, about 1.5 KB each: many grid pages of cell texts
+constexpr size_t kFirstShapeSlots = 64;     // the index of a face's cache doubles as it fills
 constexpr Integer kDefaultEmPixels = 12;
 
 }  // namespace
@@ -131,7 +134,7 @@ TShapedText::~TShapedText() {
 }
 
 TFontFace::~TFontFace() {
-  FCache.clear();
+  FSlots.clear();
   FOrder.clear();
   if (Desc) pango_font_description_free(Desc);
   if (Attrs) pango_attr_list_unref(Attrs);
@@ -156,29 +159,71 @@ void ShapeRuns(TShapedText& s, PangoAttrList* attrs) {
   s.Width = PANGO_PIXELS(x);
 }
 
-TShapedText& TFontFace::Shape(const String& text) {
-  auto it = FCache.find(text);
-  if (it != FCache.end()) {
-    FOrder.splice(FOrder.end(), FOrder, it->second);
-    return *it->second->second;
+void FillUtf8Offsets(TShapedText& s, const String& text) {
+  if (!s.Utf8Offsets.empty()) return;
+  s.Utf8Offsets.reserve(text.size() + 1);
+  size_t offset = 0;
+  for (unsigned char c : text) {
+    s.Utf8Offsets.push_back(offset);
+    offset += Utf8Lengths()[c];
   }
-  if (FCache.size() >= kShapeCacheLimit) {
-    FCache.erase(FOrder.front().first);
+  s.Utf8Offsets.push_back(offset);
+}
+
+size_t TFontFace::Probe(const String& text, size_t hash) const {
+  const size_t mask = FSlots.size() - 1;
+  size_t i = hash & mask;
+  while (FSlots[i].Entry && !(FSlots[i].Hash == hash && FSlots[i].Entry->Text == text)) i = (i + 1) & mask;
+  return i;
+}
+
+// Empties the entry's slot; the entries after it in its run of taken slots move back into the
+// gap unless that would put them before their own first slot.
+void TFontFace::Unindex(const TCachedShape& entry) {
+  const size_t mask = FSlots.size() - 1;
+  size_t gap = entry.Hash & mask;
+  while (FSlots[gap].Entry != &entry) gap = (gap + 1) & mask;
+  for (size_t i = (gap + 1) & mask; FSlots[i].Entry; i = (i + 1) & mask) {
+    const size_t home = FSlots[i].Hash & mask;
+    if (((i - home) & mask) >= ((i - gap) & mask)) {
+      FSlots[gap] = FSlots[i];
+      gap = i;
+    }
+  }
+  FSlots[gap] = TShapeSlot();
+}
+
+void TFontFace::Reindex(size_t slots) {
+  FSlots.assign(slots, TShapeSlot());
+  for (TCachedShape& entry : FOrder) FSlots[Probe(entry.Text, entry.Hash)] = {entry.Hash, &entry};
+}
+
+bool TFontFace::HasShape(const String& text) const {
+  return !FSlots.empty() && FSlots[Probe(text, std::hash<std::string_view>()(text))].Entry;
+}
+
+TShapedText& TFontFace::Shape(const String& text) {
+  // Measuring, fitting and drawing one text ask for it several times in a row.
+  if (!FOrder.empty() && FOrder.back().Text == text) return *FOrder.back().Shape;
+  if (FSlots.empty()) Reindex(kFirstShapeSlots);
+  const size_t hash = std::hash<std::string_view>()(text);
+  if (TCachedShape* found = FSlots[Probe(text, hash)].Entry) {
+    FOrder.splice(FOrder.end(), FOrder, found->Self);
+    return *found->Shape;
+  }
+  if (FOrder.size() >= kShapeCacheLimit) {
+    Unindex(FOrder.front());
     FOrder.pop_front();
   }
   auto shaped = std::make_unique<TShapedText>();
   shaped->Utf8 = AnsiToUtf8(text);
-  shaped->Utf8Offsets.reserve(text.size() + 1);
-  size_t offset = 0;
-  for (unsigned char c : text) {
-    shaped->Utf8Offsets.push_back(offset);
-    offset += Utf8Lengths()[c];
-  }
-  shaped->Utf8Offsets.push_back(offset);
-  if (!ShapeSimpleRun(*this, text, *shaped)) ShapeRuns(*shaped, Attrs);
-  FOrder.emplace_back(text, std::move(shaped));
-  FCache.emplace(text, std::prev(FOrder.end()));
-  return *FOrder.back().second;
+  if (!ShapeSimpleRun(*this, text, *shaped) && !ShapeOneItem(*this, text, *shaped)) ShapeRuns(*shaped, Attrs);
+  FOrder.push_back({text, hash, std::move(shaped), {}});
+  TCachedShape& entry = FOrder.back();
+  entry.Self = std::prev(FOrder.end());
+  if (2 * FOrder.size() > FSlots.size()) Reindex(2 * FSlots.size());
+  else FSlots[Probe(text, hash)] = {hash, &entry};
+  return *entry.Shape;
 }
 
 Integer TFontFace::Width(const String& text) {
@@ -187,22 +232,72 @@ Integer TFontFace::Width(const String& text) {
   return SimpleRunWidth(*this, text, width) ? width : Shape(text).Width;
 }
 
+Integer TFontFace::Advance(Byte c) {
+  if (!FAdvanceKnown[c]) {
+    FAdvances[c] = Width(String(1, char(c)));
+    FAdvanceKnown[c] = true;
+  }
+  return FAdvances[c];
+}
+
+namespace {
+
+// Walks the clusters of a glyph run in logical order, for the trailing edges of its characters
+// one after the other.
+class TClusterWalk {
+ public:
+  explicit TClusterWalk(const TGlyphRun& run) : FRun(run), FLeftToRight(run.Item->analysis.level % 2 == 0) {}
+
+  // The x (pango units, from the run's start) after the character at byte `index` of the run's
+  // item, `bytes` long. A character that is a cluster alone ends where its cluster does; pango
+  // shares out the clusters of several characters (ligatures) and places right-to-left runs.
+  int TrailingX(const std::string& utf8, int index, int bytes) {
+    const PangoGlyphString* g = FRun.Glyphs;
+    while (FLeftToRight && FGlyph < g->num_glyphs) {
+      const int start = g->log_clusters[FGlyph];
+      int next = FGlyph, width = 0;
+      for (; next < g->num_glyphs && g->log_clusters[next] == start; ++next) width += g->glyphs[next].geometry.width;
+      const int end = next < g->num_glyphs ? g->log_clusters[next] : FRun.Item->length;
+      if (end <= index) {
+        FGlyph = next;
+        FX += width;
+        continue;
+      }
+      if (start == index && end == index + bytes) return FX + width;
+      break;
+    }
+    int x = 0;
+    pango_glyph_string_index_to_x(FRun.Glyphs, const_cast<char*>(utf8.c_str()) + FRun.Item->offset, FRun.Item->length,
+                                  &FRun.Item->analysis, index, TRUE, &x);
+    return x;
+  }
+
+ private:
+  const TGlyphRun& FRun;
+  bool FLeftToRight;
+  int FGlyph = 0;  // the first glyph of the cluster the walk stands at
+  int FX = 0;      // where that cluster starts
+};
+
+}  // namespace
+
 const std::vector<Integer>& TFontFace::CharEnds(const String& text) {
   TShapedText& s = Shape(text);
   if (s.CharEnds.size() == text.size()) return s.CharEnds;
+  FillUtf8Offsets(s, text);
   s.CharEnds.clear();
+  s.CharEnds.reserve(text.size());
   Integer last = 0;
   size_t run = 0;
+  std::optional<TClusterWalk> walk;
+  if (!s.Runs.empty()) walk.emplace(s.Runs[0]);
   for (size_t i = 0; i < text.size(); ++i) {
     int offset = int(s.Utf8Offsets[i]);
-    while (run + 1 < s.Runs.size() && s.Runs[run].Item->offset + s.Runs[run].Item->length <= offset) ++run;
+    while (run + 1 < s.Runs.size() && s.Runs[run].Item->offset + s.Runs[run].Item->length <= offset) walk.emplace(s.Runs[++run]);
     int x = 0;
-    if (run < s.Runs.size()) {
+    if (walk) {
       const TGlyphRun& r = s.Runs[run];
-      char* itemText = const_cast<char*>(s.Utf8.c_str()) + r.Item->offset;
-      pango_glyph_string_index_to_x(r.Glyphs, itemText, r.Item->length, &r.Item->analysis, offset - r.Item->offset,
-                                    TRUE, &x);
-      x += r.X;
+      x = r.X + walk->TrailingX(s.Utf8, offset - r.Item->offset, int(s.Utf8Offsets[i + 1]) - offset);
     }
     last = std::max(last, Integer(PANGO_PIXELS(x)));
     s.CharEnds.push_back(i + 1 == text.size() ? s.Width : last);
@@ -305,16 +400,30 @@ void DrawDecorations(cairo_t* cr, const TFontFace& face, Integer width) {
 
 void RenderShaped(TDC& dc, TFontFace& face, TShapedText& shaped, double x, double y, const TRect& clip) {
   if (!dc.Surface || dc.Surface->Width <= 0 || dc.Surface->Height <= 0) return;
-  const TRegionData visible = dc.Clip().Intersect(TRegionData(clip));
-  if (visible.IsEmpty()) return;
+  // The parts of the DC's clip within `clip` (no region is built: a text is drawn often).
+  const std::vector<TRect>& clipRects = dc.Clip().Rects();
+  auto within = [&clip](const TRect& r) {
+    return TRect{std::max(r.Left, clip.Left), std::max(r.Top, clip.Top), std::min(r.Right, clip.Right),
+                 std::min(r.Bottom, clip.Bottom)};
+  };
+  TRect bounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  for (const TRect& r : clipRects) {
+    TRect v = within(r);
+    if (!v.IsEmpty())
+      bounds = {std::min(bounds.Left, v.Left), std::min(bounds.Top, v.Top), std::max(bounds.Right, v.Right),
+                std::max(bounds.Bottom, v.Bottom)};
+  }
+  if (bounds.Left == INT_MAX) return;
   TCairoTarget& t = CairoOf(dc);
   cairo_t* cr = t.Cr;
   cairo_surface_mark_dirty(t.Surface);
   cairo_save(cr);
   cairo_new_path(cr);
   const TSurface& surface = *dc.Surface;
-  for (const TRect& r : visible.Rects()) {
-    TRect d = surface.ToDevice(r);
+  for (const TRect& r : clipRects) {
+    TRect v = within(r);
+    if (v.IsEmpty()) continue;
+    TRect d = surface.ToDevice(v);
     cairo_rectangle(cr, d.Left, d.Top, d.Width(), d.Height());
   }
   cairo_clip(cr);
@@ -330,7 +439,7 @@ void RenderShaped(TDC& dc, TFontFace& face, TShapedText& shaped, double x, doubl
   DrawDecorations(cr, face, shaped.Width);
   cairo_restore(cr);
   cairo_surface_flush(t.Surface);
-  if (dc.MonoTarget) Threshold(*dc.Surface, visible.Bounds());
+  if (dc.MonoTarget) Threshold(*dc.Surface, bounds);
 }
 
 void AddTextToPath(TDC& dc, TPoint logical, const String& text) {

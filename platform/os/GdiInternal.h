@@ -119,7 +119,9 @@ struct TDC {
   bool HasPath = false;
   std::shared_ptr<TCairoTarget> Cairo;
 
-  // Effective clip in surface coordinates, recomputed when clip or geometry change.
+  // Effective clip in surface coordinates, recomputed when clip or geometry change. Every
+  // writer and reader of the target's pixels asks for it first: a deferred surface (the
+  // screen's) gets its pixels here.
   const TRegionData& Clip();
   void InvalidateClip() { FClipValid = false; }
 

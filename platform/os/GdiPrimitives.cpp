@@ -373,6 +373,7 @@ BOOL Blit(HDC destDC, int x, int y, int w, int h, HDC srcDC, int sx, int sy, int
   bool needSource = RopUsesSource(fore) || RopUsesSource(back);
   TDC* src = DCOf(srcDC);
   if (needSource && !src) return FALSE;
+  if (needSource) src->Surface->EnsurePixels();  // a source is read without its clip
   TBitmapObject* maskBmp = nullptr;
   if (mask && !(maskBmp = BitmapOf(mask))) return FALSE;
   if (w == 0 || h == 0 || (needSource && (sw == 0 || sh == 0))) return TRUE;

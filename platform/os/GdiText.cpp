@@ -45,6 +45,10 @@ struct TTabStops {
 
 // Splits at tabs (when expanding) and places the pieces; returns the total width.
 Integer PlaceRuns(TFontFace& face, const String& text, const TTabStops* tabs, Integer origin, std::vector<TRun>* runs) {
+  if (!tabs || text.find('\t') == String::npos) {
+    if (runs && !text.empty()) runs->push_back({text, 0});
+    return face.Width(text);
+  }
   Integer x = 0;
   size_t start = 0;
   while (true) {
@@ -266,7 +270,7 @@ class TDrawTextLayout {
   // `cut`: more text follows that is not shown, so the ellipsis is due even when the line fits.
   void Ellipsize(TDrawLine& line, Integer width, bool cut) const {
     if (!(FFormat & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))) return;
-    if (!cut && Measure(line.Text) <= width) return;
+    if (!cut && Fits(line.Text, width)) return;
     if ((FFormat & DT_PATH_ELLIPSIS) && !cut) {
       size_t sep = line.Text.find_last_of("\\/");
       if (sep != String::npos && sep > 0) {
@@ -330,14 +334,37 @@ class TDrawTextLayout {
     return n;
   }
 
+  bool Expands(const String& s) const { return FExpand && s.find('\t') != String::npos; }
+
+  // The start of `s` that reaches past `width` by more than a character, when it has one, else
+  // `s`. Whether a text fits and where its ellipsis goes depend on no more of it: the rest of a
+  // long text in a narrow cell is neither shaped nor measured.
+  String ReachingPart(const String& s, Integer width) const {
+    if (Expands(s)) return s;
+    const Integer reach = width + 2 * FFace.AveCharWidth;
+    Integer x = 0;
+    for (size_t i = 0; i + 1 < s.size(); ++i) {
+      x += FFace.Advance(Byte(s[i]));
+      if (x <= reach) continue;
+      String part = s.substr(0, i + 1);
+      return FFace.Width(part) > width + FFace.AveCharWidth ? part : s;
+    }
+    return s;
+  }
+
+  bool Fits(const String& s, Integer width) const {
+    return ReachingPart(s, width).size() == s.size() && Measure(s) <= width;
+  }
+
   // The longest prefix of `s` that, followed by the ellipsis and `tail`, fits.
   size_t FitPrefix(const String& s, const String& tail, Integer width, bool atWords) const {
     size_t lo = 0;
-    if (!FExpand || s.find('\t') == String::npos) {
-      // Estimate from the character positions of the whole string, then confirm by measuring.
+    if (!Expands(s)) {
+      // Estimate from the character positions of the string (of the part that can show), then
+      // confirm by measuring.
       Integer extra = Measure(kEllipsis + tail);
-      const std::vector<Integer>& ends = FFace.CharEnds(s);
-      while (lo < s.size() && ends[lo] + extra <= width) ++lo;
+      const std::vector<Integer>& ends = FFace.CharEnds(ReachingPart(s, width));
+      while (lo < ends.size() && ends[lo] + extra <= width) ++lo;
       while (lo > 0 && Measure(s.substr(0, lo) + kEllipsis + tail) > width) --lo;
     } else {
       size_t hi = s.size();
@@ -371,6 +398,15 @@ void UnderlinePrefix(TTextJob& job, const TDrawTextLayout& layout, const TDrawLi
   TRect c{std::max(r.Left, job.Clip.Left), std::max(r.Top, job.Clip.Top), std::min(r.Right, job.Clip.Right),
           std::min(r.Bottom, job.Clip.Bottom)};
   FillSurfaceRect(*job.DC, c, src, PATCOPY);
+}
+
+// Whether a line from `top` (logical) may put a pixel inside the DC's clip and `clip` (surface);
+// a glyph may reach a line's height above or below its line.
+bool LineMayShow(TDC& dc, const TRect& clip, Integer top, Integer height) {
+  const TRect reach = dc.Clip().Bounds();
+  const Integer y = dc.ToSurface(TPoint{0, top}).Y;
+  return std::max({y - height, reach.Top, clip.Top}) < std::min({y + 2 * height, reach.Bottom, clip.Bottom}) &&
+         std::max(reach.Left, clip.Left) < std::min(reach.Right, clip.Right);
 }
 
 int DrawTextCore(HDC dc, String text, LPRECT rect, UINT format, DRAWTEXTPARAMS* params, String* modified) {
@@ -420,6 +456,8 @@ int DrawTextCore(HDC dc, String text, LPRECT rect, UINT format, DRAWTEXTPARAMS* 
   Integer lineTop = y;
   for (size_t i = 0; i < visible; ++i, lineTop += lineHeight) {
     TDrawLine& line = lines[i];
+    // A line outside the DC's clip is neither fitted nor shaped, unless the caller wants it back.
+    if (!(modified && i == 0) && !d->PathOpen && !LineMayShow(*d, job.Clip, lineTop, lineHeight)) continue;
     // Broken lines fit by construction: only the end of the text may be cut.
     if (i + 1 == visible && visible < lines.size()) layout.Ellipsize(line, box.Width(), true);
     else if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE) || i + 1 == lines.size())

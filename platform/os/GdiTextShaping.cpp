@@ -1,6 +1,8 @@
-// Simple runs of single-byte text: a text whose every byte is a character the face's own font
-// draws as one glyph, in a Latin or common-script run, is laid out from a glyph cache of the font
-// instead of being itemized and shaped.
+// Simple runs of single-byte text. A text whose every byte alone is an item of the face's own
+// font in a Latin or common-script run is one such item: it is shaped in full without being
+// itemized. Once a face has shaped enough of them for learning to pay, a text whose every byte
+// the font also draws as one glyph is laid out from a glyph cache of the font instead of being
+// shaped; the first texts of a face (a program's start) learn nothing.
 //
 // The cache learns each byte's glyph and advance, and the advance of a glyph before each next
 // one (kerning), by shaping it once the full way in the same kind of run; the layout of a text is
@@ -11,6 +13,7 @@
 #include <pango/pangocairo.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/os/GdiTextEngine.h"
@@ -18,7 +21,10 @@
 
 namespace {
 
-bool gSimpleShapingEnabled = true;
+TSimpleShaping gSimpleShaping = TSimpleShaping::AfterWarmUp;
+
+// Texts of plain bytes a face shapes in full before it learns its glyph cache.
+constexpr size_t kWarmUpTexts = 64;
 
 constexpr int32_t kUnknownWidth = INT32_MIN;
 constexpr int32_t kComplexWidth = INT32_MIN + 1;
@@ -38,16 +44,23 @@ enum TRunKind : uint8_t { rkCommon = 0, rkLatin = 1 };
 
 struct TSimpleShaper {
   enum TByteState : uint8_t { kUnknown, kSimple, kComplex };
+  enum TCacheState : uint8_t { kUnchecked, kUsable, kUnusable };
 
-  TByteState State[256] = {};
+  // Alone, the byte is one item of the face's own font in a Latin or common run.
+  TByteState ItemState[256] = {};
+  // It also shapes as one plain glyph in both kinds of run (learnt for the glyph cache).
+  TByteState GlyphState[256] = {};
   TRunKind Script[256] = {};
   // The glyph of each simple byte alone, per kind of run.
   std::array<std::array<PangoGlyphInfo, 256>, 2> Glyphs{};
-  // The advance of the first glyph of each pair of simple bytes, per kind of run.
-  std::array<std::vector<int32_t>, 2> PairWidths;
+  // The advance of the first glyph of each pair of simple bytes, per kind of run, a row per
+  // first byte made when a text first has it (a face's texts use few of the 256).
+  std::array<std::array<std::unique_ptr<std::array<int32_t, 256>>, 256>, 2> PairWidths;
   // An item of each kind of run: its analysis (font, script, language) shapes and is copied.
   std::array<PangoItem*, 2> Items{};
-  bool Usable = false;
+  bool ItemsKnown = false;  // both items are of the face's own font
+  TCacheState Cache = kUnchecked;  // whether the cache lays texts out as full shaping does
+  size_t ShapedInFull = 0;         // texts of plain bytes shaped as one item
 
   ~TSimpleShaper() {
     for (PangoItem* item : Items)
@@ -57,7 +70,7 @@ struct TSimpleShaper {
 
 void TSimpleShaperDelete::operator()(TSimpleShaper* shaper) const { delete shaper; }
 
-void SetSimpleTextShaping(bool enabled) { gSimpleShapingEnabled = enabled; }
+void SetSimpleTextShaping(TSimpleShaping mode) { gSimpleShaping = mode; }
 
 namespace {
 
@@ -91,28 +104,34 @@ PangoGlyphString* ShapeAs(const TSimpleShaper& shaper, TRunKind kind, const std:
   return nullptr;
 }
 
-// A byte is simple when the full path draws it alone as one glyph of the face's own font in a
-// Latin or common run.
-void LearnByte(TSimpleShaper& shaper, TFontFace& face, Byte c) {
-  shaper.State[c] = TSimpleShaper::kComplex;
+// A byte is an item of its own when the full path itemizes it alone into one item of the face's
+// own font in a Latin or common run.
+void LearnItem(TSimpleShaper& shaper, TFontFace& face, Byte c) {
+  shaper.ItemState[c] = TSimpleShaper::kComplex;
   if (c < 0x20 || c == 0x7F) return;
   std::string utf8 = AnsiToUtf8(String(1, char(c)));
-  gunichar u = g_utf8_get_char(utf8.c_str());
-  GUnicodeScript script = g_unichar_get_script(u);
+  GUnicodeScript script = g_unichar_get_script(g_utf8_get_char(utf8.c_str()));
   if (script != G_UNICODE_SCRIPT_LATIN && script != G_UNICODE_SCRIPT_COMMON) return;
   PangoItem* item = SingleItem(utf8, face.Attrs);
   if (!item) return;
   bool ownFont = item->analysis.font == shaper.Items[rkLatin]->analysis.font;
   pango_item_free(item);
   if (!ownFont) return;
+  shaper.Script[c] = script == G_UNICODE_SCRIPT_LATIN ? rkLatin : rkCommon;
+  shaper.ItemState[c] = TSimpleShaper::kSimple;
+}
+
+// A byte of its own item is simple when the font draws it alone as one glyph in both kinds of run.
+void LearnGlyph(TSimpleShaper& shaper, Byte c) {
+  shaper.GlyphState[c] = TSimpleShaper::kComplex;
+  std::string utf8 = AnsiToUtf8(String(1, char(c)));
   for (TRunKind kind : {rkCommon, rkLatin}) {
     PangoGlyphString* glyphs = ShapeAs(shaper, kind, utf8, 1);
     if (!glyphs) return;
     shaper.Glyphs[kind][c] = glyphs->glyphs[0];
     pango_glyph_string_free(glyphs);
   }
-  shaper.Script[c] = script == G_UNICODE_SCRIPT_LATIN ? rkLatin : rkCommon;
-  shaper.State[c] = TSimpleShaper::kSimple;
+  shaper.GlyphState[c] = TSimpleShaper::kSimple;
 }
 
 // The advance of a's glyph before b's: their pair shaped once, taken when it is two glyphs, the
@@ -128,26 +147,43 @@ int32_t LearnPair(TSimpleShaper& shaper, TRunKind kind, Byte a, Byte b) {
   return width;
 }
 
+std::array<int32_t, 256>& PairRow(TSimpleShaper& shaper, TRunKind kind, Byte first) {
+  std::unique_ptr<std::array<int32_t, 256>>& row = shaper.PairWidths[kind][first];
+  if (!row) {
+    row = std::make_unique<std::array<int32_t, 256>>();
+    row->fill(kUnknownWidth);
+  }
+  return *row;
+}
+
+// The kind of run of a text of bytes that are items of their own; False for any other text.
+bool SimpleKind(TSimpleShaper& shaper, TFontFace& face, const String& text, TRunKind& kind) {
+  kind = rkCommon;
+  for (unsigned char c : text) {
+    if (shaper.ItemState[c] == TSimpleShaper::kUnknown) LearnItem(shaper, face, c);
+    if (shaper.ItemState[c] != TSimpleShaper::kSimple) return false;
+    if (shaper.Script[c] == rkLatin) kind = rkLatin;
+  }
+  return true;
+}
+
 // Walks a simple text, handing each byte and the advance of its glyph (the pair's advance, the
 // last glyph's own) to AGlyph; False as soon as a byte or a pair is not simple.
 template <class TGlyph>
 bool Walk(TSimpleShaper& shaper, TFontFace& face, const String& text, TRunKind& kind, const TGlyph& AGlyph) {
-  kind = rkCommon;
+  if (!SimpleKind(shaper, face, text, kind)) return false;
   for (unsigned char c : text) {
-    if (shaper.State[c] == TSimpleShaper::kUnknown) LearnByte(shaper, face, c);
-    if (shaper.State[c] != TSimpleShaper::kSimple) return false;
-    if (shaper.Script[c] == rkLatin) kind = rkLatin;
+    if (shaper.GlyphState[c] == TSimpleShaper::kUnknown) LearnGlyph(shaper, c);
+    if (shaper.GlyphState[c] != TSimpleShaper::kSimple) return false;
   }
-  std::vector<int32_t>& pairs = shaper.PairWidths[kind];
-  if (pairs.empty()) pairs.assign(256 * 256, kUnknownWidth);
   const size_t n = text.size();
   for (size_t i = 0; i + 1 < n; ++i) {
     Byte a = Byte(text[i]), b = Byte(text[i + 1]);
-    int32_t& width = pairs[size_t(a) * 256 + b];
+    int32_t& width = PairRow(shaper, kind, a)[b];
     if (width == kUnknownWidth) width = LearnPair(shaper, kind, a, b);
     if (width == kComplexWidth) return false;
   }
-  for (size_t i = 0; i + 1 < n; ++i) AGlyph(i, Byte(text[i]), pairs[size_t(Byte(text[i])) * 256 + Byte(text[i + 1])]);
+  for (size_t i = 0; i + 1 < n; ++i) AGlyph(i, Byte(text[i]), (*shaper.PairWidths[kind][Byte(text[i])])[Byte(text[i + 1])]);
   AGlyph(n - 1, Byte(text.back()), shaper.Glyphs[kind][Byte(text.back())].geometry.width);
   return true;
 }
@@ -156,6 +192,7 @@ bool Walk(TSimpleShaper& shaper, TFontFace& face, const String& text, TRunKind& 
 bool LayOutRun(TSimpleShaper& shaper, TFontFace& face, const String& text, TShapedText& s) {
   TRunKind kind;
   if (!Walk(shaper, face, text, kind, [](size_t, Byte, int32_t) {})) return false;
+  FillUtf8Offsets(s, text);
   const int n = int(text.size());
   PangoGlyphString* glyphs = pango_glyph_string_new();
   pango_glyph_string_set_size(glyphs, n);
@@ -185,55 +222,70 @@ bool SameLayout(const TShapedText& a, const TShapedText& b) {
   return ga == gb;
 }
 
-void Prepare(TShapedText& s, const String& text) {
-  s.Utf8 = AnsiToUtf8(text);
-  size_t offset = 0;
-  for (char c : text) {
-    s.Utf8Offsets.push_back(offset);
-    offset += AnsiToUtf8(String(1, c)).size();
-  }
-  s.Utf8Offsets.push_back(offset);
-}
-
-// The items of both kinds of run from one letter and one digit, both in the face's font; then the
-// check texts laid out both ways.
-TSimpleShaper* MakeShaper(TFontFace& face) {
+// The items of both kinds of run from one letter and one digit, both in the face's font.
+TSimpleShaper& MakeShaper(TFontFace& face) {
   face.SimpleShaper.reset(new TSimpleShaper);
   TSimpleShaper& shaper = *face.SimpleShaper;
   shaper.Items[rkLatin] = SingleItem("a", face.Attrs);
   shaper.Items[rkCommon] = SingleItem("0", face.Attrs);
-  if (!shaper.Items[rkLatin] || !shaper.Items[rkCommon] ||
-      shaper.Items[rkLatin]->analysis.font != shaper.Items[rkCommon]->analysis.font)
-    return &shaper;
-  shaper.Usable = true;
+  shaper.ItemsKnown = shaper.Items[rkLatin] && shaper.Items[rkCommon] &&
+                      shaper.Items[rkLatin]->analysis.font == shaper.Items[rkCommon]->analysis.font;
+  return shaper;
+}
+
+// The check texts laid out both ways: the glyph cache is used only when they agree.
+void CheckGlyphCache(TSimpleShaper& shaper, TFontFace& face) {
+  shaper.Cache = TSimpleShaper::kUsable;
   for (const char* sample : kCheckTexts) {
     TShapedText fast, full;
-    Prepare(fast, sample);
-    Prepare(full, sample);
+    fast.Utf8 = full.Utf8 = AnsiToUtf8(sample);
     ShapeRuns(full, face.Attrs);
     if (LayOutRun(shaper, face, sample, fast) && !SameLayout(fast, full)) {
-      shaper.Usable = false;
-      break;
+      shaper.Cache = TSimpleShaper::kUnusable;
+      return;
     }
   }
-  return &shaper;
 }
 
 }  // namespace
 
 namespace {
 
+TSimpleShaper& ShaperOf(TFontFace& face) { return face.SimpleShaper ? *face.SimpleShaper : MakeShaper(face); }
+
 TSimpleShaper* UsableShaper(TFontFace& face) {
-  if (!gSimpleShapingEnabled) return nullptr;
-  TSimpleShaper* shaper = face.SimpleShaper ? face.SimpleShaper.get() : MakeShaper(face);
-  return shaper->Usable ? shaper : nullptr;
+  if (gSimpleShaping == TSimpleShaping::Never) return nullptr;
+  TSimpleShaper& shaper = ShaperOf(face);
+  if (!shaper.ItemsKnown) return nullptr;
+  if (gSimpleShaping == TSimpleShaping::AfterWarmUp && shaper.ShapedInFull < kWarmUpTexts) return nullptr;
+  if (shaper.Cache == TSimpleShaper::kUnchecked) CheckGlyphCache(shaper, face);
+  return shaper.Cache == TSimpleShaper::kUsable ? &shaper : nullptr;
 }
+
 
 }  // namespace
 
 bool ShapeSimpleRun(TFontFace& face, const String& text, TShapedText& s) {
   TSimpleShaper* shaper = text.empty() ? nullptr : UsableShaper(face);
   return shaper && LayOutRun(*shaper, face, text, s);
+}
+
+bool ShapeOneItem(TFontFace& face, const String& text, TShapedText& s) {
+  if (text.empty()) return false;
+  TSimpleShaper& shaper = ShaperOf(face);
+  TRunKind kind;
+  if (!shaper.ItemsKnown || !SimpleKind(shaper, face, text, kind)) return false;
+  PangoItem* item = pango_item_copy(shaper.Items[kind]);
+  item->offset = 0;
+  item->length = int(s.Utf8.size());
+  item->num_chars = int(text.size());
+  PangoGlyphString* glyphs = pango_glyph_string_new();
+  pango_shape_with_flags(s.Utf8.c_str(), item->length, s.Utf8.c_str(), item->length, &item->analysis, glyphs,
+                         PANGO_SHAPE_ROUND_POSITIONS);
+  s.Runs.push_back({item, glyphs, 0});
+  s.Width = PANGO_PIXELS(pango_glyph_string_get_width(glyphs));
+  ++shaper.ShapedInFull;
+  return true;
 }
 
 bool SimpleRunWidth(TFontFace& face, const String& text, Integer& width) {

@@ -30,6 +30,18 @@ struct TSurface {
 
   TSurface() = default;
   TSurface(Integer w, Integer h, uint32_t fill = 0) : Width(w), Height(h), Pixels(size_t(w) * size_t(h), fill) {}
+  // A surface of a size whose pixels are allocated, all `fill`, only when first drawn into or
+  // read (EnsurePixels): the screen's, which DCs mostly only measure with.
+  static TSurface Deferred(Integer w, Integer h, uint32_t fill) {
+    TSurface s;
+    s.Width = w;
+    s.Height = h;
+    s.FDeferredFill = fill;
+    return s;
+  }
+  void EnsurePixels() {
+    if (Pixels.empty() && Width > 0 && Height > 0) Pixels.assign(size_t(Width) * size_t(Height), FDeferredFill);
+  }
   // A surface of a logical size at a device scale.
   TSurface(Integer logicalWidth, Integer logicalHeight, double scale, uint32_t fill)
       : TSurface(DeviceEdge(logicalWidth, scale), DeviceEdge(logicalHeight, scale), fill) {
@@ -59,6 +71,9 @@ struct TSurface {
   static Integer LogicalEdge(Integer device, double scale) { return Integer(std::lround(device / scale)); }
   // The logical unit a device pixel belongs to: the unit whose device edges enclose it.
   static Integer UnitOf(Integer device, double scale) { return Integer(std::ceil((device + 0.5) / scale)) - 1; }
+
+ private:
+  uint32_t FDeferredFill = 0;
 };
 
 // Visits the device pixels of a logical rectangle of a surface: f(pixel, logicalX, logicalY).

@@ -22,11 +22,22 @@ std::map<HDC, TDCRec>& OpenDCs() {
   return dcs;
 }
 
-PSurface& ScreenSurface() {
-  static PSurface screen;
+constexpr uint32_t kScreenPixel = 0x00808080;  // what the screen's DCs read where none drew
+
+// The screen's DCs share one surface while any of them is open; the last one released frees it.
+// Its pixels are made only when one of them draws or reads: measuring needs none.
+std::weak_ptr<TSurface>& SharedScreenSurface() {
+  static std::weak_ptr<TSurface> screen;
+  return screen;
+}
+
+PSurface ScreenSurface() {
   TRect r = Backend().ScreenRect();
-  if (!screen || screen->Width != r.Width() || screen->Height != r.Height())
-    screen = std::make_shared<TSurface>(r.Width(), r.Height(), 0x00808080);
+  PSurface screen = SharedScreenSurface().lock();
+  if (!screen || screen->Width != r.Width() || screen->Height != r.Height()) {
+    screen = std::make_shared<TSurface>(TSurface::Deferred(r.Width(), r.Height(), kScreenPixel));
+    SharedScreenSurface() = screen;
+  }
   return screen;
 }
 
@@ -362,6 +373,8 @@ HDC GetDCEx(HWND wnd, HRGN clip, DWORD flags) {
   if (dc) OpenDCs()[dc] = TDCRec{wnd, flags, false};
   return dc;
 }
+
+const TSurface* Headless::OpenScreenSurface() { return SharedScreenSurface().lock().get(); }
 
 HDC GetDC(HWND wnd) {
   TWindowRec* w = FindWindowRec(wnd);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/os/GdiTextEngine.h"
 #include "tests/platform/os/GdiTestSupport.h"
 
 namespace {
@@ -254,6 +255,56 @@ TEST_F(GdiText, EllipsesShortenToFit) {
   RECT wide{0, 0, 150, 20};
   DrawTextEx(DC(), fits, -1, &wide, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING, nullptr);
   EXPECT_STREQ(fits, "Short");
+}
+
+// A long text in a narrow cell is cut where the whole text would be cut, with the longest start
+// that fits before its ellipsis, though only the part that can show is shaped.
+TEST_F(GdiText, EllipsesOfLongTextsKeepTheLongestStartThatFits) {
+  const char* const texts[] = {
+      "Das Erste HD 1234567 with a long tail of words that never shows", "AVAVAVAVAVAVAVAVAVAVAVAVAVAVAV",
+      "office fi fl ffi office fi fl ffi office", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
+      "Caf\xE9 \xD6sterreich \x84quoted\x93 \x80 100 Caf\xE9 \xD6sterreich"};
+  for (const char* text : texts)
+    for (int width : {20, 47, 90, 131}) {
+      char buf[128];
+      std::strcpy(buf, text);
+      RECT r{0, 0, width, 20};
+      DrawTextEx(DC(), buf, -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING | DT_NOPREFIX, nullptr);
+      const std::string cut = buf;
+      ASSERT_GE(cut.size(), 3u);
+      const size_t kept = cut.size() - 3;
+      EXPECT_EQ(cut.substr(0, kept) + "...", std::string(text).substr(0, kept) + "...") << text;
+      if (kept > 0) {
+        EXPECT_LE(Width(buf), width) << text << " in " << width;
+      }
+      const std::string longer = std::string(text).substr(0, kept + 1) + "...";
+      EXPECT_GT(Width(longer.c_str()), width) << text << " in " << width << ": \"" << cut << "\" could keep more";
+    }
+}
+
+// Shaping follows what can show: the tail of a long text cut by its ellipsis, and lines outside
+// the clip, are not shaped (unless the caller asks for the text as drawn).
+TEST_F(GdiText, OnlyTextThatCanShowIsShaped) {
+  TFontFace& face = FaceOfFont(FFont);
+  const String longText = "Astra 19.2E transponder 11494 H 22000 of a text far wider than its cell";
+  RECT narrow{0, 0, 60, 20};
+  DrawText(DC(), longText.c_str(), -1, &narrow, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+  EXPECT_FALSE(face.HasShape(longText));
+  EXPECT_GT(FCanvas.Count(kBlack), 0);
+  const String hidden = "Hot Bird 13E below the clip";
+  HRGN top = CreateRectRgn(0, 0, 200, 20);
+  SelectClipRgn(DC(), top);
+  RECT below{0, 40, 200, 60};
+  DrawText(DC(), hidden.c_str(), -1, &below, DT_SINGLELINE | DT_NOPREFIX);
+  EXPECT_FALSE(face.HasShape(hidden));
+  char asked[64] = "Hot Bird 13E asked for below the clip";
+  DrawTextEx(DC(), asked, -1, &below, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING | DT_NOPREFIX, nullptr);
+  EXPECT_EQ(std::string(asked).substr(std::strlen(asked) - 3), "...");
+  RECT inside{0, 0, 200, 20};
+  DrawText(DC(), hidden.c_str(), -1, &inside, DT_SINGLELINE | DT_NOPREFIX);
+  EXPECT_TRUE(face.HasShape(hidden));
+  SelectClipRgn(DC(), nullptr);
+  DeleteObject(top);
 }
 
 TEST_F(GdiText, PrefixesAreHiddenAndUnderlined) {

@@ -3,6 +3,7 @@
 #include "WinTestSupport.h"
 
 #include "platform/os/Gdi.h"
+#include "platform/os/GdiScopes.h"
 
 namespace {
 
@@ -289,6 +290,41 @@ TEST_F(WinResizeTest, AnOpenDeviceContextFollowsItsWindow) {
   EXPECT_EQ(At(top, 105, 105), 0x00FF00u);
   EXPECT_NE(At(top, 5, 5), 0x00FF00u);
   EXPECT_EQ(WindowFromDC(dc), nullptr);
+}
+
+// A DC of the screen that only measures makes no screen-sized pixels; DCs that draw share them,
+// and the last one released frees them.
+TEST_F(WinPaintTest, TheScreensPixelsAreMadeToDrawAndFreedWithTheLastScreenDC) {
+  {
+    TMeasureDC measure;
+    SIZE size{};
+    GetTextExtentPoint32(measure.Handle(), "Wg", 2, &size);
+    EXPECT_GT(size.cx, 0);
+    EXPECT_EQ(GetNearestColor(measure.Handle(), RGB(1, 2, 3)), RGB(1, 2, 3));
+    ASSERT_NE(Headless::OpenScreenSurface(), nullptr);
+    EXPECT_TRUE(Headless::OpenScreenSurface()->Pixels.empty());
+  }
+  EXPECT_EQ(Headless::OpenScreenSurface(), nullptr);
+  HDC first = GetDC(nullptr), second = GetDC(nullptr);
+  RECT r = Rect(0, 0, 4, 4);
+  FillRect(first, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(nullptr, first);
+  EXPECT_EQ(GetPixel(second, 1, 1), RGB(255, 255, 255));
+  ReleaseDC(nullptr, second);
+  EXPECT_EQ(Headless::OpenScreenSurface(), nullptr);
+}
+
+TEST_F(WinPaintTest, AScreenDCNoneDrewOnReadsGreyAsABlitSource) {
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 2, 2);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  EXPECT_TRUE(BitBlt(memory, 0, 0, 2, 2, screen, 10, 10, SRCCOPY));
+  EXPECT_EQ(GetPixel(memory, 1, 1), RGB(128, 128, 128));
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
 }
 
 }  // namespace
