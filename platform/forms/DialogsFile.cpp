@@ -1,5 +1,5 @@
 // The open and save dialogs: a modal form of ours with a folder view, parent navigation, a typed
-// folder path, the file name, the filter's types and the read-only check box.
+// folder path, the file name, the filter's types as a drop-down and the read-only check box.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -9,7 +9,9 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/DialogsInternal.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/os/Theme.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Scopes.h"
 #include "platform/rtl/StringList.h"
@@ -88,6 +90,170 @@ std::vector<TFolderEntry> ListFolder(const String& Folder, const String& Masks, 
 
 constexpr char kFolderMark = '/';
 
+// A menu caption that shows the text as it is ('&' marks no letter).
+String LiteralMenuCaption(const String& Text) {
+  String caption;
+  for (char c : Text) caption += c == '&' ? String("&&") : String(1, c);
+  return caption;
+}
+
+// The file types as a drop-down list: the chosen type beside a drop button. A click, F4 or
+// Alt+Down drops the list of types (a menu under the box, the chosen type checked); Up, Down,
+// Home and End choose another type at once. OnChange follows every change of the choice.
+class TFileTypeBox : public TCustomControl {
+  QJ_INLINE_CLASS(TFileTypeBox, TCustomControl)
+ public:
+  explicit TFileTypeBox(TComponent* AOwner) : TCustomControl(AOwner) {
+    SetTabStop(true);
+    SetColor(clWindow);
+    FList = New<TPopupMenu>(this);
+  }
+
+  void SetTypes(std::vector<String> Names) {
+    FTypes = std::move(Names);
+    FIndex = FTypes.empty() ? -1 : 0;
+    Invalidate();
+  }
+  Integer GetItemIndex() const { return FIndex; }
+  void SetItemIndex(Integer Value) {
+    if (Value < 0 || Value >= Count() || Value == FIndex) return;
+    FIndex = Value;
+    Invalidate();
+  }
+  // Drops the list and returns once it closed (a type chosen from it has been taken).
+  void DropDown() {
+    if (FTypes.empty()) return;
+    BuildList();
+    TValueScope<bool> dropped(FDropped, true);
+    Invalidate();
+    const TPoint below = ClientToScreen({0, GetHeight()});
+    FList->Popup(below.X, below.Y);
+    if (!FTypes.empty()) Invalidate();
+  }
+  TNotifyEvent OnChange;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override {
+    TCustomControl::CreateParams(Params);
+    Params.ExStyle |= WS_EX_CLIENTEDGE;
+  }
+  void WndProc(TMessage& M) override {
+    if (M.Msg == WM_GETDLGCODE) {
+      M.Result = DLGC_WANTARROWS;
+      return;
+    }
+    TCustomControl::WndProc(M);
+  }
+  void Paint() override {
+    TCanvas* c = GetCanvas();
+    const TRect client = GetClientRect();
+    const TRect button = ButtonRect();
+    c->GetBrush()->SetColor(GetEnabled() ? clWindow : clBtnFace);
+    c->FillRect({client.Left, client.Top, button.Left, client.Bottom});
+    PaintButton(button);
+    TRect text{client.Left + 1, client.Top + 1, button.Left - 1, client.Bottom - 1};
+    const bool highlighted = Focused() && !FDropped;
+    if (highlighted) {
+      c->GetBrush()->SetColor(clHighlight);
+      c->FillRect(text);
+    }
+    if (FIndex >= 0) PaintType(FTypes[FIndex], {text.Left + 2, text.Top, text.Right - 2, text.Bottom}, highlighted);
+    if (highlighted) c->DrawFocusRect(text);
+  }
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
+    if (CanFocus()) SetFocus();
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+    if (Button == mbLeft) DropDown();
+  }
+  void KeyDown(Word& Key, TShiftState Shift) override {
+    const bool alt = Shift & ssAlt;
+    if (Key == VK_F4 || (alt && (Key == VK_DOWN || Key == VK_UP))) {
+      Key = 0;
+      DropDown();
+      return;
+    }
+    Integer to = FIndex;
+    switch (Key) {
+      case VK_UP:
+      case VK_LEFT: to = FIndex - 1; break;
+      case VK_DOWN:
+      case VK_RIGHT: to = FIndex + 1; break;
+      case VK_HOME: to = 0; break;
+      case VK_END: to = Count() - 1; break;
+      default: TCustomControl::KeyDown(Key, Shift); return;
+    }
+    Key = 0;
+    Choose(to);
+  }
+  void DoEnter() override {
+    Invalidate();
+    TCustomControl::DoEnter();
+  }
+  void DoExit() override {
+    Invalidate();
+    TCustomControl::DoExit();
+  }
+
+ private:
+  Integer Count() const { return static_cast<Integer>(FTypes.size()); }
+
+  void Choose(Integer Index) {
+    if (Index < 0 || Index >= Count() || Index == FIndex) return;
+    SetItemIndex(Index);
+    if (OnChange) OnChange(this);
+  }
+
+  TRect ButtonRect() {
+    const TRect client = GetClientRect();
+    const Integer width = std::min<Integer>(GetSystemMetrics(SM_CXVSCROLL), client.Width());
+    return {client.Right - width, client.Top, client.Right, client.Bottom};
+  }
+
+  void PaintType(const String& Name, const TRect& R, bool Highlighted) {
+    TCanvas* c = GetCanvas();
+    c->GetFont()->Assign(GetFont());
+    c->RequiredState(csHandleValid | csFontValid);
+    HDC dc = c->GetHandle();
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ColorToRGB(!GetEnabled() ? clGrayText : Highlighted ? clHighlightText : clWindowText));
+    RECT r = R;
+    DrawText(dc, Name.c_str(), static_cast<int>(Name.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  }
+
+  // The theme's drop button, or the classic scroll arrow button, pressed while the list is down.
+  void PaintButton(const TRect& Button) {
+    TCanvas* c = GetCanvas();
+    c->RequiredState(csHandleValid);
+    RECT r = Button;
+    if (HTHEME theme = OpenThemeData(GetHandle(), u"ComboBox")) {
+      const Integer state = !GetEnabled() ? BLS_DISABLED : FDropped ? BLS_PRESSED : BLS_NORMAL;
+      c->GetBrush()->SetColor(clWindow);
+      c->FillRect(Button);
+      DrawThemeBackground(theme, c->GetHandle(), CP_DROPDOWNBUTTON, state, &r, nullptr);
+      CloseThemeData(theme);
+      return;
+    }
+    const UINT state = DFCS_SCROLLCOMBOBOX | (FDropped ? DFCS_PUSHED | DFCS_FLAT : 0u) | (GetEnabled() ? 0u : DFCS_INACTIVE);
+    DrawFrameControl(c->GetHandle(), &r, DFC_SCROLL, state);
+  }
+
+  void BuildList() {
+    TMenuItem* items = FList->GetItems();
+    items->Clear();
+    for (Integer i = 0; i < Count(); ++i) {
+      TMenuItem* item = NewItem(LiteralMenuCaption(FTypes[i]), scNone, i == FIndex, true,
+                                [this, i](TObject*) { Choose(i); }, 0, "");
+      item->SetRadioItem(true);
+      items->Add(item);
+    }
+  }
+
+  std::vector<String> FTypes;
+  Integer FIndex = -1;
+  bool FDropped = false;
+  TPopupMenu* FList = nullptr;
+};
+
 // The dialog's form; it hands the chosen name to the dialog, which checks it.
 class TFileDialogForm : public TForm {
   QJ_INLINE_CLASS(TFileDialogForm, TForm)
@@ -97,11 +263,11 @@ class TFileDialogForm : public TForm {
     SetBorderStyle(bsDialog);
     SetCaption(Dialog->GetTitle().empty() ? LoadResString(Save ? &SSaveTitle : &SOpenTitle) : Dialog->GetTitle());
     SetClientWidth(440);
-    SetClientHeight(336);
+    SetClientHeight(308);
     BuildControls(Save);
     Integer index = Dialog->GetFilterIndex();
     if (index < 1 || index > static_cast<Integer>(FFilters.size())) index = 1;
-    if (!FFilters.empty()) FTypes->SetItemIndex(index - 1);
+    FTypes->SetItemIndex(index - 1);
     FName->SetText(ExtractFileName(Dialog->GetFileName()));
     Navigate(Folder);
     // A form not shown yet takes its active control only while loading.
@@ -145,14 +311,16 @@ class TFileDialogForm : public TForm {
     };
     FName = Add<TEdit>("FileNameEdit", 100, 218, 250, 23);
     AddLabel("File &name:", 218, FName);
-    FTypes = Add<TListBox>("TypeList", 100, 249, 250, 52);
+    FTypes = Add<TFileTypeBox>("TypeList", 100, 249, 250, 23);
     AddLabel("Files of &type:", 249, FTypes);
-    for (const TFileFilter& f : FFilters) FTypes->GetItems()->Add(f.Name);
-    FTypes->OnClick = [this](TObject*) {
+    std::vector<String> types;
+    for (const TFileFilter& f : FFilters) types.push_back(f.Name);
+    FTypes->SetTypes(std::move(types));
+    FTypes->OnChange = [this](TObject*) {
       FMask.clear();
       Fill();
     };
-    FReadOnly = Add<TCheckBox>("ReadOnlyCheck", 100, 308, 200, 20);
+    FReadOnly = Add<TCheckBox>("ReadOnlyCheck", 100, 280, 200, 20);
     FReadOnly->SetCaption("Open as &read-only");
     FReadOnly->SetChecked(FDialog->GetOptions() & ofReadOnly);
     FReadOnly->SetVisible(!Save && !(FDialog->GetOptions() & ofHideReadOnly));
@@ -264,7 +432,7 @@ class TFileDialogForm : public TForm {
   TEdit* FFolder = nullptr;
   TListBox* FList = nullptr;
   TEdit* FName = nullptr;
-  TListBox* FTypes = nullptr;
+  TFileTypeBox* FTypes = nullptr;
   TCheckBox* FReadOnly = nullptr;
 };
 
@@ -365,12 +533,15 @@ bool TOpenDialog::TakeEnvironmentAnswer(const String& Answer) {
 }
 
 bool TOpenDialog::Execute() {
-  String folder = StartFolder();
   switch (AnswerHeadless()) {
     case daCancel: return false;
-    case daOk: return AcceptFileName(FFileName, folder);
+    case daOk: return AcceptFileName(FFileName, StartFolder());
     case daShow: break;
   }
-  TOwned<TFileDialogForm> form(New<TFileDialogForm>(this, folder, IsSaveDialog()));
+  TOwned<TForm> form(CreateFileDialogForm(this));
   return ShowDialogForm(form.get()) == mrOk;
+}
+
+TForm* CreateFileDialogForm(TOpenDialog* Dialog) {
+  return New<TFileDialogForm>(Dialog, Dialog->StartFolder(), Dialog->IsSaveDialog());
 }
