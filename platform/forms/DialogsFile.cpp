@@ -1,5 +1,6 @@
-// The open and save dialogs: a modal form of ours with a folder view, parent navigation, a typed
-// folder path, the file name, the filter's types as a drop-down and the read-only check box.
+// The open and save dialogs: the desktop's file chooser where the desktop has one, else a modal
+// form of ours with a folder view, parent navigation, a typed folder path, the file name, the
+// filter's types as a drop-down and the read-only check box.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -8,9 +9,11 @@
 
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/DialogsInternal.h"
+#include "platform/forms/DialogsPortal.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/os/Shell.h"
 #include "platform/os/Theme.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Scopes.h"
@@ -28,6 +31,8 @@ const TResourceString SFileNotFound = {61212, "%s\nFile not found.\nCheck the fi
 const TResourceString SPathNotFound = {61213, "%s\nPath does not exist.\nCheck the path and try again."};
 const TResourceString SReplaceFile = {61214, "%s already exists.\nDo you want to replace it?"};
 const TResourceString SFolderNotFound = {61215, "%s\nThe folder does not exist."};
+const TResourceString SNotLocalFile = {61221, "%s\nis not a file on this computer."};
+const TResourceString SUnusableFileName = {61222, "%s\nThe file name has characters this program cannot use."};
 
 bool IsWildcard(const String& Name) { return Name.find_first_of("*?") != String::npos; }
 
@@ -532,14 +537,101 @@ bool TOpenDialog::TakeEnvironmentAnswer(const String& Answer) {
   return true;
 }
 
+namespace {
+
+// What the desktop's chooser is asked for a dialog: its title, types, folder, name and owner.
+TFileChooserQuestion ChooserQuestion(TOpenDialog* Dialog) {
+  TFileChooserQuestion question;
+  question.Save = Dialog->IsSaveDialog();
+  question.Multiple = !question.Save && (Dialog->GetOptions() & ofAllowMultiSelect);
+  question.Title = Dialog->GetTitle().empty() ? LoadResString(question.Save ? &SSaveTitle : &SOpenTitle)
+                                              : Dialog->GetTitle();
+  question.Filters = ParseFileFilter(Dialog->GetFilter());
+  question.FilterIndex = Dialog->GetFilterIndex() - 1;
+  question.Folder = Dialog->StartFolder();
+  question.Name = ExtractFileName(Dialog->GetFileName());
+  HWND owner = GetActiveWindow();
+  if (!owner && Application->GetMainForm() && Application->GetMainForm()->HandleAllocated())
+    owner = Application->GetMainForm()->GetHandle();
+  question.ParentWindow = ExternalWindowHandle(owner);
+  return question;
+}
+
+// Asks the desktop's chooser and runs our message loop, the program's windows disabled as for a
+// dialog of ours, until it answers. An application that ends meanwhile gives the question up.
+TFileChooserAnswer AskDesktopFileChooser(const TFileChooserQuestion& Question) {
+  TFileChooserRequest request(Question);
+  if (request.Finished()) return request.Answer();
+  TModalWindowsScope modal;
+  while (!request.Finished()) {
+    Application->HandleMessage();
+    if (Application->GetTerminated()) {
+      TFileChooserAnswer cancelled;
+      cancelled.Result = TFileChooserResult::Cancelled;
+      return cancelled;
+    }
+  }
+  return request.Answer();
+}
+
+// The file a chosen URI names, in the code page; "" (after saying why) for one that is no local
+// file or whose name the code page cannot hold.
+String FileNameFromChooser(const std::string& Uri) {
+  const std::string path = LocalPathFromUri(Uri);
+  if (path.empty()) {
+    MessageDlg(Format(LoadResString(&SNotLocalFile), {Utf8ToAnsi(Uri)}), mtWarning, mbOKOnly, 0);
+    return "";
+  }
+  const String name = FileNameFromOs(path);
+  if (FileNameToOs(name) != path) {
+    MessageDlg(Format(LoadResString(&SUnusableFileName), {name}), mtWarning, mbOKOnly, 0);
+    return "";
+  }
+  return name;
+}
+
+// Takes the chooser's files (the chooser asked its own questions: the overwrite, a missing name);
+// false, with the dialog as it was, when one of them cannot be used.
+bool TakeChosenFiles(TOpenDialog* Dialog, const TFileChooserAnswer& Answer) {
+  std::vector<String> names;
+  for (const std::string& uri : Answer.Uris) {
+    String name = FileNameFromChooser(uri);
+    if (name.empty()) return false;
+    names.push_back(name);
+  }
+  if (names.empty()) return false;
+  Dialog->SetFileName(names.front());
+  TStrings* files = Dialog->GetFiles();
+  files->Clear();
+  for (const String& name : names) files->Add(name);
+  if (Answer.FilterIndex >= 0) Dialog->SetFilterIndex(Answer.FilterIndex + 1);
+  return true;
+}
+
+// The desktop's chooser, or the form of ours where there is none.
+bool ChooseFiles(TOpenDialog* Dialog) {
+  const TFileChooserAnswer answer = AskDesktopFileChooser(ChooserQuestion(Dialog));
+  switch (answer.Result) {
+    case TFileChooserResult::Chosen: return TakeChosenFiles(Dialog, answer);
+    case TFileChooserResult::Cancelled: return false;
+    case TFileChooserResult::NoChooser: break;
+  }
+  TOwned<TForm> form(CreateFileDialogForm(Dialog));
+  return form->ShowModal() == mrOk;
+}
+
+}  // namespace
+
 bool TOpenDialog::Execute() {
   switch (AnswerHeadless()) {
     case daCancel: return false;
     case daOk: return AcceptFileName(FFileName, StartFolder());
     case daShow: break;
   }
-  TOwned<TForm> form(CreateFileDialogForm(this));
-  return ShowDialogForm(form.get()) == mrOk;
+  if (OnShow) OnShow(this);
+  const bool chosen = ChooseFiles(this);
+  if (OnClose) OnClose(this);
+  return chosen;
 }
 
 TForm* CreateFileDialogForm(TOpenDialog* Dialog) {
