@@ -268,8 +268,9 @@ class TFileDialogForm : public TForm {
     SetBorderStyle(bsDialog);
     SetCaption(Dialog->GetTitle().empty() ? LoadResString(Save ? &SSaveTitle : &SOpenTitle) : Dialog->GetTitle());
     SetClientWidth(440);
-    SetClientHeight(308);
     BuildControls(Save);
+    // The read-only box takes a row of its own when it shows.
+    SetClientHeight(FReadOnly->GetVisible() ? 308 : 282);
     Integer index = Dialog->GetFilterIndex();
     if (index < 1 || index > static_cast<Integer>(FFilters.size())) index = 1;
     FTypes->SetItemIndex(index - 1);

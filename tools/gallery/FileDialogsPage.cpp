@@ -10,6 +10,7 @@
 namespace {
 
 constexpr Integer kFileDialogColumn = 490;
+constexpr Integer kFileDialogGap = 24;
 const char* const kGalleryImageFilter = "DB Data File(*.IMG)|*.img|All File(*.*)|*.*";
 
 // The same folder for every page and run, so the shots list the same entries.
@@ -32,12 +33,16 @@ TForm* NewFileDialogForm(TWinControl* Parent, TOpenDialog* ADialog) {
 }
 
 void BuildFileDialogsPage(TWinControl* Parent) {
-  AddDialogSample(Parent, "Open", kMargin, NewFileDialogForm(Parent, New<TOpenDialog>(Parent)));
+  const Integer next =
+      AddDialogSample(Parent, "Open", kMargin, NewFileDialogForm(Parent, New<TOpenDialog>(Parent))) + kFileDialogGap;
   auto* save = New<TSaveDialog>(Parent);
   save->SetFileName("sample.img");
   save->SetFilterIndex(2);
   AddDialogSample(Parent, "Save As, all files listed", kMargin, NewFileDialogForm(Parent, save),
                   kMargin + kFileDialogColumn);
+  auto* readOnly = New<TOpenDialog>(Parent);
+  readOnly->SetOptions(ofReadOnly | ofEnableSizing);
+  AddDialogSample(Parent, "Open with the read-only box", next, NewFileDialogForm(Parent, readOnly));
 }
 
 }  // namespace
