@@ -36,16 +36,6 @@ const TResourceString SUnusableFileName = {61222, "%s\nThe file name has charact
 
 bool IsWildcard(const String& Name) { return Name.find_first_of("*?") != String::npos; }
 
-// The pieces of Text between separators, empty ones included.
-std::vector<String> SplitAt(const String& Text, char Separator) {
-  std::vector<String> pieces;
-  size_t start = 0;
-  for (size_t end; (end = Text.find(Separator, start)) != String::npos; start = end + 1)
-    pieces.push_back(Text.substr(start, end - start));
-  pieces.push_back(Text.substr(start));
-  return pieces;
-}
-
 // * and ? matching, letters compared without case.
 bool MatchMask(const char* Name, const char* Mask) {
   for (; *Mask; ++Mask, ++Name) {

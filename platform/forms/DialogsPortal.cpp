@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/forms/DialogsInternal.h"
 #include "platform/os/Shell.h"
 #include "platform/os/Windows.h"
 #include "platform/rtl/FileUtils.h"
@@ -58,13 +59,9 @@ std::string SenderPathElement(const char* UniqueName) {
 GVariant* FilterVariant(const TFileFilter& Filter) {
   GVariantBuilder patterns;
   g_variant_builder_init(&patterns, G_VARIANT_TYPE("a(us)"));
-  size_t start = 0;
-  while (start <= Filter.Masks.size()) {
-    size_t end = Filter.Masks.find(';', start);
-    if (end == String::npos) end = Filter.Masks.size();
-    const String mask = Trim(Filter.Masks.substr(start, end - start));
+  for (const String& piece : SplitAt(Filter.Masks, ';')) {
+    const String mask = Trim(piece);
     if (!mask.empty()) g_variant_builder_add(&patterns, "(us)", kGlobPattern, mask == "*.*" ? "*" : AnsiToUtf8(mask).c_str());
-    start = end + 1;
   }
   return g_variant_new("(s@a(us))", AnsiToUtf8(Filter.Name).c_str(), g_variant_builder_end(&patterns));
 }
