@@ -154,6 +154,14 @@ void SaveScreenShot(const std::string& Display, const char* Name) {
   for (uint32_t p : pixels) out << char(p >> 16) << char(p >> 8) << char(p);
 }
 
+// File Save As from the File menu: the item is clicked once the open menu shows it.
+bool ChooseSaveAs(const std::string& Display, const TFileMenuPlaces& Menu) {
+  TXScreenReader screen(Display);
+  auto item = [&] { return screen.Pixels(Menu.SaveAs.X - 20, Menu.SaveAs.Y - 3, 40, 6); };
+  const std::vector<uint32_t> closed = item();
+  return XClickAt(Menu.FileMenu) && WaitUntilSeen([&] { return item() != closed; }) && XClickAt(Menu.SaveAs);
+}
+
 std::string MainTitle(const String& File) { return "QJ Editor v2.3 : " + File; }
 
 String FirstChannelName(const TDBImage& Image) { return Image.Channel(Image.OrderList(true).front()).Name; }
@@ -188,7 +196,7 @@ TEST(QJEditFileChooser, OpenAndSaveAsGoThroughTheDesktopsChooser) {
   const std::string window = WaitForTitle("QJ Editor v2.3");
   ASSERT_FALSE(window.empty()) << "the main window did not show";
 
-  XDoCommand("windowfocus " + window);
+  XDoCommand("windowfocus --sync " + window);
   ASSERT_TRUE(XDoCommand("key ctrl+o"));
   ASSERT_TRUE(WaitUntilSeen([&] { return portal.Calls().size() == 1; })) << "File Open asked the portal";
   ASSERT_FALSE(WaitForTitle(MainTitle(file)).empty()) << "the chosen file opened";
@@ -205,15 +213,14 @@ TEST(QJEditFileChooser, OpenAndSaveAsGoThroughTheDesktopsChooser) {
   const String copy = folder.File("copy.img");
   answer.Uris = {"file://" + copy};
   portal.SetScript(answer);
-  ASSERT_TRUE(XClickAt(menu.FileMenu));
-  ASSERT_TRUE(XClickAt(menu.SaveAs));
+  ASSERT_TRUE(ChooseSaveAs(server.Display(), menu));
   ASSERT_TRUE(WaitUntilSeen([&] { return portal.Calls().size() == 2; })) << "Save As asked the portal";
   EXPECT_TRUE(WaitUntilSeen([&] { return HoldsImageOf(copy, sample); })) << "the image went to the chosen file";
   EXPECT_EQ(portal.Calls()[1].Method, "SaveFile");
   EXPECT_EQ(portal.Calls()[1].Title, "Save As");
   EXPECT_EQ(portal.Calls()[1].ParentWindow, parent);
 
-  XDoCommand("windowfocus " + window);
+  XDoCommand("windowfocus --sync " + window);
   ASSERT_TRUE(XDoCommand("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);
   EXPECT_FALSE(std::filesystem::exists(folder.File("boxes.log"))) << ReadWholeFile(folder.File("boxes.log"));
@@ -240,25 +247,24 @@ TEST(QJEditFileChooser, WithoutABusOurDialogRefusesMissingNamesAndAsksBeforeRepl
   const std::string window = WaitForTitle("QJ Editor v2.3");
   ASSERT_FALSE(window.empty()) << "the main window did not show";
 
-  XDoCommand("windowfocus " + window);
+  XDoCommand("windowfocus --sync " + window);
   ASSERT_TRUE(XDoCommand("key ctrl+o"));
   const std::string open = WaitForTitle("Open");
   ASSERT_FALSE(open.empty()) << "our Open dialog shows";
-  XDoCommand("windowfocus " + open);
+  XDoCommand("windowfocus --sync " + open);
   ASSERT_TRUE(XDoCommand("type --delay 20 missing.img") && XDoCommand("key Return"));
   ASSERT_TRUE(WaitUntilSeen([&] { return ReadWholeFile(boxes).find("File not found.") != std::string::npos; }))
       << ReadWholeFile(boxes);
   EXPECT_FALSE(WaitForTitle("Open").empty()) << "the dialog stays open";
   SaveScreenShot(server.Display(), "chooser-own-open-refused");
-  XDoCommand("windowfocus " + open);
+  XDoCommand("windowfocus --sync " + open);
   ASSERT_TRUE(XDoCommand("key ctrl+a") && XDoCommand("type --delay 20 sample.img") && XDoCommand("key Return"));
   ASSERT_FALSE(WaitForTitle(MainTitle(file)).empty()) << "the named file opened";
 
-  ASSERT_TRUE(XClickAt(menu.FileMenu));
-  ASSERT_TRUE(XClickAt(menu.SaveAs));
+  ASSERT_TRUE(ChooseSaveAs(server.Display(), menu));
   const std::string save = WaitForTitle("Save As");
   ASSERT_FALSE(save.empty()) << "our Save As dialog shows";
-  XDoCommand("windowfocus " + save);
+  XDoCommand("windowfocus --sync " + save);
   ASSERT_TRUE(XDoCommand("type --delay 20 other.img") && XDoCommand("key Return"));
   SaveScreenShot(server.Display(), "chooser-own-save-as");
   const std::string question = "other.img already exists. Do you want to replace it?|no";
@@ -266,12 +272,12 @@ TEST(QJEditFileChooser, WithoutABusOurDialogRefusesMissingNamesAndAsksBeforeRepl
       << ReadWholeFile(boxes);
   EXPECT_TRUE(HoldsImageOf(target, other)) << "No replaced nothing";
   EXPECT_FALSE(WaitForTitle("Save As").empty()) << "the dialog stays open";
-  XDoCommand("windowfocus " + save);
+  XDoCommand("windowfocus --sync " + save);
   ASSERT_TRUE(XDoCommand("key Return"));
   EXPECT_TRUE(WaitUntilSeen([&] { return HoldsImageOf(target, sample); })) << "Yes replaced the file";
   EXPECT_TRUE(TitleGone("Save As"));
 
-  XDoCommand("windowfocus " + window);
+  XDoCommand("windowfocus --sync " + window);
   ASSERT_TRUE(XDoCommand("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);
 }
