@@ -1,7 +1,9 @@
 // Message dialogs: MessageDlg, MessageDlgPos and ShowMessage, shown as the window system's
 // message box through Application->MessageBox, or as a dialog form of ours for the button sets
 // the message box has no row for (the "to all" buttons, Yes with Cancel ...). The common dialogs:
-// open and save dialogs with a folder view, and the colour dialog, all modal forms of ours.
+// open and save dialogs, shown by the desktop's file chooser where the desktop has one
+// (DialogsPortal.h) and else as a modal form of ours with a folder view; the colour dialog, a
+// modal form of ours.
 //
 // Answering without a screen:
 // - Message boxes: Application->SetMessageBoxFunc sees every box first (text, caption, MB_ flags)
