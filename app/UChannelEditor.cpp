@@ -291,6 +291,10 @@ void TfrmChannelEdit::BuildDialogs() {
     dialog->SetFilter(ChannelEditorTexts::FileFilter);
     dialog->SetInitialDir(ChannelEditorTexts::InitialDir);
   }
+  // As desktop file dialogs do: Open takes no name that does not exist, Save asks before it
+  // replaces a file.
+  FOpenDlg->SetOptions(FOpenDlg->GetOptions() | ofFileMustExist);
+  FSaveDlg->SetOptions(FSaveDlg->GetOptions() | ofOverwritePrompt);
 }
 
 // ---------------------------------------------------------------------------------------------

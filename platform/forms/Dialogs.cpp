@@ -173,6 +173,15 @@ String NextDialogAnswer(const char* Variable, char Separator) {
   return answer;
 }
 
+std::vector<String> SplitAt(const String& Text, char Separator) {
+  std::vector<String> pieces;
+  size_t start = 0;
+  for (size_t end; (end = Text.find(Separator, start)) != String::npos; start = end + 1)
+    pieces.push_back(Text.substr(start, end - start));
+  pieces.push_back(Text.substr(start));
+  return pieces;
+}
+
 void CentreDialogForm(TCustomForm* Form) {
   TRect area = Screen->GetWorkAreaRect();
   if (TCustomForm* active = Screen->GetActiveCustomForm(); active && active != Form && active->GetVisible())

@@ -1,7 +1,9 @@
 // Message dialogs: MessageDlg, MessageDlgPos and ShowMessage, shown as the window system's
 // message box through Application->MessageBox, or as a dialog form of ours for the button sets
 // the message box has no row for (the "to all" buttons, Yes with Cancel ...). The common dialogs:
-// open and save dialogs with a folder view, and the colour dialog, all modal forms of ours.
+// open and save dialogs, shown by the desktop's file chooser where the desktop has one
+// (DialogsPortal.h) and else as a modal form of ours with a folder view; the colour dialog, a
+// modal form of ours.
 //
 // Answering without a screen:
 // - Message boxes: Application->SetMessageBoxFunc sees every box first (text, caption, MB_ flags)
@@ -178,9 +180,9 @@ class TOpenDialog : public TCommonDialog {
   bool AcceptFileName(const String& Name, const String& Folder) { return AcceptFileNames({Name}, Folder); }
   // The same for several names: all must pass; Files gets them all, FileName the first.
   bool AcceptFileNames(const std::vector<String>& Names, const String& Folder);
+  virtual bool IsSaveDialog() const { return false; }
 
  protected:
-  virtual bool IsSaveDialog() const { return false; }
   String NextEnvironmentAnswer() override;
   bool TakeEnvironmentAnswer(const String& Answer) override;
 
@@ -202,10 +204,13 @@ class TSaveDialog : public TOpenDialog {
   QJ_CLASS(TSaveDialog, TOpenDialog)
  public:
   explicit TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}
-
- protected:
   bool IsSaveDialog() const override { return true; }
 };
+
+// The form of ours that Execute shows for Dialog (its title, filter, options, start folder and
+// name): a folder list, the file name, the types as a drop-down and the read-only check box.
+// The caller owns the form; OK hands the name to Dialog, which checks it.
+TForm* CreateFileDialogForm(TOpenDialog* Dialog);
 
 // cdFullOpen opens the part that defines custom colours at once; cdPreventFullOpen leaves it out.
 enum TColorDialogOption : Cardinal {

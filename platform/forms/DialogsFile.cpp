@@ -1,5 +1,6 @@
-// The open and save dialogs: a modal form of ours with a folder view, parent navigation, a typed
-// folder path, the file name, the filter's types and the read-only check box.
+// The open and save dialogs: the desktop's file chooser where the desktop has one, else a modal
+// form of ours with a folder view, parent navigation, a typed folder path, the file name, the
+// filter's types as a drop-down and the read-only check box.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -8,8 +9,12 @@
 
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/DialogsInternal.h"
+#include "platform/forms/DialogsPortal.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/os/Shell.h"
+#include "platform/os/Theme.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Scopes.h"
 #include "platform/rtl/StringList.h"
@@ -26,18 +31,10 @@ const TResourceString SFileNotFound = {61212, "%s\nFile not found.\nCheck the fi
 const TResourceString SPathNotFound = {61213, "%s\nPath does not exist.\nCheck the path and try again."};
 const TResourceString SReplaceFile = {61214, "%s already exists.\nDo you want to replace it?"};
 const TResourceString SFolderNotFound = {61215, "%s\nThe folder does not exist."};
+const TResourceString SNotLocalFile = {61221, "%s\nis not a file on this computer."};
+const TResourceString SUnusableFileName = {61222, "%s\nThe file name has characters this program cannot use."};
 
 bool IsWildcard(const String& Name) { return Name.find_first_of("*?") != String::npos; }
-
-// The pieces of Text between separators, empty ones included.
-std::vector<String> SplitAt(const String& Text, char Separator) {
-  std::vector<String> pieces;
-  size_t start = 0;
-  for (size_t end; (end = Text.find(Separator, start)) != String::npos; start = end + 1)
-    pieces.push_back(Text.substr(start, end - start));
-  pieces.push_back(Text.substr(start));
-  return pieces;
-}
 
 // * and ? matching, letters compared without case.
 bool MatchMask(const char* Name, const char* Mask) {
@@ -88,6 +85,170 @@ std::vector<TFolderEntry> ListFolder(const String& Folder, const String& Masks, 
 
 constexpr char kFolderMark = '/';
 
+// A menu caption that shows the text as it is ('&' marks no letter).
+String LiteralMenuCaption(const String& Text) {
+  String caption;
+  for (char c : Text) caption += c == '&' ? String("&&") : String(1, c);
+  return caption;
+}
+
+// The file types as a drop-down list: the chosen type beside a drop button. A click, F4 or
+// Alt+Down drops the list of types (a menu under the box, the chosen type checked); Up, Down,
+// Home and End choose another type at once. OnChange follows every change of the choice.
+class TFileTypeBox : public TCustomControl {
+  QJ_INLINE_CLASS(TFileTypeBox, TCustomControl)
+ public:
+  explicit TFileTypeBox(TComponent* AOwner) : TCustomControl(AOwner) {
+    SetTabStop(true);
+    SetColor(clWindow);
+    FList = New<TPopupMenu>(this);
+  }
+
+  void SetTypes(std::vector<String> Names) {
+    FTypes = std::move(Names);
+    FIndex = FTypes.empty() ? -1 : 0;
+    Invalidate();
+  }
+  Integer GetItemIndex() const { return FIndex; }
+  void SetItemIndex(Integer Value) {
+    if (Value < 0 || Value >= Count() || Value == FIndex) return;
+    FIndex = Value;
+    Invalidate();
+  }
+  // Drops the list and returns once it closed (a type chosen from it has been taken).
+  void DropDown() {
+    if (FTypes.empty()) return;
+    BuildList();
+    TValueScope<bool> dropped(FDropped, true);
+    Invalidate();
+    const TPoint below = ClientToScreen({0, GetHeight()});
+    FList->Popup(below.X, below.Y);
+    if (!FTypes.empty()) Invalidate();
+  }
+  TNotifyEvent OnChange;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override {
+    TCustomControl::CreateParams(Params);
+    Params.ExStyle |= WS_EX_CLIENTEDGE;
+  }
+  void WndProc(TMessage& M) override {
+    if (M.Msg == WM_GETDLGCODE) {
+      M.Result = DLGC_WANTARROWS;
+      return;
+    }
+    TCustomControl::WndProc(M);
+  }
+  void Paint() override {
+    TCanvas* c = GetCanvas();
+    const TRect client = GetClientRect();
+    const TRect button = ButtonRect();
+    c->GetBrush()->SetColor(GetEnabled() ? clWindow : clBtnFace);
+    c->FillRect({client.Left, client.Top, button.Left, client.Bottom});
+    PaintButton(button);
+    TRect text{client.Left + 1, client.Top + 1, button.Left - 1, client.Bottom - 1};
+    const bool highlighted = Focused() && !FDropped;
+    if (highlighted) {
+      c->GetBrush()->SetColor(clHighlight);
+      c->FillRect(text);
+    }
+    if (FIndex >= 0) PaintType(FTypes[FIndex], {text.Left + 2, text.Top, text.Right - 2, text.Bottom}, highlighted);
+    if (highlighted) c->DrawFocusRect(text);
+  }
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
+    if (CanFocus()) SetFocus();
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+    if (Button == mbLeft) DropDown();
+  }
+  void KeyDown(Word& Key, TShiftState Shift) override {
+    const bool alt = Shift & ssAlt;
+    if (Key == VK_F4 || (alt && (Key == VK_DOWN || Key == VK_UP))) {
+      Key = 0;
+      DropDown();
+      return;
+    }
+    Integer to = FIndex;
+    switch (Key) {
+      case VK_UP:
+      case VK_LEFT: to = FIndex - 1; break;
+      case VK_DOWN:
+      case VK_RIGHT: to = FIndex + 1; break;
+      case VK_HOME: to = 0; break;
+      case VK_END: to = Count() - 1; break;
+      default: TCustomControl::KeyDown(Key, Shift); return;
+    }
+    Key = 0;
+    Choose(to);
+  }
+  void DoEnter() override {
+    Invalidate();
+    TCustomControl::DoEnter();
+  }
+  void DoExit() override {
+    Invalidate();
+    TCustomControl::DoExit();
+  }
+
+ private:
+  Integer Count() const { return static_cast<Integer>(FTypes.size()); }
+
+  void Choose(Integer Index) {
+    if (Index < 0 || Index >= Count() || Index == FIndex) return;
+    SetItemIndex(Index);
+    if (OnChange) OnChange(this);
+  }
+
+  TRect ButtonRect() {
+    const TRect client = GetClientRect();
+    const Integer width = std::min<Integer>(GetSystemMetrics(SM_CXVSCROLL), client.Width());
+    return {client.Right - width, client.Top, client.Right, client.Bottom};
+  }
+
+  void PaintType(const String& Name, const TRect& R, bool Highlighted) {
+    TCanvas* c = GetCanvas();
+    c->GetFont()->Assign(GetFont());
+    c->RequiredState(csHandleValid | csFontValid);
+    HDC dc = c->GetHandle();
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ColorToRGB(!GetEnabled() ? clGrayText : Highlighted ? clHighlightText : clWindowText));
+    RECT r = R;
+    DrawText(dc, Name.c_str(), static_cast<int>(Name.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  }
+
+  // The theme's drop button, or the classic scroll arrow button, pressed while the list is down.
+  void PaintButton(const TRect& Button) {
+    TCanvas* c = GetCanvas();
+    c->RequiredState(csHandleValid);
+    RECT r = Button;
+    if (HTHEME theme = OpenThemeData(GetHandle(), u"ComboBox")) {
+      const Integer state = !GetEnabled() ? BLS_DISABLED : FDropped ? BLS_PRESSED : BLS_NORMAL;
+      c->GetBrush()->SetColor(clWindow);
+      c->FillRect(Button);
+      DrawThemeBackground(theme, c->GetHandle(), CP_DROPDOWNBUTTON, state, &r, nullptr);
+      CloseThemeData(theme);
+      return;
+    }
+    const UINT state = DFCS_SCROLLCOMBOBOX | (FDropped ? DFCS_PUSHED | DFCS_FLAT : 0u) | (GetEnabled() ? 0u : DFCS_INACTIVE);
+    DrawFrameControl(c->GetHandle(), &r, DFC_SCROLL, state);
+  }
+
+  void BuildList() {
+    TMenuItem* items = FList->GetItems();
+    items->Clear();
+    for (Integer i = 0; i < Count(); ++i) {
+      TMenuItem* item = NewItem(LiteralMenuCaption(FTypes[i]), scNone, i == FIndex, true,
+                                [this, i](TObject*) { Choose(i); }, 0, "");
+      item->SetRadioItem(true);
+      items->Add(item);
+    }
+  }
+
+  std::vector<String> FTypes;
+  Integer FIndex = -1;
+  bool FDropped = false;
+  TPopupMenu* FList = nullptr;
+};
+
 // The dialog's form; it hands the chosen name to the dialog, which checks it.
 class TFileDialogForm : public TForm {
   QJ_INLINE_CLASS(TFileDialogForm, TForm)
@@ -97,11 +258,12 @@ class TFileDialogForm : public TForm {
     SetBorderStyle(bsDialog);
     SetCaption(Dialog->GetTitle().empty() ? LoadResString(Save ? &SSaveTitle : &SOpenTitle) : Dialog->GetTitle());
     SetClientWidth(440);
-    SetClientHeight(336);
     BuildControls(Save);
+    // The read-only box takes a row of its own when it shows.
+    SetClientHeight(FReadOnly->GetVisible() ? 308 : 282);
     Integer index = Dialog->GetFilterIndex();
     if (index < 1 || index > static_cast<Integer>(FFilters.size())) index = 1;
-    if (!FFilters.empty()) FTypes->SetItemIndex(index - 1);
+    FTypes->SetItemIndex(index - 1);
     FName->SetText(ExtractFileName(Dialog->GetFileName()));
     Navigate(Folder);
     // A form not shown yet takes its active control only while loading.
@@ -145,14 +307,16 @@ class TFileDialogForm : public TForm {
     };
     FName = Add<TEdit>("FileNameEdit", 100, 218, 250, 23);
     AddLabel("File &name:", 218, FName);
-    FTypes = Add<TListBox>("TypeList", 100, 249, 250, 52);
+    FTypes = Add<TFileTypeBox>("TypeList", 100, 249, 250, 23);
     AddLabel("Files of &type:", 249, FTypes);
-    for (const TFileFilter& f : FFilters) FTypes->GetItems()->Add(f.Name);
-    FTypes->OnClick = [this](TObject*) {
+    std::vector<String> types;
+    for (const TFileFilter& f : FFilters) types.push_back(f.Name);
+    FTypes->SetTypes(std::move(types));
+    FTypes->OnChange = [this](TObject*) {
       FMask.clear();
       Fill();
     };
-    FReadOnly = Add<TCheckBox>("ReadOnlyCheck", 100, 308, 200, 20);
+    FReadOnly = Add<TCheckBox>("ReadOnlyCheck", 100, 280, 200, 20);
     FReadOnly->SetCaption("Open as &read-only");
     FReadOnly->SetChecked(FDialog->GetOptions() & ofReadOnly);
     FReadOnly->SetVisible(!Save && !(FDialog->GetOptions() & ofHideReadOnly));
@@ -264,7 +428,7 @@ class TFileDialogForm : public TForm {
   TEdit* FFolder = nullptr;
   TListBox* FList = nullptr;
   TEdit* FName = nullptr;
-  TListBox* FTypes = nullptr;
+  TFileTypeBox* FTypes = nullptr;
   TCheckBox* FReadOnly = nullptr;
 };
 
@@ -364,13 +528,103 @@ bool TOpenDialog::TakeEnvironmentAnswer(const String& Answer) {
   return true;
 }
 
+namespace {
+
+// What the desktop's chooser is asked for a dialog: its title, types, folder, name and owner.
+TFileChooserQuestion ChooserQuestion(TOpenDialog* Dialog) {
+  TFileChooserQuestion question;
+  question.Save = Dialog->IsSaveDialog();
+  question.Multiple = !question.Save && (Dialog->GetOptions() & ofAllowMultiSelect);
+  question.Title = Dialog->GetTitle().empty() ? LoadResString(question.Save ? &SSaveTitle : &SOpenTitle)
+                                              : Dialog->GetTitle();
+  question.Filters = ParseFileFilter(Dialog->GetFilter());
+  question.FilterIndex = Dialog->GetFilterIndex() - 1;
+  question.Folder = Dialog->StartFolder();
+  question.Name = ExtractFileName(Dialog->GetFileName());
+  HWND owner = GetActiveWindow();
+  if (!owner && Application->GetMainForm() && Application->GetMainForm()->HandleAllocated())
+    owner = Application->GetMainForm()->GetHandle();
+  question.ParentWindow = ExternalWindowHandle(owner);
+  return question;
+}
+
+// Asks the desktop's chooser and runs our message loop, the program's windows disabled as for a
+// dialog of ours, until it answers. An application that ends meanwhile gives the question up.
+TFileChooserAnswer AskDesktopFileChooser(const TFileChooserQuestion& Question) {
+  TFileChooserRequest request(Question);
+  if (request.Finished()) return request.Answer();
+  TModalWindowsScope modal;
+  while (!request.Finished()) {
+    Application->HandleMessage();
+    if (Application->GetTerminated()) {
+      TFileChooserAnswer cancelled;
+      cancelled.Result = TFileChooserResult::Cancelled;
+      return cancelled;
+    }
+  }
+  return request.Answer();
+}
+
+// The file a chosen URI names, in the code page; "" (after saying why) for one that is no local
+// file or whose name the code page cannot hold.
+String FileNameFromChooser(const std::string& Uri) {
+  const std::string path = LocalPathFromUri(Uri);
+  if (path.empty()) {
+    MessageDlg(Format(LoadResString(&SNotLocalFile), {Utf8ToAnsi(Uri)}), mtWarning, mbOKOnly, 0);
+    return "";
+  }
+  const String name = FileNameFromOs(path);
+  if (FileNameToOs(name) != path) {
+    MessageDlg(Format(LoadResString(&SUnusableFileName), {name}), mtWarning, mbOKOnly, 0);
+    return "";
+  }
+  return name;
+}
+
+// Takes the chooser's files (the chooser asked its own questions: the overwrite, a missing name);
+// false, with the dialog as it was, when one of them cannot be used.
+bool TakeChosenFiles(TOpenDialog* Dialog, const TFileChooserAnswer& Answer) {
+  std::vector<String> names;
+  for (const std::string& uri : Answer.Uris) {
+    String name = FileNameFromChooser(uri);
+    if (name.empty()) return false;
+    names.push_back(name);
+  }
+  if (names.empty()) return false;
+  Dialog->SetFileName(names.front());
+  TStrings* files = Dialog->GetFiles();
+  files->Clear();
+  for (const String& name : names) files->Add(name);
+  if (Answer.FilterIndex >= 0) Dialog->SetFilterIndex(Answer.FilterIndex + 1);
+  return true;
+}
+
+// The desktop's chooser, or the form of ours where there is none.
+bool ChooseFiles(TOpenDialog* Dialog) {
+  const TFileChooserAnswer answer = AskDesktopFileChooser(ChooserQuestion(Dialog));
+  switch (answer.Result) {
+    case TFileChooserResult::Chosen: return TakeChosenFiles(Dialog, answer);
+    case TFileChooserResult::Cancelled: return false;
+    case TFileChooserResult::NoChooser: break;
+  }
+  TOwned<TForm> form(CreateFileDialogForm(Dialog));
+  return form->ShowModal() == mrOk;
+}
+
+}  // namespace
+
 bool TOpenDialog::Execute() {
-  String folder = StartFolder();
   switch (AnswerHeadless()) {
     case daCancel: return false;
-    case daOk: return AcceptFileName(FFileName, folder);
+    case daOk: return AcceptFileName(FFileName, StartFolder());
     case daShow: break;
   }
-  TOwned<TFileDialogForm> form(New<TFileDialogForm>(this, folder, IsSaveDialog()));
-  return ShowDialogForm(form.get()) == mrOk;
+  if (OnShow) OnShow(this);
+  const bool chosen = ChooseFiles(this);
+  if (OnClose) OnClose(this);
+  return chosen;
+}
+
+TForm* CreateFileDialogForm(TOpenDialog* Dialog) {
+  return New<TFileDialogForm>(Dialog, Dialog->StartFolder(), Dialog->IsSaveDialog());
 }

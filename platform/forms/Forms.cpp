@@ -343,6 +343,17 @@ void TCustomForm::CMShowingChangedForm(TMessage&) {
   }
 }
 
+TModalWindowsScope::TModalWindowsScope() : FActiveWindow(GetActiveWindow()) {
+  if (HWND capture = GetCapture()) SendMessage(capture, WM_CANCELMODE, 0, 0);
+  ReleaseCapture();
+  FDisabled = DisableTaskWindows(nullptr);
+}
+
+TModalWindowsScope::~TModalWindowsScope() {
+  EnableTaskWindows(FDisabled);
+  if (FActiveWindow && IsWindow(FActiveWindow)) SetActiveWindow(FActiveWindow);
+}
+
 TModalResult TCustomForm::ShowModal() {
   if (GetVisible() || !GetEnabled() || (FFormState & fsModal) || FFormStyle == fsMDIChild)
     throw EInvalidOperation(&SCannotShowModal);

@@ -201,6 +201,21 @@ class TCustomDockForm : public TCustomForm {
   void Dispatch(TMessage& Message) override;
 };
 
+// For a modal dialog that is no form of ours (another program's window standing in for one): the
+// program's top-level windows are disabled while it lives, as while a modal form runs, and the
+// window active before is active again afterwards.
+class TModalWindowsScope {
+ public:
+  TModalWindowsScope();
+  ~TModalWindowsScope();
+  TModalWindowsScope(const TModalWindowsScope&) = delete;
+  TModalWindowsScope& operator=(const TModalWindowsScope&) = delete;
+
+ private:
+  std::vector<HWND> FDisabled;
+  HWND FActiveWindow;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Hints
 

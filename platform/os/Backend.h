@@ -56,6 +56,12 @@ class TBackend {
   // system's it stays in the process.
   virtual void SetPrimarySelectionText(const std::string& utf8) { FPrimarySelection = utf8; }
   virtual std::string PrimarySelectionText() { return FPrimarySelection; }
+  // Whether our windows stand on a desktop that other programs share, so that a desktop service
+  // may show a window of its own for us (the headless screen is no desktop).
+  virtual bool IsDesktop() const { return false; }
+  // The X11 window behind a top-level window, for another program's window to stand on as its
+  // dialog; 0 where there is none (the headless screen, a display that is not X11).
+  virtual uint64_t X11WindowId(HWND) { return 0; }
 
  private:
   std::string FPrimarySelection;

@@ -5,6 +5,11 @@
 // override-redirect popup-menu windows, which never take activation. SDL events become the same
 // input as the headless backend's.
 #include <SDL2/SDL.h>
+// The window system's information without the platform headers: Xlib's macros (None, Bool,
+// KeyPress ...) would reach every source compiled after this one in its batch.
+#define SDL_PROTOTYPES_ONLY
+#include <SDL2/SDL_syswm.h>
+#undef SDL_PROTOTYPES_ONLY
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -125,6 +130,21 @@ int ReadScreenDpi() {
   int server = XServerDpi();
   return PlausibleDpi(server) ? server : kPlainDpi;
 }
+
+// SDL_SysWMinfo as SDL lays it out for X11 (SDL_SYSWM_X11 is 2 of SDL_SYSWM_TYPE); the union is
+// 64 bytes on every system.
+struct TSdlX11WindowInfo {
+  SDL_version Version;
+  int Subsystem;
+  union {
+    struct {
+      void* Display;
+      unsigned long Window;
+    } X11;
+    Uint8 Padding[64];
+  } Info;
+};
+constexpr int kSdlSysWmX11 = 2;
 
 // Popups that belong to another window or ask not to be activated never take the focus.
 bool IsPopupKind(HWND wnd) {
@@ -293,6 +313,15 @@ class TSdlBackend : public TBackend {
     std::string out = text ? text : "";
     SDL_free(text);
     return out;
+  }
+  bool IsDesktop() const override { return true; }
+  uint64_t X11WindowId(HWND wnd) override {
+    SDL_Window* win = Find(wnd);
+    if (!win) return 0;
+    TSdlX11WindowInfo info{};
+    SDL_VERSION(&info.Version);
+    if (!SDL_GetWindowWMInfo(win, reinterpret_cast<SDL_SysWMinfo*>(&info)) || info.Subsystem != kSdlSysWmX11) return 0;
+    return info.Info.X11.Window;
   }
   void Wake() override {
     SDL_Event e{};

@@ -1,4 +1,5 @@
-// The shell's open operation: URLs and files handed to the desktop's opener (xdg-open).
+// The shell's open operation: URLs and files handed to the desktop's opener (xdg-open). And
+// what desktop services need to know of our windows.
 //
 // Only the "open" verb (or none) and only http, https, ftp, mailto and file URLs or paths of
 // existing files are opened; everything else is refused with the platform's error codes. The
@@ -27,6 +28,14 @@ HINSTANCE ShellExecute(HWND wnd, const char* operation, const char* file, const 
 // The URL scheme a target starts with ("https" of "HTTPS://x"), in lower case; empty when the
 // text does not start with one (a drive letter is no scheme).
 String UrlScheme(const String& target);
+
+// Whether our windows stand on a desktop shared with other programs (a real display), where a
+// desktop service may show a window of its own for us; false on the headless screen.
+bool HasDesktop();
+// How a desktop service names a top-level window of ours as the parent of its own window (the
+// portals' parent window identifier): "x11:<hex id>" on an X11 display; "" where there is no
+// such name (the headless screen, another kind of display, no window).
+std::string ExternalWindowHandle(HWND wnd);
 
 // Starts a program with an argument vector (argv[0] the program); false when it could not start.
 // The default one looks the program up in PATH and does not wait for it.

@@ -1,4 +1,5 @@
-// The shell's open operation: checks the target and hands it to xdg-open as one argument.
+// The shell's open operation: checks the target and hands it to xdg-open as one argument. The
+// names desktop services give our windows.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -6,8 +7,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
+#include "platform/os/Backend.h"
 #include "platform/os/Shell.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -144,4 +147,15 @@ TShellLauncher SetShellLauncher(TShellLauncher launcher) {
   TShellLauncher previous = std::move(Launcher());
   Launcher() = std::move(launcher);
   return previous;
+}
+
+bool HasDesktop() { return Backend().IsDesktop(); }
+
+std::string ExternalWindowHandle(HWND wnd) {
+  HWND root = wnd ? GetAncestor(wnd, GA_ROOT) : nullptr;
+  uint64_t id = root ? Backend().X11WindowId(root) : 0;
+  if (!id) return {};
+  char text[32];
+  std::snprintf(text, sizeof text, "x11:%llx", static_cast<unsigned long long>(id));
+  return text;
 }

@@ -348,7 +348,6 @@ struct TFailedOpenCase {
   const char* Message;
 };
 
-void WriteNothing(const String&) {}
 void WriteShortFile(const String& file) { std::ofstream(file, std::ios::binary) << std::string(1000, 'x'); }
 void WriteWrongMagic(const String& file) {
   TDBImage image;
@@ -377,10 +376,39 @@ TEST_P(FailedOpen, EndsClosedWithEmptyViews) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FailedOpen,
-                         ::testing::Values(TFailedOpenCase{"Missing", &WriteNothing, "Can not read file !"},
-                                           TFailedOpenCase{"Short", &WriteShortFile, "Can not read file !"},
+                         ::testing::Values(TFailedOpenCase{"Short", &WriteShortFile, "Can not read file !"},
                                            TFailedOpenCase{"WrongMagic", &WriteWrongMagic, "This is not DB file"}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The open dialog takes no name that does not exist: it says so, and the image open stays.
+TEST_F(ChannelEditorWindow, OpenRefusesAMissingNameAndKeepsTheImage) {
+  const String file = WriteSample("good.img");
+  Open(file);
+  const String missing = Folder.File("gone.img");
+  Open(missing);
+  EXPECT_EQ(Boxes, (std::vector<String>{missing + "\nFile not found.\nCheck the file name and try again."}));
+  EXPECT_TRUE(Form->GetOpened());
+  EXPECT_EQ(Form->GetCaption(), "QJ Editor v2.3 : " + file);
+}
+
+// Save As onto a file that exists asks first: No writes nothing, Yes replaces it.
+TEST_F(ChannelEditorWindow, SaveAsOntoAnExistingFileAsksBeforeReplacingIt) {
+  const String other = WriteSample("other.img", 8);
+  const std::string otherBytes = EditorFileBytes(other);
+  Open(WriteSample("sample.img", 9, TSampleSize::Full));
+  const String question = other + " already exists.\nDo you want to replace it?";
+  FileAnswers.push_back(other);
+  BoxAnswers.push_back(IDNO);
+  Form->mnSaveAsClick(nullptr);
+  EXPECT_EQ(Boxes, (std::vector<String>{question}));
+  EXPECT_EQ(EditorFileBytes(other), otherBytes);
+
+  FileAnswers.push_back(other);
+  BoxAnswers.push_back(IDYES);
+  Form->mnSaveAsClick(nullptr);
+  EXPECT_EQ(Boxes, (std::vector<String>{question, question}));
+  EXPECT_EQ(EditorFileBytes(other), EditorImageBytes(Sample));
+}
 
 // Keys that arrive while File Open reads and loads find a window that takes no input.
 TEST_F(ChannelEditorWindow, InputDuringAnOpenIsIgnored) {

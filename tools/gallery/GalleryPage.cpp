@@ -66,10 +66,10 @@ Integer TextWidthIn(TFont* AFont, const String& AText) {
   return measure.GetCanvas()->TextWidth(AText);
 }
 
-Integer AddDialogSample(TWinControl* Parent, const String& ACaption, Integer Y, TWinControl* AForm) {
-  AddLabel(Parent, kMargin, Y, ACaption, GalleryPageSize.cx - 2 * kMargin);
+Integer AddDialogSample(TWinControl* Parent, const String& ACaption, Integer Y, TWinControl* AForm, Integer X) {
+  AddLabel(Parent, X, Y, ACaption, GalleryPageSize.cx - kMargin - X);
   AForm->SetParent(Parent);
-  AForm->SetLeft(kMargin);
+  AForm->SetLeft(X);
   AForm->SetTop(Y + kLabelHeight);
   AForm->Show();
   return AForm->GetTop() + AForm->GetHeight();

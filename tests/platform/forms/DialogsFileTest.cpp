@@ -1,6 +1,7 @@
 // The open and save dialogs: filters and masks, choosing, cancelling and refusing names through
-// injected keys, overwrite prompts, filter switching, folder navigation, and headless answers.
+// injected keys, overwrite prompts, the types' drop-down, folder navigation, and headless answers.
 #include "DialogsTestSupport.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/StringList.h"
 
@@ -69,6 +70,28 @@ class DialogsFileTest : public TDialogsTest {
     std::vector<String> names;
     for (Integer i = 0; i < items->GetCount(); ++i) names.push_back(items->Get(i));
     return names;
+  }
+  // The types' drop-down and the list it drops.
+  TWinControl* Types(TCustomForm* dialog) { return Find<TWinControl>(dialog, "TypeList"); }
+  TPopupMenu* TypeList(TCustomForm* dialog) {
+    TWinControl* types = Types(dialog);
+    for (Integer i = 0; types && i < types->GetComponentCount(); ++i)
+      if (auto* menu = dynamic_cast<TPopupMenu*>(types->GetComponent(i))) return menu;
+    ADD_FAILURE() << "the types drop no list";
+    return nullptr;
+  }
+  void ClickOnDroppedType(TCustomForm* dialog, UINT index) {
+    RECT item{};
+    ASSERT_TRUE(GetMenuItemRect(nullptr, TypeList(dialog)->GetHandle(), index, &item));
+    Headless::Click((item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2);
+  }
+  // The dropped list's items as "caption" with a "*" before the checked one.
+  std::vector<String> DroppedTypes(TCustomForm* dialog) {
+    std::vector<String> items;
+    TMenuItem* list = TypeList(dialog)->GetItems();
+    for (Integer i = 0; i < list->GetCount(); ++i)
+      items.push_back((list->GetItem(i)->GetChecked() ? "*" : "") + list->GetItem(i)->GetCaption());
+    return items;
   }
 
   TScratchFolder Files;
@@ -172,7 +195,7 @@ TEST_F(DialogsFileTest, SwitchingTheFilterRelistsTheFolder) {
   std::vector<String> before, after;
   Script({[&](TCustomForm* d) {
             before = Listed(d);
-            Find<TListBox>(d, "TypeList")->SetFocus();
+            Types(d)->SetFocus();
           },
           Keys(VK_DOWN),
           [&](TCustomForm* d) {
@@ -184,6 +207,41 @@ TEST_F(DialogsFileTest, SwitchingTheFilterRelistsTheFolder) {
   EXPECT_EQ(before, (std::vector<String>{"sub/", "chan.img"}));
   EXPECT_EQ(after, (std::vector<String>{"sub/", "chan.img", "notes.txt"}));
   EXPECT_EQ(Open->GetFilterIndex(), 2);
+}
+
+TEST_F(DialogsFileTest, TheTypesDropDownAsAListAndTheChoiceRelistsTheFolder) {
+  Open->SetFilter("A & B|*.img|All File(*.*)|*.*");
+  Integer height = 0;
+  std::vector<String> dropped, after;
+  Script({[&](TCustomForm* d) { height = Types(d)->GetHeight(); }, Act([&](TCustomForm* d) { ClickCentre(Types(d)); }),
+          [&](TCustomForm* d) { dropped = DroppedTypes(d); }, Act([&](TCustomForm* d) { ClickOnDroppedType(d, 1); }),
+          [&](TCustomForm* d) {
+            after = Listed(d);
+            Find<TEdit>(d, "FileNameEdit")->SetFocus();
+          },
+          Type("notes.txt"), Keys(VK_RETURN)});
+  ASSERT_TRUE(Open->Execute());
+  EXPECT_EQ(height, 23) << "one line, not a list of types";
+  EXPECT_EQ(dropped, (std::vector<String>{"*A && B", "All File(*.*)"})) << "the chosen type checked, '&' shown as it is";
+  EXPECT_EQ(after, (std::vector<String>{"sub/", "chan.img", "notes.txt"}));
+  EXPECT_EQ(Open->GetFilterIndex(), 2);
+}
+
+// The keys of the drop-down: the arrows and Home and End choose at once; F4 and Alt+Down drop the
+// list, where Escape changes nothing.
+TEST_F(DialogsFileTest, KeysChooseATypeOrDropTheList) {
+  std::vector<std::vector<String>> listed;
+  std::vector<std::vector<String>> dropped;
+  auto look = [&](TCustomForm* d) { listed.push_back(Listed(d)); };
+  auto lookAtList = [&](TCustomForm* d) { dropped.push_back(DroppedTypes(d)); };
+  Script({[&](TCustomForm* d) { Types(d)->SetFocus(); }, Keys(VK_END), look, Keys(VK_UP), look, Keys(VK_RIGHT), look,
+          Keys(VK_HOME), look, Keys(VK_F4), lookAtList, Keys(VK_ESCAPE), look, Keys(VK_DOWN, ksAlt), lookAtList,
+          Keys(VK_ESCAPE), look, Keys(VK_ESCAPE)});
+  EXPECT_FALSE(Open->Execute());
+  const std::vector<String> images{"sub/", "chan.img"}, all{"sub/", "chan.img", "notes.txt"};
+  EXPECT_EQ(listed, (std::vector<std::vector<String>>{all, images, all, images, images, images}));
+  const std::vector<String> list{"*DB Data File(*.IMG)", "All File(*.*)"};
+  EXPECT_EQ(dropped, (std::vector<std::vector<String>>{list, list}));
 }
 
 TEST_F(DialogsFileTest, FoldersOpenFromTheListAndTheTypedPathAndGoUp) {

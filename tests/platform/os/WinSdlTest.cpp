@@ -1,11 +1,16 @@
 // End to end on a real X display: a window of the SDL backend under Xvfb receives a click made
-// with injected X input, and the screen shows the window's pixels.
+// with injected X input, the screen shows the window's pixels, and desktop services learn the
+// window's X11 id.
 #include "WinTestSupport.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/os/Gdi.h"
+#include "platform/os/Shell.h"
+#include "support/SdlScreen.h"
 #include "support/XDisplay.h"
 
 namespace {
@@ -83,6 +88,38 @@ TEST_F(WinSdlTest, RealWindowReceivesAClickAndShowsItsPixels) {
   PumpUntil([&] { return typed().size() >= 3 && Count(WM_KEYUP) >= 3; });
   Pump();
   EXPECT_EQ(typed(), "aZ!");
+  DestroyWindow(w);
+}
+
+// A desktop service names our window by its X11 window: the one at the window's place on the
+// display, whichever of its children is asked about.
+TEST_F(WinSdlTest, DesktopServicesNameATopLevelWindowByItsX11Window) {
+  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  if (!InOwnProcess()) return;
+  ASSERT_TRUE(FServer.Start(96)) << "Xvfb did not start";
+  auto sdl = CreateSdlBackend();
+  ASSERT_NE(sdl, nullptr);
+  SetBackend(std::move(sdl));
+  EXPECT_TRUE(HasDesktop());
+  HWND w = Top(120, 90, 210, 140);
+  HWND inner = Child(w, 10, 10, 50, 30);
+  ASSERT_TRUE(PumpUntil([&] { return !ExternalWindowHandle(w).empty(); }));
+  const std::string handle = ExternalWindowHandle(w);
+  ASSERT_EQ(handle.rfind("x11:", 0), 0u) << handle;
+  EXPECT_EQ(ExternalWindowHandle(inner), handle);
+  const unsigned long id = std::stoul(handle.substr(4), nullptr, 16);
+  std::string geometry;
+  PumpUntil([&] {
+    geometry.clear();
+    std::string cmd = FindProgram("xdotool") + " getwindowgeometry --shell " + std::to_string(id);
+    if (FILE* pipe = ::popen(cmd.c_str(), "r")) {
+      char line[128];
+      while (std::fgets(line, sizeof line, pipe)) geometry += line;
+      ::pclose(pipe);
+    }
+    return geometry.find("X=120") != std::string::npos;
+  });
+  EXPECT_NE(geometry.find("X=120\nY=90\nWIDTH=210\nHEIGHT=140"), std::string::npos) << geometry;
   DestroyWindow(w);
 }
 

@@ -117,4 +117,15 @@ TEST_F(WinShellTest, DefaultLauncherStartsTheOpenerFromPathWithoutAShell) {
   rmdir(dir.c_str());
 }
 
+class WinShellDesktopTest : public TWinTest {};
+
+TEST_F(WinShellDesktopTest, TheHeadlessScreenIsNoDesktopAndNamesNoWindow) {
+  EXPECT_FALSE(HasDesktop());
+  HWND w = Top(10, 10, 50, 40);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(ExternalWindowHandle(w), "");
+  EXPECT_EQ(ExternalWindowHandle(nullptr), "");
+  DestroyWindow(w);
+}
+
 }  // namespace
