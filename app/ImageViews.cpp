@@ -60,6 +60,10 @@ void AppendChannels(const TDBImage& image, TqvCustomDataController& dc, bool tv)
 
 }  // namespace
 
+String TransponderChoiceText(const TTransponderEntry& tp) {
+  return Format(tp.Polarisation == 0 ? "%5u(V)%5u" : "%5u(H)%5u", {tp.Frequency, tp.SymbolRate});
+}
+
 String HexFieldText(uint16_t value) { return LowerHex(value, 4); }
 
 void LoadSatelliteView(const TDBImage& image, TqvCustomDataController& dc) {
@@ -79,9 +83,9 @@ void LoadTransponderView(const TDBImage& image, TqvCustomDataController& dc) {
   for (const auto& [index, tp] : image.Transponders()) {
     Integer record = dc.AppendRecord();
     dc.SetValue(record, TpColumn::No, index + 1);
-    dc.SetValue(record, TpColumn::Frequency, IntToStr(tp.Frequency));
+    dc.SetValue(record, TpColumn::Frequency, Int64(tp.Frequency));
     dc.SetValue(record, TpColumn::Polarization, Integer(tp.Polarisation));
-    dc.SetValue(record, TpColumn::SymbolRate, IntToStr(tp.SymbolRate));
+    dc.SetValue(record, TpColumn::SymbolRate, Int64(tp.SymbolRate));
     dc.SetValue(record, TpColumn::DvbType, Integer(tp.DvbType));
     dc.SetValue(record, TpColumn::Fec, Integer(tp.Fec));
     dc.SetValue(record, TpColumn::SatNumber, IntToStr(tp.SatelliteId));

@@ -38,6 +38,9 @@ void LoadSatelliteView(const TDBImage& image, TqvCustomDataController& satellite
 void LoadTransponderView(const TDBImage& image, TqvCustomDataController& transponders);
 // TV channels first (CH_SEQ from 1), then radio channels (CH_SEQ from 1 again).
 void LoadChannelView(const TDBImage& image, TqvCustomDataController& channels);
+// A transponder as the channel view's transponder column offers it: frequency, polarisation and
+// symbol rate ("10943(H)22000"), the 32-bit values unsigned.
+String TransponderChoiceText(const TTransponderEntry& tp);
 // Four lower-case hexadecimal digits, as SIDs and PIDs are shown.
 String HexFieldText(uint16_t value);
 

@@ -141,4 +141,36 @@ TEST_F(ImageViewsTest, FailedRebuildLeavesTheImageUntouched) {
   EXPECT_EQ(messages, std::vector<String>{"failed file save."});
 }
 
+// ------------------------------------------------------------------ 32-bit transponder values
+
+TEST(TransponderChoice, ShowsFrequencyAndSymbolRateUnsigned) {
+  struct Case {
+    uint32_t Frequency, SymbolRate;
+    uint8_t Polarisation;
+    const char* Text;
+  } cases[] = {{10943, 22000, 1, "10943(H)22000"},
+               {0, 0, 0, "    0(V)    0"},
+               {0x80000000u, 0xFFFFFFFFu, 0, "2147483648(V)4294967295"}};
+  for (const Case& c : cases) {
+    TTransponderEntry tp;
+    tp.Frequency = c.Frequency;
+    tp.SymbolRate = c.SymbolRate;
+    tp.Polarisation = c.Polarisation;
+    EXPECT_EQ(TransponderChoiceText(tp), c.Text);
+  }
+}
+
+TEST_F(ImageViewsTest, ThirtyTwoBitFrequenciesTravelUnchanged) {
+  const Integer index = image.Transponders().front().first;
+  TTransponderEntry tp = image.Transponder(index);
+  tp.Frequency = 0xFFFFFFFFu;
+  tp.SymbolRate = 0x80000000u;
+  image.WriteTransponder(index, tp);
+  views.Load(image);
+  EXPECT_EQ(views.Transponders->GetValue(0, TpColumn::Frequency).AsInt64(), 4294967295);
+  RebuildImage(image, views.Views());
+  EXPECT_EQ(image.Transponder(0).Frequency, 0xFFFFFFFFu);
+  EXPECT_EQ(image.Transponder(0).SymbolRate, 0x80000000u);
+}
+
 }  // namespace
