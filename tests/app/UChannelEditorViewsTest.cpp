@@ -260,6 +260,26 @@ TEST_F(ChannelEditorInput, ChannelNameEditedInPlaceReachesItsSlotAndFavouriteRow
   }
 }
 
+// A name takes at most the 19 characters its field holds: what the cell shows is what is saved.
+TEST_F(ChannelEditorInput, ChannelNameEditorTakesNineteenCharacters) {
+  OpenShown(1);
+  TqvGridTableView* channels = Tables().tvChanTable;
+  const uint16_t slot = Sample.OrderList(true).front();
+  Click(channels, 0, ChanColumn::CH_NAME);
+  DoubleClick(channels, 0, ChanColumn::CH_NAME);
+  Press(VK_F2);
+  ASSERT_TRUE(channels->GetController()->IsEditing());
+  Press('A', ksCtrl);
+  Type("Twenty-five characters!!!");
+  Press(VK_RETURN);
+  const String kept = "Twenty-five charact";
+  EXPECT_EQ(VarToStr(Views().tvChanTable->GetValue(0, ChanColumn::CH_NAME)), kept);
+  Form->mnSaveClick(nullptr);
+  TDBImage saved;
+  ASSERT_TRUE(ReadImageFile(Form->GetSourceName(), saved));
+  EXPECT_EQ(saved.Channel(slot).Name, kept);
+}
+
 // Frequencies and symbol rates sort by their value; what is typed stays a decimal number.
 TEST_F(ChannelEditorInput, FrequencyTypedInPlaceSortsAsANumber) {
   OpenShown(0);
