@@ -1,9 +1,15 @@
 #include "app/DBImage.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Scopes.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -187,6 +193,27 @@ std::vector<uint16_t> TDBImage::OrderList(bool tv) const {
   return ReadSlotList(tv ? TvOrderList : RadioOrderList, OrderListLength);
 }
 
+String TDBImage::UnsavableReason() const {
+  auto isRadio = [this](uint16_t slot) { return (U8(SlotOffset(slot) + Slot::Flags) & Slot::RadioFlag) != 0; };
+  std::vector<int> named(SlotCount, 0);
+  int radioCount = 0, tvCount = 0;
+  for (bool tv : {true, false})
+    for (uint16_t slot : OrderList(tv)) {
+      ++named[slot];
+      ++(isRadio(slot) ? radioCount : tvCount);
+    }
+  for (bool radio : {false, true}) {
+    const int count = radio ? radioCount : tvCount;
+    if (count <= OrderListLength) continue;
+    Integer most = -1;  // the slot of this kind named most often
+    for (Integer slot = 0; slot < SlotCount; ++slot)
+      if (named[slot] > 0 && isRadio(uint16_t(slot)) == radio && (most < 0 || named[slot] > named[most])) most = slot;
+    return Format("The order lists name %d %s channels; a list holds %d (slot %d is named %d times).",
+                  {count, radio ? "radio" : "TV", OrderListLength, most, named[most]});
+  }
+  return String();
+}
+
 void TDBImage::SetOrderList(bool tv, const std::vector<uint16_t>& slots) {
   WriteSlotList(tv ? TvOrderList : RadioOrderList, OrderListLength, slots);
 }
@@ -305,25 +332,60 @@ void TDBImage::FreeChannelSlot(Integer slot) {
   }
 }
 
-bool ReadImageFile(const String& fileName, TDBImage& image) {
-  std::vector<uint8_t> buffer(TDBImage::Size);
-  try {
-    TFileStream file(fileName, fmOpenRead);
-    if (file.Read(buffer.data(), Integer(TDBImage::Size)) != Integer(TDBImage::Size)) return false;
-  } catch (const EStreamError&) {
-    return false;
+namespace {
+
+constexpr const char* kShortImageFile = "Cannot read file \"%s\". It holds %d bytes; an image has %d";
+
+bool Refuse(String* reason, const String& text) {
+  if (reason) *reason = text;
+  return false;
+}
+
+bool RefuseOpen(String* reason, const String& fileName, const String& why) {
+  return Refuse(reason, Format(LoadResString(&SFOpenError), {fileName, why}));
+}
+
+// Reads up to `size` bytes from the file's start; the count read, or -1 with errno set.
+ssize_t ReadPrefix(int fd, uint8_t* buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd, buffer + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += size_t(n);
   }
+  return ssize_t(done);
+}
+
+}  // namespace
+
+bool ReadImageFile(const String& fileName, TDBImage& image, String* reason) {
+  const std::string osName = FileNameToOs(fileName);
+  // Without O_NONBLOCK, opening a pipe that nobody writes to would wait forever.
+  const int fd = osName.empty() ? -1 : ::open(osName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return RefuseOpen(reason, fileName, SysErrorMessage(osName.empty() ? ENOENT : errno));
+  TFinally closeFile([fd] { ::close(fd); });
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return RefuseOpen(reason, fileName, SysErrorMessage(errno));
+  if (S_ISDIR(st.st_mode)) return RefuseOpen(reason, fileName, SysErrorMessage(EISDIR));
+  if (!S_ISREG(st.st_mode)) return RefuseOpen(reason, fileName, LoadResString(&SNotRegularFile));
+  std::vector<uint8_t> buffer(TDBImage::Size);
+  const ssize_t count = ReadPrefix(fd, buffer.data(), buffer.size());
+  if (count < 0) return RefuseOpen(reason, fileName, SysErrorMessage(errno));
+  if (size_t(count) < TDBImage::Size)
+    return Refuse(reason, Format(kShortImageFile, {fileName, Integer(count), Integer(TDBImage::Size)}));
   std::memcpy(image.Data(), buffer.data(), TDBImage::Size);
   return true;
 }
 
-bool WriteImageFile(const String& fileName, const TDBImage& image) {
+bool WriteImageFile(const String& fileName, const TDBImage& image, String* reason) {
   try {
     TAtomicWriteOptions options;
     options.KeepExistingTail = true;
     WriteFileAtomically(fileName, image.Data(), TDBImage::Size, options);
     return true;
-  } catch (const EStreamError&) {
-    return false;
+  } catch (const EStreamError& E) {
+    return Refuse(reason, E.Message());
   }
 }

@@ -152,6 +152,11 @@ class TDBImage {
   std::vector<uint16_t> OrderList(bool tv) const;
   std::vector<uint16_t> FavoriteList(int group, bool tv) const;
   String FavoriteGroupName(int group) const;
+  // Why the image as read can never be saved, "" when it can: a save puts every channel the two
+  // order lists name into the list of its own kind (the slot's radio flag), which holds 10,000
+  // entries, so lists naming more channels of one kind are refused (an image of zeros after the
+  // magic names slot 0 in all 20,000 entries).
+  String UnsavableReason() const;
 
   // Channel slots.
   static bool IsValidSlot(Integer slot) { return slot >= 0 && slot < ImageLayout::SlotCount; }
@@ -191,10 +196,13 @@ class TDBImage {
 };
 
 // Reads the first 690,520 bytes of a file into the image. False, with the image unchanged, when
-// the file cannot be opened or holds fewer bytes; a longer file is accepted.
-bool ReadImageFile(const String& fileName, TDBImage& image);
+// the file cannot be opened, is no regular file (a pipe or device is refused at once, without
+// waiting for a writer) or holds fewer bytes; a longer file is accepted. On failure `reason`, when
+// given, says why, naming the file.
+bool ReadImageFile(const String& fileName, TDBImage& image, String* reason = nullptr);
 
 // Writes the image over the file's first 690,520 bytes (bytes of a longer file beyond them stay;
-// a new file is exactly the image). The file is replaced whole or not at all: on failure the old
-// file is untouched and the result is False.
-bool WriteImageFile(const String& fileName, const TDBImage& image);
+// a new file is exactly the image). The file is replaced whole or not at all: on failure (a
+// read-only file among them) the old file is untouched, the result is False and `reason`, when
+// given, says why, naming the file.
+bool WriteImageFile(const String& fileName, const TDBImage& image, String* reason = nullptr);

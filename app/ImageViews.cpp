@@ -189,13 +189,18 @@ void RebuildImage(TDBImage& image, const TImageViews& views) {
   image = std::move(scratch);
 }
 
+String MessageWithReason(const String& message, const String& reason) {
+  return reason.empty() ? message : message + "\n" + reason;
+}
+
 bool SaveImage(const String& fileName, TDBImage& image, const TImageViews& views, const TReportProc& report) {
   try {
     RebuildImage(image, views);
-    if (WriteImageFile(fileName, image)) return true;
-    report("failed file save.");
-  } catch (const Exception&) {
-    report("Error saving file.");
+    String reason;
+    if (WriteImageFile(fileName, image, &reason)) return true;
+    report(MessageWithReason(SaveTexts::WriteFailed, reason));
+  } catch (const Exception& E) {
+    report(MessageWithReason(SaveTexts::RebuildFailed, E.Message()));
   }
   return false;
 }

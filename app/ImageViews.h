@@ -60,8 +60,17 @@ void StoreChannels(TDBImage& image, TqvCustomDataController& channels);
 // succeed, so that a failure never leaves the image half rebuilt. Raises what a step raised.
 void RebuildImage(TDBImage& image, const TImageViews& views);
 
+namespace SaveTexts {
+constexpr const char* WriteFailed = "failed file save.";
+constexpr const char* RebuildFailed = "Error saving file.";
+}  // namespace SaveTexts
+
+// The editor's message followed by why, on a line of its own ("" adds nothing).
+String MessageWithReason(const String& message, const String& reason);
+
 // Rebuilds the image and writes it to the file. The user is told of a failure through `report`
-// with the editor's messages ("failed file save.", "Error saving file."); the result says whether
-// the file now holds the image.
+// with the editor's message ("failed file save." for the write, "Error saving file." for the
+// rebuild) followed by the reason (the system's error, or what the rebuild refused); the result
+// says whether the file now holds the image.
 using TReportProc = std::function<void(const String& message)>;
 bool SaveImage(const String& fileName, TDBImage& image, const TImageViews& views, const TReportProc& report);

@@ -53,6 +53,7 @@ constexpr const char* Caption = "QJ Editor v2.3";
 constexpr const char* LoadedCaption = "QJ Editor v2.3 : ";
 constexpr const char* NotDBFile = "This is not DB file";
 constexpr const char* CannotRead = "Can not read file !";
+constexpr const char* CannotSave = "This image can not be saved.";
 constexpr const char* SaveQuestion = "The image has changed. Save it?";
 constexpr const char* FileFilter = "DB Data File(*.IMG)|*.img|All File(*.*)|*.*";
 constexpr const char* InitialDir = "./";

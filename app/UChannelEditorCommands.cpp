@@ -105,6 +105,9 @@ bool TfrmChannelEdit::LoadIntoViews(const String& Name) {
     throw;
   }
   FModified = false;
+  // Told now rather than at the first save, which would fail whatever was edited meanwhile.
+  if (const String reason = FDBImage.UnsavableReason(); !reason.empty())
+    ReportError(MessageWithReason(CannotSave, reason));
   return true;
 }
 
@@ -125,10 +128,11 @@ void TfrmChannelEdit::mnOpenClick(TObject*) {
     TBusyScope busy(*this);
     SetOpenState(true);
     Application->ProcessMessages();
-    if (ReadImageFile(fileName, FDBImage)) {
+    String reason;
+    if (ReadImageFile(fileName, FDBImage, &reason)) {
       loaded = LoadIntoViews(fileName);
     } else {
-      ReportError(CannotRead);
+      ReportError(MessageWithReason(CannotRead, reason));
       CloseImage();
     }
   }

@@ -121,7 +121,7 @@ TEST_F(ImageViewsTest, MoreRadioChannelsThanTheOrderListHoldsAreReportedOnSave) 
   EXPECT_THROW(RebuildImage(image, views.Views()), ERangeError);
   std::vector<String> messages;
   EXPECT_FALSE(SaveImage("/nonexistent-folder/x.img", image, views.Views(), [&](const String& m) { messages.push_back(m); }));
-  EXPECT_EQ(messages, std::vector<String>{"Error saving file."});
+  EXPECT_EQ(messages, std::vector<String>{"Error saving file.\n10001 channels do not fit a list of 10000 entries"});
   EXPECT_TRUE(SameBytes(image, before));
 }
 
@@ -134,12 +134,72 @@ TEST_F(ImageViewsTest, FailedRebuildLeavesTheImageUntouched) {
 
   std::vector<String> messages;
   EXPECT_FALSE(SaveImage("/nonexistent-folder/x.img", image, views.Views(), [&](const String& m) { messages.push_back(m); }));
-  EXPECT_EQ(messages, std::vector<String>{"Error saving file."});
+  EXPECT_EQ(messages, std::vector<String>{"Error saving file.\n'not hex' is not a valid hexadecimal value"});
   views.Channels->SetValue(599, ChanColumn::CH_PMT, "0100");
   messages.clear();
   EXPECT_FALSE(SaveImage("/nonexistent-folder/x.img", image, views.Views(), [&](const String& m) { messages.push_back(m); }));
-  EXPECT_EQ(messages, std::vector<String>{"failed file save."});
+  EXPECT_EQ(messages, std::vector<String>{
+                          "failed file save.\nCannot create file \"/nonexistent-folder/x.img\". No such file or directory"});
 }
+
+// ------------------------------------------------------------------ images that can never be saved
+
+struct TUnsavableCase {
+  const char* Name;
+  // Shapes the image's order lists and flags.
+  void (*Shape)(TDBImage& image);
+  const char* Reason;  // "" when the image can be saved
+};
+
+void KeepSample(TDBImage&) {}
+void ZerosAfterTheMagic(TDBImage& image) {
+  image.Clear();
+  image.SetU32(0, Magic);
+}
+// The TV list full of three radio slots, the radio list naming the third twice more.
+void RadioSlotsFillTheTvList(TDBImage& image) {
+  std::vector<uint16_t> tv;
+  for (int i = 0; i < OrderListLength; ++i) tv.push_back(uint16_t(FirstRadioSlot + i % 3));
+  image.SetOrderList(true, tv);
+  image.SetOrderList(false, {uint16_t(FirstRadioSlot + 2), uint16_t(FirstRadioSlot + 2)});
+}
+// Exactly as many TV channels as the TV list holds, one slot named twice.
+void TvListExactlyFull(TDBImage& image) {
+  std::vector<uint16_t> tv = image.OrderList(true);
+  tv.resize(OrderListLength, tv.front());
+  image.SetOrderList(true, tv);
+}
+
+class UnsavableImage : public ::testing::TestWithParam<TUnsavableCase> {};
+
+TEST_P(UnsavableImage, IsTheImageTheRebuildRefuses) {
+  TDBImage image;
+  BuildSampleImage(image, 5, TSampleSize::Small);
+  GetParam().Shape(image);
+  EXPECT_EQ(image.UnsavableReason(), GetParam().Reason);
+  TImageViewsFixture views;
+  views.Load(image);
+  const bool refused = [&] {
+    try {
+      RebuildImage(image, views.Views());
+      return false;
+    } catch (const ERangeError&) {
+      return true;
+    }
+  }();
+  EXPECT_EQ(refused, *GetParam().Reason != '\0');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, UnsavableImage,
+    ::testing::Values(
+        TUnsavableCase{"Sample", &KeepSample, ""},
+        TUnsavableCase{"ZerosAfterTheMagic", &ZerosAfterTheMagic,
+                       "The order lists name 20000 TV channels; a list holds 10000 (slot 0 is named 20000 times)."},
+        TUnsavableCase{"RadioSlotsFillTheTvList", &RadioSlotsFillTheTvList,
+                       "The order lists name 10002 radio channels; a list holds 10000 (slot 7002 is named 3335 times)."},
+        TUnsavableCase{"TvListExactlyFull", &TvListExactlyFull, ""}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // ------------------------------------------------------------------ 32-bit transponder values
 
