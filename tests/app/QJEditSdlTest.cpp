@@ -117,8 +117,29 @@ void MeasureRows(TfrmChannelEdit* form, TEditorLayout& layout) {
   layout.FavoriteGrid = TRect{origin.X, origin.Y, origin.X + grid->GetWidth(), origin.Y + grid->GetHeight()};
 }
 
+// The headless screen as the tests' X display is: 1280 by 800, all of it work area (no window
+// manager keeps a part), so that the window the program opens there is laid out alike.
+class TXDisplayScreenScope {
+ public:
+  TXDisplayScreenScope() : FWidth(GetSystemMetrics(SM_CXSCREEN)), FHeight(GetSystemMetrics(SM_CYSCREEN)) {
+    Headless::SetScreenSize(1280, 800);
+    RECT whole{0, 0, 1280, 800};
+    SystemParametersInfo(SPI_SETWORKAREA, 0, &whole, 0);
+  }
+  ~TXDisplayScreenScope() {
+    SystemParametersInfo(SPI_SETWORKAREA, 0, nullptr, 0);
+    Headless::SetScreenSize(FWidth, FHeight);
+  }
+  TXDisplayScreenScope(const TXDisplayScreenScope&) = delete;
+  TXDisplayScreenScope& operator=(const TXDisplayScreenScope&) = delete;
+
+ private:
+  Integer FWidth, FHeight;
+};
+
 TEditorLayout MeasureLayout(const String& folder) {
   TEditorLayout layout;
+  TXDisplayScreenScope screen;
   TqvLookAndFeelUnits units;
   auto* form = New<TfrmChannelEdit>(nullptr, folder + "/config.ini");
   form->Show();

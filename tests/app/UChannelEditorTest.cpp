@@ -95,6 +95,80 @@ TEST_F(ChannelEditorWindow, PagesPanelsGridsAndStatusBar) {
   EXPECT_EQ(RootLookAndFeel()->GetKind(), lfUltraFlat);
 }
 
+// ------------------------------------------------------------------ first layout
+
+struct TScreenCase {
+  const char* Name;
+  Integer Width, Height;
+  Integer TaskBar;  // the height the work area leaves at the bottom
+  int Dpi;
+};
+
+// The window made on the case's screen, with no stored placement.
+class FirstLayout : public ChannelEditorWindow, public ::testing::WithParamInterface<TScreenCase> {
+ protected:
+  void SetUp() override {
+    ChannelEditorWindow::SetUp();
+    Free(Form);
+    const TScreenCase& c = GetParam();
+    Headless::SetScreenSize(c.Width, c.Height);
+    Headless::SetScreenDpi(c.Dpi);
+    RECT work{0, 0, c.Width, c.Height - c.TaskBar};
+    SystemParametersInfo(SPI_SETWORKAREA, 0, &work, 0);
+    Form = New<TfrmChannelEdit>(nullptr, Folder.File("config.ini"));
+  }
+  void TearDown() override {
+    ChannelEditorWindow::TearDown();
+    SystemParametersInfo(SPI_SETWORKAREA, 0, nullptr, 0);
+    Headless::SetScreenSize(kHeadlessWidth, kHeadlessHeight);
+  }
+  static constexpr Integer kHeadlessWidth = 1280, kHeadlessHeight = 1024;
+};
+
+TEST_P(FirstLayout, OpensInsideTheWorkArea) {
+  const TRect work = Screen->GetWorkAreaRect();
+  const TRect bounds = Form->GetBoundsRect();
+  EXPECT_TRUE(bounds.Left >= work.Left && bounds.Top >= work.Top && bounds.Right <= work.Right &&
+              bounds.Bottom <= work.Bottom)
+      << bounds.Left << "," << bounds.Top << " " << bounds.Width() << "x" << bounds.Height() << " in " << work.Width()
+      << "x" << work.Height();
+}
+
+// Where the work area allows, every column shows its caption and the widest value of a full image
+// (as the grid's best fit measures it), and each view shows all its columns without scrolling.
+TEST_P(FirstLayout, ColumnsShowTheirCaptionsAndTheValuesOfAFullImage) {
+  Open(WriteSample("full.img", 9, TSampleSize::Full));
+  Form->Show();
+  for (TqvCustomDataController* view : {Views().tvTPTable, Views().tvChanTable}) view->GetFilter()->Clear();
+  for (Integer page : {0, 1}) {
+    Form->GetPageControl()->SetActivePage(Form->GetSheet(page));
+    Pump();
+  }
+  const bool roomy = Form->GetWidth() < Screen->GetWorkAreaRect().Width();
+  const TChannelTableViews& tables = Form->GetTableViews();
+  for (TqvGridTableView* view : {tables.tvSATTable, tables.tvTPTable, tables.tvChanTable, tables.tvFavTV}) {
+    TqvGridTableViewInfo* info = view->GetViewInfo();
+    info->Recalculate();
+    for (Integer i = 0; i < view->GetVisibleColumnCount(); ++i) {
+      TqvGridColumn* column = view->GetVisibleColumn(i);
+      EXPECT_GE(info->GetHeaderViewInfo()->GetColumnRealWidth(column), column->GetBestFitWidth())
+          << view->GetName() << " " << column->GetCaption();
+    }
+    if (roomy) {
+      EXPECT_LE(info->GetDataWidth(), info->GetClientWidth()) << view->GetName() << " shows every column";
+    }
+  }
+  EXPECT_TRUE(roomy || GetParam().Width < 1600) << "a large screen holds the whole window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FirstLayout,
+                         ::testing::Values(TScreenCase{"SmallScreen", 800, 600, 0, 96},
+                                           TScreenCase{"TaskBarBelow", 1280, 1024, 40, 96},
+                                           TScreenCase{"LargeScreen", 1920, 1200, 40, 96},
+                                           TScreenCase{"LargeScreenAt144Dpi", 1920, 1200, 40, 144},
+                                           TScreenCase{"LargeScreenAt192Dpi", 1920, 1200, 40, 192}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(ChannelEditorWindow, EditRepositoryHoldsTheTenItems) {
   TqvEditRepository* repository = Form->GetEditRepository();
   struct TItemRow {
