@@ -86,7 +86,11 @@ void FitColumns(TqvGridTableView* AView, const std::vector<TColumnSamples>& ASam
   }
   for (Integer i = 0; i < AView->GetVisibleColumnCount(); ++i) {
     TqvGridColumn* column = AView->GetVisibleColumn(i);
+    // Measured sorted by the column where it sorts: the sort mark takes room beside the caption.
+    const bool sorts = column->CanSort();
+    if (sorts) column->SetSortOrder(soAscending);
     column->SetWidth(column->GetBestFitWidth() + (IsImageCombo(column) ? kComboTextInsets : 0));
+    if (sorts) column->SetSortOrder(soNone);
   }
   data->SetRecordCount(0);
 }
