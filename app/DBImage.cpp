@@ -149,6 +149,15 @@ void TDBImage::WriteTransponder(Integer index, const TTransponderEntry& tp) {
   SetU8(entry + Tp::DvbType, tp.DvbType);
 }
 
+void TDBImage::ClearTransponders(Integer first) {
+  first = std::max<Integer>(first, 0);
+  if (first >= TransponderCount) return;
+  const size_t count = size_t(TransponderCount - first);
+  uint8_t* entries = Span(TransponderOffset(first), count * TransponderEntrySize);
+  std::memset(entries, 0, count * TransponderEntrySize);
+  for (size_t i = 0; i < count; ++i) WriteBigEndian16(entries + i * TransponderEntrySize + Tp::Id, EndMark);
+}
+
 std::vector<std::pair<int, TTransponderEntry>> TDBImage::Transponders() const {
   std::vector<std::pair<int, TTransponderEntry>> result;
   const uint8_t* table = Span(TransponderTable, TransponderCount * TransponderEntrySize);
@@ -175,8 +184,9 @@ void TDBImage::WriteSlotList(size_t offset, int length, const std::vector<uint16
   uint8_t* list = Span(offset, 2 * size_t(length));
   if (slots.size() > size_t(length))
     throw ERangeError("%d channels do not fit a list of %d entries", {Integer(slots.size()), length});
-  for (int i = 0; i < length; ++i)
-    WriteBigEndian16(list + 2 * size_t(i), size_t(i) < slots.size() ? slots[i] : EndMark);
+  for (size_t i = 0; i < slots.size(); ++i) WriteBigEndian16(list + 2 * i, slots[i]);
+  static_assert(EndMark == 0xFFFF, "the free entries are filled bytewise");
+  std::memset(list + 2 * slots.size(), 0xFF, 2 * (size_t(length) - slots.size()));
 }
 
 bool TDBImage::AppendToOrderList(bool tv, uint16_t slot) {
@@ -195,16 +205,16 @@ std::vector<uint16_t> TDBImage::OrderList(bool tv) const {
 
 String TDBImage::UnsavableReason() const {
   auto isRadio = [this](uint16_t slot) { return (U8(SlotOffset(slot) + Slot::Flags) & Slot::RadioFlag) != 0; };
-  std::vector<int> named(SlotCount, 0);
+  const std::vector<uint16_t> lists[] = {OrderList(true), OrderList(false)};
   int radioCount = 0, tvCount = 0;
-  for (bool tv : {true, false})
-    for (uint16_t slot : OrderList(tv)) {
-      ++named[slot];
-      ++(isRadio(slot) ? radioCount : tvCount);
-    }
+  for (const std::vector<uint16_t>& list : lists)
+    for (uint16_t slot : list) ++(isRadio(slot) ? radioCount : tvCount);
   for (bool radio : {false, true}) {
     const int count = radio ? radioCount : tvCount;
     if (count <= OrderListLength) continue;
+    std::vector<int> named(SlotCount, 0);
+    for (const std::vector<uint16_t>& list : lists)
+      for (uint16_t slot : list) ++named[slot];
     Integer most = -1;  // the slot of this kind named most often
     for (Integer slot = 0; slot < SlotCount; ++slot)
       if (named[slot] > 0 && isRadio(uint16_t(slot)) == radio && (most < 0 || named[slot] > named[most])) most = slot;
@@ -330,6 +340,21 @@ void TDBImage::FreeChannelSlot(Integer slot) {
       WriteSlotList(list, FavoriteListLength, kept);
     }
   }
+}
+
+TTransponderKeptBytes::TTransponderKeptBytes(const TDBImage& image) {
+  for (const auto& [index, tp] : image.Transponders())
+    FById.emplace_back(tp.Id, image.U16(TDBImage::TransponderOffset(index) + Tp::Kept));
+  // Sorted by id, the first entry of each id first; the later ones go.
+  std::stable_sort(FById.begin(), FById.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  FById.erase(std::unique(FById.begin(), FById.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+              FById.end());
+}
+
+int32_t TTransponderKeptBytes::Of(uint16_t id) const {
+  const auto at =
+      std::lower_bound(FById.begin(), FById.end(), id, [](const auto& entry, uint16_t key) { return entry.first < key; });
+  return at != FById.end() && at->first == id ? at->second : -1;
 }
 
 namespace {

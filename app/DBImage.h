@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/System.h"
@@ -181,6 +182,8 @@ class TDBImage {
   static size_t TransponderOffset(Integer index);
   TTransponderEntry Transponder(Integer index) const;
   void WriteTransponder(Integer index, const TTransponderEntry& tp);
+  // Entries from `first` on become free: sixteen zero bytes with the id 0xFFFF.
+  void ClearTransponders(Integer first);
   static size_t SatelliteOffset(Integer index);
 
  private:
@@ -193,6 +196,18 @@ class TDBImage {
   void WriteSlotList(size_t offset, int length, const std::vector<uint16_t>& slots);
 
   std::vector<uint8_t> FBytes;
+};
+
+// The kept bytes (14 and 15) of the first transponder entry carrying each id, as the table holds
+// them before a save moves the entries; a few kilobytes whatever the ids.
+class TTransponderKeptBytes {
+ public:
+  explicit TTransponderKeptBytes(const TDBImage& image);
+  // -1 when no entry carries the id.
+  int32_t Of(uint16_t id) const;
+
+ private:
+  std::vector<std::pair<uint16_t, uint16_t>> FById;  // id and kept bytes, by id
 };
 
 // Reads the first 690,520 bytes of a file into the image. False, with the image unchanged, when

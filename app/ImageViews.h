@@ -56,6 +56,11 @@ void StoreTransponders(TDBImage& image, TqvCustomDataController& transponders);
 void StoreOrderLists(TDBImage& image, TqvCustomDataController& channels);
 void StoreChannels(TDBImage& image, TqvCustomDataController& channels);
 
+// The image a save writes, in memory: target takes source's bytes and the four rebuild steps
+// write the views over them. Raises what a step raised, leaving target half rebuilt; source is
+// never touched. A target kept between calls is reused without an allocation.
+void RebuildImageInto(const TDBImage& source, const TImageViews& views, TDBImage& target);
+
 // Runs the four rebuild steps on a copy of the image and commits the copy only when all of them
 // succeed, so that a failure never leaves the image half rebuilt. Raises what a step raised.
 void RebuildImage(TDBImage& image, const TImageViews& views);

@@ -201,6 +201,48 @@ INSTANTIATE_TEST_SUITE_P(
         TUnsavableCase{"TvListExactlyFull", &TvListExactlyFull, ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// ------------------------------------------------------------------ saving what was saved
+
+struct TResaveCase {
+  const char* Name;
+  uint32_t Seed;
+  TSampleSize Size;
+  void (*Shape)(TDBImage& image);
+};
+
+// Oddities a save settles once: a slot listed twice and a radio slot in the TV list, two
+// transponders of one id, a name filling its whole field.
+void ListsAndTablesWithOddities(TDBImage& image) {
+  std::vector<uint16_t> tv = image.OrderList(true);
+  tv.push_back(tv.front());
+  tv.push_back(uint16_t(FirstRadioSlot));
+  image.SetOrderList(true, tv);
+  const auto transponders = image.Transponders();
+  image.SetU16(TDBImage::TransponderOffset(transponders[1].first) + Tp::Id, transponders[0].second.Id);
+  image.SetPaddedText(TDBImage::SlotOffset(tv[1]) + Slot::Name, ChannelNameSize, String(ChannelNameSize, 'N'));
+}
+
+class Resave : public ::testing::TestWithParam<TResaveCase> {};
+
+// A saved image, opened and saved again, keeps every byte: saving changes an image once at most.
+TEST_P(Resave, SavedImageOpensAndSavesToTheSameBytes) {
+  TDBImage image, saved, savedAgain;
+  BuildSampleImage(image, GetParam().Seed, GetParam().Size);
+  GetParam().Shape(image);
+  TImageViewsFixture views, reopened;
+  views.Load(image);
+  RebuildImageInto(image, views.Views(), saved);
+  reopened.Load(saved);
+  RebuildImageInto(saved, reopened.Views(), savedAgain);
+  EXPECT_TRUE(SameBytes(saved, savedAgain));
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, Resave,
+                         ::testing::Values(TResaveCase{"SmallSample", 5, TSampleSize::Small, &KeepSample},
+                                           TResaveCase{"FullSample", 6, TSampleSize::Full, &KeepSample},
+                                           TResaveCase{"Oddities", 7, TSampleSize::Small, &ListsAndTablesWithOddities}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // ------------------------------------------------------------------ 32-bit transponder values
 
 TEST(TransponderChoice, ShowsFrequencyAndSymbolRateUnsigned) {
