@@ -8,7 +8,6 @@
 #include "grid/qvGrid.h"
 #include "grid/qvGridTableView.h"
 #include "lookandfeel/qvLookAndFeels.h"
-#include "platform/forms/ExtCtrls.h"
 #include "platform/os/Windows.h"
 #include "platform/rtl/Scopes.h"
 #include "platform/rtl/Variants.h"
