@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "ImagePatch.h"
+#include "platform/rtl/Scopes.h"
 #include "platform/rtl/SysUtils.h"
 #include "support/ImageViewsFixture.h"
 
@@ -62,6 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Kept between inputs: a run copies into the images and refills the views, without building them.
   static TDBImage image, saved;
   static TImageViewsFixture views;
+  // A run frees the records it made: after a run that allocated more than it freed, libFuzzer runs
+  // the input again and looks for leaks at length.
+  TFinally empty([] {
+    for (TqvDataController* view : {views.Satellites, views.Transponders, views.Channels}) view->SetRecordCount(0);
+  });
   ImagePatch::Apply(image, SaveTemplate(), data, size);
   views.Load(image);
   const bool savable = image.UnsavableReason().empty();
