@@ -1,9 +1,15 @@
 #include "app/DBImage.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Scopes.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -143,6 +149,15 @@ void TDBImage::WriteTransponder(Integer index, const TTransponderEntry& tp) {
   SetU8(entry + Tp::DvbType, tp.DvbType);
 }
 
+void TDBImage::ClearTransponders(Integer first) {
+  first = std::max<Integer>(first, 0);
+  if (first >= TransponderCount) return;
+  const size_t count = size_t(TransponderCount - first);
+  uint8_t* entries = Span(TransponderOffset(first), count * TransponderEntrySize);
+  std::memset(entries, 0, count * TransponderEntrySize);
+  for (size_t i = 0; i < count; ++i) WriteBigEndian16(entries + i * TransponderEntrySize + Tp::Id, EndMark);
+}
+
 std::vector<std::pair<int, TTransponderEntry>> TDBImage::Transponders() const {
   std::vector<std::pair<int, TTransponderEntry>> result;
   const uint8_t* table = Span(TransponderTable, TransponderCount * TransponderEntrySize);
@@ -169,8 +184,9 @@ void TDBImage::WriteSlotList(size_t offset, int length, const std::vector<uint16
   uint8_t* list = Span(offset, 2 * size_t(length));
   if (slots.size() > size_t(length))
     throw ERangeError("%d channels do not fit a list of %d entries", {Integer(slots.size()), length});
-  for (int i = 0; i < length; ++i)
-    WriteBigEndian16(list + 2 * size_t(i), size_t(i) < slots.size() ? slots[i] : EndMark);
+  for (size_t i = 0; i < slots.size(); ++i) WriteBigEndian16(list + 2 * i, slots[i]);
+  static_assert(EndMark == 0xFFFF, "the free entries are filled bytewise");
+  std::memset(list + 2 * slots.size(), 0xFF, 2 * (size_t(length) - slots.size()));
 }
 
 bool TDBImage::AppendToOrderList(bool tv, uint16_t slot) {
@@ -185,6 +201,27 @@ bool TDBImage::AppendToOrderList(bool tv, uint16_t slot) {
 
 std::vector<uint16_t> TDBImage::OrderList(bool tv) const {
   return ReadSlotList(tv ? TvOrderList : RadioOrderList, OrderListLength);
+}
+
+String TDBImage::UnsavableReason() const {
+  auto isRadio = [this](uint16_t slot) { return (U8(SlotOffset(slot) + Slot::Flags) & Slot::RadioFlag) != 0; };
+  const std::vector<uint16_t> lists[] = {OrderList(true), OrderList(false)};
+  int radioCount = 0, tvCount = 0;
+  for (const std::vector<uint16_t>& list : lists)
+    for (uint16_t slot : list) ++(isRadio(slot) ? radioCount : tvCount);
+  for (bool radio : {false, true}) {
+    const int count = radio ? radioCount : tvCount;
+    if (count <= OrderListLength) continue;
+    std::vector<int> named(SlotCount, 0);
+    for (const std::vector<uint16_t>& list : lists)
+      for (uint16_t slot : list) ++named[slot];
+    Integer most = -1;  // the slot of this kind named most often
+    for (Integer slot = 0; slot < SlotCount; ++slot)
+      if (named[slot] > 0 && isRadio(uint16_t(slot)) == radio && (most < 0 || named[slot] > named[most])) most = slot;
+    return Format("The order lists name %d %s channels; a list holds %d (slot %d is named %d times).",
+                  {count, radio ? "radio" : "TV", OrderListLength, most, named[most]});
+  }
+  return String();
 }
 
 void TDBImage::SetOrderList(bool tv, const std::vector<uint16_t>& slots) {
@@ -305,25 +342,75 @@ void TDBImage::FreeChannelSlot(Integer slot) {
   }
 }
 
-bool ReadImageFile(const String& fileName, TDBImage& image) {
-  std::vector<uint8_t> buffer(TDBImage::Size);
-  try {
-    TFileStream file(fileName, fmOpenRead);
-    if (file.Read(buffer.data(), Integer(TDBImage::Size)) != Integer(TDBImage::Size)) return false;
-  } catch (const EStreamError&) {
-    return false;
+TTransponderKeptBytes::TTransponderKeptBytes(const TDBImage& image) {
+  for (const auto& [index, tp] : image.Transponders())
+    FById.emplace_back(tp.Id, image.U16(TDBImage::TransponderOffset(index) + Tp::Kept));
+  // Sorted by id, the first entry of each id first; the later ones go.
+  std::stable_sort(FById.begin(), FById.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  FById.erase(std::unique(FById.begin(), FById.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+              FById.end());
+}
+
+int32_t TTransponderKeptBytes::Of(uint16_t id) const {
+  const auto at =
+      std::lower_bound(FById.begin(), FById.end(), id, [](const auto& entry, uint16_t key) { return entry.first < key; });
+  return at != FById.end() && at->first == id ? at->second : -1;
+}
+
+namespace {
+
+constexpr const char* kShortImageFile = "Cannot read file \"%s\". It holds %d bytes; an image has %d";
+
+bool Refuse(String* reason, const String& text) {
+  if (reason) *reason = text;
+  return false;
+}
+
+bool RefuseOpen(String* reason, const String& fileName, const String& why) {
+  return Refuse(reason, Format(LoadResString(&SFOpenError), {fileName, why}));
+}
+
+// Reads up to `size` bytes from the file's start; the count read, or -1 with errno set.
+ssize_t ReadPrefix(int fd, uint8_t* buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd, buffer + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += size_t(n);
   }
+  return ssize_t(done);
+}
+
+}  // namespace
+
+bool ReadImageFile(const String& fileName, TDBImage& image, String* reason) {
+  const std::string osName = FileNameToOs(fileName);
+  // Without O_NONBLOCK, opening a pipe that nobody writes to would wait forever.
+  const int fd = osName.empty() ? -1 : ::open(osName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return RefuseOpen(reason, fileName, SysErrorMessage(osName.empty() ? ENOENT : errno));
+  TFinally closeFile([fd] { ::close(fd); });
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return RefuseOpen(reason, fileName, SysErrorMessage(errno));
+  if (S_ISDIR(st.st_mode)) return RefuseOpen(reason, fileName, SysErrorMessage(EISDIR));
+  if (!S_ISREG(st.st_mode)) return RefuseOpen(reason, fileName, LoadResString(&SNotRegularFile));
+  std::vector<uint8_t> buffer(TDBImage::Size);
+  const ssize_t count = ReadPrefix(fd, buffer.data(), buffer.size());
+  if (count < 0) return RefuseOpen(reason, fileName, SysErrorMessage(errno));
+  if (size_t(count) < TDBImage::Size)
+    return Refuse(reason, Format(kShortImageFile, {fileName, Integer(count), Integer(TDBImage::Size)}));
   std::memcpy(image.Data(), buffer.data(), TDBImage::Size);
   return true;
 }
 
-bool WriteImageFile(const String& fileName, const TDBImage& image) {
+bool WriteImageFile(const String& fileName, const TDBImage& image, String* reason) {
   try {
     TAtomicWriteOptions options;
     options.KeepExistingTail = true;
     WriteFileAtomically(fileName, image.Data(), TDBImage::Size, options);
     return true;
-  } catch (const EStreamError&) {
-    return false;
+  } catch (const EStreamError& E) {
+    return Refuse(reason, E.Message());
   }
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/System.h"
@@ -152,6 +153,11 @@ class TDBImage {
   std::vector<uint16_t> OrderList(bool tv) const;
   std::vector<uint16_t> FavoriteList(int group, bool tv) const;
   String FavoriteGroupName(int group) const;
+  // Why the image as read can never be saved, "" when it can: a save puts every channel the two
+  // order lists name into the list of its own kind (the slot's radio flag), which holds 10,000
+  // entries, so lists naming more channels of one kind are refused (an image of zeros after the
+  // magic names slot 0 in all 20,000 entries).
+  String UnsavableReason() const;
 
   // Channel slots.
   static bool IsValidSlot(Integer slot) { return slot >= 0 && slot < ImageLayout::SlotCount; }
@@ -176,6 +182,8 @@ class TDBImage {
   static size_t TransponderOffset(Integer index);
   TTransponderEntry Transponder(Integer index) const;
   void WriteTransponder(Integer index, const TTransponderEntry& tp);
+  // Entries from `first` on become free: sixteen zero bytes with the id 0xFFFF.
+  void ClearTransponders(Integer first);
   static size_t SatelliteOffset(Integer index);
 
  private:
@@ -190,11 +198,26 @@ class TDBImage {
   std::vector<uint8_t> FBytes;
 };
 
+// The kept bytes (14 and 15) of the first transponder entry carrying each id, as the table holds
+// them before a save moves the entries; a few kilobytes whatever the ids.
+class TTransponderKeptBytes {
+ public:
+  explicit TTransponderKeptBytes(const TDBImage& image);
+  // -1 when no entry carries the id.
+  int32_t Of(uint16_t id) const;
+
+ private:
+  std::vector<std::pair<uint16_t, uint16_t>> FById;  // id and kept bytes, by id
+};
+
 // Reads the first 690,520 bytes of a file into the image. False, with the image unchanged, when
-// the file cannot be opened or holds fewer bytes; a longer file is accepted.
-bool ReadImageFile(const String& fileName, TDBImage& image);
+// the file cannot be opened, is no regular file (a pipe or device is refused at once, without
+// waiting for a writer) or holds fewer bytes; a longer file is accepted. On failure `reason`, when
+// given, says why, naming the file.
+bool ReadImageFile(const String& fileName, TDBImage& image, String* reason = nullptr);
 
 // Writes the image over the file's first 690,520 bytes (bytes of a longer file beyond them stay;
-// a new file is exactly the image). The file is replaced whole or not at all: on failure the old
-// file is untouched and the result is False.
-bool WriteImageFile(const String& fileName, const TDBImage& image);
+// a new file is exactly the image). The file is replaced whole or not at all: on failure (a
+// read-only file among them) the old file is untouched, the result is False and `reason`, when
+// given, says why, naming the file.
+bool WriteImageFile(const String& fileName, const TDBImage& image, String* reason = nullptr);

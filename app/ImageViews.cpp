@@ -60,6 +60,10 @@ void AppendChannels(const TDBImage& image, TqvCustomDataController& dc, bool tv)
 
 }  // namespace
 
+String TransponderChoiceText(const TTransponderEntry& tp) {
+  return Format(tp.Polarisation == 0 ? "%5u(V)%5u" : "%5u(H)%5u", {tp.Frequency, tp.SymbolRate});
+}
+
 String HexFieldText(uint16_t value) { return LowerHex(value, 4); }
 
 void LoadSatelliteView(const TDBImage& image, TqvCustomDataController& dc) {
@@ -79,9 +83,9 @@ void LoadTransponderView(const TDBImage& image, TqvCustomDataController& dc) {
   for (const auto& [index, tp] : image.Transponders()) {
     Integer record = dc.AppendRecord();
     dc.SetValue(record, TpColumn::No, index + 1);
-    dc.SetValue(record, TpColumn::Frequency, IntToStr(tp.Frequency));
+    dc.SetValue(record, TpColumn::Frequency, Int64(tp.Frequency));
     dc.SetValue(record, TpColumn::Polarization, Integer(tp.Polarisation));
-    dc.SetValue(record, TpColumn::SymbolRate, IntToStr(tp.SymbolRate));
+    dc.SetValue(record, TpColumn::SymbolRate, Int64(tp.SymbolRate));
     dc.SetValue(record, TpColumn::DvbType, Integer(tp.DvbType));
     dc.SetValue(record, TpColumn::Fec, Integer(tp.Fec));
     dc.SetValue(record, TpColumn::SatNumber, IntToStr(tp.SatelliteId));
@@ -139,13 +143,7 @@ void StoreSatellites(TDBImage& image, TqvCustomDataController& satellites) {
 }
 
 void StoreTransponders(TDBImage& image, TqvCustomDataController& transponders) {
-  // Each transponder's two kept bytes travel with it to its new position.
-  std::vector<int32_t> keptOfId(EndMark, -1);
-  for (Integer i = 0; i < TransponderCount; ++i) {
-    size_t entry = TDBImage::TransponderOffset(i);
-    uint16_t id = image.U16(entry + Tp::Id);
-    if (id != EndMark && keptOfId[id] < 0) keptOfId[id] = image.U16(entry + Tp::Kept);
-  }
+  const TTransponderKeptBytes keptOfId(image);
   Integer count = std::min(transponders.GetRecordCount(), Integer(TransponderCount));
   for (Integer p = 0; p < count; ++p) {
     TTransponderEntry tp;
@@ -156,15 +154,12 @@ void StoreTransponders(TDBImage& image, TqvCustomDataController& transponders) {
     tp.DvbType = ByteValue(transponders, p, TpColumn::DvbType);
     tp.Fec = ByteValue(transponders, p, TpColumn::Fec);
     tp.SatelliteId = ByteValue(transponders, p, TpColumn::SatNumber);
-    int32_t kept = tp.Id < EndMark ? keptOfId[tp.Id] : -1;
+    // Each transponder's two kept bytes travel with it to its new position.
+    const int32_t kept = keptOfId.Of(tp.Id);
     image.WriteTransponder(p, tp);
     if (kept >= 0) image.SetU16(TDBImage::TransponderOffset(p) + Tp::Kept, static_cast<uint16_t>(kept));
   }
-  for (Integer p = count; p < TransponderCount; ++p) {
-    size_t entry = TDBImage::TransponderOffset(p);
-    image.Fill(entry, TransponderEntrySize, 0);
-    image.SetU16(entry + Tp::Id, EndMark);
-  }
+  image.ClearTransponders(count);
 }
 
 void StoreOrderLists(TDBImage& image, TqvCustomDataController& channels) {
@@ -176,22 +171,32 @@ void StoreChannels(TDBImage& image, TqvCustomDataController& channels) {
   for (Integer r = 0; r < channels.GetRecordCount(); ++r) StoreChannelRecord(image, channels, r);
 }
 
+void RebuildImageInto(const TDBImage& source, const TImageViews& views, TDBImage& target) {
+  target = source;
+  StoreSatellites(target, *views.Satellites);
+  StoreTransponders(target, *views.Transponders);
+  StoreOrderLists(target, *views.Channels);
+  StoreChannels(target, *views.Channels);
+}
+
 void RebuildImage(TDBImage& image, const TImageViews& views) {
-  TDBImage scratch = image;
-  StoreSatellites(scratch, *views.Satellites);
-  StoreTransponders(scratch, *views.Transponders);
-  StoreOrderLists(scratch, *views.Channels);
-  StoreChannels(scratch, *views.Channels);
+  TDBImage scratch;
+  RebuildImageInto(image, views, scratch);
   image = std::move(scratch);
+}
+
+String MessageWithReason(const String& message, const String& reason) {
+  return reason.empty() ? message : message + "\n" + reason;
 }
 
 bool SaveImage(const String& fileName, TDBImage& image, const TImageViews& views, const TReportProc& report) {
   try {
     RebuildImage(image, views);
-    if (WriteImageFile(fileName, image)) return true;
-    report("failed file save.");
-  } catch (const Exception&) {
-    report("Error saving file.");
+    String reason;
+    if (WriteImageFile(fileName, image, &reason)) return true;
+    report(MessageWithReason(SaveTexts::WriteFailed, reason));
+  } catch (const Exception& E) {
+    report(MessageWithReason(SaveTexts::RebuildFailed, E.Message()));
   }
   return false;
 }

@@ -38,6 +38,9 @@ void LoadSatelliteView(const TDBImage& image, TqvCustomDataController& satellite
 void LoadTransponderView(const TDBImage& image, TqvCustomDataController& transponders);
 // TV channels first (CH_SEQ from 1), then radio channels (CH_SEQ from 1 again).
 void LoadChannelView(const TDBImage& image, TqvCustomDataController& channels);
+// A transponder as the channel view's transponder column offers it: frequency, polarisation and
+// symbol rate ("10943(H)22000"), the 32-bit values unsigned.
+String TransponderChoiceText(const TTransponderEntry& tp);
 // Four lower-case hexadecimal digits, as SIDs and PIDs are shown.
 String HexFieldText(uint16_t value);
 
@@ -53,12 +56,26 @@ void StoreTransponders(TDBImage& image, TqvCustomDataController& transponders);
 void StoreOrderLists(TDBImage& image, TqvCustomDataController& channels);
 void StoreChannels(TDBImage& image, TqvCustomDataController& channels);
 
+// The image a save writes, in memory: target takes source's bytes and the four rebuild steps
+// write the views over them. Raises what a step raised, leaving target half rebuilt; source is
+// never touched. A target kept between calls is reused without an allocation.
+void RebuildImageInto(const TDBImage& source, const TImageViews& views, TDBImage& target);
+
 // Runs the four rebuild steps on a copy of the image and commits the copy only when all of them
 // succeed, so that a failure never leaves the image half rebuilt. Raises what a step raised.
 void RebuildImage(TDBImage& image, const TImageViews& views);
 
+namespace SaveTexts {
+constexpr const char* WriteFailed = "failed file save.";
+constexpr const char* RebuildFailed = "Error saving file.";
+}  // namespace SaveTexts
+
+// The editor's message followed by why, on a line of its own ("" adds nothing).
+String MessageWithReason(const String& message, const String& reason);
+
 // Rebuilds the image and writes it to the file. The user is told of a failure through `report`
-// with the editor's messages ("failed file save.", "Error saving file."); the result says whether
-// the file now holds the image.
+// with the editor's message ("failed file save." for the write, "Error saving file." for the
+// rebuild) followed by the reason (the system's error, or what the rebuild refused); the result
+// says whether the file now holds the image.
 using TReportProc = std::function<void(const String& message)>;
 bool SaveImage(const String& fileName, TDBImage& image, const TImageViews& views, const TReportProc& report);

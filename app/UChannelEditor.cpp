@@ -300,11 +300,15 @@ void TfrmChannelEdit::BuildDialogs() {
 // ---------------------------------------------------------------------------------------------
 // Start and close
 
+// The columns are measured with values of their types; without a stored placement the window
+// then opens at the size they need, inside the work area.
 void TfrmChannelEdit::FormCreate(TObject*) {
+  InitColumnValueTypes();
+  FitColumnWidths();
+  FitWindowToColumns();
   LoadWindowState(this);
   SetCaption(ChannelEditorTexts::Caption);
   Repaint();
-  InitColumnValueTypes();
   FSTBAddr = LoadSettings(FSettingsFile);
 }
 

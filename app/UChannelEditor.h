@@ -8,7 +8,8 @@
 // numbering), UChannelEditorFavorites.cpp (the favourites view: the group or genre shown, drops
 // from the channel view, reordering, deleting, following a favourite to its channel),
 // UChannelEditorCommands.cpp (open and closed states, loading an
-// image, the file commands, the save question, the receiver transfer).
+// image, the file commands, the save question, the receiver transfer), UChannelEditorLayout.cpp
+// (the first layout: column widths from the font, the window's size and place in the work area).
 #pragma once
 
 #include <vector>
@@ -53,6 +54,7 @@ constexpr const char* Caption = "QJ Editor v2.3";
 constexpr const char* LoadedCaption = "QJ Editor v2.3 : ";
 constexpr const char* NotDBFile = "This is not DB file";
 constexpr const char* CannotRead = "Can not read file !";
+constexpr const char* CannotSave = "This image can not be saved.";
 constexpr const char* SaveQuestion = "The image has changed. Save it?";
 constexpr const char* FileFilter = "DB Data File(*.IMG)|*.img|All File(*.*)|*.*";
 constexpr const char* InitialDir = "./";
@@ -227,6 +229,14 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   TqvEditRepositoryImageComboBoxItem* AddImageComboItem(const char* AName, bool ACentred,
                                                         std::vector<const char*> ADescriptions = {});
   void BuildDialogs();
+
+  // Layout (UChannelEditorLayout.cpp)
+  // Every column takes the width its caption and the values of a full image need at the current
+  // font and resolution.
+  void FitColumnWidths();
+  // The panels of the self-fitting views take their columns' widths; the window takes the size
+  // that shows the columns of both sheets, within the work area and centred in it.
+  void FitWindowToColumns();
 
   // Table views (UChannelEditorTables.cpp)
   void BuildTableViews();

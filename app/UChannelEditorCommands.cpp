@@ -107,6 +107,9 @@ bool TfrmChannelEdit::LoadIntoViews(const String& Name) {
     throw;
   }
   FModified = false;
+  // Told now rather than at the first save, which would fail whatever was edited meanwhile.
+  if (const String reason = FDBImage.UnsavableReason(); !reason.empty())
+    ReportError(MessageWithReason(CannotSave, reason));
   return true;
 }
 
@@ -127,10 +130,11 @@ void TfrmChannelEdit::mnOpenClick(TObject*) {
     TBusyScope busy(*this);
     SetOpenState(true);
     Application->ProcessMessages();
-    if (ReadImageFile(fileName, FDBImage)) {
+    String reason;
+    if (ReadImageFile(fileName, FDBImage, &reason)) {
       loaded = LoadIntoViews(fileName);
     } else {
-      ReportError(CannotRead);
+      ReportError(MessageWithReason(CannotRead, reason));
       CloseImage();
     }
   }

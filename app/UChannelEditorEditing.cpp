@@ -233,14 +233,14 @@ void TfrmChannelEdit::TPNewClick(TObject*) {
     transponders->SetValue(record, TpColumn::No, shown + 1);
     for (Integer column : {TpColumn::Polarization, TpColumn::DvbType, TpColumn::Fec})
       transponders->SetValue(record, column, 0);
-    for (Integer column : {TpColumn::Frequency, TpColumn::SymbolRate}) transponders->SetValue(record, column, "0");
+    for (Integer column : {TpColumn::Frequency, TpColumn::SymbolRate}) transponders->SetValue(record, column, Int64(0));
     transponders->SetValue(record, TpColumn::SatNumber, VarToStr(FViewData.tvSATTable->GetValue(satellite, SatColumn::No)));
     transponders->SetValue(record, TpColumn::TpNo, id);
   }
   // The new transponder can be chosen for a channel at once.
   TqvImageComboBoxItem* choice =
       static_cast<TqvEditRepositoryImageComboBoxItem*>(FindComponent("ICBTransponder"))->GetProperties()->GetItems()->Add();
-  choice->SetDescription(Format("%5d(V)%5d", {0, 0}));
+  choice->SetDescription(TransponderChoiceText(TTransponderEntry{}));
   choice->SetValue(id);
   TqvCustomGridTableController* controller = FTables.tvTPTable->GetController();
   controller->GoToLast();

@@ -4,6 +4,7 @@
 
 #include "editors/qvEdit.h"
 #include "editors/qvMaskEdit.h"
+#include "editors/qvTextEdit.h"
 #include "grid/qvGrid.h"
 #include "grid/qvGridLevel.h"
 #include "grid/qvGridPopupMenu.h"
@@ -85,6 +86,13 @@ void AddPlainColumns(TqvGridTableView* AView, Integer ACount) {
   for (Integer i = 0; i < ACount; ++i) AView->CreateColumn()->SetName(AView->GetName() + "Column" + IntToStr(i + 1));
 }
 
+// A name takes no more characters than its field in the image holds, so that what the cell
+// shows is what a save stores.
+void LimitChannelNames(TqvGridColumn* AColumn) {
+  AColumn->SetPropertiesClass(&TqvTextEditProperties::StaticClass());
+  static_cast<TqvTextEditProperties*>(AColumn->GetProperties())->SetMaxLength(ImageLayout::MaxChannelNameLength);
+}
+
 void SetViewOptions(TqvGridTableView* AView, unsigned AFlags) {
   AView->GetOptionsCustomize()->SetColumnFiltering(false);
   AView->GetOptionsCustomize()->SetColumnMoving(false);
@@ -133,6 +141,7 @@ void TfrmChannelEdit::BuildTableViews() {
 
   FTables.tvChanTable = AddTableView("tvChanTable", FChannelGrid, GridLevel(FChannelGrid));
   AddColumns(this, FTables.tvChanTable, kChanColumns, std::size(kChanColumns));
+  LimitChannelNames(FTables.tvChanTable->GetColumn(ChanColumn::CH_NAME));
   SetViewOptions(FTables.tvChanTable, vfFiltered | vfMultiSelect | vfDragAutomatic);
   FTables.tvChanTmp = AddTableView("tvChanTmp", FChannelGrid, nullptr);
   AddPlainColumns(FTables.tvChanTmp, ChanColumn::Count);

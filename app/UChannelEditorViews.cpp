@@ -17,16 +17,24 @@ constexpr Integer kGroupItems = ImageLayout::FavoriteGroupCount;  // combo items
 constexpr const char* kModeFilterText = "Chan";
 constexpr const char* kSatelliteFilterText = "TP";
 
-// 'i' an integer column, 's' a string column, per view in item order.
+// 'i' an integer column, 'l' a 64-bit integer column (32-bit unsigned values, which sort as
+// numbers), 's' a string column, per view in item order.
 constexpr const char* kSatTypes = "isi";
-constexpr const char* kTPTypes = "isisiisi";
+constexpr const char* kTPTypes = "ililiisi";
 constexpr const char* kChanTypes = "issiiiissssii";
 constexpr const char* kFavTypes = "issi";
 
+TqvValueTypeClass ValueTypeOf(char AType) {
+  switch (AType) {
+    case 'i': return TqvIntegerValueType::Class();
+    case 'l': return TqvLargeIntValueType::Class();
+    default: return TqvStringValueType::Class();
+  }
+}
+
 void SetColumnValueTypes(TqvCustomDataController* AView, const char* ATypes) {
   TUpdateScope bracket(AView);
-  for (Integer i = 0; ATypes[i]; ++i)
-    AView->ChangeValueTypeClass(i, ATypes[i] == 'i' ? TqvIntegerValueType::Class() : TqvStringValueType::Class());
+  for (Integer i = 0; ATypes[i]; ++i) AView->ChangeValueTypeClass(i, ValueTypeOf(ATypes[i]));
 }
 
 }  // namespace
@@ -101,10 +109,8 @@ void TfrmChannelEdit::FillComboLists() {
               });
   RefillCombo(RepositoryCombo(this, "ICBTransponder"), FDBImage.Transponders(),
               [](TqvImageComboBoxItem& AItem, const std::pair<int, TTransponderEntry>& E) {
-                const TTransponderEntry& tp = E.second;
-                AItem.SetDescription(Format(tp.Polarisation == 0 ? "%5d(V)%5d" : "%5d(H)%5d",
-                                            {Integer(tp.Frequency), Integer(tp.SymbolRate)}));
-                AItem.SetValue(Integer(tp.Id));
+                AItem.SetDescription(TransponderChoiceText(E.second));
+                AItem.SetValue(Integer(E.second.Id));
               });
 
   std::vector<Integer> favorites;

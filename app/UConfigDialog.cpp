@@ -71,6 +71,7 @@ void TfrmConfig::BuildControls() {
   FApply = AddButton("btApply", "Apply", kApplyLeft);
   FApply->OnClick = [this](TObject* Sender) { btApplyClick(Sender); };
   FClose = AddButton("btClose", "Close", kCloseLeft);
+  FClose->SetCancel(true);  // Escape closes the dialog as the button does
   FClose->OnClick = [this](TObject* Sender) { btCloseClick(Sender); };
 }
 

@@ -44,6 +44,59 @@ void BM_MemIniFile_ReadInteger(benchmark::State& state) {
 }
 BENCHMARK(BM_MemIniFile_ReadInteger)->Unit(benchmark::kMicrosecond);
 
+// A settings file of the given size in megabytes with the receiver's section last: after
+// thousands of sections of short lines (as a file that grew), or after blank lines (as a file
+// that was padded or damaged: millions of lines of nothing).
+enum TLargeSettingsShape { lsSections, lsBlankLines };
+
+String WriteLargeSettings(const TTempFolder& scratch, TLargeSettingsShape shape, int64_t megabytes) {
+  const size_t size = size_t(megabytes) << 20;
+  String text;
+  if (shape == lsBlankLines) text.assign(size, '\n');
+  for (int s = 0; text.size() < size; ++s) {
+    text += "[Section" + IntToStr(s) + "]\n";
+    for (int k = 0; k < 20; ++k) text += "Key" + IntToStr(k) + "=Value " + IntToStr(s * 20 + k) + "\n";
+  }
+  text += "[SETTOPINFO]\nADDR=192.168.0.100\nPORT=9090\n";
+  const String name = scratch.File("config.ini");
+  WriteFileAtomically(name, text.data(), text.size());
+  return name;
+}
+
+// Start-up reads the receiver's address and port from config.ini: two reads of the whole file.
+// Arguments: the shape (0 sections, 1 blank lines), the size in megabytes.
+void BM_IniFile_StartupReadOfALargeFile(benchmark::State& state) {
+  TTempFolder scratch;
+  TIniFile ini(WriteLargeSettings(scratch, TLargeSettingsShape(state.range(0)), state.range(1)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ini.ReadString("SETTOPINFO", "ADDR", ""));
+    benchmark::DoNotOptimize(ini.ReadInteger("SETTOPINFO", "PORT", 0));
+  }
+  state.SetBytesProcessed(state.iterations() * 2 * (state.range(1) << 20));
+}
+BENCHMARK(BM_IniFile_StartupReadOfALargeFile)
+    ->ArgNames({"shape", "MB"})
+    ->Args({lsSections, 20})
+    ->Args({lsBlankLines, 1})
+    ->Args({lsBlankLines, 20})
+    ->Unit(benchmark::kMillisecond);
+
+// The same file read once into memory, as a settings object that keeps it (TMemIniFile).
+void BM_MemIniFile_LoadALargeFile(benchmark::State& state) {
+  TTempFolder scratch;
+  const String name = WriteLargeSettings(scratch, TLargeSettingsShape(state.range(0)), state.range(1));
+  for (auto _ : state) {
+    TMemIniFile ini(name);
+    benchmark::DoNotOptimize(ini.ReadString("SETTOPINFO", "ADDR", ""));
+  }
+  state.SetBytesProcessed(state.iterations() * (state.range(1) << 20));
+}
+BENCHMARK(BM_MemIniFile_LoadALargeFile)
+    ->ArgNames({"shape", "MB"})
+    ->Args({lsSections, 20})
+    ->Args({lsBlankLines, 20})
+    ->Unit(benchmark::kMillisecond);
+
 void BM_Registry_ReadInteger(benchmark::State& state) {
   TTempFolder scratch;
   ::setenv("XDG_CONFIG_HOME", scratch.File("config").c_str(), 1);

@@ -34,8 +34,9 @@ inline const TDBImage& Template() {
   return image;
 }
 
-inline void Apply(TDBImage& image, const uint8_t* data, size_t size) {
-  std::memcpy(image.Data(), Template().Data(), TDBImage::Size);
+// The base image with the input's patches.
+inline void Apply(TDBImage& image, const TDBImage& base, const uint8_t* data, size_t size) {
+  std::memcpy(image.Data(), base.Data(), TDBImage::Size);
   while (size >= HeaderSize) {
     size_t offset = ((size_t(data[0]) << 16) | (size_t(data[1]) << 8) | data[2]) % TDBImage::Size;
     size_t length = data[3];
@@ -47,5 +48,7 @@ inline void Apply(TDBImage& image, const uint8_t* data, size_t size) {
     size -= length;
   }
 }
+
+inline void Apply(TDBImage& image, const uint8_t* data, size_t size) { Apply(image, Template(), data, size); }
 
 }  // namespace ImagePatch

@@ -17,7 +17,7 @@
 namespace {
 
 const TResourceString SFWriteError = {65310, "Cannot write file \"%s\". %s"};
-const TResourceString SNotRegularFile = {65311, "Not a regular file"};
+const TResourceString SReadOnlyFile = {65312, "The file is read-only"};
 
 std::mutex writeFuncLock;
 TFileWriteFunc writeFunc;
@@ -149,7 +149,16 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+// The file's permissions let this process write it. A file without any write permission counts
+// as read-only also for a user the system lets write anything.
+bool MayWrite(const std::string& osPath, const struct stat& st) {
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  return ::faccessat(AT_FDCWD, osPath.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 }  // namespace
+
+const TResourceString SNotRegularFile = {65311, "Not a regular file"};
 
 std::string FileNameToOs(const String& fileName) { return AnsiToUtf8(fileName); }
 String FileNameFromOs(const std::string& osName) { return Utf8ToAnsi(osName); }
@@ -258,6 +267,9 @@ void WriteFileAtomically(const String& fileName, const void* data, size_t size,
   // A device or pipe cannot be replaced by a file without breaking whatever uses it.
   if (hasOld && !S_ISREG(old.st_mode))
     throw EFCreateError(&SFCreateError, {fileName, LoadResString(&SNotRegularFile)});
+  // The folder may allow a replacement, but the file's own permissions say it is not to change.
+  if (hasOld && !MayWrite(target, old))
+    throw EWriteError(&SFWriteError, {fileName, LoadResString(&SReadOnlyFile)});
 
   const std::string folder = OsFolderOf(target);
   TTempFile temp(folder, target.substr(target.rfind('/') + 1));

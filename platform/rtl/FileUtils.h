@@ -9,6 +9,8 @@
 
 #include "platform/rtl/System.h"
 
+struct TResourceString;
+
 constexpr char PathDelim = '/';
 constexpr char PathSep = ':';
 
@@ -18,6 +20,9 @@ String FileNameFromOs(const std::string& osName);
 
 // The OS's text for an errno value.
 String SysErrorMessage(int errorCode);
+
+// The reason given for a pipe, device or socket where a file was expected.
+extern const TResourceString SNotRegularFile;
 
 bool FileExists(const String& fileName);  // a file, not a folder
 bool DirectoryExists(const String& dir);
@@ -45,7 +50,9 @@ struct TAtomicWriteOptions {
 // after a crash: a temporary file in the same folder gets the data and the old file's
 // permissions, is flushed to disk and renamed over the target; then the folder is flushed. On
 // failure the temporary file is removed, the old file stays untouched and EFCreateError (cannot
-// create the temporary file) or EWriteError (cannot write, flush or rename it) is raised.
+// create the temporary file) or EWriteError (a read-only file, or the temporary file cannot be
+// written, flushed or renamed) is raised. A file whose permissions refuse this process's writes,
+// or that has no write permission at all, is read-only: it is never replaced.
 void WriteFileAtomically(const String& fileName, const void* data, size_t size,
                          const TAtomicWriteOptions& options = {});
 

@@ -4,13 +4,51 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 
-bool IsBlankLine(const String& text) { return Trim(text).empty(); }
+// Blanks as Trim counts them: every character up to and including the space.
+bool IsIniBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+std::string_view TrimmedView(std::string_view text) {
+  size_t start = 0, end = text.size();
+  while (start < end && IsIniBlank(text[start])) ++start;
+  while (end > start && IsIniBlank(text[end - 1])) --end;
+  return text.substr(start, end - start);
+}
+
+bool IsBlankLine(std::string_view text) { return TrimmedView(text).empty(); }
+
+// AnsiSameText on views: no copies for the millions of names a large file may hold.
+bool SameName(std::string_view a, const String& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && AnsiLowerChar(a[i]) != AnsiLowerChar(b[i])) return false;
+  return true;
+}
+
+// Calls visit(line, first) for each line of the text, without its line break ("\n" or "\r\n").
+template <class F>
+void ForEachTextLine(std::string_view text, F&& visit) {
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    size_t lineEnd = end;
+    if (lineEnd > start && text[lineEnd - 1] == '\r') --lineEnd;
+    if (visit(text.substr(start, lineEnd - start), start == 0)) return;
+    start = end + 1;
+  }
+}
+
+// The last line of a run of lines kept together.
+std::string_view LastLineOf(const String& text) {
+  const size_t lineBreak = text.rfind('\n');
+  return lineBreak == String::npos ? std::string_view(text) : std::string_view(text).substr(lineBreak + 1);
+}
 
 // Reads a whole file; returns 0 or an errno value.
 int ReadFileContent(const String& fileName, String& content) {
@@ -34,47 +72,85 @@ int ReadFileContent(const String& fileName, String& content) {
 
 }  // namespace
 
-TIniDocument::TLine TIniDocument::ParseLine(const String& text) {
-  TLine line;
-  line.Text = text;
-  const String trimmed = Trim(text);
+// Works on views of the line: a file of millions of lines is read without a copy per part.
+TIniDocument::TLineView TIniDocument::ParseView(std::string_view text) {
+  TLineView line;
+  const std::string_view trimmed = TrimmedView(text);
   if (trimmed.empty() || trimmed[0] == ';') return line;
   if (trimmed[0] == '[') {
     size_t close = trimmed.find(']');
-    if (close != String::npos) {
+    if (close != std::string_view::npos) {
       line.Kind = TLineKind::Header;
-      line.Name = Trim(trimmed.substr(1, close - 1));
+      line.Name = TrimmedView(trimmed.substr(1, close - 1));
     }
     return line;
   }
   size_t equals = trimmed.find('=');
-  if (equals == String::npos || equals == 0) return line;  // no key: kept, never read
+  if (equals == std::string_view::npos || equals == 0) return line;  // no key: kept, never read
   line.Kind = TLineKind::Entry;
-  line.Name = Trim(trimmed.substr(0, equals));
-  line.Value = Trim(trimmed.substr(equals + 1));
+  line.Name = TrimmedView(trimmed.substr(0, equals));
+  line.Value = TrimmedView(trimmed.substr(equals + 1));
   return line;
 }
 
+TIniDocument::TLine TIniDocument::ParseLine(std::string_view text) {
+  const TLineView view = ParseView(text);
+  return {view.Kind, String(text), String(view.Name), String(view.Value)};
+}
+
+// Lines that are neither headers nor entries (comments, blank and malformed lines) are only kept:
+// each run of them becomes one line object whose text holds them all, so that a file of millions
+// of blank lines costs one object, not one per line.
 void TIniDocument::SetText(const String& text) {
   FLines.clear();
   FLineBreak = "\n";
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == String::npos) end = text.size();
-    size_t lineEnd = end;
-    if (lineEnd > start && text[lineEnd - 1] == '\r') {
-      --lineEnd;
-      if (FLines.empty()) FLineBreak = "\r\n";
-    }
-    FLines.push_back(ParseLine(text.substr(start, lineEnd - start)));
-    start = end + 1;
-  }
+  bool afterOther = false;
+  ForEachTextLine(text, [&](std::string_view line, bool first) {
+    if (first && line.size() < text.size() && text[line.size()] == '\r') FLineBreak = "\r\n";
+    const TLineView view = ParseView(line);
+    const bool other = view.Kind == TLineKind::Other;
+    if (other && afterOther)
+      FLines.back().Text.append(1, '\n').append(line);
+    else
+      FLines.push_back({view.Kind, String(line), String(view.Name), String(view.Value)});
+    afterOther = other;
+    return false;
+  });
+}
+
+bool TIniDocument::ReadFileValue(const String& fileName, const String& section, const String& key, String& value) {
+  String text;
+  if (ReadFileContent(fileName, text) != 0) return false;
+  const String sectionName = Trim(section);
+  const String keyName = Trim(key);
+  bool inSection = false, found = false;
+  ForEachTextLine(text, [&](std::string_view line, bool) {
+    const TLineView view = ParseView(line);
+    if (view.Kind == TLineKind::Header) inSection = SameName(view.Name, sectionName);
+    found = inSection && view.Kind == TLineKind::Entry && SameName(view.Name, keyName);
+    if (found) value.assign(view.Value);
+    return found;
+  });
+  return found;
 }
 
 String TIniDocument::GetText() const {
+  size_t size = 0;
+  for (const TLine& line : FLines) size += line.Text.size() + FLineBreak.size();
   String text;
-  for (const TLine& line : FLines) text += line.Text + FLineBreak;
+  text.reserve(size);
+  for (const TLine& line : FLines) {
+    if (FLineBreak == "\n" || line.Text.find('\n') == String::npos) {
+      text.append(line.Text).append(FLineBreak);
+      continue;
+    }
+    for (size_t start = 0;;) {  // a run of kept lines, each with the text's line break
+      const size_t end = line.Text.find('\n', start);
+      text.append(line.Text, start, end == String::npos ? String::npos : end - start).append(FLineBreak);
+      if (end == String::npos) break;
+      start = end + 1;
+    }
+  }
   return text;
 }
 
@@ -186,7 +262,7 @@ std::vector<std::pair<String, String>> TIniDocument::Values(const String& sectio
 bool TIniDocument::AddSection(const String& section) {
   const String name = Trim(section);
   if (FindHeader(name) >= 0) return false;
-  if (!FLines.empty() && !IsBlankLine(FLines.back().Text)) FLines.push_back(ParseLine(""));
+  if (!FLines.empty() && !IsBlankLine(LastLineOf(FLines.back().Text))) FLines.push_back(ParseLine(""));
   FLines.push_back(ParseLine("[" + name + "]"));
   return true;
 }

@@ -6,6 +6,7 @@
 // Used by the INI file classes and the settings store; not a public interface.
 #pragma once
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,10 @@ class TIniDocument {
   void Clear();
 
   TLoadResult LoadFromFile(const String& fileName);
+  // ReadValue of the file's text, read in one pass without building the document, so that a
+  // single value costs no more than reading the file, whatever its size. False also when the
+  // file cannot be read.
+  static bool ReadFileValue(const String& fileName, const String& section, const String& key, String& value);
   int GetReadError() const { return FReadError; }
   // Writes the text with WriteFileAtomically.
   void SaveToFile(const String& fileName) const;
@@ -43,12 +48,22 @@ class TIniDocument {
   enum class TLineKind { Header, Entry, Other };
   struct TLine {
     TLineKind Kind = TLineKind::Other;
-    String Text;  // the line as read or written, without its line break
+    // The line as read or written, without its line break; a run of other lines read together
+    // is one line object, its lines separated by '\n'.
+    String Text;
     String Name;  // the section of a header, the key of an entry
     String Value;
   };
 
-  static TLine ParseLine(const String& text);
+  // How a line reads: its kind, and the trimmed name and value as views into it.
+  struct TLineView {
+    TLineKind Kind = TLineKind::Other;
+    std::string_view Name;
+    std::string_view Value;
+  };
+
+  static TLineView ParseView(std::string_view text);
+  static TLine ParseLine(std::string_view text);
   // Calls visit(index) for each entry line of the section; stops when visit returns true.
   template <class F>
   bool ForEachEntry(const String& section, F&& visit) const;

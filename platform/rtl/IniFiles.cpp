@@ -114,7 +114,7 @@ void TIniFile::Change(F&& change) {
 
 String TIniFile::ReadString(const String& section, const String& ident, const String& def) {
   String value;
-  return Load().ReadValue(section, ident, value) ? value : def;
+  return TIniDocument::ReadFileValue(GetFileName(), section, ident, value) ? value : def;
 }
 
 void TIniFile::WriteString(const String& section, const String& ident, const String& value) {

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "app/DBImage.h"
 #include "app/SampleImage.h"
+#include "platform/rtl/FileTestSupport.h"
 #include "platform/rtl/FileUtils.h"
 
 namespace fs = std::filesystem;
@@ -100,6 +106,107 @@ TEST_F(ImageFileTest, FailedWriteLeavesTheOldFileUntouched) {
 
 TEST_F(ImageFileTest, UnwritableFolderReportsFailure) {
   EXPECT_FALSE(WriteImageFile(PathOf("no/such/folder/x.img"), sample));
+}
+
+// ------------------------------------------------------------------ why a read or write fails
+
+TEST_F(ImageFileTest, RefusedReadsSayWhy) {
+  const String missing = PathOf("missing.img");
+  const String shortFile = PathOf("short.img");
+  WriteBytes(shortFile, SampleBytes(1000));
+  const String folder = PathOf("folder.img");
+  fs::create_directory(folder);
+  struct Case {
+    String Name;
+    String Reason;
+  } cases[] = {
+      {missing, "Cannot open file \"" + missing + "\". No such file or directory"},
+      {shortFile, "Cannot read file \"" + shortFile + "\". It holds 1000 bytes; an image has 690520"},
+      {folder, "Cannot open file \"" + folder + "\". Is a directory"},
+      {"", "Cannot open file \"\". No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    TDBImage image;
+    image.SetU8(100, 0x77);
+    String reason;
+    EXPECT_FALSE(ReadImageFile(c.Name, image, &reason)) << c.Name;
+    EXPECT_EQ(reason, c.Reason);
+    EXPECT_EQ(image.U8(100), 0x77) << "a refused file leaves the image as it was";
+  }
+}
+
+// A pipe nobody writes to would hold a blocking open forever: it is refused at once. Should the
+// read wait anyway, a writer opened here releases it, so that the test fails instead of hanging.
+TEST_F(ImageFileTest, PipeIsRefusedWithoutWaitingForAWriter) {
+  const String pipe = PathOf("pipe.img");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  TDBImage image;
+  String reason;
+  auto read = std::async(std::launch::async, [&] { return ReadImageFile(pipe, image, &reason); });
+  const bool answered = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!answered) ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+  EXPECT_TRUE(answered) << "the read waited for a writer";
+  EXPECT_FALSE(read.get());
+  EXPECT_EQ(reason, "Cannot open file \"" + pipe + "\". Not a regular file");
+}
+
+TEST_F(ImageFileTest, UnreadableFileSaysPermissionDenied) {
+  const String path = PathOf("secret.img");
+  WriteBytes(path, SampleBytes(TDBImage::Size));
+  ::chmod(path.c_str(), 0);
+  ::chmod(dir.c_str(), 0777);
+  TOrdinaryUserScope user;
+  ASSERT_TRUE(user.Ok());
+  TDBImage image;
+  String reason;
+  EXPECT_FALSE(ReadImageFile(path, image, &reason));
+  EXPECT_EQ(reason, "Cannot open file \"" + path + "\". Permission denied");
+}
+
+// The folder lets anyone replace its files, but the file's own mode says it is not to change.
+TEST_F(ImageFileTest, ReadOnlyFileIsNeverReplaced) {
+  const String path = PathOf("locked.img");
+  const std::vector<uint8_t> old(TDBImage::Size, 0x42);
+  WriteBytes(path, old);
+  ::chmod(path.c_str(), 0444);
+  ::chmod(dir.c_str(), 0777);
+  String reason;
+  EXPECT_FALSE(WriteImageFile(path, sample, &reason));
+  EXPECT_EQ(reason, "Cannot write file \"" + path + "\". The file is read-only");
+  EXPECT_EQ(ReadBytes(path), old);
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1) << "no temporary file left";
+}
+
+TEST_F(ImageFileTest, FullDiskSaysSo) {
+  const String path = PathOf("full.img");
+  String reason;
+  {
+    TFailingWriterScope failing(1000);
+    EXPECT_FALSE(WriteImageFile(path, sample, &reason));
+  }
+  EXPECT_EQ(reason, "Cannot write file \"" + path + "\". No space left on device");
+  EXPECT_FALSE(fs::exists(path));
+}
+
+// In a folder like /tmp (sticky, writable by all) only a file's owner may replace it.
+TEST_F(ImageFileTest, AnotherUsersFileInAStickyFolderSaysNotPermitted) {
+  const String path = PathOf("theirs.img");
+  const std::vector<uint8_t> old(TDBImage::Size, 0x42);
+  WriteBytes(path, old);
+  ::chmod(path.c_str(), 0666);
+  ::chmod(dir.c_str(), 01777);
+  String reason;
+  {
+    TOrdinaryUserScope user;
+    if (!user.OwnsNoTestFiles()) GTEST_SKIP() << "needs a file of another user, which only root can make";
+    EXPECT_FALSE(WriteImageFile(path, sample, &reason));
+  }
+  EXPECT_EQ(reason, "Cannot write file \"" + path + "\". Operation not permitted");
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1) << "no temporary file left";
 }
 
 }  // namespace

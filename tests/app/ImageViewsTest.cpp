@@ -121,7 +121,7 @@ TEST_F(ImageViewsTest, MoreRadioChannelsThanTheOrderListHoldsAreReportedOnSave) 
   EXPECT_THROW(RebuildImage(image, views.Views()), ERangeError);
   std::vector<String> messages;
   EXPECT_FALSE(SaveImage("/nonexistent-folder/x.img", image, views.Views(), [&](const String& m) { messages.push_back(m); }));
-  EXPECT_EQ(messages, std::vector<String>{"Error saving file."});
+  EXPECT_EQ(messages, std::vector<String>{"Error saving file.\n10001 channels do not fit a list of 10000 entries"});
   EXPECT_TRUE(SameBytes(image, before));
 }
 
@@ -134,11 +134,145 @@ TEST_F(ImageViewsTest, FailedRebuildLeavesTheImageUntouched) {
 
   std::vector<String> messages;
   EXPECT_FALSE(SaveImage("/nonexistent-folder/x.img", image, views.Views(), [&](const String& m) { messages.push_back(m); }));
-  EXPECT_EQ(messages, std::vector<String>{"Error saving file."});
+  EXPECT_EQ(messages, std::vector<String>{"Error saving file.\n'not hex' is not a valid hexadecimal value"});
   views.Channels->SetValue(599, ChanColumn::CH_PMT, "0100");
   messages.clear();
   EXPECT_FALSE(SaveImage("/nonexistent-folder/x.img", image, views.Views(), [&](const String& m) { messages.push_back(m); }));
-  EXPECT_EQ(messages, std::vector<String>{"failed file save."});
+  EXPECT_EQ(messages, std::vector<String>{
+                          "failed file save.\nCannot create file \"/nonexistent-folder/x.img\". No such file or directory"});
+}
+
+// ------------------------------------------------------------------ images that can never be saved
+
+struct TUnsavableCase {
+  const char* Name;
+  // Shapes the image's order lists and flags.
+  void (*Shape)(TDBImage& image);
+  const char* Reason;  // "" when the image can be saved
+};
+
+void KeepSample(TDBImage&) {}
+void ZerosAfterTheMagic(TDBImage& image) {
+  image.Clear();
+  image.SetU32(0, Magic);
+}
+// The TV list full of three radio slots, the radio list naming the third twice more.
+void RadioSlotsFillTheTvList(TDBImage& image) {
+  std::vector<uint16_t> tv;
+  for (int i = 0; i < OrderListLength; ++i) tv.push_back(uint16_t(FirstRadioSlot + i % 3));
+  image.SetOrderList(true, tv);
+  image.SetOrderList(false, {uint16_t(FirstRadioSlot + 2), uint16_t(FirstRadioSlot + 2)});
+}
+// Exactly as many TV channels as the TV list holds, one slot named twice.
+void TvListExactlyFull(TDBImage& image) {
+  std::vector<uint16_t> tv = image.OrderList(true);
+  tv.resize(OrderListLength, tv.front());
+  image.SetOrderList(true, tv);
+}
+
+class UnsavableImage : public ::testing::TestWithParam<TUnsavableCase> {};
+
+TEST_P(UnsavableImage, IsTheImageTheRebuildRefuses) {
+  TDBImage image;
+  BuildSampleImage(image, 5, TSampleSize::Small);
+  GetParam().Shape(image);
+  EXPECT_EQ(image.UnsavableReason(), GetParam().Reason);
+  TImageViewsFixture views;
+  views.Load(image);
+  const bool refused = [&] {
+    try {
+      RebuildImage(image, views.Views());
+      return false;
+    } catch (const ERangeError&) {
+      return true;
+    }
+  }();
+  EXPECT_EQ(refused, *GetParam().Reason != '\0');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, UnsavableImage,
+    ::testing::Values(
+        TUnsavableCase{"Sample", &KeepSample, ""},
+        TUnsavableCase{"ZerosAfterTheMagic", &ZerosAfterTheMagic,
+                       "The order lists name 20000 TV channels; a list holds 10000 (slot 0 is named 20000 times)."},
+        TUnsavableCase{"RadioSlotsFillTheTvList", &RadioSlotsFillTheTvList,
+                       "The order lists name 10002 radio channels; a list holds 10000 (slot 7002 is named 3335 times)."},
+        TUnsavableCase{"TvListExactlyFull", &TvListExactlyFull, ""}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// ------------------------------------------------------------------ saving what was saved
+
+struct TResaveCase {
+  const char* Name;
+  uint32_t Seed;
+  TSampleSize Size;
+  void (*Shape)(TDBImage& image);
+};
+
+// Oddities a save settles once: a slot listed twice and a radio slot in the TV list, two
+// transponders of one id, a name filling its whole field.
+void ListsAndTablesWithOddities(TDBImage& image) {
+  std::vector<uint16_t> tv = image.OrderList(true);
+  tv.push_back(tv.front());
+  tv.push_back(uint16_t(FirstRadioSlot));
+  image.SetOrderList(true, tv);
+  const auto transponders = image.Transponders();
+  image.SetU16(TDBImage::TransponderOffset(transponders[1].first) + Tp::Id, transponders[0].second.Id);
+  image.SetPaddedText(TDBImage::SlotOffset(tv[1]) + Slot::Name, ChannelNameSize, String(ChannelNameSize, 'N'));
+}
+
+class Resave : public ::testing::TestWithParam<TResaveCase> {};
+
+// A saved image, opened and saved again, keeps every byte: saving changes an image once at most.
+TEST_P(Resave, SavedImageOpensAndSavesToTheSameBytes) {
+  TDBImage image, saved, savedAgain;
+  BuildSampleImage(image, GetParam().Seed, GetParam().Size);
+  GetParam().Shape(image);
+  TImageViewsFixture views, reopened;
+  views.Load(image);
+  RebuildImageInto(image, views.Views(), saved);
+  reopened.Load(saved);
+  RebuildImageInto(saved, reopened.Views(), savedAgain);
+  EXPECT_TRUE(SameBytes(saved, savedAgain));
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, Resave,
+                         ::testing::Values(TResaveCase{"SmallSample", 5, TSampleSize::Small, &KeepSample},
+                                           TResaveCase{"FullSample", 6, TSampleSize::Full, &KeepSample},
+                                           TResaveCase{"Oddities", 7, TSampleSize::Small, &ListsAndTablesWithOddities}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// ------------------------------------------------------------------ 32-bit transponder values
+
+TEST(TransponderChoice, ShowsFrequencyAndSymbolRateUnsigned) {
+  struct Case {
+    uint32_t Frequency, SymbolRate;
+    uint8_t Polarisation;
+    const char* Text;
+  } cases[] = {{10943, 22000, 1, "10943(H)22000"},
+               {0, 0, 0, "    0(V)    0"},
+               {0x80000000u, 0xFFFFFFFFu, 0, "2147483648(V)4294967295"}};
+  for (const Case& c : cases) {
+    TTransponderEntry tp;
+    tp.Frequency = c.Frequency;
+    tp.SymbolRate = c.SymbolRate;
+    tp.Polarisation = c.Polarisation;
+    EXPECT_EQ(TransponderChoiceText(tp), c.Text);
+  }
+}
+
+TEST_F(ImageViewsTest, ThirtyTwoBitFrequenciesTravelUnchanged) {
+  const Integer index = image.Transponders().front().first;
+  TTransponderEntry tp = image.Transponder(index);
+  tp.Frequency = 0xFFFFFFFFu;
+  tp.SymbolRate = 0x80000000u;
+  image.WriteTransponder(index, tp);
+  views.Load(image);
+  EXPECT_EQ(views.Transponders->GetValue(0, TpColumn::Frequency).AsInt64(), 4294967295);
+  RebuildImage(image, views.Views());
+  EXPECT_EQ(image.Transponder(0).Frequency, 0xFFFFFFFFu);
+  EXPECT_EQ(image.Transponder(0).SymbolRate, 0x80000000u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 // QJ_E2E_SHOT_DIR when it is set.
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,8 +147,29 @@ void MeasureTransferDialog(TfrmChannelEdit* form, TEditorLayout& layout) {
   Free(dialog);
 }
 
+// The headless screen as the tests' X display is: 1280 by 800, all of it work area (no window
+// manager keeps a part), so that the window the program opens there is laid out alike.
+class TXDisplayScreenScope {
+ public:
+  TXDisplayScreenScope() : FWidth(GetSystemMetrics(SM_CXSCREEN)), FHeight(GetSystemMetrics(SM_CYSCREEN)) {
+    Headless::SetScreenSize(1280, 800);
+    RECT whole{0, 0, 1280, 800};
+    SystemParametersInfo(SPI_SETWORKAREA, 0, &whole, 0);
+  }
+  ~TXDisplayScreenScope() {
+    SystemParametersInfo(SPI_SETWORKAREA, 0, nullptr, 0);
+    Headless::SetScreenSize(FWidth, FHeight);
+  }
+  TXDisplayScreenScope(const TXDisplayScreenScope&) = delete;
+  TXDisplayScreenScope& operator=(const TXDisplayScreenScope&) = delete;
+
+ private:
+  Integer FWidth, FHeight;
+};
+
 TEditorLayout MeasureLayout(const String& folder) {
   TEditorLayout layout;
+  TXDisplayScreenScope screen;
   TqvLookAndFeelUnits units;
   auto* form = New<TfrmChannelEdit>(nullptr, folder + "/config.ini");
   form->Show();
@@ -659,6 +681,32 @@ TEST(QJEditProgram, ChannelGridTakesInputAfterAModeSwitchHidesItsFocusedChannel)
   XDoRun("windowfocus " + window);
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);
+}
+
+// File Open of a pipe nobody writes to: the editor says at once that it is no file it can read
+// and goes on taking input (a blocking open held it for ever).
+TEST(QJEditProgram, RefusesToOpenAPipeAndStaysResponsive) {
+  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  TTempFolder folder;
+  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
+  ASSERT_EQ(::mkfifo(folder.File("pipe.img").c_str(), 0600), 0);
+
+  TXvfbServer server;
+  ASSERT_TRUE(server.Start(175, "1280x800x24")) << "Xvfb did not start";
+  // The refusal is answered OK.
+  TEditorProcess editor(folder.Path(), server.Display(), "ok", "pipe.img");
+  const std::string window = WaitForMainWindow();
+  ASSERT_FALSE(window.empty()) << "the main window did not show";
+  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(XDoRun("key ctrl+o"));
+  // The log writes the line break as a blank.
+  const std::string refusal = "Can not read file ! Cannot open file \"" + folder.File("pipe.img") + "\". Not a regular file";
+  EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(folder.File("boxes.log")).find(refusal) != std::string::npos; }))
+      << ReadWholeFile(folder.File("boxes.log"));
+
+  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(XDoRun("key ctrl+z"));
+  EXPECT_EQ(editor.WaitExit(), 0) << "the editor takes its keys after the refusal";
 }
 
 // The editor under a sanitizer or on a busy machine takes seconds between the steps of a

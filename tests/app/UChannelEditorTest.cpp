@@ -2,6 +2,7 @@
 // opening samples (views, filters, numbering, favourites), the modes, File Close, failed opens,
 // save sequences with failures, the save question, and transfers through the window.
 #include "ChannelEditorWindowFixture.h"
+#include "platform/rtl/Scopes.h"
 
 namespace {
 
@@ -93,6 +94,80 @@ TEST_F(ChannelEditorWindow, PagesPanelsGridsAndStatusBar) {
   }
   EXPECT_EQ(RootLookAndFeel()->GetKind(), lfUltraFlat);
 }
+
+// ------------------------------------------------------------------ first layout
+
+struct TScreenCase {
+  const char* Name;
+  Integer Width, Height;
+  Integer TaskBar;  // the height the work area leaves at the bottom
+  int Dpi;
+};
+
+// The window made on the case's screen, with no stored placement.
+class FirstLayout : public ChannelEditorWindow, public ::testing::WithParamInterface<TScreenCase> {
+ protected:
+  void SetUp() override {
+    ChannelEditorWindow::SetUp();
+    Free(Form);
+    const TScreenCase& c = GetParam();
+    Headless::SetScreenSize(c.Width, c.Height);
+    Headless::SetScreenDpi(c.Dpi);
+    RECT work{0, 0, c.Width, c.Height - c.TaskBar};
+    SystemParametersInfo(SPI_SETWORKAREA, 0, &work, 0);
+    Form = New<TfrmChannelEdit>(nullptr, Folder.File("config.ini"));
+  }
+  void TearDown() override {
+    ChannelEditorWindow::TearDown();
+    SystemParametersInfo(SPI_SETWORKAREA, 0, nullptr, 0);
+    Headless::SetScreenSize(kHeadlessWidth, kHeadlessHeight);
+  }
+  static constexpr Integer kHeadlessWidth = 1280, kHeadlessHeight = 1024;
+};
+
+TEST_P(FirstLayout, OpensInsideTheWorkArea) {
+  const TRect work = Screen->GetWorkAreaRect();
+  const TRect bounds = Form->GetBoundsRect();
+  EXPECT_TRUE(bounds.Left >= work.Left && bounds.Top >= work.Top && bounds.Right <= work.Right &&
+              bounds.Bottom <= work.Bottom)
+      << bounds.Left << "," << bounds.Top << " " << bounds.Width() << "x" << bounds.Height() << " in " << work.Width()
+      << "x" << work.Height();
+}
+
+// Where the work area allows, every column shows its caption and the widest value of a full image
+// (as the grid's best fit measures it), and each view shows all its columns without scrolling.
+TEST_P(FirstLayout, ColumnsShowTheirCaptionsAndTheValuesOfAFullImage) {
+  Open(WriteSample("full.img", 9, TSampleSize::Full));
+  Form->Show();
+  for (TqvCustomDataController* view : {Views().tvTPTable, Views().tvChanTable}) view->GetFilter()->Clear();
+  for (Integer page : {0, 1}) {
+    Form->GetPageControl()->SetActivePage(Form->GetSheet(page));
+    Pump();
+  }
+  const bool roomy = Form->GetWidth() < Screen->GetWorkAreaRect().Width();
+  const TChannelTableViews& tables = Form->GetTableViews();
+  for (TqvGridTableView* view : {tables.tvSATTable, tables.tvTPTable, tables.tvChanTable, tables.tvFavTV}) {
+    TqvGridTableViewInfo* info = view->GetViewInfo();
+    info->Recalculate();
+    for (Integer i = 0; i < view->GetVisibleColumnCount(); ++i) {
+      TqvGridColumn* column = view->GetVisibleColumn(i);
+      EXPECT_GE(info->GetHeaderViewInfo()->GetColumnRealWidth(column), column->GetBestFitWidth())
+          << view->GetName() << " " << column->GetCaption();
+    }
+    if (roomy) {
+      EXPECT_LE(info->GetDataWidth(), info->GetClientWidth()) << view->GetName() << " shows every column";
+    }
+  }
+  EXPECT_TRUE(roomy || GetParam().Width < 1600) << "a large screen holds the whole window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FirstLayout,
+                         ::testing::Values(TScreenCase{"SmallScreen", 800, 600, 0, 96},
+                                           TScreenCase{"TaskBarBelow", 1280, 1024, 40, 96},
+                                           TScreenCase{"LargeScreen", 1920, 1200, 40, 96},
+                                           TScreenCase{"LargeScreenAt144Dpi", 1920, 1200, 40, 144},
+                                           TScreenCase{"LargeScreenAt192Dpi", 1920, 1200, 40, 192}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ChannelEditorWindow, EditRepositoryHoldsTheTenItems) {
   TqvEditRepository* repository = Form->GetEditRepository();
@@ -345,6 +420,7 @@ struct TFailedOpenCase {
   const char* Name;
   // Writes the file to open; the name is in the folder.
   void (*Write)(const String& file);
+  // The message box's text, with the file's name for %s.
   const char* Message;
 };
 
@@ -355,17 +431,18 @@ void WriteWrongMagic(const String& file) {
   image.SetU32(0, 0x12345678);
   WriteImageFile(file, image);
 }
+void MakePipe(const String& file) { ::mkfifo(file.c_str(), 0600); }
 
 class FailedOpen : public ChannelEditorWindow, public ::testing::WithParamInterface<TFailedOpenCase> {};
 
-TEST_P(FailedOpen, EndsClosedWithEmptyViews) {
+TEST_P(FailedOpen, SaysWhyAndEndsClosedWithEmptyViews) {
   // A good image first, so that a failure has something to clear.
   Open(WriteSample("good.img"));
   Form->mnCloseClick(nullptr);
   const String file = Folder.File("bad.img");
   GetParam().Write(file);
   Open(file);
-  EXPECT_EQ(Boxes, (std::vector<String>{GetParam().Message}));
+  EXPECT_EQ(Boxes, (std::vector<String>{Format(GetParam().Message, {file})}));
   EXPECT_FALSE(Form->GetOpened());
   EXPECT_FALSE(Form->GetDBImage().HasMagic());
   for (TqvCustomDataController* view : Views().Shown()) EXPECT_EQ(view->GetRecordCount(), 0);
@@ -375,10 +452,30 @@ TEST_P(FailedOpen, EndsClosedWithEmptyViews) {
   EXPECT_TRUE(Item("mnOpen")->GetEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, FailedOpen,
-                         ::testing::Values(TFailedOpenCase{"Short", &WriteShortFile, "Can not read file !"},
-                                           TFailedOpenCase{"WrongMagic", &WriteWrongMagic, "This is not DB file"}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, FailedOpen,
+    ::testing::Values(
+        TFailedOpenCase{"Short", &WriteShortFile,
+                        "Can not read file !\nCannot read file \"%s\". It holds 1000 bytes; an image has 690520"},
+        TFailedOpenCase{"Pipe", &MakePipe, "Can not read file !\nCannot open file \"%s\". Not a regular file"},
+        TFailedOpenCase{"WrongMagic", &WriteWrongMagic, "This is not DB file"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// An image whose order lists name slot 0 in every entry loads, but no save could ever store it:
+// the user hears so when it opens, and it stays open to be looked at.
+TEST_F(ChannelEditorWindow, ImageThatCanNeverBeSavedIsReportedWhenItOpens) {
+  TDBImage zeros;
+  zeros.SetU32(0, ImageLayout::Magic);
+  const String file = Folder.File("zeros.img");
+  ASSERT_TRUE(WriteImageFile(file, zeros));
+  Open(file);
+  EXPECT_EQ(Boxes, (std::vector<String>{"This image can not be saved.\nThe order lists name 20000 TV channels; a list "
+                                        "holds 10000 (slot 0 is named 20000 times)."}));
+  EXPECT_TRUE(Form->GetOpened());
+  Boxes.clear();
+  Open(WriteSample("sample.img"));
+  EXPECT_TRUE(Boxes.empty()) << "a sample opens without a word";
+}
 
 // The open dialog takes no name that does not exist: it says so, and the image open stays.
 TEST_F(ChannelEditorWindow, OpenRefusesAMissingNameAndKeepsTheImage) {
@@ -467,18 +564,20 @@ TEST_F(ChannelEditorWindow, SaveWritesTheEditsUnderTheOpenedName) {
   EXPECT_EQ(saved.Channel(slot).Name, "Edited");
 }
 
-// Ways a save's target refuses the write. Break answers false where it cannot break the target
-// (a read-only folder does not stop a user with rights over every file).
+// Ways a save's target refuses the write, with why ("%s" stands for the file's name). Break
+// answers false where it cannot break the target (a read-only folder does not stop a user with
+// rights over every file).
 struct TSaveFailureCase {
   const char* Name;
   bool (*Break)(const String& folder, const String& file);
   void (*Mend)(const String& folder, const String& file);
+  const char* Reason;
 };
 
-bool MakeReadOnly(const String& folder, const String& file) {
-  ::chmod(file.c_str(), 0400);
+bool MakeFileReadOnly(const String&, const String& file) { return ::chmod(file.c_str(), 0444) == 0; }
+bool MakeFolderReadOnly(const String& folder, const String&) {
   ::chmod(folder.c_str(), 0500);
-  return ::access(file.c_str(), W_OK) != 0;
+  return ::access(folder.c_str(), W_OK) != 0;
 }
 void MakeWritable(const String& folder, const String& file) {
   ::chmod(folder.c_str(), 0700);
@@ -489,6 +588,14 @@ bool ReplaceByFolder(const String&, const String& file) {
   return std::filesystem::create_directory(file.c_str());
 }
 void KeepFolder(const String&, const String&) {}
+bool FillTheDisk(const String&, const String&) {
+  SetAtomicWriteFunc([](int, const void*, size_t) -> long {
+    errno = ENOSPC;
+    return -1;
+  });
+  return true;
+}
+void EmptyTheDisk(const String&, const String&) { SetAtomicWriteFunc(nullptr); }
 
 class FailedSave : public ChannelEditorWindow, public ::testing::WithParamInterface<TSaveFailureCase> {
  protected:
@@ -505,15 +612,16 @@ class FailedSave : public ChannelEditorWindow, public ::testing::WithParamInterf
     GetParam().Mend(Folder.Path(), File);
     ChannelEditorWindow::TearDown();
   }
+  String Message() const { return "failed file save.\n" + Format(GetParam().Reason, {File}); }
   String File;
   std::string Before;
 };
 
-TEST_P(FailedSave, NeverShowsAsSuccess) {
+TEST_P(FailedSave, NeverShowsAsSuccessAndSaysWhy) {
   if (!OpenEditAndBreak()) GTEST_SKIP() << "the target cannot be broken this way here";
   Form->mnSaveClick(nullptr);
   Form->mnSaveCloseClick(nullptr);
-  EXPECT_EQ(Boxes, (std::vector<String>{"failed file save.", "failed file save."}));
+  EXPECT_EQ(Boxes, (std::vector<String>{Message(), Message()}));
   EXPECT_EQ(Form->GetCaption(), "QJ Editor v2.3 : " + File) << "the caption still names the load";
   EXPECT_EQ(Form->GetStatusText(), File);
   EXPECT_TRUE(Form->GetOpened()) << "Save && Close closes only after a save";
@@ -525,15 +633,40 @@ TEST_P(FailedSave, YesToTheQuestionKeepsTheImageWhenTheSaveFails) {
   if (!OpenEditAndBreak()) GTEST_SKIP() << "the target cannot be broken this way here";
   BoxAnswers.push_back(IDYES);
   Form->mnCloseClick(nullptr);
-  EXPECT_EQ(Boxes, (std::vector<String>{"The image has changed. Save it?", "failed file save."}));
+  EXPECT_EQ(Boxes, (std::vector<String>{"The image has changed. Save it?", Message()}));
   EXPECT_TRUE(Form->GetOpened());
   EXPECT_EQ(VarToStr(Views().tvChanTable->GetValue(0, ChanColumn::CH_NAME)), "Edited");
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FailedSave,
-                         ::testing::Values(TSaveFailureCase{"ReadOnly", &MakeReadOnly, &MakeWritable},
-                                           TSaveFailureCase{"FolderInTheWay", &ReplaceByFolder, &KeepFolder}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Targets, FailedSave,
+    ::testing::Values(
+        TSaveFailureCase{"ReadOnlyFile", &MakeFileReadOnly, &MakeWritable, "Cannot write file \"%s\". The file is read-only"},
+        TSaveFailureCase{"ReadOnlyFolder", &MakeFolderReadOnly, &MakeWritable,
+                         "Cannot create file \"%s\". Permission denied"},
+        TSaveFailureCase{"FolderInTheWay", &ReplaceByFolder, &KeepFolder, "Cannot create file \"%s\". Is a directory"},
+        TSaveFailureCase{"FullDisk", &FillTheDisk, &EmptyTheDisk, "Cannot write file \"%s\". No space left on device"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The rebuild's own refusal reaches the user after the editor's message.
+TEST_F(ChannelEditorWindow, RefusedRebuildSaysWhy) {
+  const String file = WriteSample("sample.img");
+  Open(file);
+  const std::string before = EditorFileBytes(file);
+  TqvCustomDataController* channels = Views().tvChanTable;
+  const Integer radio = Integer(Sample.OrderList(false).size());
+  {
+    TUpdateScope bracket(channels);  // copies of the first TV channel, one more than the list holds
+    while (channels->GetRecordCount() <= ImageLayout::OrderListLength + radio) {
+      const Integer record = channels->AppendRecord();
+      for (Integer column = 0; column < ChanColumn::Count; ++column)
+        channels->SetValue(record, column, channels->GetValue(0, column));
+    }
+  }
+  Form->mnSaveClick(nullptr);
+  EXPECT_EQ(Boxes, (std::vector<String>{"Error saving file.\n10001 channels do not fit a list of 10000 entries"}));
+  EXPECT_EQ(EditorFileBytes(file), before);
+}
 
 TEST_F(ChannelEditorWindow, SaveAsKeepsTheSourceNameAndCancelDoesNothing) {
   const String file = WriteSample("sample.img", 9, TSampleSize::Full);

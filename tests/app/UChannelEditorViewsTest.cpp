@@ -17,8 +17,16 @@ struct TColumnRow {
   bool Editable;
   bool Sortable;
   bool Visible;
-  char Type;  // 'i' integer, 's' string
+  char Type;  // 'i' integer, 'l' 64-bit integer, 's' string
 };
+
+TqvValueTypeClass ColumnValueType(char AType) {
+  switch (AType) {
+    case 'i': return TqvIntegerValueType::Class();
+    case 'l': return TqvLargeIntValueType::Class();
+    default: return TqvStringValueType::Class();
+  }
+}
 
 struct TViewCase {
   const char* Name;
@@ -50,9 +58,9 @@ const TViewCase kViewCases[] = {
     {"tvTPTable",
      &TChannelTableViews::tvTPTable,
      {{"No", "CenterText", false, false, true, 'i'},
-      {"Frequency", "CenterText", true, true, true, 's'},
+      {"Frequency", "CenterText", true, true, true, 'l'},
       {"Polarization", "ICBPol", true, true, true, 'i'},
-      {"Symbol Rate", "CenterText", true, true, true, 's'},
+      {"Symbol Rate", "CenterText", true, true, true, 'l'},
       {"DVBType", "ICBDVBType", true, true, true, 'i'},
       {"FEC", "ICBFec", true, true, true, 'i'},
       {"SatNumber", "", true, true, false, 's'},
@@ -105,9 +113,7 @@ TEST_P(ChannelEditorViews, CarryTheirColumnsEditorsAndOptions) {
     EXPECT_EQ(column->GetOptions()->GetEditing(), row.Editable) << row.Caption;
     EXPECT_EQ(column->GetOptions()->GetSorting(), row.Sortable) << row.Caption;
     EXPECT_EQ(column->GetVisible(), row.Visible) << row.Caption;
-    EXPECT_EQ(data->GetItemValueTypeClass(i),
-              row.Type == 'i' ? TqvIntegerValueType::Class() : TqvStringValueType::Class())
-        << row.Caption;
+    EXPECT_EQ(data->GetItemValueTypeClass(i), ColumnValueType(row.Type)) << row.Caption;
   }
   EXPECT_EQ(view->GetOptionsSelection()->GetCellSelect(), c.CellSelect);
   EXPECT_EQ(view->GetOptionsSelection()->GetMultiSelect(), c.MultiSelect);
@@ -252,6 +258,59 @@ TEST_F(ChannelEditorInput, ChannelNameEditedInPlaceReachesItsSlotAndFavouriteRow
       EXPECT_EQ(VarToStr(Views().tvFavTV->GetValue(r, FavColumn::Name)), edited);
     }
   }
+}
+
+// A name takes at most the 19 characters its field holds: what the cell shows is what is saved.
+TEST_F(ChannelEditorInput, ChannelNameEditorTakesNineteenCharacters) {
+  OpenShown(1);
+  TqvGridTableView* channels = Tables().tvChanTable;
+  const uint16_t slot = Sample.OrderList(true).front();
+  Click(channels, 0, ChanColumn::CH_NAME);
+  DoubleClick(channels, 0, ChanColumn::CH_NAME);
+  Press(VK_F2);
+  ASSERT_TRUE(channels->GetController()->IsEditing());
+  Press('A', ksCtrl);
+  Type("Twenty-five characters!!!");
+  Press(VK_RETURN);
+  const String kept = "Twenty-five charact";
+  EXPECT_EQ(VarToStr(Views().tvChanTable->GetValue(0, ChanColumn::CH_NAME)), kept);
+  Form->mnSaveClick(nullptr);
+  TDBImage saved;
+  ASSERT_TRUE(ReadImageFile(Form->GetSourceName(), saved));
+  EXPECT_EQ(saved.Channel(slot).Name, kept);
+}
+
+// Frequencies and symbol rates sort by their value; what is typed stays a decimal number.
+TEST_F(ChannelEditorInput, FrequencyTypedInPlaceSortsAsANumber) {
+  OpenShown(0);
+  TqvGridTableView* transponders = Tables().tvTPTable;
+  TqvCustomDataController* data = Views().tvTPTable;
+  Click(transponders, 1, TpColumn::Frequency);
+  DoubleClick(transponders, 1, TpColumn::Frequency);
+  Press(VK_F2);
+  ASSERT_TRUE(transponders->GetController()->IsEditing());
+  Press('A', ksCtrl);
+  Type("1360872");
+  Press(VK_RETURN);
+  const Integer edited = data->GetRecordIndexByFilteredIndex(1);
+  EXPECT_EQ(data->GetValue(edited, TpColumn::Frequency).AsInt64(), 1360872);
+  data->SetValue(data->GetRecordIndexByFilteredIndex(0), TpColumn::Frequency, String("10233"));
+  data->SetValue(data->GetRecordIndexByFilteredIndex(2), TpColumn::Frequency, String("0"));
+  data->SetValue(data->GetRecordIndexByFilteredIndex(3), TpColumn::Frequency, String("3560"));
+  for (Integer r = 4; r < data->GetFilteredRecordCount(); ++r)
+    data->SetValue(data->GetRecordIndexByFilteredIndex(r), TpColumn::Frequency, String("99999999"));
+  transponders->GetColumn(TpColumn::Frequency)->SetSortOrder(soAscending);
+  const std::vector<Integer> shown = ShownIntegers(data, TpColumn::Frequency);
+  ASSERT_GE(shown.size(), 4u);
+  EXPECT_EQ(std::vector<Integer>(shown.begin(), shown.begin() + 4), (std::vector<Integer>{0, 3560, 10233, 1360872}));
+  Form->mnSaveClick(nullptr);
+  TDBImage saved;
+  ASSERT_TRUE(ReadImageFile(Form->GetSourceName(), saved));
+  const uint16_t id = uint16_t(data->GetValue(edited, TpColumn::TpNo).AsInteger());
+  bool found = false;
+  for (const auto& [index, tp] : saved.Transponders())
+    if (tp.Id == id) found = tp.Frequency == 1360872;
+  EXPECT_TRUE(found) << "the typed frequency is saved";
 }
 
 // A value still in the cell editor is not lost by a mode switch or a save.

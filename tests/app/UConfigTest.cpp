@@ -469,4 +469,27 @@ TEST_F(ConfigDialog, ModalDialogRefusesABadPortThenApplies) {
   EXPECT_EQ(LoadSettings(FileName), Settings);
 }
 
+// Escape acts as the Close button, from whichever field has the focus: nothing typed is taken.
+TEST_F(ConfigDialog, EscapeClosesTheModalDialogWithoutTakingTheFields) {
+  Free(Dialog);
+  const TSTBAddr before = Settings;
+  auto dialog = [] { return dynamic_cast<TfrmConfig*>(Screen->GetActiveCustomForm()); };
+  bool closedByEscape = true;
+  RunWhenIdle({[&] {
+                 dialog()->GetPort()->SetEditValue(String("8080"));
+                 dialog()->GetIPAddr()->SetFocus();
+               },
+               [&] { Headless::PressKey(VK_ESCAPE); },
+               [&] {
+                 closedByEscape = false;
+                 dialog()->Close();
+               }},
+              [&] { return dialog() != nullptr; });
+  EXPECT_FALSE(ShowConfigDialog(Settings, FileName));
+  EXPECT_TRUE(closedByEscape);
+  EXPECT_EQ(Settings, before);
+  EXPECT_FALSE(FileExists(FileName));
+  EXPECT_TRUE(Boxes.empty());
+}
+
 }  // namespace

@@ -40,17 +40,22 @@ class TImageViewsFixture {
   TqvDataController* Channels;
 
  private:
-  // 'i' integer, 's' string, per column.
+  // 'i' integer, 'l' 64-bit integer, 's' string, per column.
   static constexpr const char* SatTypes = "isi";
-  static constexpr const char* TpTypes = "isisiisi";
+  static constexpr const char* TpTypes = "ililiisi";
   static constexpr const char* ChanTypes = "issiiiissssii";
 
+  static TqvValueTypeClass ValueTypeOf(char type) {
+    if (type == 'i') return TqvIntegerValueType::Class();
+    if (type == 'l') return TqvLargeIntValueType::Class();
+    return TqvStringValueType::Class();
+  }
   template <size_t N>
   static TqvDataController* Make(const char* types, std::array<TColumn, N>& items) {
     TqvDataController* dc = New<TqvDataController>(nullptr);
     for (size_t i = 0; i < N; ++i) {
       dc->AddItem(&items[i]);
-      dc->ChangeValueTypeClass(Integer(i), types[i] == 'i' ? TqvIntegerValueType::Class() : TqvStringValueType::Class());
+      dc->ChangeValueTypeClass(Integer(i), ValueTypeOf(types[i]));
     }
     return dc;
   }

@@ -72,6 +72,36 @@ class TEnvScope {
   std::optional<std::string> FOld;
 };
 
+// Makes the scope's file accesses those of an ordinary user, so that permissions apply: a test
+// running as root acts as "nobody" until the scope ends; any other user already is one. Files the
+// scope creates or reaches must lie in folders that user may enter (TTempFolder's is private:
+// open it with chmod first).
+class TOrdinaryUserScope {
+ public:
+  static constexpr uid_t kNobody = 65534;
+  static constexpr gid_t kNoGroup = 65534;
+
+  TOrdinaryUserScope() : FWasRoot(::geteuid() == 0) {
+    if (FWasRoot) FSwitched = ::setegid(kNoGroup) == 0 && ::seteuid(kNobody) == 0;
+  }
+  ~TOrdinaryUserScope() {
+    if (!FWasRoot) return;
+    [[maybe_unused]] const int user = ::seteuid(0);
+    [[maybe_unused]] const int group = ::setegid(0);
+  }
+  TOrdinaryUserScope(const TOrdinaryUserScope&) = delete;
+  TOrdinaryUserScope& operator=(const TOrdinaryUserScope&) = delete;
+
+  // Permissions apply in the scope.
+  bool Ok() const { return !FWasRoot || FSwitched; }
+  // Files the test made before the scope belong to another user than the scope's.
+  bool OwnsNoTestFiles() const { return FWasRoot && FSwitched; }
+
+ private:
+  bool FWasRoot;
+  bool FSwitched = false;
+};
+
 // Replaces the writer of WriteFileAtomically for the scope: it writes `allowed` bytes in all,
 // then fails as a full disk does.
 class TFailingWriterScope {

@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "FileTestSupport.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
@@ -124,6 +126,35 @@ TEST_F(AtomicWrite, KeepsThePermissionsOfTheOldFile) {
   struct stat st;
   ASSERT_EQ(::stat(Target().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A folder that allows replacing its files does not overrule the file's own permissions.
+TEST_F(AtomicWrite, RefusesToReplaceAFileItMayNotWrite) {
+  WriteWholeFile(Target(), "old");
+  ::chmod(FFolder.Path().c_str(), 0777);
+  struct Case {
+    const char* Name;
+    mode_t Mode;
+    bool AsOrdinaryUser;
+  } cases[] = {{"no write permission for anyone", 0444, false},
+               {"writable by its owner only, written by another user", 0644, true}};
+  for (const Case& c : cases) {
+    ::chmod(Target().c_str(), c.Mode);
+    std::optional<TOrdinaryUserScope> user;
+    if (c.AsOrdinaryUser) {
+      user.emplace();
+      if (!user->OwnsNoTestFiles()) continue;  // only root can make another user's file
+    }
+    try {
+      WriteFileAtomically(Target(), "new", 3);
+      ADD_FAILURE() << c.Name;
+    } catch (const EWriteError& e) {
+      EXPECT_EQ(e.Message(), "Cannot write file \"" + Target() + "\". The file is read-only") << c.Name;
+    }
+    user.reset();
+    EXPECT_EQ(ReadWholeFile(Target()), "old") << c.Name;
+    EXPECT_EQ(FFolder.EntryCount(), 1u) << c.Name;
+  }
 }
 
 TEST_F(AtomicWrite, KeepsTheTailOfTheOldFileWhenAsked) {

@@ -133,11 +133,24 @@ TEST_P(IniKinds, KeepsWindowsLineBreaks) {
   EXPECT_EQ(Saved(*ini), "[S]\r\nA=1\r\nB=2\r\n");
 }
 
+// Comment and blank lines are kept as read in runs; each keeps its own line with the file's line
+// break, and a section added after a run ending in a comment gets its blank line.
+TEST_P(IniKinds, KeepsRunsOfCommentsAndBlankLines) {
+  auto ini = Open("; one\r\n\r\n; two\r\n[S]\r\nA=1\r\n; three\r\n  \r\n;four\r\n");
+  EXPECT_EQ(ini->ReadString("S", "A", ""), "1");
+  ini->WriteString("S", "B", "2");
+  ini->WriteString("T", "C", "3");
+  EXPECT_EQ(Saved(*ini), "; one\r\n\r\n; two\r\n[S]\r\nA=1\r\nB=2\r\n; three\r\n  \r\n;four\r\n\r\n[T]\r\nC=3\r\n");
+  ini->EraseSection("S");
+  EXPECT_EQ(Saved(*ini), "; one\r\n\r\n; two\r\n[T]\r\nC=3\r\n");  // the run after S went with it
+}
+
 TEST_P(IniKinds, ListsSectionsKeysAndValues) {
   auto ini = Open("[One]\nA=1\nb=2\na=dup\n[Two]\n[one]\nC=3\n");
   EXPECT_EQ(ini->SectionNames(), (TStringVector{"One", "Two"}));
   EXPECT_EQ(ini->SectionKeys("ONE"), (TStringVector{"A", "b", "C"}));
   EXPECT_EQ(ini->ReadString("One", "A", ""), "1");  // the first of duplicates counts
+  EXPECT_EQ(ini->ReadString(" ONE ", " c ", ""), "3");  // in the section's second part
   EXPECT_TRUE(ini->SectionKeys("Two").empty());
   EXPECT_TRUE(ini->SectionKeys("Missing").empty());
 

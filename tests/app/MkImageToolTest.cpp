@@ -1,0 +1,94 @@
+// The sample image writer run as the README runs it: usage for --help and for bad arguments,
+// never an image named after them.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "app/SampleImage.h"
+#include "platform/rtl/FileTestSupport.h"
+
+namespace {
+
+struct TToolRun {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+// Runs build/tools/mkimage with the arguments in the folder, its output kept in files there.
+TToolRun RunMkImage(const TTempFolder& AFolder, const std::vector<std::string>& AArguments) {
+  const std::string program =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tools" / "mkimage").string();
+  const std::string out = AFolder.File(".out"), err = AFolder.File(".err");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(AFolder.Path().c_str()) != 0) ::_exit(126);
+    ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+    ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+    std::vector<char*> argv = {const_cast<char*>("mkimage")};
+    for (const std::string& argument : AArguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  TToolRun run;
+  int status = 0;
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.Status = WEXITSTATUS(status);
+  run.Out = ReadWholeFile(out);
+  run.Err = ReadWholeFile(err);
+  std::filesystem::remove(out.c_str());
+  std::filesystem::remove(err.c_str());
+  return run;
+}
+
+constexpr const char* kUsageStart = "usage: mkimage <file> [seed] [small|full]\n";
+
+struct TArgumentsCase {
+  const char* Name;
+  std::vector<std::string> Arguments;
+  int Status;
+  bool UsageOnStdout;
+};
+
+class MkImageArguments : public ::testing::TestWithParam<TArgumentsCase> {};
+
+TEST_P(MkImageArguments, PrintUsageAndWriteNothing) {
+  const TArgumentsCase& c = GetParam();
+  TTempFolder folder;
+  const TToolRun run = RunMkImage(folder, c.Arguments);
+  EXPECT_EQ(run.Status, c.Status);
+  const std::string& usage = c.UsageOnStdout ? run.Out : run.Err;
+  EXPECT_EQ(usage.rfind(kUsageStart, 0), 0u) << usage;
+  EXPECT_EQ((c.UsageOnStdout ? run.Err : run.Out), "");
+  EXPECT_EQ(folder.EntryCount(), 0u) << "no image was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, MkImageArguments,
+    ::testing::Values(TArgumentsCase{"Help", {"--help"}, 0, true}, TArgumentsCase{"ShortHelp", {"-h"}, 0, true},
+                      TArgumentsCase{"HelpAfterAFile", {"x.img", "--help"}, 0, true},
+                      TArgumentsCase{"NoArguments", {}, 2, false},
+                      TArgumentsCase{"UnknownOption", {"--seed"}, 2, false},
+                      TArgumentsCase{"SeedThatIsNoNumber", {"x.img", "abc"}, 2, false},
+                      TArgumentsCase{"NegativeSeed", {"x.img", "-3"}, 2, false},
+                      TArgumentsCase{"UnknownSize", {"x.img", "3", "huge"}, 2, false},
+                      TArgumentsCase{"TooManyArguments", {"x.img", "3", "full", "more"}, 2, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(MkImageTool, WritesTheSampleOfTheSeedAndSize) {
+  TTempFolder folder;
+  const TToolRun run = RunMkImage(folder, {"x.img", "3", "full"});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  TDBImage expected;
+  BuildSampleImage(expected, 3, TSampleSize::Full);
+  const std::string bytes = ReadWholeFile(folder.File("x.img"));
+  ASSERT_EQ(bytes.size(), TDBImage::Size);
+  EXPECT_EQ(std::memcmp(bytes.data(), expected.Data(), TDBImage::Size), 0);
+}
+
+}  // namespace
