@@ -23,6 +23,7 @@
 #include "support/FakePortal.h"
 #include "support/IdleScript.h"
 #include "support/XDisplay.h"
+#include "support/XDisplayScreen.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ struct TFileMenuPlaces {
 
 TFileMenuPlaces MeasureFileMenu(const String& Folder) {
   TFileMenuPlaces places;
+  TXDisplayScreenScope screen;
   TqvLookAndFeelUnits units;
   auto* form = New<TfrmChannelEdit>(nullptr, Folder + "/config.ini");
   form->Show();
@@ -141,16 +143,15 @@ class TChooserEditor {
   bool FExited = false;
 };
 
-constexpr int kChooserScreenWidth = 1280, kChooserScreenHeight = 800;
 
 // The whole screen to QJ_E2E_SHOT_DIR/<name>.ppm when that is set.
 void SaveScreenShot(const std::string& Display, const char* Name) {
   const char* dir = std::getenv("QJ_E2E_SHOT_DIR");
   if (!dir) return;
   TXScreenReader screen(Display);
-  const std::vector<uint32_t> pixels = screen.Pixels(0, 0, kChooserScreenWidth, kChooserScreenHeight);
+  const std::vector<uint32_t> pixels = screen.Pixels(0, 0, kXDisplayWidth, kXDisplayHeight);
   std::ofstream out(std::string(dir) + "/" + Name + ".ppm", std::ios::binary);
-  out << "P6\n" << kChooserScreenWidth << " " << kChooserScreenHeight << "\n255\n";
+  out << "P6\n" << kXDisplayWidth << " " << kXDisplayHeight << "\n255\n";
   for (uint32_t p : pixels) out << char(p >> 16) << char(p >> 8) << char(p);
 }
 

@@ -39,6 +39,7 @@
 #include "support/ImageViewsFixture.h"
 #include "support/IdleScript.h"
 #include "support/XDisplay.h"
+#include "support/XDisplayScreen.h"
 
 namespace {
 
@@ -146,26 +147,6 @@ void MeasureTransferDialog(TfrmChannelEdit* form, TEditorLayout& layout) {
                                    at.Y - window.Top + animation->GetHeight()};
   Free(dialog);
 }
-
-// The headless screen as the tests' X display is: 1280 by 800, all of it work area (no window
-// manager keeps a part), so that the window the program opens there is laid out alike.
-class TXDisplayScreenScope {
- public:
-  TXDisplayScreenScope() : FWidth(GetSystemMetrics(SM_CXSCREEN)), FHeight(GetSystemMetrics(SM_CYSCREEN)) {
-    Headless::SetScreenSize(1280, 800);
-    RECT whole{0, 0, 1280, 800};
-    SystemParametersInfo(SPI_SETWORKAREA, 0, &whole, 0);
-  }
-  ~TXDisplayScreenScope() {
-    SystemParametersInfo(SPI_SETWORKAREA, 0, nullptr, 0);
-    Headless::SetScreenSize(FWidth, FHeight);
-  }
-  TXDisplayScreenScope(const TXDisplayScreenScope&) = delete;
-  TXDisplayScreenScope& operator=(const TXDisplayScreenScope&) = delete;
-
- private:
-  Integer FWidth, FHeight;
-};
 
 TEditorLayout MeasureLayout(const String& folder) {
   TEditorLayout layout;
