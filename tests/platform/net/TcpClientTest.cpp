@@ -569,12 +569,16 @@ TEST_F(TcpClientTest, AResetThatConnectedNoticedIsReportedByTheNextCall) {
   };
   for (const TPendingResetCase& c : cases) {
     SCOPED_TRACE(c.Name);
+    // The reset goes out once the connect is through: a reset while it runs fails the connect.
+    Gate connected;  // before the server, whose thread waits on it
     Server server;
-    server.Serve([](int fd) {
+    server.Serve([&](int fd) {
+      connected.Wait();
       const linger abortive{1, 0};
       setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
     });
     ConnectTo(server);
+    connected.Open();
     ASSERT_TRUE(server.Finished.Wait());
     // The reset reaches us asynchronously; a few ms on loopback.
     for (int i = 0; i < 500 && Client->Connected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
