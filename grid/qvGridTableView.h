@@ -1235,7 +1235,7 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
   // AHeight with the horizontal grid line.
   Integer AdjustRecordHeight(Integer AHeight) override;
   Integer GetGroupRowHeight() const { return FGroupRowHeight; }
-  Integer GetFullyVisibleCount() const { return FFullyVisibleCount; }
+  Integer GetFullyVisibleCount() const override { return FFullyVisibleCount; }
   TqvGridNewItemRowViewInfo* GetNewItemRowViewInfo() const { return FNewItemRow.get(); }
   TqvGridTableView* GetTableView() const;
 
