@@ -574,6 +574,29 @@ TEST_F(PainterNative, PressedHeaderTextMovesOnePixelButtonTextNever) {
   EXPECT_EQ(pressed.Y, normal.Y + 1);
 }
 
+// The themed filter button tells its states apart and shows an active filter with a blue arrow,
+// as the other looks do.
+TEST_F(PainterNative, FilterButtonsShowTheirStateAndAnActiveFilter) {
+  TqvLookAndFeelPainterClass p = TqvWinXPLookAndFeelPainter::Class();
+  const TRect r{2, 2, 17, 20};
+  auto button = [&](TqvButtonState AState, bool AActive) {
+    Clear();
+    p->DrawFilterDropDownButton(Canvas(), r, AState, AActive);
+    return Snapshot();
+  };
+  const auto normal = button(qvbsNormal, false), hot = button(qvbsHot, false), pressed = button(qvbsPressed, false);
+  EXPECT_NE(normal, hot);
+  EXPECT_NE(hot, pressed);
+  EXPECT_NE(normal, pressed);
+  for (TqvButtonState state : {qvbsNormal, qvbsHot, qvbsPressed}) {
+    button(state, false);
+    EXPECT_EQ(Count(clBlue), 0) << StateName(state);
+    button(state, true);
+    EXPECT_GT(Count(clBlue), 4) << StateName(state) << ", active";
+    EXPECT_EQ(InkBox(), r) << StateName(state) << ", active: the button, no more";
+  }
+}
+
 TEST_F(PainterNative, IndicatorsAlwaysLookFlat) {
   TqvWinXPLookAndFeelPainter::Class()->DrawIndicatorItem(Canvas(), Rect(0, 0, 12, 18), indArrow, clBtnFace);
   const auto native = Snapshot();
