@@ -1176,6 +1176,9 @@ class TqvGridGroupRowPainter : public TqvCustomGridRecordPainter {
  public:
   using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
   void DrawContent() override;
+  // On the group cell's colour: a themed button may leave its rounded corners to what lies
+  // behind it, and the cell paints around the button only.
+  void DrawExpandButton() override;
 };
 
 // Paints the new item row, then the rows.
