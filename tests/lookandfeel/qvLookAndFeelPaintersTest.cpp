@@ -312,6 +312,37 @@ TEST_F(PainterDrawing, HeaderHeightAndSortMarks) {
   EXPECT_EQ(Count(clBtnHighlight), 0) << "ultra-flat marks are one colour";
 }
 
+// On the classic face the standard and flat marks have a light edge; on a face as light as the
+// themed one that edge would vanish, and the mark shows all round in the shadow colour.
+struct TSortMarkFaceCase {
+  const char* Name;
+  TqvLookAndFeelPainterClass Painter;
+  COLORREF Face;
+  bool LightEdge;
+};
+
+class PainterSortMarkOnFace : public TLookAndFeelTest, public ::testing::WithParamInterface<TSortMarkFaceCase> {};
+
+TEST_P(PainterSortMarkOnFace, ShowsAllItsEdges) {
+  const TSortMarkFaceCase& c = GetParam();
+  const int index = COLOR_BTNFACE;
+  SetSysColors(1, &index, &c.Face);
+  Clear(clBtnFace);
+  c.Painter->PaintSortOrderMark(Canvas(), Rect(0, 0, 16, 16), true);
+  EXPECT_EQ(Count(clBtnHighlight) > 0, c.LightEdge);
+  const Integer edge = CountOf(CanvasSize, CanvasSize, RGBOf(clBtnShadow), [this](int x, int y) { return PixelRGB(x, y); });
+  EXPECT_GE(edge, c.LightEdge ? 5 : 15) << "the shadow edges";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, PainterSortMarkOnFace,
+    ::testing::Values(
+        TSortMarkFaceCase{"StandardClassic", TqvStandardLookAndFeelPainter::Class(), RGB(192, 192, 192), true},
+        TSortMarkFaceCase{"StandardThemed", TqvStandardLookAndFeelPainter::Class(), RGB(240, 240, 240), false},
+        TSortMarkFaceCase{"FlatClassic", TqvFlatLookAndFeelPainter::Class(), RGB(192, 192, 192), true},
+        TSortMarkFaceCase{"FlatThemed", TqvFlatLookAndFeelPainter::Class(), RGB(240, 240, 240), false}),
+    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
 // ------------------------------------------------------------------ indicators
 
 TEST_F(PainterDrawing, IndicatorImagesFollowThePixelTable) {
