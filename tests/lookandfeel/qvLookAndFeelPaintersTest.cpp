@@ -457,13 +457,12 @@ struct TDpiGlyphCase {
   void (*Draw)(TqvLookAndFeelPainterClass P, TqvCanvas* C);  // into (10, 10)-(30, 30)
 };
 
-class PainterAtDeviceScale : public TLookAndFeelTest,
-                             public ::testing::WithParamInterface<std::tuple<TDpiGlyphCase, bool>> {
+// A window on a 192-dpi screen to draw on, and its device pixels.
+class PainterOnDeviceScale : public TLookAndFeelTest {
  protected:
   void SetUp() override {
     TLookAndFeelTest::SetUp();
     Headless::SetScreenDpi(192);
-    ThemeEngine::SetEnabled(std::get<1>(GetParam()));
     WNDCLASSEX wc{};
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "QJDpiPainter";
@@ -487,6 +486,30 @@ class PainterAtDeviceScale : public TLookAndFeelTest,
   HDC FDC = nullptr;
   TCanvas FCanvas;
 };
+
+class PainterAtDeviceScale : public PainterOnDeviceScale,
+                             public ::testing::WithParamInterface<std::tuple<TDpiGlyphCase, bool>> {
+ protected:
+  void SetUp() override {
+    PainterOnDeviceScale::SetUp();
+    ThemeEngine::SetEnabled(std::get<1>(GetParam()));
+  }
+};
+
+// The indicator arrow's slopes step by one device pixel a row, not by two every second row.
+TEST_F(PainterOnDeviceScale, TheIndicatorArrowGrowsADevicePixelARow) {
+  TqvCanvas canvas(&FCanvas);
+  TqvCustomLookAndFeelPainter::DrawIndicatorKindImage(&canvas, Rect(10, 10, 15, 19), indArrow);
+  std::vector<int> widths;
+  for (int y = 20; y < 38; ++y) {
+    int width = 0;
+    for (int x = 20; x < 40; ++x) width += Device(x, y) == 0;
+    widths.push_back(width);
+  }
+  ASSERT_EQ(widths.front(), 2) << "the arrow's first row";
+  for (size_t i = 1; i < widths.size() / 2; ++i) EXPECT_EQ(widths[i], widths[i - 1] + 1) << "row " << i;
+  EXPECT_EQ(widths[widths.size() / 2 - 1], 10) << "the tip";
+}
 
 TEST_P(PainterAtDeviceScale, SlopesStepByDevicePixels) {
   const TDpiGlyphCase& c = std::get<0>(GetParam());
