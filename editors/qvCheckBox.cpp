@@ -325,7 +325,10 @@ void TqvCustomCheckBoxViewData::Calculate(TqvCanvas* ACanvas, const TRect& ABoun
   textRect.Bottom -= offset.Bottom;
   viewInfo->TextRect = textRect;
   viewInfo->Alignment = alignment;
-  viewInfo->GlyphFrameStyle = TqvContainerBorderStyle(inherited::GetBorderStyle(viewInfo->HotState));
+  // In place the check box frames no editor, but its glyph keeps the box its look and feel gives
+  // it: an unchecked value shows an empty box, not nothing.
+  const TqvEditBorderStyle glyphBorder = IsInplace ? TqvEditBorderStyle(Style->GetDefaultBorderStyle()) : BorderStyle;
+  viewInfo->GlyphFrameStyle = TqvContainerBorderStyle(GetHotBorderStyle(viewInfo->HotState, glyphBorder));
   viewInfo->Glyph = properties->FindGlyph();
   viewInfo->GlyphCount = properties->GetGlyphCount();
   viewInfo->FullFocusRect = properties->GetFullFocusRect();
@@ -349,7 +352,8 @@ void TqvCustomCheckBoxViewData::Calculate(TqvCanvas* ACanvas, const TRect& ABoun
   } else {
     viewInfo->GlyphState = cgsNormal;
   }
-  if (Style->GetBorderStyle() == ebsSingle && !Style->IsValueAssigned(csvBorderColor))
+  // In place no style gives a border colour: a single glyph frame takes the unfocused one.
+  if (IsInplace || (Style->GetBorderStyle() == ebsSingle && !Style->IsValueAssigned(csvBorderColor)))
     viewInfo->BorderColor = clBtnShadow;
   CalculateNativeState(viewInfo, ACanvas);
 }

@@ -745,6 +745,8 @@ class TqvCustomEditViewData : public TPersistent {
   // A text editor whose text is chosen from a list, not typed, measures one pixel wider.
   virtual bool MeasuresAsList() const { return false; }
 
+  // The frame a border style paints in a hot state.
+  static TqvEditBorderStyle GetHotBorderStyle(TqvEditHotState AHotState, TqvEditBorderStyle AStyle);
   // The frame and buttons plus the content; a Width below the frame part gives that Width.
   TSize GetEditSize(TqvCanvas* ACanvas, const Variant& AEditValue, const TqvEditSizeProperties& ASizeProperties);
   // The button the editor has the mouse pressed on, -1 without an editor.

@@ -132,7 +132,10 @@ void DrawImageListImage(TqvCanvas* ACanvas, TCustomImageList* AImageList, Intege
     bitmap = temporary.get();
   }
   AImageList->Draw(bitmap->GetCanvas(), 0, 0, AImageIndex, AEnabled);
-  ACanvas->Draw(ARect.Left, ARect.Top, bitmap);
+  // On a high-DPI surface the picture is made larger as pixel art, its slopes stepping by one
+  // device pixel like the other glyphs'.
+  TDeviceGlyphScope glyph(ACanvas->GetHandle(), Bounds(ARect.Left, ARect.Top, bitmap->GetWidth(), bitmap->GetHeight()));
+  glyph.DrawPicture(bitmap->GetHandle(), ARect.TopLeft());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,15 +14,6 @@ constexpr TqvContainerState cstActiveOrHot = cstBit(cstActive) | cstBit(cstHot);
 
 bool IsLeftOnly(TShiftState AShift) { return AShift == ssLeft || AShift == (ssLeft | ssDouble); }
 
-// The frame painted for a hot state (rows) and the style's border style (columns).
-TqvEditBorderStyle HotBorderStyle(TqvEditHotState AHotState, TqvEditBorderStyle AStyle) {
-  static constexpr TqvEditBorderStyle table[3][6] = {
-      {ebsNone, ebsSingle, ebsThick, ebsFlat, ebs3D, ebsSingle},
-      {ebsNone, ebsSingle, ebsThick, ebsFlat, ebs3D, ebsSingle},
-      {ebsFlat, ebsThick, ebsThick, ebs3D, ebs3D, ebsSingle}};
-  return table[AHotState][AStyle];
-}
-
 TqvEditPopupBorderStyle DefaultPopupBorderStyle(bool AInplace, TqvLookAndFeelKind AKind,
                                                 TqvEditBorderStyle APainted) {
   if (AInplace) {
@@ -64,7 +55,16 @@ void TqvCustomEditViewData::InitCacheData() {
 }
 
 TqvEditBorderStyle TqvCustomEditViewData::GetBorderStyle(TqvEditHotState AHotState) const {
-  return IsInplace ? ebsNone : HotBorderStyle(AHotState, BorderStyle);
+  return IsInplace ? ebsNone : GetHotBorderStyle(AHotState, BorderStyle);
+}
+
+// Rows: the hot state; columns: the border style.
+TqvEditBorderStyle TqvCustomEditViewData::GetHotBorderStyle(TqvEditHotState AHotState, TqvEditBorderStyle AStyle) {
+  static constexpr TqvEditBorderStyle table[3][6] = {
+      {ebsNone, ebsSingle, ebsThick, ebsFlat, ebs3D, ebsSingle},
+      {ebsNone, ebsSingle, ebsThick, ebsFlat, ebs3D, ebsSingle},
+      {ebsFlat, ebsThick, ebsThick, ebs3D, ebs3D, ebsSingle}};
+  return table[AHotState][AStyle];
 }
 
 void TqvCustomEditViewData::CalculateButtonNativeInfo(TqvEditButtonViewInfo* AButtonViewInfo) {

@@ -528,14 +528,14 @@ void TqvImageComboBoxViewData::EditValueToViewInfo(TqvCanvas* ACanvas, const Var
   viewInfo->RowsValid = false;
 }
 
+// The text as the other text editors measure it, room above and below included, so that an image
+// combo box stands as high as a combo box beside it.
 TSize TqvImageComboBoxViewData::GetEditContentSize(TqvCanvas* ACanvas, const Variant& AEditValue,
                                                    const TqvEditSizeProperties&) {
   Integer imageIndex = -1;
   String text;
   GetProperties()->GetValueImageAndText(AEditValue, imageIndex, text);
-  ACanvas->SetFont(Style->GetFont());
-  TSize size = ACanvas->TextExtent(text.empty() ? String("Wg") : text);
-  if (text.empty()) size.cx = 0;
+  TSize size = CalculateEditTextSize(ACanvas, this, text, false, TqvEditSizeProperties(), tlSingleLine);
   if (TCustomImageList* images = GetProperties()->GetImages())
     size.cx += images->GetWidth() + 5;
   else

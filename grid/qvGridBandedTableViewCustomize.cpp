@@ -63,7 +63,8 @@ void TqvGridBandedTableCustomizationForm::CreateTabSheets() {
   FBandsPage->SetPageControl(GetPageControl());
   FBandsPage->SetTabVisible(GetBandedView()->GetOptionsCustomize()->BandMoving);
   FBandsPage->SetPageIndex(0);
-  ActivatePage(FBandsPage);
+  // Moving a page selects its tab: without band moving the Columns page takes the selection back.
+  ActivatePage(FBandsPage->GetTabVisible() ? FBandsPage : GetColumnsPage());
 }
 
 void TqvGridBandedTableCustomizationForm::CreateControls() {

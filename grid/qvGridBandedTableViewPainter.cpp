@@ -41,6 +41,19 @@ TRect FixedFooterArea(TqvGridFooterViewInfo* AFooter, TqvGridBandedHeaderViewInf
   return r;
 }
 
+// The room a row of more lines, or a band of more lines, leaves under a shorter header cell shows
+// an empty header face in the cell's colours; the band's background stays for a band without
+// columns.
+void DrawHeaderGap(TqvCanvas* ACanvas, TqvGridBandedColumnHeaderViewInfo* ACell, Integer ARowBottom) {
+  const TRect gap{ACell->GetBounds().Left, ACell->GetBounds().Bottom, ACell->GetBounds().Right, ARowBottom};
+  if (gap.IsEmpty()) return;
+  const TqvViewParams& params = ACell->GetCalculatedParams();
+  ACell->GetLookAndFeelPainter()->DrawHeader(ACanvas, gap, gap, 0, ACell->GetCalculatedBorders(), qvbsNormal,
+                                             taLeftJustify, vaTop, false, false, String(), params.Font,
+                                             params.TextColor, params.Color);
+  ACanvas->ExcludeClipRect(gap);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -101,8 +114,15 @@ void TqvGridBandPainter::DrawHeader() { GetViewInfo()->GetHeaderViewInfo()->Pain
 
 void TqvGridBandPainter::DrawColumnHeaders() {
   TqvGridBandRowsViewInfo* rows = GetViewInfo()->GetRowsViewInfo();
-  for (Integer r = 0; r < rows->GetCount(); ++r)
-    for (Integer c = 0; c < rows->GetItem(r)->GetCount(); ++c) rows->GetItem(r)->GetItem(c)->Paint(GetCanvas());
+  for (Integer r = 0; r < rows->GetCount(); ++r) {
+    TqvGridBandRowViewInfo* row = rows->GetItem(r);
+    // The last row reaches down to the lines of a band with more of them.
+    const Integer bottom = r == rows->GetCount() - 1 ? rows->GetBounds().Bottom : row->GetBounds().Bottom;
+    for (Integer c = 0; c < row->GetCount(); ++c) {
+      row->GetItem(c)->Paint(GetCanvas());
+      DrawHeaderGap(GetCanvas(), row->GetItem(c), bottom);
+    }
+  }
 }
 
 void TqvGridBandedHeaderPainter::DrawItems() { DrawBands(); }

@@ -1914,6 +1914,8 @@ class TqvCustomGridRecordsViewInfo : public TObject {
   // The entry at the row's position, nullptr when the row is not laid out.
   TqvCustomGridRecordViewInfo* GetRecordViewInfo(Integer ARowIndex);
   Integer GetVisibleCount() const { return FVisibleCount; }
+  // The records that show whole; the visible ones here, rows leave out a last one cut off.
+  virtual Integer GetFullyVisibleCount() const { return FVisibleCount; }
   Integer GetLastScrollDistance() const { return FLastScrollDistance; }
   // Through a painter of GetPainterClass.
   void Paint();

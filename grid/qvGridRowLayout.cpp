@@ -591,6 +591,15 @@ void TqvGridGroupRowPainter::DrawContent() {
   GetCanvas()->FillRect(gap);
 }
 
+void TqvGridGroupRowPainter::DrawExpandButton() {
+  auto* row = static_cast<TqvGridGroupRowViewInfo*>(GetViewInfo());
+  TqvGridGroupCellViewInfo* cell = row->GetCellViewInfo();
+  cell->EnsureParamsCalculated();
+  GetCanvas()->SetBrushColor(cell->GetCalculatedParams().Color);
+  GetCanvas()->FillRect(row->GetExpandButtonBounds());
+  inherited::DrawExpandButton();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Group cells
 

@@ -483,7 +483,8 @@ Integer TqvCustomGridTableController::GetPageRecordCount(Integer AFromIndex, boo
   TOwned<TqvCustomGridTableViewInfo> measuring(static_cast<TqvCustomGridTableViewInfo*>(infoClass->Create(GetGridView())));
   measuring->SetForcedFirstRecordIndex(AFromIndex, AForward);
   measuring->MainCalculate(viewInfo->GetBounds());
-  return measuring->GetVisibleRecordCount();
+  // A page holds the records that show whole, as the equal-height count above does.
+  return measuring->GetRecordsViewInfo()->GetFullyVisibleCount();
 }
 
 void TqvCustomGridTableController::ScrollPageDown() {
@@ -524,14 +525,18 @@ void TqvCustomGridTableController::ScrollRecordsBar(TScrollCode ACode, Integer A
   }
 }
 
+// The page ends at the last record that shows whole: a record cut off below would scroll into
+// sight when focused, and the next Page Down would then move by a single record.
 void TqvCustomGridTableController::FocusNextPage(bool ASelect) {
   TAliveToken alive = GetGridView()->AliveToken();
   MakeFocusedRecordVisible();
   if (!alive) return;
-  const Integer lastVisible = FTopRecordIndex + GetViewInfo()->GetVisibleRecordCount() - 1;
-  if (GetFocusedRowIndex() == lastVisible) ScrollPage(true);
+  auto lastWhole = [this] {
+    return FTopRecordIndex + GetViewInfo()->GetRecordsViewInfo()->GetFullyVisibleCount() - 1;
+  };
+  if (GetFocusedRowIndex() == lastWhole()) ScrollPage(true);
   if (!alive) return;
-  const Integer target = FTopRecordIndex + GetViewInfo()->GetVisibleRecordCount() - 1;
+  const Integer target = lastWhole();
   if (target >= 0) FocusRecord(std::min(target, GetViewData()->GetRecordCount() - 1), ASelect);
 }
 
@@ -554,12 +559,12 @@ void TqvCustomGridTableController::MakeRecordVisible(Integer ARowIndex) {
   if (FTopRecordIndex > ARowIndex) SetTopRecordIndex(ARowIndex);
   TqvCustomGridTableViewInfo* viewInfo = GetViewInfo();
   for (;;) {
-    const Integer visible = viewInfo->GetVisibleRecordCount();
-    if (visible == 0) {
+    if (viewInfo->GetVisibleRecordCount() == 0) {
       if (ARowIndex > FTopRecordIndex) SetTopRecordIndex(ARowIndex);
       break;
     }
-    if (ARowIndex < FTopRecordIndex + visible) break;
+    // A last record cut off by the rows area's bottom is not in sight yet.
+    if (ARowIndex < FTopRecordIndex + viewInfo->GetRecordsViewInfo()->GetFullyVisibleCount()) break;
     const Integer before = FTopRecordIndex;
     SetTopRecordIndex(ARowIndex - GetPageRecordCount(ARowIndex, false) + 1);
     if (FTopRecordIndex == before) break;

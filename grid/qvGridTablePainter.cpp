@@ -245,7 +245,14 @@ void TqvGridTablePainter::DrawIndicator() {
     item->Paint(canvas);
   };
   paintItem(ipHeader, nullptr, indicator->GetHeaderItemBounds());
-  for (TqvCustomGridRowViewInfo* row : indicator->GetRows()) paintItem(ipRow, row, indicator->GetRowItemBounds(row));
+  if (TqvGridRowsViewInfo* rows = viewInfo->GetRowsViewInfo()) {
+    // A row cut off by the footer keeps its cell, image included, out of the footer's cell.
+    TOwned<TqvRegion> clip = canvas->GetClipRegion();
+    TFinally restoreClip([&] { canvas->SetClipRegion(clip.get(), roCopy); });
+    canvas->IntersectClipRect(Rect(indicator->GetBounds().Left, viewInfo->GetClientBounds().Top,
+                                   indicator->GetBounds().Right, rows->GetRowsAreaBounds().Bottom));
+    for (TqvCustomGridRowViewInfo* row : indicator->GetRows()) paintItem(ipRow, row, indicator->GetRowItemBounds(row));
+  }
   paintItem(ipFooter, nullptr, indicator->GetFooterItemBounds());
   ExcludeBand(indicator->GetBounds());
 }

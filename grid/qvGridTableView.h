@@ -1176,6 +1176,9 @@ class TqvGridGroupRowPainter : public TqvCustomGridRecordPainter {
  public:
   using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
   void DrawContent() override;
+  // On the group cell's colour: a themed button may leave its rounded corners to what lies
+  // behind it, and the cell paints around the button only.
+  void DrawExpandButton() override;
 };
 
 // Paints the new item row, then the rows.
@@ -1235,7 +1238,7 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
   // AHeight with the horizontal grid line.
   Integer AdjustRecordHeight(Integer AHeight) override;
   Integer GetGroupRowHeight() const { return FGroupRowHeight; }
-  Integer GetFullyVisibleCount() const { return FFullyVisibleCount; }
+  Integer GetFullyVisibleCount() const override { return FFullyVisibleCount; }
   TqvGridNewItemRowViewInfo* GetNewItemRowViewInfo() const { return FNewItemRow.get(); }
   TqvGridTableView* GetTableView() const;
 

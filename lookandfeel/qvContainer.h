@@ -90,6 +90,8 @@ class TqvContainerStyle : public TPersistent {
   TqvContainer* GetContainer() const;
   // The colour from the style alone, without the container's ParentColor rule.
   virtual TColor GetStyleColor() const;
+  // The border style a style that assigns none takes from its look and feel.
+  virtual TqvContainerBorderStyle GetDefaultBorderStyle() const;
   // Assigned here or anywhere along the controller chain.
   virtual bool IsValueAssigned(TqvContainerStyleValue Value) const;
   virtual Integer GetStyleValueCount() const { return 8; }
@@ -113,7 +115,6 @@ class TqvContainerStyle : public TPersistent {
  protected:
   virtual void Changed();
   virtual TColor GetDefaultBorderColor() const { return clWindowFrame; }
-  virtual TqvContainerBorderStyle GetDefaultBorderStyle() const;
   virtual TColor GetDefaultColor() const;
   virtual TqvBorders GetDefaultEdges() const { return qvAllBorders; }
   virtual bool GetDefaultHotTrack() const { return true; }

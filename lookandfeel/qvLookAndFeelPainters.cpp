@@ -106,16 +106,39 @@ void TqvCustomLookAndFeelPainter::DrawExpandSign(TqvCanvas* ACanvas, const TRect
   if (!AExpanded) ACanvas->FillRect({xm, ym - h, xm + 1, ym + h + 1});
 }
 
+// The arrow is its image's triangle drawn at the device pixels, so that its slopes step by one of
+// them; the other kinds are their images made larger.
 void TqvCustomLookAndFeelPainter::DrawIndicatorKindImage(TqvCanvas* ACanvas, const TRect& R, TqvIndicatorKind AKind) {
   if (AKind == indNone) return;
   TImageList* images = GetIndicatorImages();
-  const TPoint at{(R.Left + R.Right - images->GetWidth()) / 2, (R.Top + R.Bottom - images->GetHeight()) / 2};
-  TDeviceGlyphScope glyph(ACanvas->GetHandle(), Bounds(at.X, at.Y, images->GetWidth(), images->GetHeight()));
-  glyph.DrawImage(images->GetHandle(), AKind - 1, at);
+  const Integer w = images->GetWidth(), h = images->GetHeight();
+  const TPoint at{(R.Left + R.Right - w) / 2, (R.Top + R.Bottom - h) / 2};
+  TDeviceGlyphScope glyph(ACanvas->GetHandle(), Bounds(at.X, at.Y, w, h));
+  if (AKind != indArrow) return glyph.DrawImage(images->GetHandle(), AKind - 1, at);
+  const TPoint arrow[] = {at, {at.X, at.Y + h - 1}, {at.X + w - 1, at.Y + (h - 1) / 2}};
+  glyph.ConvexPolygon(arrow, 3, RGB(0, 0, 0));
 }
 
+namespace {
+
+// The least sum of the channel differences for a one-pixel line of one colour to show on another:
+// white on the classic face (192) differs by 189, on the themed face (240) by 45.
+constexpr Integer MinimumEdgeContrast = 96;
+
+bool StandsOut(TColor AColor, TColor AOn) {
+  const COLORREF a = ColorToRGB(AColor), b = ColorToRGB(AOn);
+  const Integer difference = std::abs(Integer(GetRValue(a)) - GetRValue(b)) +
+                             std::abs(Integer(GetGValue(a)) - GetGValue(b)) + std::abs(Integer(GetBValue(a)) - GetBValue(b));
+  return difference >= MinimumEdgeContrast;
+}
+
+}  // namespace
+
+// On a header face nearly as light as the highlight (the themed face), the light edges would
+// vanish and leave one slanted line: the triangle then takes the shadow colour all round.
 void TqvCustomLookAndFeelPainter::DrawSortOrderTriangle(TqvCanvas* ACanvas, const TRect& R, TColor AShadowColor,
                                                         TColor ALightColor, bool AAscending) const {
+  if (!StandsOut(ALightColor, DefaultHeaderColor())) ALightColor = AShadowColor;
   const TSize size = GetSortOrderMarkSize();
   const Integer W = size.cx, H = size.cy;
   const Integer s = AAscending ? 1 : -1;

@@ -53,6 +53,18 @@ bool ContentRect(HTHEME ATheme, Integer APart, Integer AState, const TRect& R, T
   return SUCCEEDED(GetThemeBackgroundContentRect(ATheme, nullptr, APart, AState, &R, &AContent));
 }
 
+// The pixels of a part's glyph colour inside R take another colour, at the device's pixels.
+void RecolorGlyph(TqvCanvas* ACanvas, HTHEME ATheme, Integer APart, Integer AState, const TRect& R, TColor AColor) {
+  COLORREF glyphColor;
+  if (FAILED(GetThemeColor(ATheme, APart, AState, TMT_GLYPHTEXTCOLOR, &glyphColor))) return;
+  TDeviceGlyphScope glyph(ACanvas->GetHandle(), R);
+  const TRect device = glyph.Rect();
+  const COLORREF color = ColorToRGB(AColor);
+  for (Integer y = device.Top; y < device.Bottom; ++y)
+    for (Integer x = device.Left; x < device.Right; ++x)
+      if (GetPixel(glyph.DC(), x, y) == glyphColor) SetPixelV(glyph.DC(), x, y, color);
+}
+
 bool PartSize(HTHEME ATheme, Integer APart, Integer AState, TSize& ASize) {
   return SUCCEEDED(GetThemePartSize(ATheme, nullptr, APart, AState, nullptr, TS_TRUE, &ASize));
 }
@@ -275,7 +287,10 @@ void TqvWinXPLookAndFeelPainter::DrawFilterDropDownButton(TqvCanvas* ACanvas, co
                                                           TqvButtonState AState, bool AActive) const {
   HTHEME theme = OpenTheme(totComboBox);
   if (!theme) return TStandard::DrawFilterDropDownButton(ACanvas, R, AState, AActive);
-  Background(ACanvas, theme, CP_DROPDOWNBUTTON, ButtonLikeThemeState(AState), R);
+  const Integer state = ButtonLikeThemeState(AState);
+  Background(ACanvas, theme, CP_DROPDOWNBUTTON, state, R);
+  // A filtered column's arrow is blue, as in the other looks.
+  if (AActive) RecolorGlyph(ACanvas, theme, CP_DROPDOWNBUTTON, state, R, clBlue);
 }
 
 TSize TqvWinXPLookAndFeelPainter::GetFilterActivateButtonExtent() const {

@@ -264,6 +264,9 @@ class TDeviceGlyphScope {
   // device pixels the picture is pixel art made larger by whole steps (Scale2x, Scale3x), so its
   // slopes keep one device pixel steps; other scales take the nearest pixel.
   void DrawImage(HIMAGELIST List, int Index, TPoint At) const;
+  // A whole bitmap at At (logical), nothing of it transparent, made larger as DrawImage makes an
+  // image.
+  void DrawPicture(HBITMAP Bitmap, TPoint At) const;
 
  private:
   HDC FDC;

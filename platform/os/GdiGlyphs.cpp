@@ -121,6 +121,18 @@ TPixelArt Enlarged(TPixelArt Art, Integer W, Integer H) {
   return out;
 }
 
+// The art made larger to fill To (device pixels of Fine), its clear pixels left alone.
+void PutEnlarged(TSurface& Fine, const TRect& To, TPixelArt Art) {
+  if (To.IsEmpty()) return;
+  const TPixelArt big = Enlarged(std::move(Art), To.Width(), To.Height());
+  for (Integer y = 0; y < big.H; ++y)
+    for (Integer x = 0; x < big.W; ++x) {
+      const uint32_t p = big.Pixels[size_t(y * big.W + x)];
+      const Integer fx = To.Left + x, fy = To.Top + y;
+      if (p != kClearPixel && fx >= 0 && fy >= 0 && fx < Fine.Width && fy < Fine.Height) Fine.Row(fy)[fx] = p;
+    }
+}
+
 }  // namespace
 
 double GetDeviceScale(HDC dc) {
@@ -223,14 +235,22 @@ void TDeviceGlyphScope::DrawImage(HIMAGELIST List, int Index, TPoint At) const {
   for (size_t i = 0; i < art.Pixels.size(); ++i) art.Pixels[i] = clear.Pixels[i] != 0 ? kClearPixel : art.Pixels[i] & 0xFFFFFF;
   DeleteObject(image);
   DeleteObject(mask);
-  const TRect to = Map(TRect{At.X, At.Y, At.X + w, At.Y + h});
-  if (to.IsEmpty()) return;
-  const TPixelArt big = Enlarged(std::move(art), to.Width(), to.Height());
-  TSurface& fine = *BitmapOf(FBitmap)->Surface;
-  for (Integer y = 0; y < big.H; ++y)
-    for (Integer x = 0; x < big.W; ++x) {
-      const uint32_t p = big.Pixels[size_t(y * big.W + x)];
-      const Integer fx = to.Left + x, fy = to.Top + y;
-      if (p != kClearPixel && fx >= 0 && fy >= 0 && fx < fine.Width && fy < fine.Height) fine.Row(fy)[fx] = p;
-    }
+  PutEnlarged(*BitmapOf(FBitmap)->Surface, Map(TRect{At.X, At.Y, At.X + w, At.Y + h}), std::move(art));
+}
+
+void TDeviceGlyphScope::DrawPicture(HBITMAP Bitmap, TPoint At) const {
+  TBitmapObject* bitmap = BitmapOf(Bitmap);
+  if (!bitmap || !bitmap->Surface) return;
+  const TSurface& picture = *bitmap->Surface;
+  if (!FFine) {
+    HDC source = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(source, Bitmap);
+    BitBlt(FDC, At.X, At.Y, picture.Width, picture.Height, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+    return;
+  }
+  TPixelArt art{picture.Width, picture.Height, picture.Pixels};
+  for (uint32_t& p : art.Pixels) p &= 0xFFFFFF;
+  PutEnlarged(*BitmapOf(FBitmap)->Surface, Map(TRect{At.X, At.Y, At.X + art.W, At.Y + art.H}), std::move(art));
 }

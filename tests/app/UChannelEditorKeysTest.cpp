@@ -38,9 +38,15 @@ struct TChannelKeyCase {
   Integer FocusedColumn;
 };
 
+// The last row on the screen, whole or cut off by the bottom.
 Integer LastVisibleRow(TqvGridTableView* AView) {
   TqvCustomGridRecordsViewInfo* rows = AView->GetViewInfo()->GetRecordsViewInfo();
   return AView->GetController()->GetTopRecordIndex() + rows->GetVisibleCount() - 1;
+}
+
+Integer LastWholeRow(TqvGridTableView* AView) {
+  TqvCustomGridRecordsViewInfo* rows = AView->GetViewInfo()->GetRecordsViewInfo();
+  return AView->GetController()->GetTopRecordIndex() + rows->GetFullyVisibleCount() - 1;
 }
 
 class ChannelEditorKeyMoves : public ChannelEditorKeys, public ::testing::WithParamInterface<TChannelKeyCase> {};
@@ -63,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TChannelKeyCase{"down", VK_DOWN, ksNone, 2, [](TqvGridTableView*) { return Integer(3); }, -1},
         TChannelKeyCase{"up", VK_UP, ksNone, 2, [](TqvGridTableView*) { return Integer(1); }, -1},
-        TChannelKeyCase{"page down to the last visible row", VK_NEXT, ksNone, 2, &LastVisibleRow, -1},
+        TChannelKeyCase{"page down to the last whole row", VK_NEXT, ksNone, 2, &LastWholeRow, -1},
         TChannelKeyCase{"page up to the top row", VK_PRIOR, ksNone, 2, [](TqvGridTableView*) { return Integer(0); },
                         -1},
         TChannelKeyCase{"ctrl end to the last row", VK_END, ksCtrl, 2,
@@ -76,15 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
                         [](TqvGridTableView*) { return Integer(2); }, ChanColumn::CH_SEQ}),
     TCaseNameFromDescription());
 
-// A second page down from the last visible row scrolls: the rows move on by a page.
+// A second page down from the last whole row scrolls: the last row on the screen becomes the top.
 TEST_F(ChannelEditorKeys, PageDownTwiceScrollsAPage) {
   TqvGridTableView* channels = ShowChannels(0);
   Press(VK_NEXT);
+  ASSERT_EQ(channels->GetController()->GetFocusedRowIndex(), LastWholeRow(channels));
   const Integer last = LastVisibleRow(channels);
-  ASSERT_EQ(channels->GetController()->GetFocusedRowIndex(), last);
   Press(VK_NEXT);
   EXPECT_EQ(channels->GetController()->GetTopRecordIndex(), last);
-  EXPECT_EQ(channels->GetController()->GetFocusedRowIndex(), LastVisibleRow(channels));
+  EXPECT_EQ(channels->GetController()->GetFocusedRowIndex(), LastWholeRow(channels));
   Press(VK_PRIOR);
   EXPECT_EQ(channels->GetController()->GetFocusedRowIndex(), last) << "page up goes to the top row";
 }

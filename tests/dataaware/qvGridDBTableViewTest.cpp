@@ -223,7 +223,9 @@ void ScrollBy(TqvGridDBTableView* AView, TScrollCode ACode, Integer APosition = 
 }
 
 // A page is the rows the view shows, less the one partly shown.
-Integer PageRecNo(TqvGridDBTableView* AView) { return AView->GetViewInfo()->GetVisibleRecordCount(); }
+Integer PageRecNo(TqvGridDBTableView* AView) {
+  return AView->GetViewInfo()->GetRecordsViewInfo()->GetFullyVisibleCount();
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, GridDBRecNoScrollBars,

@@ -352,7 +352,7 @@ struct TCheckBoxFrameCase {
 };
 
 class CheckBoxFrame : public CheckBox, public ::testing::WithParamInterface<TCheckBoxFrameCase> {
- protected:
+ public:
   static uint32_t Rgb(TColor C) {
     const COLORREF c = ColorToRGB(C);
     return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
@@ -382,6 +382,45 @@ INSTANTIATE_TEST_SUITE_P(
                       TCheckBoxFrameCase{"Flat", ebsFlat, clBtnShadow, clBtnFace, clBtnFace, clBtnHighlight},
                       TCheckBoxFrameCase{"ThreeD", ebs3D, clBtnShadow, cl3DDkShadow, clBtnFace, clBtnHighlight},
                       TCheckBoxFrameCase{"UltraFlat", ebsUltraFlat, clBtnFace, clBtnShadow, clBtnShadow, clBtnFace}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// In a grid cell the check box has no editor frame, but its glyph keeps the box of the look and
+// feel's border style: an unchecked value shows an empty box, not nothing.
+struct TInPlaceCheckBoxFrameCase {
+  const char* Name;
+  TqvLookAndFeelKind Kind;
+  TColor Left0, Left1, Right1, Right0;  // Right0 is the last column
+};
+
+class InPlaceCheckBoxFrame : public CheckBox, public ::testing::WithParamInterface<TInPlaceCheckBoxFrameCase> {};
+
+TEST_P(InPlaceCheckBoxFrame, Draws) {
+  const TInPlaceCheckBoxFrameCase& c = GetParam();
+  ThemeEngine::SetEnabled(false);
+  auto* cell = NewTextEdit<TqvCheckBox>(true, Rect(10, 60, 70, 80));
+  cell->GetStyle()->GetLookAndFeel()->SetKind(c.Kind);
+  cell->SetChecked(false);
+  Pump();
+  TOwned<TBitmap> shot = MakeOwned<TBitmap>();
+  shot->SetPixelFormat(pf32bit);
+  shot->SetSize(cell->GetWidth(), cell->GetHeight());
+  TqvCanvas canvas(shot->GetCanvas());
+  cell->GetViewInfo()->Draw(&canvas);
+  const TRect r = cell->GetViewInfo()->CheckRect;
+  const Integer y = (r.Top + r.Bottom) / 2;
+  EXPECT_EQ(Pixel(shot.get(), Point(r.Left, y)), CheckBoxFrame::Rgb(c.Left0));
+  EXPECT_EQ(Pixel(shot.get(), Point(r.Left + 1, y)), CheckBoxFrame::Rgb(c.Left1));
+  EXPECT_EQ(Pixel(shot.get(), Point(r.Right - 2, y)), CheckBoxFrame::Rgb(c.Right1));
+  EXPECT_EQ(Pixel(shot.get(), Point(r.Right - 1, y)), CheckBoxFrame::Rgb(c.Right0));
+  EXPECT_EQ(Pixel(shot.get(), Point(r.Left + 3, y)), CheckBoxFrame::Rgb(clWindow)) << "an unchecked box is empty";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LookAndFeels, InPlaceCheckBoxFrame,
+    ::testing::Values(
+        TInPlaceCheckBoxFrameCase{"Standard", lfStandard, clBtnShadow, cl3DDkShadow, clBtnFace, clBtnHighlight},
+        TInPlaceCheckBoxFrameCase{"Flat", lfFlat, clBtnShadow, clBtnFace, clBtnFace, clBtnHighlight},
+        TInPlaceCheckBoxFrameCase{"UltraFlat", lfUltraFlat, clWindow, clBtnShadow, clBtnShadow, clWindow}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The mark differs by state, classic and themed.

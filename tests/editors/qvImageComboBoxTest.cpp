@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "core/qvVariants.h"
+#include "editors/qvComboBox.h"
 #include "editors/qvImageComboBox.h"
+#include "support/ControlPixels.h"
 #include "qvDropDownTestSupport.h"
 #include "qvEditorsTestSupport.h"
 
@@ -347,6 +349,32 @@ TEST_F(TImageComboBoxTest, ACellPaintsTheImageAndTextOfItsValue) {
     EXPECT_EQ(canvas.Count(clWindow, textArea) < textArea.Width() * textArea.Height(), String(text) != "")
         << "the description";
   }
+}
+
+// Beside a combo box of the same font an image combo box with small images stands as high, and its
+// text on the same line.
+TEST_F(TImageComboBoxTest, StandsAsHighAsAComboBoxWithItsTextOnTheSameLine) {
+  TqvImageComboBox* imageCombo = NewTextEdit<TqvImageComboBox>(false, Rect(10, 10, 170, 31));
+  imageCombo->GetProperties()->SetImages(NewImages(std::vector<TColor>{clRed}));
+  AddItem(imageCombo->GetProperties(), "Hg Hg Hg Hg", 0, 0);
+  imageCombo->SetEditValue(0);
+  auto* combo = NewTextEdit<TqvComboBox>(false, Rect(10, 50, 170, 71));
+  combo->GetProperties()->GetItems()->Add("Hg Hg Hg Hg");
+  combo->SetItemIndex(0);
+  ShowForm();
+  FocusOther();
+  EXPECT_EQ(imageCombo->GetHeight(), combo->GetHeight());
+  // The rows of text ink inside the frame, right of the image and left of the button.
+  auto textRows = [](TqvCustomEdit* AEdit) {
+    const TRect text{30, 3, 60, AEdit->GetClientHeight() - 3};
+    const TRect ink = InkBoxOf(text.Width(), text.Height(), ColorToRGB(clWindow), [&](int x, int y) {
+      return ControlPixelOf(AEdit, {text.Left + x, text.Top + y}).Value;
+    });
+    return std::pair{ink.Top, ink.Bottom};
+  };
+  const auto imageComboText = textRows(imageCombo), comboText = textRows(combo);
+  EXPECT_LT(imageComboText.first, imageComboText.second) << "the description shows";
+  EXPECT_EQ(imageComboText, comboText);
 }
 
 TEST_F(TImageComboBoxTest, RegisteredAndInTheRepository) {

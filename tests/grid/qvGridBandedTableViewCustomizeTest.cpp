@@ -7,6 +7,7 @@
 #include "grid/qvGridBandedTableCustomizationForm.h"
 #include "grid/qvGridUIOperations.h"
 #include "qvGridBandedViewTestSupport.h"
+#include "support/ControlPixels.h"
 
 namespace {
 
@@ -47,6 +48,29 @@ TEST_F(TBandedCustomizeTest, WithoutBandMovingTheBandsTabIsNotShown) {
   ASSERT_NE(form, nullptr);
   EXPECT_FALSE(form->GetBandsPage()->GetTabVisible());
   EXPECT_EQ(form->GetPageControl()->GetActivePage(), form->GetColumnsPage());
+  Controller(view)->SetCustomization(false);
+}
+
+// The lone Columns tab is drawn selected from the start, as after activating it again.
+TEST_F(TBandedCustomizeTest, WithoutBandMovingTheColumnsTabShowsSelected) {
+  TqvGridBandedTableView* view = AddBandedView(2, 1);
+  view->GetOptionsCustomize()->BandMoving = false;
+  TqvGridBandedTableCustomizationForm* form = OpenForm(view);
+  ASSERT_NE(form, nullptr);
+  TqvPageControl* pages = form->GetPageControl();
+  const TRect tabRow{0, 0, pages->GetClientWidth(), form->GetColumnsPage()->GetTop()};
+  ASSERT_FALSE(tabRow.IsEmpty());
+  auto tabPixels = [&] {
+    RepaintOverSentinel(pages);
+    std::vector<TRgb> pixels;
+    for (Integer y = tabRow.Top; y < tabRow.Bottom; ++y)
+      for (Integer x = tabRow.Left; x < tabRow.Right; ++x) pixels.push_back(ControlPixelOf(pages, {x, y}));
+    return pixels;
+  };
+  EXPECT_EQ(pages->GetTabIndex(), form->GetColumnsPage()->GetTab()->GetIndex());
+  const std::vector<TRgb> opened = tabPixels();
+  form->ActivateColumnsPage();
+  EXPECT_EQ(tabPixels(), opened);
   Controller(view)->SetCustomization(false);
 }
 

@@ -132,6 +132,26 @@ TEST_F(GridBandedPaint, ABandWithoutColumnsShowsItsBackgroundAndContent) {
   }
 }
 
+// A header cell shorter than its row, or in a band of fewer lines than another, has an empty
+// header face below it, not the band's background.
+TEST_F(GridBandedPaint, ShorterHeaderCellsHaveAHeaderFaceBelowThem) {
+  TqvGridBandedTableView* view = AddBandedView(2, 4, 5, 60);
+  Arrange(view, 0, "A");
+  Arrange(view, 1, "BC/D");
+  Column(view, 'C')->GetPosition()->SetLineCount(2);
+  for (Integer i = 0; i < 2; ++i) view->GetBands()->GetItem(i)->GetStyles()->SetBackground(Style(clAqua));
+  Relayout(view);
+  TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
+  const TRect a = Cell(view, 'A')->GetBounds(), b = Cell(view, 'B')->GetBounds(), c = Cell(view, 'C')->GetBounds();
+  ASSERT_GT(c.Bottom, b.Bottom) << "the two-line cell reaches below its one-line neighbour";
+  const TRect bandA = Band(view, 0)->GetRowsViewInfo()->GetBounds();
+  ASSERT_GT(bandA.Bottom, a.Bottom) << "the other band has more lines";
+  EXPECT_EQ(Pixel(bitmap.get(), (b.Left + b.Right) / 2, (b.Bottom + c.Bottom) / 2), ColorToRGB(clBtnFace))
+      << "below the one-line cell of a two-line row";
+  EXPECT_EQ(Pixel(bitmap.get(), (a.Left + a.Right) / 2, (a.Bottom + bandA.Bottom) / 2), ColorToRGB(clBtnFace))
+      << "below the last row of a band of fewer lines";
+}
+
 // The band's background goes through the view's part background handler first: when it draws
 // and says done, its pixels stay; when it leaves the band alone, the band's Background style
 // fills it.

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
+#include "support/ControlPixels.h"
 
 namespace {
 
@@ -105,6 +107,68 @@ INSTANTIATE_TEST_SUITE_P(
                       TIndicatorKindCase{"FocusedSelectedOfMany", true, true, true, indMultiArrow},
                       TIndicatorKindCase{"FocusedUnselectedOfMany", true, true, false, indArrow}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+// A row the footer cuts off keeps its indicator image out of the footer's cell and the row
+// above's, also after a full repaint, however little of the row shows.
+struct TCutOffRowCase {
+  const char* Name;
+  Integer GridHeight;
+  // The focus arrow, else the dot of a selected row.
+  bool Focused;
+};
+
+class GridTableIndicatorCutOff : public GridTableIndicator, public ::testing::WithParamInterface<TCutOffRowCase> {};
+
+TEST_P(GridTableIndicatorCutOff, KeepsItsImageInItsCell) {
+  FGrid->SetHeight(GetParam().GridHeight);
+  TqvGridTableView* view = AddIndicatorView(40);
+  view->GetOptionsView()->SetFooter(true);
+  view->GetOptionsSelection()->SetMultiSelect(true);
+  Relayout(view);
+  TqvGridRowsViewInfo* rows = view->GetViewInfo()->GetRowsViewInfo();
+  ASSERT_GT(rows->GetVisibleCount(), rows->GetFullyVisibleCount()) << "the footer cuts the last row off";
+  TqvCustomGridRowViewInfo* cutOff = Row(view, rows->GetVisibleCount() - 1);
+  const TRect rowsArea = rows->GetRowsAreaBounds();
+  const TRect footerCell = Indicator(view)->GetFooterItemBounds();
+  // The indicator column from the rows area's top to the footer's bottom, less the cut-off
+  // row's own cell.
+  auto outsideTheCell = [&] {
+    std::vector<TRgb> pixels;
+    for (Integer y = rowsArea.Top; y < footerCell.Bottom; ++y)
+      if (y < cutOff->GetBounds().Top || y >= rowsArea.Bottom)
+        for (Integer x = footerCell.Left; x < footerCell.Right; ++x)
+          pixels.push_back(ControlPixelOf(view->GetSite(), {x, y}));
+    return pixels;
+  };
+  RepaintOverSentinel(view->GetSite());
+  const std::vector<TRgb> plain = outsideTheCell();
+
+  if (GetParam().Focused) {
+    // Focused while the grid shows the whole row, then cut off as the grid grows shorter.
+    const Integer index = rows->GetVisibleCount() - 1;
+    const Integer height = FGrid->GetHeight();
+    FGrid->SetHeight(height + 40);
+    Relayout(view);
+    view->GetViewData()->GetRecord(index)->SetFocused(true);
+    FGrid->SetHeight(height);
+    Relayout(view);
+    rows = view->GetViewInfo()->GetRowsViewInfo();
+    cutOff = Row(view, rows->GetVisibleCount() - 1);
+    ASSERT_TRUE(cutOff->GetGridRecord()->GetFocused()) << "the focused row is the one cut off";
+  } else {
+    cutOff->GetGridRecord()->SetSelected(true);
+  }
+  Pump();
+  RepaintOverSentinel(view->GetSite());
+  EXPECT_EQ(outsideTheCell(), plain) << "the indicator column beside the other rows and the footer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridTableIndicatorCutOff,
+                         ::testing::Values(TCutOffRowCase{"seven pixels of a selected row show", 207, false},
+                                           TCutOffRowCase{"two pixels of a selected row show", 202, false},
+                                           TCutOffRowCase{"seven pixels of the focused row show", 207, true},
+                                           TCutOffRowCase{"two pixels of the focused row show", 202, true}),
+                         TCaseNameFromDescription());
 
 TEST_F(GridTableIndicator, TheEditedRecordShowsEditAndTheNewItemRowInsert) {
   TqvGridTableView* view = AddIndicatorView();

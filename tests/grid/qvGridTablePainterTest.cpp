@@ -282,6 +282,23 @@ TEST_F(GridTableRowPainting, OnlyTheLastRowDrawsItsOwnBottomLineWithVerticalLine
   EXPECT_NE(Pixel(bitmap.get(), above.Left + 3, above.Bottom - 1), ColorToRGB(clRed));
 }
 
+// The themed expand button has rounded corners: they show the group row's colour, not whatever
+// lay there before.
+TEST_F(GridTableRowPainting, AThemedExpandButtonsCornersShowTheGroupRow) {
+  FGrid->GetLookAndFeel()->SetNativeStyle(true);
+  TqvGridTableView* view = AddGroupedView(glBoth);
+  TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
+  auto* group = dynamic_cast<TqvGridGroupRowViewInfo*>(Row(view, 0));
+  ASSERT_NE(group, nullptr);
+  const TRect button = group->GetExpandButtonBounds();
+  ASSERT_FALSE(button.IsEmpty());
+  const COLORREF back = ColorToRGB(group->GetCellViewInfo()->GetCalculatedParams().Color);
+  for (TPoint corner : {TPoint{button.Left, button.Top}, TPoint{button.Right - 1, button.Top},
+                        TPoint{button.Left, button.Bottom - 1}, TPoint{button.Right - 1, button.Bottom - 1}})
+    EXPECT_EQ(Pixel(bitmap.get(), corner.X, corner.Y), back) << corner;
+  EXPECT_NE(Pixel(bitmap.get(), button.Left + 1, button.Top), back) << "the button's own border";
+}
+
 TEST_F(GridTableRowPainting, ACollapsedGroupRowPaintsTheFooterItCarries) {
   TqvGridTableView* view = AddGroupedView(glBoth);
   view->GetViewData()->Collapse(true);

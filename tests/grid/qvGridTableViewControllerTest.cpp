@@ -312,12 +312,61 @@ INSTANTIATE_TEST_SUITE_P(
                       NewItemRowFocused, 0, 0, 0, -1},
         TTableViewKeyCase{"page down on the new item row goes to the top record", VK_NEXT, ksNone, true, false,
                       NewItemRowFocused, 0, 0, 0, -1},
-        TTableViewKeyCase{"page down focuses the last visible record", VK_NEXT, ksNone, false, false, 3, 0, 8, 0, -1},
-        TTableViewKeyCase{"page down on the last visible record goes a page on", VK_NEXT, ksNone, false, false, 8, 0, 16,
-                          0, -1},
+        // Rows 0 to 7 show whole, row 8 is cut off by the bottom.
+        TTableViewKeyCase{"page down focuses the last record shown whole", VK_NEXT, ksNone, false, false, 3, 0, 7, 0,
+                          -1},
+        TTableViewKeyCase{"page down on the last record shown whole goes a page on", VK_NEXT, ksNone, false, false, 7,
+                          0, 15, 0, -1},
+        TTableViewKeyCase{"page down on the record cut off goes a page on", VK_NEXT, ksNone, false, false, 8, 0, 16, 0,
+                          -1},
         TTableViewKeyCase{"page down near the end reaches the last record", VK_NEXT, ksNone, false, false, 28, 0, 29, 0,
                           -1},
         TTableViewKeyCase{"page up focuses the top record", VK_PRIOR, ksNone, false, false, 29, 0, 22, 0, -1}),
+    TCaseNameFromDescription());
+
+// A record the keys focus shows whole above the footer, also where the rows area's height cuts
+// the last row off.
+struct TFocusInSightCase {
+  const char* Name;
+  bool Preview;
+  bool Sorted;
+  BYTE Key;
+  unsigned Shift;
+  Integer Presses;
+};
+
+class GridTableFocusInSight : public GridTableViewController,
+                              public ::testing::WithParamInterface<TFocusInSightCase> {};
+
+TEST_P(GridTableFocusInSight, TheFocusedRowShowsWholeAboveTheFooter) {
+  const TFocusInSightCase& c = GetParam();
+  FGrid->SetHeight(207);
+  TqvGridTableView* view = WideView(3, 90, 60);
+  view->GetPreview()->SetColumn(view->GetColumn(2));
+  view->GetPreview()->SetVisible(c.Preview);
+  view->GetOptionsView()->SetFooter(true);
+  if (c.Sorted) view->GetColumn(0)->SetSortOrder(soDescending);
+  Relayout(view);
+  Controller(view)->GoToFirst();
+  Pump();
+  auto rows = [view] { return view->GetViewInfo()->GetRowsViewInfo(); };
+  ASSERT_GT(rows()->GetVisibleCount(), rows()->GetFullyVisibleCount()) << "the last row is cut off";
+  for (Integer i = 0; i < c.Presses; ++i) {
+    Press(c.Key, c.Shift);
+    TqvCustomGridRecord* focused = Controller(view)->GetFocusedRecord();
+    ASSERT_TRUE(focused && focused->GetViewInfo()) << "press " << i + 1;
+    EXPECT_LE(focused->GetViewInfo()->GetBounds().Bottom, rows()->GetRowsAreaBounds().Bottom)
+        << "press " << i + 1 << ", row " << Controller(view)->GetFocusedRowIndex();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridTableFocusInSight,
+    ::testing::Values(TFocusInSightCase{"down through rows", false, false, VK_DOWN, ksNone, 12},
+                      TFocusInSightCase{"down through sorted rows", false, true, VK_DOWN, ksNone, 12},
+                      TFocusInSightCase{"down through rows with previews", true, false, VK_DOWN, ksNone, 12},
+                      TFocusInSightCase{"page down through rows with previews", true, false, VK_NEXT, ksNone, 4},
+                      TFocusInSightCase{"ctrl end to the last row with previews", true, false, VK_END, ksCtrl, 1}),
     TCaseNameFromDescription());
 
 struct TTableMultiSelectKeyCase {

@@ -308,8 +308,9 @@ TEST_F(GridTableViewSdl, AUserSortsMovesSizesFitsEditsAndFiltersAndTheScreenShow
     const char* Keys;
     Integer Row;
   };
-  const Integer lastVisible = controller->GetTopRecordIndex() + FView->GetViewInfo()->GetRecordsViewInfo()->GetVisibleCount() - 1;
-  for (const TKeyStep& step : {TKeyStep{"Down", clicked + 1}, TKeyStep{"Up", clicked}, TKeyStep{"Page_Down", lastVisible},
+  const Integer lastWhole =
+      controller->GetTopRecordIndex() + FView->GetViewInfo()->GetRecordsViewInfo()->GetFullyVisibleCount() - 1;
+  for (const TKeyStep& step : {TKeyStep{"Down", clicked + 1}, TKeyStep{"Up", clicked}, TKeyStep{"Page_Down", lastWhole},
                                TKeyStep{"ctrl+End", kChannelRows - 1}, TKeyStep{"ctrl+Home", 0}}) {
     ASSERT_TRUE(XDo(std::string("key ") + step.Keys));
     EXPECT_TRUE(PumpUntil([&] { return controller->GetFocusedRowIndex() == step.Row && Settled(); })) << step.Keys;
@@ -452,6 +453,54 @@ TEST_F(GridTableViewSdl, AHeaderDroppedIntoTheGroupByBoxGroupsTheRows) {
   EXPECT_TRUE(PumpUntil([&] { return Pixels(screen, satelliteHeader) != headerPixels; }))
       << "another column stands where Satellite stood";
   EXPECT_TRUE(PumpUntil([&] { return Pixels(screen, firstRow) != firstRowPixels; })) << "the first row is a group row";
+}
+
+
+// With preview lines and a footer the rows area rarely ends on a row's edge: the last row is cut
+// off by the footer. After a sort by a header click, Down walks past that row and every focused
+// row shows whole above the footer, its cells in the selection colour on the screen.
+TEST_F(GridTableViewSdl, TheFocusedRowStaysInSightAboveTheFooter) {
+  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  if (!InOwnProcess()) return;
+  StartScreen(270);
+  Build();
+  FView->GetPreview()->SetColumn(Column(ccProvider));
+  FView->GetPreview()->SetVisible(true);
+  FView->GetOptionsView()->SetFooter(true);
+  TXScreenReader screen(FServer.Display());
+  ASSERT_TRUE(screen.Ok());
+  ASSERT_TRUE(PumpUntil([&] { return FForm->GetActive() && Settled(); }));
+  TqvGridTableController* controller = FView->GetController();
+  TqvGridRowsViewInfo* rows = FView->GetViewInfo()->GetRowsViewInfo();
+  ASSERT_GT(rows->GetVisibleCount(), rows->GetFullyVisibleCount()) << "the footer cuts the last row off";
+
+  TqvGridColumn* channel = Column(ccChannel);
+  ASSERT_TRUE(ClickAt(HeaderPoint(channel)));
+  ASSERT_TRUE(PumpUntil([&] { return channel->GetSortOrder() == soAscending && Settled(); }));
+  ASSERT_TRUE(XDo("key ctrl+Home"));
+  ASSERT_TRUE(PumpUntil([&] { return controller->GetFocusedRowIndex() == 0 && Settled(); }));
+  const Integer steps = rows->GetVisibleCount() + 1;
+  for (Integer row = 1; row <= steps; ++row) {
+    ASSERT_TRUE(XDo("key Down"));
+    ASSERT_TRUE(PumpUntil([&] { return controller->GetFocusedRowIndex() == row && Settled(); })) << row;
+    TqvGridRowsViewInfo* now = FView->GetViewInfo()->GetRowsViewInfo();
+    TqvCustomGridRecordViewInfo* focused = now->GetRecordViewInfo(row);
+    ASSERT_NE(focused, nullptr) << row;
+    const TRect bounds = focused->GetBounds();
+    EXPECT_LE(bounds.Bottom, now->GetRowsAreaBounds().Bottom) << "row " << row << " ends above the footer";
+    const TRect cells{bounds.Left + 60, bounds.Top + 2, bounds.Left + 360, bounds.Top + now->GetDataRowHeight() - 2};
+    const TRect previewEnd{cells.Left, bounds.Bottom - 3, cells.Right, bounds.Bottom - 1};
+    EXPECT_TRUE(PumpUntil([&] {
+      const std::vector<uint32_t> pixels = Pixels(screen, cells);
+      return std::count(pixels.begin(), pixels.end(), ScreenPixelOf(ColorToRGB(clHighlight))) * 2 >
+             static_cast<Integer>(pixels.size());
+    })) << "row " << row << " shows its cells selected on the screen";
+    EXPECT_TRUE(PumpUntil([&] {
+      const std::vector<uint32_t> pixels = Pixels(screen, previewEnd);
+      return std::count(pixels.begin(), pixels.end(), ScreenPixelOf(ColorToRGB(clWindow))) * 2 >
+             static_cast<Integer>(pixels.size());
+    }, std::chrono::seconds(2))) << "row " << row << " shows the end of its preview, not the footer";
+  }
 }
 
 }  // namespace

@@ -312,6 +312,37 @@ TEST_F(PainterDrawing, HeaderHeightAndSortMarks) {
   EXPECT_EQ(Count(clBtnHighlight), 0) << "ultra-flat marks are one colour";
 }
 
+// On the classic face the standard and flat marks have a light edge; on a face as light as the
+// themed one that edge would vanish, and the mark shows all round in the shadow colour.
+struct TSortMarkFaceCase {
+  const char* Name;
+  TqvLookAndFeelPainterClass Painter;
+  COLORREF Face;
+  bool LightEdge;
+};
+
+class PainterSortMarkOnFace : public TLookAndFeelTest, public ::testing::WithParamInterface<TSortMarkFaceCase> {};
+
+TEST_P(PainterSortMarkOnFace, ShowsAllItsEdges) {
+  const TSortMarkFaceCase& c = GetParam();
+  const int index = COLOR_BTNFACE;
+  SetSysColors(1, &index, &c.Face);
+  Clear(clBtnFace);
+  c.Painter->PaintSortOrderMark(Canvas(), Rect(0, 0, 16, 16), true);
+  EXPECT_EQ(Count(clBtnHighlight) > 0, c.LightEdge);
+  const Integer edge = CountOf(CanvasSize, CanvasSize, RGBOf(clBtnShadow), [this](int x, int y) { return PixelRGB(x, y); });
+  EXPECT_GE(edge, c.LightEdge ? 5 : 15) << "the shadow edges";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, PainterSortMarkOnFace,
+    ::testing::Values(
+        TSortMarkFaceCase{"StandardClassic", TqvStandardLookAndFeelPainter::Class(), RGB(192, 192, 192), true},
+        TSortMarkFaceCase{"StandardThemed", TqvStandardLookAndFeelPainter::Class(), RGB(240, 240, 240), false},
+        TSortMarkFaceCase{"FlatClassic", TqvFlatLookAndFeelPainter::Class(), RGB(192, 192, 192), true},
+        TSortMarkFaceCase{"FlatThemed", TqvFlatLookAndFeelPainter::Class(), RGB(240, 240, 240), false}),
+    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
 // ------------------------------------------------------------------ indicators
 
 TEST_F(PainterDrawing, IndicatorImagesFollowThePixelTable) {
@@ -426,13 +457,12 @@ struct TDpiGlyphCase {
   void (*Draw)(TqvLookAndFeelPainterClass P, TqvCanvas* C);  // into (10, 10)-(30, 30)
 };
 
-class PainterAtDeviceScale : public TLookAndFeelTest,
-                             public ::testing::WithParamInterface<std::tuple<TDpiGlyphCase, bool>> {
+// A window on a 192-dpi screen to draw on, and its device pixels.
+class PainterOnDeviceScale : public TLookAndFeelTest {
  protected:
   void SetUp() override {
     TLookAndFeelTest::SetUp();
     Headless::SetScreenDpi(192);
-    ThemeEngine::SetEnabled(std::get<1>(GetParam()));
     WNDCLASSEX wc{};
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "QJDpiPainter";
@@ -456,6 +486,30 @@ class PainterAtDeviceScale : public TLookAndFeelTest,
   HDC FDC = nullptr;
   TCanvas FCanvas;
 };
+
+class PainterAtDeviceScale : public PainterOnDeviceScale,
+                             public ::testing::WithParamInterface<std::tuple<TDpiGlyphCase, bool>> {
+ protected:
+  void SetUp() override {
+    PainterOnDeviceScale::SetUp();
+    ThemeEngine::SetEnabled(std::get<1>(GetParam()));
+  }
+};
+
+// The indicator arrow's slopes step by one device pixel a row, not by two every second row.
+TEST_F(PainterOnDeviceScale, TheIndicatorArrowGrowsADevicePixelARow) {
+  TqvCanvas canvas(&FCanvas);
+  TqvCustomLookAndFeelPainter::DrawIndicatorKindImage(&canvas, Rect(10, 10, 15, 19), indArrow);
+  std::vector<int> widths;
+  for (int y = 20; y < 38; ++y) {
+    int width = 0;
+    for (int x = 20; x < 40; ++x) width += Device(x, y) == 0;
+    widths.push_back(width);
+  }
+  ASSERT_EQ(widths.front(), 2) << "the arrow's first row";
+  for (size_t i = 1; i < widths.size() / 2; ++i) EXPECT_EQ(widths[i], widths[i - 1] + 1) << "row " << i;
+  EXPECT_EQ(widths[widths.size() / 2 - 1], 10) << "the tip";
+}
 
 TEST_P(PainterAtDeviceScale, SlopesStepByDevicePixels) {
   const TDpiGlyphCase& c = std::get<0>(GetParam());
@@ -572,6 +626,29 @@ TEST_F(PainterNative, PressedHeaderTextMovesOnePixelButtonTextNever) {
   const TPoint normal = header(qvbsNormal), pressed = header(qvbsPressed);
   EXPECT_EQ(pressed.X, normal.X + 1);
   EXPECT_EQ(pressed.Y, normal.Y + 1);
+}
+
+// The themed filter button tells its states apart and shows an active filter with a blue arrow,
+// as the other looks do.
+TEST_F(PainterNative, FilterButtonsShowTheirStateAndAnActiveFilter) {
+  TqvLookAndFeelPainterClass p = TqvWinXPLookAndFeelPainter::Class();
+  const TRect r{2, 2, 17, 20};
+  auto button = [&](TqvButtonState AState, bool AActive) {
+    Clear();
+    p->DrawFilterDropDownButton(Canvas(), r, AState, AActive);
+    return Snapshot();
+  };
+  const auto normal = button(qvbsNormal, false), hot = button(qvbsHot, false), pressed = button(qvbsPressed, false);
+  EXPECT_NE(normal, hot);
+  EXPECT_NE(hot, pressed);
+  EXPECT_NE(normal, pressed);
+  for (TqvButtonState state : {qvbsNormal, qvbsHot, qvbsPressed}) {
+    button(state, false);
+    EXPECT_EQ(Count(clBlue), 0) << StateName(state);
+    button(state, true);
+    EXPECT_GT(Count(clBlue), 4) << StateName(state) << ", active";
+    EXPECT_EQ(InkBox(), r) << StateName(state) << ", active: the button, no more";
+  }
 }
 
 TEST_F(PainterNative, IndicatorsAlwaysLookFlat) {

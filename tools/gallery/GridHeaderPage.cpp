@@ -138,7 +138,7 @@ void BuildGridHeaderPage(TWinControl* Parent) {
   AddLabel(Parent, kMargin, top, "Filter buttons: normal, hot, pressed, active", width);
   TGalleryHeaderView* filters =
       AddHeaderGrid(Parent, Bounds(kMargin, top + kLabelHeight, width, 90),
-                    {{"Filter normal", 110}, {"Filter hot", 110}, {"Filter pressed", 110}, {"Active", 100}});
+                    {{"Filter Normal", 110}, {"Filter Hot", 110}, {"Filter Pressed", 110}, {"Active", 100}});
   TqvGridColumn* active = filters->GetColumn(3);
   TqvDataFilterCriteria* criteria = filters->GetDataController()->GetFilter();
   criteria->AddItem(nullptr, active, okEqual, String("Row 1"), "Row 1");

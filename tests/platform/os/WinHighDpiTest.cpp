@@ -373,6 +373,20 @@ void ImageListTriangle(HDC dc, RECT& r) {
   ImageList_Destroy(list);
 }
 
+// The same triangle on its white ground as a plain bitmap, as image-list pictures are composed.
+void PictureTriangle(HDC dc, RECT& r) {
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP art = CreateBitmap(7, 7, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(mem, art);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 7; ++x) SetPixel(mem, x, y, x <= 3 - std::abs(y - 3) ? RGB(0, 0, 0) : RGB(255, 255, 255));
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  TDeviceGlyphScope glyph(dc, r);
+  glyph.DrawPicture(art, TPoint{r.Left + 6, r.Top + 6});
+  DeleteObject(art);
+}
+
 class WinGlyphAtDeviceScaleTest : public WinHighDpiTest, public ::testing::WithParamInterface<TGlyphCase> {
  protected:
   void TearDown() override {
@@ -396,6 +410,18 @@ TEST_P(WinGlyphAtDeviceScaleTest, HasDetailFinerThanALogicalUnitAndStaysInItsRec
     EXPECT_EQ(Device(w, 19, 20 + k / 2), 0xFFFFFFu) << "left of the rectangle";
     EXPECT_EQ(Device(w, 60, 20 + k / 2), 0xFFFFFFu) << "right of the rectangle";
   }
+}
+
+TEST_F(WinHighDpiTest, AtOnePixelAUnitAPictureIsCopiedAsItIs) {
+  Headless::SetScreenDpi(96);
+  HWND w = Shown();
+  HDC dc = GetDC(w);
+  RECT r{10, 10, 30, 30};
+  PictureTriangle(dc, r);
+  ReleaseDC(w, dc);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 7; ++x)
+      EXPECT_EQ(Device(w, 16 + x, 16 + y), x <= 3 - std::abs(y - 3) ? 0u : 0xFFFFFFu) << x << "," << y;
 }
 
 TEST_F(WinHighDpiTest, AtOnePixelAUnitTheCheckMarkIsTheClassicOne) {
@@ -438,7 +464,8 @@ INSTANTIATE_TEST_SUITE_P(Glyphs, WinGlyphAtDeviceScaleTest,
                                            TGlyphCase{"ThemedCheckMark", ThemedCheck},
                                            TGlyphCase{"ThemedRadio", ThemedRadio}, TGlyphCase{"ThemedArrow", ThemedArrow},
                                            TGlyphCase{"ThemedTreeGlyph", ThemedTreeGlyph},
-                                           TGlyphCase{"ImageListTriangle", ImageListTriangle}),
+                                           TGlyphCase{"ImageListTriangle", ImageListTriangle},
+                                           TGlyphCase{"PictureTriangle", PictureTriangle}),
                          [](const ::testing::TestParamInfo<TGlyphCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
