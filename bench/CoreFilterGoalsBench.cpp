@@ -140,16 +140,10 @@ void EvaluateCompiled(benchmark::State& state, TqvFilterCriteriaOptions AOptions
   std::vector<Integer> records(kMillion);
   for (Integer r = 0; r < kMillion; ++r) records[r] = r;
   std::vector<Integer> kept(kMillion);
-  std::vector<Byte> matches;
   size_t count = 0;
   for (auto _ : state) {
     TqvDataFilterPredicate predicate(filter);
-    predicate.MatchAll(records, matches);
-    count = 0;
-    for (Integer r = 0; r < kMillion; ++r) {
-      kept[count] = r;
-      count += matches[r];
-    }
+    count = predicate.KeepMatching(records.data(), records.size(), kept.data());
     benchmark::DoNotOptimize(kept.data());
   }
   filter->Clear();

@@ -656,14 +656,13 @@ TqvStoredColumn::TqvStoredColumn(const TqvDataStorage* AStorage, const TqvValueD
       FFlagOffset(AValueDef->GetFlagOffset()),
       FValueType(AValueDef->GetValueTypeClass()) {
   if (FValueType == TqvIntegerValueType::Class()) {
-    FOrdinalSize = 4;
+    FOrdinal = TqvOrdinalPlace::Int32;
   } else if (FValueType == TqvSmallintValueType::Class()) {
-    FOrdinalSize = 2;
+    FOrdinal = TqvOrdinalPlace::Int16;
   } else if (FValueType == TqvWordValueType::Class()) {
-    FOrdinalSize = 2;
-    FUnsigned = true;
+    FOrdinal = TqvOrdinalPlace::Word;
   } else if (FValueType == TqvLargeIntValueType::Class()) {
-    FOrdinalSize = 8;
+    FOrdinal = TqvOrdinalPlace::Int64;
   }
   FText = FValueType == TqvStringValueType::Class();
 }
