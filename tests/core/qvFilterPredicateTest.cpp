@@ -205,7 +205,8 @@ TEST_F(FilterPredicateTest, APassKeepsWhatTheGeneralPathAcceptsInOrder) {
     filter->CancelUpdate();
 
     std::vector<Integer> records(static_cast<size_t>(random.Chance(5) ? random.Int(4097, 9000) : random.Int(0, 120)));
-    for (Integer& record : records) record = random.Chance(2) ? random.Int(-2, kRecordCount + 1) : random.Int(0, kRecordCount - 1);
+    for (Integer& record : records)
+      record = random.Chance(2) ? random.Int(-2, kRecordCount + 1) : random.Int(0, kRecordCount - 1);
     std::string expected;
     std::vector<Integer> accepted;
     for (Integer record : records) {
@@ -331,8 +332,10 @@ INSTANTIATE_TEST_SUITE_P(
         TTypedCondition{"word less than zero", 2, okLess, 0},
         TTypedCondition{"largeint equal to two to the 53rd", 3, okEqual, static_cast<long long>(kTwoTo53)},
         TTypedCondition{"largeint equal to two to the 53rd as a double", 3, okEqual, static_cast<double>(kTwoTo53)},
-        TTypedCondition{"largeint greater than two to the 53rd as a double", 3, okGreater, static_cast<double>(kTwoTo53)},
-        TTypedCondition{"largeint at its highest", 3, okGreaterEqual, static_cast<long long>(std::numeric_limits<Int64>::max())},
+        TTypedCondition{"largeint greater than two to the 53rd as a double", 3, okGreater,
+                        static_cast<double>(kTwoTo53)},
+        TTypedCondition{"largeint at its highest", 3, okGreaterEqual,
+                        static_cast<long long>(std::numeric_limits<Int64>::max())},
         TTypedCondition{"largeint between the negative edges", 3, okBetween,
                         VarArrayOf({static_cast<long long>(std::numeric_limits<Int64>::min()), -1LL})},
         TTypedCondition{"text equal", 4, okEqual, "ZDF HD 1"},
