@@ -627,19 +627,21 @@ bool UpperStartsWith(std::string_view AText, std::string_view AUpperPrefix, cons
   return true;
 }
 
-// The same for the text of a stored place (nullptr for Null). The characters the place holds
-// decide most records: only a text on the heap whose head agrees with a longer prefix is read
-// from its holder. Inlined into the loops over many records.
+// The same for the text of a stored place (nullptr for Null). The first characters of every
+// text stand at the start of its place, inline or on the heap, and most records differ there:
+// they are compared before the tag is even read. Whatever follows a shorter text in its place
+// can only let a record on to the exact test, or turn away one too short to match. Inlined into
+// the loops over many records.
 [[gnu::always_inline]] inline bool PlaceStartsWith(const Byte* APlace, std::string_view AUpperPrefix,
                                                    const char* AUpper) {
   if (!APlace) return AUpperPrefix.empty();
+  const size_t head = std::min(AUpperPrefix.size(), TqvStringValueType::kHeadSize);
+  for (size_t i = 0; i < head; ++i)
+    if (AUpper[APlace[1 + i]] != AUpperPrefix[i]) return false;
   bool whole;
-  std::string_view head = TqvStringValueType::PlaceHead(APlace, whole);
-  const size_t shared = std::min(head.size(), AUpperPrefix.size());
-  for (size_t i = 0; i < shared; ++i)
-    if (AUpper[static_cast<Byte>(head[i])] != AUpperPrefix[i]) return false;
-  if (whole) return shared == AUpperPrefix.size() && (shared > 0 || head.empty());
-  if (shared == AUpperPrefix.size()) return shared > 0;
+  std::string_view text = TqvStringValueType::PlaceHead(APlace, whole);
+  if (whole) return UpperStartsWith(text, AUpperPrefix, AUpper);
+  if (AUpperPrefix.size() <= head) return !AUpperPrefix.empty();  // a text on the heap is never empty
   bool nil;
   return UpperStartsWith(TqvStoredColumn::TextOf(APlace, nil), AUpperPrefix, AUpper);
 }
