@@ -32,12 +32,18 @@ Variant TqvDataFilterCriteriaItem::GetDataValue(Integer ARecordIndex) {
   return FDataController->GetFilterValue(ARecordIndex, FField);
 }
 
-// The places of a field whose values are the storage's own give its texts without a copy of
-// their own (as the compiled filter reads them).
+// A field whose values are the storage's own is read from the storage straight away (as the
+// compiled filter reads it), a stored text without a copy of its own.
 void TqvDataFilterCriteriaItem::ReadDataValue(Integer ARecordIndex, Variant& AValue) {
-  if (FField && FDataController && FDataController->CanReadStoredValues(FField)) {
-    TqvStoredColumn column(FDataController->GetStorage(), FField->GetStorageDef());
-    if (column.IsText() && column.Contains(ARecordIndex)) {
+  if (!FField || !FDataController || !FDataController->CanReadStoredValues(FField)) {
+    AValue = GetDataValue(ARecordIndex);
+    return;
+  }
+  TqvDataStorage* storage = FDataController->GetStorage();
+  TqvValueDef* def = FField->GetStorageDef();
+  if (def->GetValueTypeClass() == TqvStringValueType::Class()) {
+    TqvStoredColumn column(storage, def);
+    if (column.Contains(ARecordIndex)) {
       bool nil = true;
       std::string_view text;
       if (const Byte* place = column.PlaceOf(ARecordIndex)) text = TqvStoredColumn::TextOf(place, nil);
@@ -48,7 +54,7 @@ void TqvDataFilterCriteriaItem::ReadDataValue(Integer ARecordIndex, Variant& AVa
       return;
     }
   }
-  AValue = GetDataValue(ARecordIndex);
+  AValue = storage->GetValue(ARecordIndex, def);
 }
 
 String TqvDataFilterCriteriaItem::GetFieldCaption() {
