@@ -655,6 +655,8 @@ TqvStoredColumn::TqvStoredColumn(const TqvDataStorage* AStorage, const TqvValueD
       FCount(AStorage->GetRecordCount()),
       FFlagOffset(AValueDef->GetFlagOffset()),
       FValueType(AValueDef->GetValueTypeClass()) {
+  FText = FValueType == TqvStringValueType::Class();
+  if (FText) return;  // asked for record after record by the filter's general test
   if (FValueType == TqvIntegerValueType::Class()) {
     FOrdinal = TqvOrdinalPlace::Int32;
   } else if (FValueType == TqvSmallintValueType::Class()) {
@@ -664,7 +666,6 @@ TqvStoredColumn::TqvStoredColumn(const TqvDataStorage* AStorage, const TqvValueD
   } else if (FValueType == TqvLargeIntValueType::Class()) {
     FOrdinal = TqvOrdinalPlace::Int64;
   }
-  FText = FValueType == TqvStringValueType::Class();
 }
 
 // ---------------------------------------------------------------------------------------------
