@@ -7,9 +7,9 @@
 // through the criteria's general test, so the answers are always those of IsRecordMatching. Both
 // objects are valid while the criteria, the fields and the records stay as they are.
 //
-// A pass keeps the records that match in a list of its own (it may be the list read): the typed
-// tests answer a whole list in one loop that asks for the records it will read next ahead of
-// time, and allocate nothing.
+// A pass keeps the records that match in a list of its own (it may be the list read): a typed
+// condition answers a whole list in one loop of its own and allocates nothing; an AND list hands
+// each condition what the ones before it kept, other lists combine answers kept per record.
 #pragma once
 
 #include <memory>
