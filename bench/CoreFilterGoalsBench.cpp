@@ -1,7 +1,9 @@
 // The filter pass of a data controller over a million channels, each beside a plain loop doing
 // the same work on plain vectors in the same run: an integer equality, a text that contains "HD",
 // a text that contains "sat" ignoring case (filters rebuild the record list), and the
-// incremental filter's prefix ignoring case.
+// incremental filter's prefix ignoring case. The compiled filter alone and the criteria's general
+// test alone answer the same three conditions; the compiled integer equality has a contiguous
+// loop of its own as yardstick.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -130,20 +132,43 @@ bool StartsIgnoringCase(const String& AText, const String& AUpperPrefix) {
   return true;
 }
 
-// The compiled filter alone, answering for every record (no record list rebuilt).
+// The records kept by the compiled filter alone (no record list rebuilt), in order.
 void EvaluateCompiled(benchmark::State& state, TqvFilterCriteriaOptions AOptions, Integer AItem,
                       TqvFilterOperatorKind AKind, const Variant& AValue) {
   TqvDataFilterCriteria* filter = BeginFilter(AOptions, AItem, AKind, AValue);
   filter->CancelUpdate();
   std::vector<Integer> records(kMillion);
   for (Integer r = 0; r < kMillion; ++r) records[r] = r;
-  std::vector<Byte> matches;
+  std::vector<Integer> kept(kMillion);
+  size_t count = 0;
   for (auto _ : state) {
     TqvDataFilterPredicate predicate(filter);
-    predicate.MatchAll(records, matches);
-    benchmark::DoNotOptimize(matches.data());
+    count = predicate.KeepMatching(records.data(), records.size(), kept.data());
+    benchmark::DoNotOptimize(kept.data());
   }
   filter->Clear();
+  state.counters["kept"] = static_cast<double>(count);
+  state.SetItemsProcessed(state.iterations() * kMillion);
+}
+
+// The records kept by the criteria's general test, asked record after record: what a condition
+// the compiled filter cannot read directly costs.
+void EvaluateGeneral(benchmark::State& state, TqvFilterCriteriaOptions AOptions, Integer AItem,
+                     TqvFilterOperatorKind AKind, const Variant& AValue) {
+  TqvDataFilterCriteria* filter = BeginFilter(AOptions, AItem, AKind, AValue);
+  filter->CancelUpdate();
+  std::vector<Integer> kept(kMillion);
+  size_t count = 0;
+  for (auto _ : state) {
+    count = 0;
+    for (Integer r = 0; r < kMillion; ++r) {
+      kept[count] = r;
+      count += filter->IsRecordMatching(r);
+    }
+    benchmark::DoNotOptimize(kept.data());
+  }
+  filter->Clear();
+  state.counters["kept"] = static_cast<double>(count);
   state.SetItemsProcessed(state.iterations() * kMillion);
 }
 
@@ -155,9 +180,32 @@ void BM_UnfilteredRebuild(benchmark::State& state) {
 }
 
 void BM_IntegerEqualCompiled(benchmark::State& state) { EvaluateCompiled(state, 0, kRadio, okEqual, 0); }
+// The compiled integer equality's yardstick: the same integers in one contiguous array, the same
+// test and the same kept list, without a branch per record.
+void BM_IntegerEqualContiguousLoop(benchmark::State& state) {
+  const std::vector<Integer>& radio = Channels().Radio;
+  std::vector<Integer> kept(kMillion);
+  size_t count = 0;
+  for (auto _ : state) {
+    count = 0;
+    for (Integer r = 0; r < kMillion; ++r) {
+      kept[count] = r;
+      count += radio[r] == 0;
+    }
+    benchmark::DoNotOptimize(kept.data());
+  }
+  state.counters["kept"] = static_cast<double>(count);
+  state.SetItemsProcessed(state.iterations() * kMillion);
+}
 void BM_ContainsHDCompiled(benchmark::State& state) { EvaluateCompiled(state, 0, kName, okLike, "%HD%"); }
 void BM_ContainsSatIgnoringCaseCompiled(benchmark::State& state) {
   EvaluateCompiled(state, fcoCaseInsensitive, kName, okLike, "%sat%");
+}
+
+void BM_IntegerEqualGeneral(benchmark::State& state) { EvaluateGeneral(state, 0, kRadio, okEqual, 0); }
+void BM_ContainsHDGeneral(benchmark::State& state) { EvaluateGeneral(state, 0, kName, okLike, "%HD%"); }
+void BM_ContainsSatIgnoringCaseGeneral(benchmark::State& state) {
+  EvaluateGeneral(state, fcoCaseInsensitive, kName, okLike, "%sat%");
 }
 
 void BM_IntegerEqualRebuilt(benchmark::State& state) { RebuildFiltered(state, 0, kRadio, okEqual, 0); }
@@ -203,8 +251,12 @@ void BM_PrefixIgnoringCasePlainLoop(benchmark::State& state) {
 
 BENCHMARK(BM_UnfilteredRebuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntegerEqualCompiled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntegerEqualContiguousLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContainsHDCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContainsSatIgnoringCaseCompiled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntegerEqualGeneral)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContainsHDGeneral)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContainsSatIgnoringCaseGeneral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntegerEqualRebuilt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntegerEqualPlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContainsHDRebuilt)->Unit(benchmark::kMillisecond);

@@ -906,7 +906,6 @@ void TqvCustomDataControllerInfo::FilterRecords() {
   bool filtering = filter && filter->IsFiltering();
   bool incremental = FDataController->IsIncrementalFilterActive();
   if (!filtering && !incremental) return;
-  Integer edited = FDataController->IsEditing() ? FDataController->GetEditingRecordIndex() : -1;
   std::optional<TqvDataFilterPredicate> predicate;
   if (filtering) predicate.emplace(filter);
   std::optional<TqvDisplayTextPrefix> prefix;
@@ -914,32 +913,47 @@ void TqvCustomDataControllerInfo::FilterRecords() {
     prefix.emplace(FDataController, FDataController->GetIncrementalFilterField(),
                    FDataController->GetIncrementalFilterText(),
                    [](TqvCustomDataController* c, TqvCustomDataField* f, Integer r) { return c->GetFieldDisplayText(r, f); });
-  // The list is fresh, so a position is a record index. A filter that never takes the general
-  // path cannot raise: it answers for all records at once; otherwise record after record.
+  // A filter that never takes the general path cannot raise: it answers for a whole run of
+  // records before the incremental filter looks at what it kept. Otherwise each record is asked
+  // in turn, the filter first.
+  const bool batch = !filtering || !predicate->IsGeneral();
+  auto keepMatching = [&](const Integer* ARecords, size_t ACount, Integer* AKept) {
+    if (batch) {
+      const Integer* passed = ARecords;
+      size_t kept = ACount;
+      if (filtering) {
+        kept = predicate->KeepMatching(ARecords, ACount, AKept);
+        passed = AKept;
+      }
+      return incremental ? prefix->KeepMatching(passed, kept, AKept) : kept;
+    }
+    size_t kept = 0;
+    for (size_t p = 0; p < ACount; ++p) {
+      Integer record = ARecords[p];
+      bool passes = (!filtering || predicate->IsRecordMatching(record)) && (!incremental || prefix->Matches(record));
+      AKept[kept] = record;
+      kept += passes;
+    }
+    return kept;
+  };
+  // The list is fresh, so a position is a record index: the edited record splits it in two runs.
   const size_t count = FRecordList.size();
-  std::vector<Byte> keep;
-  bool batch = filtering && !predicate->IsGeneral();
-  if (batch) predicate->MatchAll(FRecordList, keep);
-  else keep.assign(count, 1);
-  for (size_t p = 0; (!batch || incremental) && p < count; ++p) {
-    Integer record = FRecordList[p];
-    if (record == edited) continue;
-    if (filtering && !batch) keep[p] = predicate->IsRecordMatching(record);
-    if (incremental && keep[p]) keep[p] = prefix->Matches(record);
+  Integer* records = FRecordList.data();
+  Integer edited = FDataController->IsEditing() ? FDataController->GetEditingRecordIndex() : -1;
+  size_t kept;
+  if (edited >= 0 && static_cast<size_t>(edited) < count) {
+    kept = keepMatching(records, static_cast<size_t>(edited), records);
+    records[kept++] = edited;
+    kept += keepMatching(records + edited + 1, count - static_cast<size_t>(edited) - 1, records + kept);
+  } else {
+    kept = keepMatching(records, count, records);
   }
-  if (edited >= 0 && static_cast<size_t>(edited) < count) keep[edited] = 1;
-  size_t kept = 0;
-  for (size_t p = 0; p < count; ++p) {
-    FRecordList[kept] = FRecordList[p];
-    kept += keep[p] != 0;
-  }
-  bool anyRemoved = kept < count;
   FRecordList.resize(kept);
-  if (!anyRemoved) return;
+  if (kept == count) return;
   for (Integer i = FSelection->GetCount() - 1; i >= 0; --i) {
     const TqvDataSelectionInfo& entry = FSelection->GetItem(i);
     bool gone = entry.Level != -1 && entry.RecordIndex >= 0 && entry.RecordIndex < static_cast<Integer>(count) &&
-                !keep[entry.RecordIndex];
+                !std::binary_search(FRecordList.begin(), FRecordList.end(), entry.RecordIndex);
     if (gone) FSelection->DeleteAndNotify(i);
   }
 }

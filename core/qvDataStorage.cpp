@@ -655,17 +655,17 @@ TqvStoredColumn::TqvStoredColumn(const TqvDataStorage* AStorage, const TqvValueD
       FCount(AStorage->GetRecordCount()),
       FFlagOffset(AValueDef->GetFlagOffset()),
       FValueType(AValueDef->GetValueTypeClass()) {
-  if (FValueType == TqvIntegerValueType::Class()) {
-    FOrdinalSize = 4;
-  } else if (FValueType == TqvSmallintValueType::Class()) {
-    FOrdinalSize = 2;
-  } else if (FValueType == TqvWordValueType::Class()) {
-    FOrdinalSize = 2;
-    FUnsigned = true;
-  } else if (FValueType == TqvLargeIntValueType::Class()) {
-    FOrdinalSize = 8;
-  }
   FText = FValueType == TqvStringValueType::Class();
+  if (FText) return;  // asked for record after record by the filter's general test
+  if (FValueType == TqvIntegerValueType::Class()) {
+    FOrdinal = TqvOrdinalPlace::Int32;
+  } else if (FValueType == TqvSmallintValueType::Class()) {
+    FOrdinal = TqvOrdinalPlace::Int16;
+  } else if (FValueType == TqvWordValueType::Class()) {
+    FOrdinal = TqvOrdinalPlace::Word;
+  } else if (FValueType == TqvLargeIntValueType::Class()) {
+    FOrdinal = TqvOrdinalPlace::Int64;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -87,14 +87,26 @@ class TqvValueType {
 // 8-bit strings: short texts inline in the place, longer ones in a heap holder.
 //
 // The place is 16 bytes: a tag byte, then either up to 15 characters inline (tag = length + 1)
-// or, for longer text, a pointer to a heap String in the last 8 bytes (tag 0xFF). Tag 0 is a
-// place never written. Most texts of a grid fit inline and cost no allocation.
+// or, for longer text, its first 7 characters and a pointer to a heap String in the last 8
+// bytes (tag 0xFF). Tag 0 is a place never written. Most texts of a grid fit inline and cost no
+// allocation, and a prefix test decides most records from the place alone.
 class TqvStringValueType : public TqvValueType {
   QJ_VALUE_TYPE(TqvStringValueType, TqvValueType)
  public:
   static constexpr Integer kPlaceSize = 16;
   static constexpr Byte kHeapTag = 0xFF;
   static constexpr size_t kInlineMax = 15;
+  static constexpr size_t kHeadSize = 7;
+  static_assert(1 + kHeadSize + sizeof(void*) == kPlaceSize);
+
+  // The characters the place itself holds: the whole of an inline text, the first kHeadSize of
+  // a text on the heap (AWhole False); none for a place never written.
+  static std::string_view PlaceHead(const void* APlace, bool& AWhole) {
+    const Byte* place = static_cast<const Byte*>(APlace);
+    AWhole = place[0] != kHeapTag;
+    size_t length = AWhole ? (place[0] == 0 ? 0 : place[0] - 1u) : kHeadSize;
+    return std::string_view(reinterpret_cast<const char*>(place) + 1, length);
+  }
 
   // The text of a place without a copy; ANil for a place never written.
   static std::string_view PlaceText(const void* APlace, bool& ANil) {
@@ -590,6 +602,9 @@ class TqvRecordsReader {
 // an ordinary value definition read without a Variant per record. Valid while the records and
 // the layout stay as they are.
 
+// How an ordinal place holds its value.
+enum class TqvOrdinalPlace : Byte { None, Int16, Word, Int32, Int64 };
+
 class TqvStoredColumn {
  public:
   TqvStoredColumn(const TqvDataStorage* AStorage, const TqvValueDef* AValueDef);
@@ -599,21 +614,24 @@ class TqvStoredColumn {
     const Byte* buffer = FRecords[ARecordIndex];
     return buffer && buffer[FFlagOffset] ? buffer + FFlagOffset + 1 : nullptr;
   }
-  // Asks the memory for the record's buffer ahead of reading it.
-  void Prefetch(Integer ARecordIndex) const {
-    if (const Byte* buffer = FRecords[ARecordIndex]) __builtin_prefetch(buffer + FFlagOffset);
-  }
   // True for an ordinary record index of the storage.
   bool Contains(Integer ARecordIndex) const { return ARecordIndex >= 0 && ARecordIndex < FCount; }
   TqvValueTypeClass GetValueType() const { return FValueType; }
   // Integer, Smallint, Word and LargeInt places read as 64-bit integers.
-  bool IsOrdinal() const { return FOrdinalSize > 0; }
+  bool IsOrdinal() const { return FOrdinal != TqvOrdinalPlace::None; }
+  TqvOrdinalPlace GetOrdinalPlace() const { return FOrdinal; }
   Int64 OrdinalOf(const Byte* APlace) const {
-    switch (FOrdinalSize) {
-      case 2: return FUnsigned ? Int64(Load<uint16_t>(APlace)) : Int64(Load<int16_t>(APlace));
-      case 4: return Load<int32_t>(APlace);
+    switch (FOrdinal) {
+      case TqvOrdinalPlace::Int16: return Load<int16_t>(APlace);
+      case TqvOrdinalPlace::Word: return Load<uint16_t>(APlace);
+      case TqvOrdinalPlace::Int32: return Load<int32_t>(APlace);
       default: return Load<int64_t>(APlace);
     }
+  }
+  // The value of an ordinal place stored as T (the type GetOrdinalPlace names).
+  template <class T>
+  static Int64 OrdinalAs(const Byte* APlace) {
+    return Load<T>(APlace);
   }
   // 8-bit string places; a place never written reads as Null.
   bool IsText() const { return FText; }
@@ -631,8 +649,7 @@ class TqvStoredColumn {
   Integer FCount;
   Integer FFlagOffset;
   TqvValueTypeClass FValueType;
-  Integer FOrdinalSize = 0;
-  bool FUnsigned = false;
+  TqvOrdinalPlace FOrdinal = TqvOrdinalPlace::None;
   bool FText = false;
 };
 

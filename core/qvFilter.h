@@ -176,6 +176,7 @@ class TqvFilterLikeOperator : public TqvFilterOperator {
   QJ_CLASS(TqvFilterLikeOperator, TqvFilterOperator)
  public:
   using TqvFilterOperator::TqvFilterOperator;
+  ~TqvFilterLikeOperator() override;
   bool IsMatch(const Variant& AValue, const Variant& AFilterValue) override;
   void PrepareDisplayValue(String& AText) override;
   String GetDisplayText() override;
@@ -184,6 +185,15 @@ class TqvFilterLikeOperator : public TqvFilterOperator {
  protected:
   // The shape of the condition's pattern (its Value as text).
   Integer GetPatternShape() const;
+
+ private:
+  // The pattern made ready for the filter value and wildcards it was last asked with.
+  const TqvLikePattern& PatternFor(std::string_view APattern, char AAnySeries, char AAnyChar);
+
+  std::unique_ptr<TqvLikePattern> FPattern;
+  String FPatternText;
+  char FPatternAnySeries = 0;
+  char FPatternAnyChar = 0;
 };
 
 class TqvFilterNotLikeOperator : public TqvFilterLikeOperator {
@@ -390,6 +400,9 @@ class TqvFilterCriteriaItem : public TqvCustomFilterCriteriaItem {
   void WriteData(TStream* AStream) override;
 
   virtual Variant GetDataValue(Integer ARecordIndex) = 0;
+  // The record's value into AValue as GetDataValue gives it, in the room of the text AValue held
+  // where it can.
+  virtual void ReadDataValue(Integer ARecordIndex, Variant& AValue) { AValue = GetDataValue(ARecordIndex); }
   virtual String GetDisplayValueText();
   virtual String GetValueText(bool ADisplayForm);
   virtual String GetFieldCaption() = 0;
@@ -410,11 +423,16 @@ class TqvFilterCriteriaItem : public TqvCustomFilterCriteriaItem {
   TqvFilterOperator* GetOperatorObject() const { return FOperatorObject.get(); }
 
  private:
+  friend class TqvFilterCriteria;
+
   String FDisplayValue;
   TObject* FItemLink;
   TOwned<TqvFilterOperator> FOperatorObject;
   TqvFilterOperatorKind FOperatorKind;
   Variant FValue;
+  // The criteria's NormalizeValue(FValue), made under the criteria's normalisation stamp.
+  Variant FNormalizedValue;
+  Integer FNormalizedStamp = -1;
 };
 
 using TqvFilterCriteriaItemClass = const TqvFilterCriteriaItem::MetaType*;
@@ -513,6 +531,10 @@ class TqvFilterCriteria : public TPersistent {
   void ReadItems(TStream* AStream, TqvFilterCriteriaItemList* AList, Integer ACount,
                  Integer ADepth);
   void ReadCondition(TStream* AStream, TqvFilterCriteriaItemList* AList);
+  // The condition's value normalised, made again only when the value or the options changed.
+  const Variant& NormalizedValueOf(TqvFilterCriteriaItem* AItem);
+  // NormalizeValue(AValue) in place: a text keeps its room.
+  void NormalizeInPlace(Variant& AValue);
 
   String FDateTimeFormat;
   Integer FLockCount = 0;
@@ -521,6 +543,11 @@ class TqvFilterCriteria : public TPersistent {
   char FPercentWildcard = '%';
   TOwned<TqvFilterCriteriaItemList> FRoot;
   char FUnderscoreWildcard = '_';
+  // Counts the changes of how values are normalised (the options).
+  Integer FNormalizeStamp = 0;
+  // The room a record's value and an upper-cased text are read into, record after record.
+  Variant FRecordValue;
+  String FUpperText;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -588,15 +615,24 @@ class TqvFilterValueList : public TObject {
 class TqvDataFilterCriteriaItem : public TqvFilterCriteriaItem {
   QJ_CLASS(TqvDataFilterCriteriaItem, TqvFilterCriteriaItem)
  public:
-  using TqvFilterCriteriaItem::TqvFilterCriteriaItem;
+  // The field and the controller are found once: the link and the criteria never change.
+  TqvDataFilterCriteriaItem(TqvFilterCriteriaItemList* AParent, TObject* AItemLink,
+                            TqvFilterOperatorKind AOperatorKind, const Variant& AValue,
+                            const String& ADisplayValue);
 
   Variant GetDataValue(Integer ARecordIndex) override;
+  // A stored text is copied into the room of AValue's text.
+  void ReadDataValue(Integer ARecordIndex, Variant& AValue) override;
   String GetFieldCaption() override;
   String GetFieldName() override;
   TObject* GetItemLink() const override;
 
-  TqvCustomDataField* GetField() const;
-  TqvCustomDataController* GetDataController() const;
+  TqvCustomDataField* GetField() const { return FField; }
+  TqvCustomDataController* GetDataController() const { return FDataController; }
+
+ private:
+  TqvCustomDataField* FField;
+  TqvCustomDataController* FDataController;
 };
 
 using TqvDataFilterGetValueListEvent =

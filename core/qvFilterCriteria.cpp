@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/qvFilter.h"
+#include "core/qvFormats.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Scopes.h"
 #include "platform/rtl/Streams.h"
@@ -221,6 +222,7 @@ void TqvFilterCriteriaItem::SetOperatorKind(TqvFilterOperatorKind AValue) {
 
 void TqvFilterCriteriaItem::SetValue(const Variant& AValue) {
   FValue = AValue;
+  FNormalizedStamp = -1;
   RecreateOperator();
 }
 
@@ -265,6 +267,7 @@ void TqvFilterCriteria::SetDateTimeFormat(const String& AValue) {
 void TqvFilterCriteria::SetOptions(TqvFilterCriteriaOptions AValue) {
   if (FOptions == AValue) return;
   FOptions = AValue;
+  ++FNormalizeStamp;
   CheckChanged();
 }
 
@@ -422,14 +425,48 @@ bool TqvFilterCriteria::IsListMatching(TqvFilterCriteriaItemList* AList, Integer
   return result;
 }
 
+// A criteria that evaluates in its own way normalises and reads everything afresh for every
+// record. Otherwise the condition's value is normalised once, and the record's value is read
+// and normalised in the room the last record's took (taken out meanwhile, so that a condition
+// asked again from inside a handler has a room of its own).
 bool TqvFilterCriteria::IsConditionMatching(TqvFilterCriteriaItem* AItem, Integer ARecordIndex) {
   try {
-    Variant value = NormalizeValue(AItem->GetDataValue(ARecordIndex));
-    Variant filterValue = NormalizeValue(AItem->GetValue());
-    return AItem->GetOperatorObject()->IsMatch(value, filterValue);
+    if (IsEvaluationCustomized()) {
+      Variant value = NormalizeValue(AItem->GetDataValue(ARecordIndex));
+      Variant filterValue = NormalizeValue(AItem->GetValue());
+      return AItem->GetOperatorObject()->IsMatch(value, filterValue);
+    }
+    const Variant& filterValue = NormalizedValueOf(AItem);
+    Variant value = std::move(FRecordValue);
+    AItem->ReadDataValue(ARecordIndex, value);
+    NormalizeInPlace(value);
+    bool matches = AItem->GetOperatorObject()->IsMatch(value, filterValue);
+    FRecordValue = std::move(value);
+    return matches;
   } catch (const EVariantError& e) {
     if (HasOption(fcoSoftCompare) && IsVariantConversionError(e)) return false;
     throw;
+  }
+}
+
+const Variant& TqvFilterCriteria::NormalizedValueOf(TqvFilterCriteriaItem* AItem) {
+  if (AItem->FNormalizedStamp != FNormalizeStamp) {
+    AItem->FNormalizedValue = NormalizeValue(AItem->FValue);
+    AItem->FNormalizedStamp = FNormalizeStamp;
+  }
+  return AItem->FNormalizedValue;
+}
+
+void TqvFilterCriteria::NormalizeInPlace(Variant& AValue) {
+  const TVarType type = VarType(AValue);
+  if (type == varString && HasOption(fcoCaseInsensitive)) {
+    const std::string_view text = AValue.TextView();
+    const char* upper = AnsiUpperTable();
+    FUpperText.assign(text.data(), text.size());
+    for (char& c : FUpperText) c = upper[static_cast<Byte>(c)];
+    AValue.SetText(FUpperText.data(), FUpperText.size());
+  } else if (type == varCurrency || VarIsArray(AValue) || (type == varOleStr && HasOption(fcoCaseInsensitive))) {
+    AValue = NormalizeValue(AValue);
   }
 }
 

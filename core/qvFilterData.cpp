@@ -1,6 +1,7 @@
 // The data controller's filter: conditions on the controller's data fields, linked in streams by
 // the controller's item IDs, and refreshing the controller when they change.
 #include "core/qvCustomData.h"
+#include "core/qvDataStorage.h"
 #include "core/qvFilter.h"
 #include "platform/rtl/Scopes.h"
 
@@ -10,40 +11,63 @@ QJ_IMPLEMENT_CLASS(TqvDataFilterCriteria)
 // ---------------------------------------------------------------------------------------------
 // Conditions
 
-TqvCustomDataField* TqvDataFilterCriteriaItem::GetField() const {
-  return dynamic_cast<TqvCustomDataField*>(GetItemLinkObject());
-}
+namespace {
 
-TqvCustomDataController* TqvDataFilterCriteriaItem::GetDataController() const {
-  auto* filter = dynamic_cast<TqvDataFilterCriteria*>(GetCriteria());
+TqvCustomDataController* ControllerOf(TqvFilterCriteria* ACriteria) {
+  auto* filter = dynamic_cast<TqvDataFilterCriteria*>(ACriteria);
   return filter ? filter->GetDataController() : nullptr;
 }
 
+}  // namespace
+
+TqvDataFilterCriteriaItem::TqvDataFilterCriteriaItem(TqvFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                                     TqvFilterOperatorKind AOperatorKind, const Variant& AValue,
+                                                     const String& ADisplayValue)
+    : TqvFilterCriteriaItem(AParent, AItemLink, AOperatorKind, AValue, ADisplayValue),
+      FField(dynamic_cast<TqvCustomDataField*>(AItemLink)),
+      FDataController(ControllerOf(GetCriteria())) {}
+
 Variant TqvDataFilterCriteriaItem::GetDataValue(Integer ARecordIndex) {
-  TqvCustomDataField* field = GetField();
-  TqvCustomDataController* controller = GetDataController();
-  if (!field || !controller) return Null();
-  return controller->GetFilterValue(ARecordIndex, field);
+  if (!FField || !FDataController) return Null();
+  return FDataController->GetFilterValue(ARecordIndex, FField);
+}
+
+// A field whose values are the storage's own is read from the storage straight away (as the
+// compiled filter reads it), a stored text without a copy of its own.
+void TqvDataFilterCriteriaItem::ReadDataValue(Integer ARecordIndex, Variant& AValue) {
+  if (!FField || !FDataController || !FDataController->CanReadStoredValues(FField)) {
+    AValue = GetDataValue(ARecordIndex);
+    return;
+  }
+  TqvDataStorage* storage = FDataController->GetStorage();
+  TqvValueDef* def = FField->GetStorageDef();
+  if (def->GetValueTypeClass() == TqvStringValueType::Class()) {
+    TqvStoredColumn column(storage, def);
+    if (column.Contains(ARecordIndex)) {
+      bool nil = true;
+      std::string_view text;
+      if (const Byte* place = column.PlaceOf(ARecordIndex)) text = TqvStoredColumn::TextOf(place, nil);
+      if (nil)
+        AValue = Null();
+      else
+        AValue.SetText(text.data(), text.size());
+      return;
+    }
+  }
+  AValue = storage->GetValue(ARecordIndex, def);
 }
 
 String TqvDataFilterCriteriaItem::GetFieldCaption() {
-  TqvCustomDataField* field = GetField();
-  TqvCustomDataController* controller = GetDataController();
-  if (!field || !controller || field->GetIsInternal()) return String();
-  return controller->GetItemDisplayName(field->GetIndex());
+  if (!FField || !FDataController || FField->GetIsInternal()) return String();
+  return FDataController->GetItemDisplayName(FField->GetIndex());
 }
 
 String TqvDataFilterCriteriaItem::GetFieldName() {
-  TqvCustomDataField* field = GetField();
-  TqvCustomDataController* controller = GetDataController();
-  if (!field || !controller || field->GetIsInternal()) return String();
-  return controller->GetItemFilterFieldName(field->GetIndex());
+  if (!FField || !FDataController || FField->GetIsInternal()) return String();
+  return FDataController->GetItemFilterFieldName(FField->GetIndex());
 }
 
-TObject* TqvDataFilterCriteriaItem::GetItemLink() const {
-  TqvCustomDataField* field = GetField();
-  return field ? field->GetItem() : nullptr;
-}
+TObject* TqvDataFilterCriteriaItem::GetItemLink() const { return FField ? FField->GetItem() : nullptr; }
 
 // ---------------------------------------------------------------------------------------------
 // The filter

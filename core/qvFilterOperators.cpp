@@ -245,11 +245,28 @@ bool TqvFilterGreaterEqualOperator::Accepts(Integer ACompare) const { return ACo
 QJ_IMPLEMENT_CLASS(TqvFilterLikeOperator)
 QJ_IMPLEMENT_CLASS(TqvFilterNotLikeOperator)
 
+TqvFilterLikeOperator::~TqvFilterLikeOperator() = default;
+
+// Texts are matched where they stand; other values as their text.
 bool TqvFilterLikeOperator::IsMatch(const Variant& AValue, const Variant& AFilterValue) {
   TqvFilterCriteria* criteria = GetCriteria();
   char anySeries = criteria ? criteria->GetPercentWildcard() : '%';
   char anyChar = criteria ? criteria->GetUnderscoreWildcard() : '_';
-  return LikeMatch(VarToStr(AValue), VarToStr(AFilterValue), anySeries, anyChar);
+  const TqvLikePattern& pattern = VarType(AFilterValue) == varString
+                                      ? PatternFor(AFilterValue.TextView(), anySeries, anyChar)
+                                      : PatternFor(VarToStr(AFilterValue), anySeries, anyChar);
+  if (VarType(AValue) == varString) return pattern.Matches(AValue.TextView());
+  return pattern.Matches(VarToStr(AValue));
+}
+
+const TqvLikePattern& TqvFilterLikeOperator::PatternFor(std::string_view APattern, char AAnySeries, char AAnyChar) {
+  if (!FPattern || APattern != FPatternText || AAnySeries != FPatternAnySeries || AAnyChar != FPatternAnyChar) {
+    FPatternText.assign(APattern.data(), APattern.size());
+    FPatternAnySeries = AAnySeries;
+    FPatternAnyChar = AAnyChar;
+    FPattern = std::make_unique<TqvLikePattern>(FPatternText, AAnySeries, AAnyChar);
+  }
+  return *FPattern;
 }
 
 void TqvFilterLikeOperator::PrepareDisplayValue(String& AText) {

@@ -131,7 +131,8 @@ bool TestOf(const TqvFilterOperator* AOperator, TTest& ATest) {
   return false;
 }
 
-// Integer places: Integer, Smallint, Word and LargeInt items.
+// Ordinal places stored as TPlace: Integer, Smallint, Word and LargeInt items.
+template <class TPlace>
 class TOrdinalReader {
  public:
   struct TValue {
@@ -141,17 +142,21 @@ class TOrdinalReader {
   explicit TOrdinalReader(const TqvStoredColumn& AColumn) : FColumn(AColumn) {}
 
   static bool MakeKey(const Variant& AValue, TKey& AKey) { return MakeOrdinalKey(AValue, AKey); }
-  void Prefetch(Integer ARecordIndex) const { FColumn.Prefetch(ARecordIndex); }
   TValue Read(Integer ARecordIndex) const {
     const Byte* place = FColumn.PlaceOf(ARecordIndex);
-    return place ? TValue{false, FColumn.OrdinalOf(place)} : TValue{true, 0};
+    return place ? TValue{false, TqvStoredColumn::OrdinalAs<TPlace>(place)} : TValue{true, 0};
   }
   TRelation Relation(const TValue& AValue, const TKey& AKey) const {
     if (AValue.Null || AKey.Kind == TKey::kNull) return RelateNulls(AValue.Null, AKey);
     if (AKey.Kind == TKey::kInteger) return Relate(AValue.Int, AKey.Int);
     return Relate(static_cast<double>(AValue.Int), AKey.Dbl);
   }
-  bool Equals(const TValue& AValue, const TKey& AKey) const { return Relation(AValue, AKey) == TRelation::Equal; }
+  // Equal exactly when the relation is: both Null, or the same number (never a NaN).
+  bool Equals(const TValue& AValue, const TKey& AKey) const {
+    if (AValue.Null || AKey.Kind == TKey::kNull) return AValue.Null && AKey.Kind == TKey::kNull;
+    if (AKey.Kind == TKey::kInteger) return AValue.Int == AKey.Int;
+    return static_cast<double>(AValue.Int) == AKey.Dbl;
+  }
   bool IsBlank(const TValue& AValue) const { return AValue.Null; }
   bool IsLike(const TValue&, const TqvLikePattern&) const { return false; }  // never compiled
 
@@ -171,7 +176,6 @@ class TTextReader {
       : FColumn(AColumn), FUpper(AUpper), FSoftNull(ASoftNull) {}
 
   static bool MakeKey(const Variant& AValue, TKey& AKey) { return MakeTextKey(AValue, AKey); }
-  void Prefetch(Integer ARecordIndex) const { FColumn.Prefetch(ARecordIndex); }
   TValue Read(Integer ARecordIndex) const {
     const Byte* place = FColumn.PlaceOf(ARecordIndex);
     if (!place) return {true, {}};
@@ -217,10 +221,20 @@ class TqvDataFilterPredicate::TNode {
  public:
   virtual ~TNode() = default;
   virtual bool Matches(Integer ARecordIndex) const = 0;
-  // AResults[i] := Matches(ARecords[i]) for every record. Typed nodes answer in one loop over
-  // the records, so that the loads of many records overlap; a general one record after record.
+  // AResults[i] := Matches(ARecords[i]) for every record.
   virtual void MatchAll(const Integer* ARecords, size_t ACount, Byte* AResults) const {
     for (size_t i = 0; i < ACount; ++i) AResults[i] = Matches(ARecords[i]);
+  }
+  // The records that match written to AKept (which may be ARecords) in order; how many there
+  // are. Typed nodes answer in one loop over the records, so that the loads of many records
+  // overlap; a general one record after record.
+  virtual size_t KeepMatching(const Integer* ARecords, size_t ACount, Integer* AKept) const {
+    size_t kept = 0;
+    for (size_t i = 0; i < ACount; ++i) {
+      Integer record = ARecords[i];
+      if (Matches(record)) AKept[kept++] = record;
+    }
+    return kept;
   }
   // True when the general test is asked somewhere below: it may raise, so every child of a list
   // is then evaluated in order, record after record, as the criteria do.
@@ -270,6 +284,26 @@ class TListNode : public TNode {
     }
   }
 
+  // An AND list passes each child the records the children before it kept; other lists
+  // combine their children's answers.
+  size_t KeepMatching(const Integer* ARecords, size_t ACount, Integer* AKept) const override {
+    if (FGeneral || FChildren.empty()) return TNode::KeepMatching(ARecords, ACount, AKept);
+    if (FKind == fjkAnd) {
+      size_t kept = FChildren[0]->KeepMatching(ARecords, ACount, AKept);
+      for (size_t c = 1; c < FChildren.size(); ++c) kept = FChildren[c]->KeepMatching(AKept, kept, AKept);
+      return kept;
+    }
+    std::vector<Byte> matches(ACount);
+    MatchAll(ARecords, ACount, matches.data());
+    size_t kept = 0;
+    for (size_t i = 0; i < ACount; ++i) {
+      Integer record = ARecords[i];
+      AKept[kept] = record;
+      kept += matches[i];
+    }
+    return kept;
+  }
+
   bool Matches(Integer ARecordIndex) const override {
     const bool negation = FKind == fjkNotAnd || FKind == fjkNotOr;
     // AND and NOT OR stay False once False; OR and NOT AND stay True once True.
@@ -307,53 +341,93 @@ class TColumnNode : public TNode {
   bool IsGeneral() const override { return false; }
 
   bool Matches(Integer ARecordIndex) const override {
-    Byte result;
-    MatchAll(&ARecordIndex, 1, &result);
-    return result;
+    Integer kept;
+    return KeepMatching(&ARecordIndex, 1, &kept) == 1;
   }
 
   void MatchAll(const Integer* ARecords, size_t ACount, Byte* AResults) const override {
-    const TKey& key = FKeys.empty() ? FNoKey : FKeys[0];
-    auto all = [&](auto ATest) {
-      for (size_t i = 0; i < ACount; ++i) {
-        if (i + kPrefetchDistance < ACount) FReader.Prefetch(ARecords[i + kPrefetchDistance]);
-        AResults[i] = ATest(FReader.Read(ARecords[i]));
-      }
-    };
-    switch (FTest) {
-      case TTest::Equal: return all([&](const TValue& v) { return FReader.Equals(v, key); });
-      case TTest::NotEqual: return all([&](const TValue& v) { return !FReader.Equals(v, key); });
-      case TTest::Less: return all([&](const TValue& v) { return Compare(v, key) < 0; });
-      case TTest::LessEqual: return all([&](const TValue& v) { return Compare(v, key) <= 0; });
-      case TTest::Greater: return all([&](const TValue& v) { return Compare(v, key) > 0; });
-      case TTest::GreaterEqual: return all([&](const TValue& v) { return Compare(v, key) >= 0; });
-      case TTest::Like: return all([&](const TValue& v) { return FReader.IsLike(v, *FPattern); });
-      case TTest::NotLike: return all([&](const TValue& v) { return !FReader.IsLike(v, *FPattern); });
-      case TTest::Between: return all([&](const TValue& v) { return IsBetween(v); });
-      case TTest::NotBetween: return all([&](const TValue& v) { return !IsBetween(v); });
-      case TTest::InList: return all([&](const TValue& v) { return IsInList(v); });
-      case TTest::NotInList: return all([&](const TValue& v) { return !IsInList(v); });
-      case TTest::Blank: return all([&](const TValue& v) { return FReader.IsBlank(v); });
-      case TTest::NotBlank: return all([&](const TValue& v) { return !FReader.IsBlank(v); });
-    }
+    Answer(ARecords, ACount, TAnswers{AResults});
+  }
+
+  size_t KeepMatching(const Integer* ARecords, size_t ACount, Integer* AKept) const override {
+    return Answer(ARecords, ACount, TKept{AKept}).Count;
   }
 
  private:
   using TValue = typename TReader::TValue;
-  static inline const TKey FNoKey{};
-  // Records are asked for this far ahead, so that their buffers arrive while others are tested.
-  static constexpr size_t kPrefetchDistance = 16;
+  static inline const TKey kNoKey{};
 
-  Integer Compare(const TValue& AValue, const TKey& AKey) const {
-    return CompareWithKey(AValue.Null, FReader.Relation(AValue, AKey), AKey);
+  // What a loop writes: an answer per record, or the records that pass.
+  struct TAnswers {
+    Byte* Results;
+    void Add(size_t AIndex, Integer, bool APasses) { Results[AIndex] = APasses; }
+  };
+  struct TKept {
+    Integer* Kept;
+    size_t Count = 0;
+    void Add(size_t, Integer ARecord, bool APasses) {
+      Kept[Count] = ARecord;
+      Count += APasses;
+    }
+  };
+
+  // AOutput.Add(i, record, answer) for every record, by one loop per test.
+  template <class TOutput>
+  TOutput Answer(const Integer* ARecords, size_t ACount, TOutput AOutput) const {
+    const TKey& key = FKeys.empty() ? kNoKey : FKeys[0];
+    const std::vector<TKey>& keys = FKeys;
+    const TqvLikePattern* pattern = FPattern.get();
+    auto order = [&key](auto AAccepts) {
+      return [&key, AAccepts](const TReader& AReader, const TValue& AValue) {
+        return AAccepts(CompareWithKey(AValue.Null, AReader.Relation(AValue, key), key));
+      };
+    };
+    auto between = [&keys](const TReader& AReader, const TValue& AValue) {
+      if (CompareKeyWith(AValue.Null, AReader.Relation(AValue, keys[0]), keys[0]) > 0) return false;
+      return CompareWithKey(AValue.Null, AReader.Relation(AValue, keys[1]), keys[1]) <= 0;
+    };
+    auto inList = [&keys](const TReader& AReader, const TValue& AValue) {
+      return std::any_of(keys.begin(), keys.end(), [&](const TKey& AKey) { return AReader.Equals(AValue, AKey); });
+    };
+    auto equals = [&key](const TReader& AReader, const TValue& AValue) { return AReader.Equals(AValue, key); };
+    auto like = [pattern](const TReader& AReader, const TValue& AValue) { return AReader.IsLike(AValue, *pattern); };
+    auto blank = [](const TReader& AReader, const TValue& AValue) { return AReader.IsBlank(AValue); };
+    switch (FTest) {
+      case TTest::Equal: return Scan(ARecords, ACount, equals, AOutput);
+      case TTest::NotEqual: return Scan(ARecords, ACount, Not(equals), AOutput);
+      case TTest::Less: return Scan(ARecords, ACount, order([](Integer c) { return c < 0; }), AOutput);
+      case TTest::LessEqual: return Scan(ARecords, ACount, order([](Integer c) { return c <= 0; }), AOutput);
+      case TTest::Greater: return Scan(ARecords, ACount, order([](Integer c) { return c > 0; }), AOutput);
+      case TTest::GreaterEqual: return Scan(ARecords, ACount, order([](Integer c) { return c >= 0; }), AOutput);
+      case TTest::Like: return Scan(ARecords, ACount, like, AOutput);
+      case TTest::NotLike: return Scan(ARecords, ACount, Not(like), AOutput);
+      case TTest::Between: return Scan(ARecords, ACount, between, AOutput);
+      case TTest::NotBetween: return Scan(ARecords, ACount, Not(between), AOutput);
+      case TTest::InList: return Scan(ARecords, ACount, inList, AOutput);
+      case TTest::NotInList: return Scan(ARecords, ACount, Not(inList), AOutput);
+      case TTest::Blank: return Scan(ARecords, ACount, blank, AOutput);
+      case TTest::NotBlank: return Scan(ARecords, ACount, Not(blank), AOutput);
+    }
+    return AOutput;
   }
-  // The high end is only read when the low end passes.
-  bool IsBetween(const TValue& AValue) const {
-    if (CompareKeyWith(AValue.Null, FReader.Relation(AValue, FKeys[0]), FKeys[0]) > 0) return false;
-    return Compare(AValue, FKeys[1]) <= 0;
+
+  template <class TTestFn>
+  static auto Not(TTestFn ATest) {
+    return [ATest](const TReader& AReader, const TValue& AValue) { return !ATest(AReader, AValue); };
   }
-  bool IsInList(const TValue& AValue) const {
-    return std::any_of(FKeys.begin(), FKeys.end(), [&](const TKey& key) { return FReader.Equals(AValue, key); });
+
+  // The loop of one test, a function of its own with the reading and the test inlined into it
+  // (one function holding every test's loop would exhaust the compiler's inlining). The reader
+  // is a copy of its own, so that the answers written cannot alias it.
+  template <class TTestFn, class TOutput>
+  [[gnu::noinline, gnu::flatten]] TOutput Scan(const Integer* ARecords, size_t ACount, TTestFn ATest,
+                                               TOutput AOutput) const {
+    const TReader reader = FReader;
+    for (size_t i = 0; i < ACount; ++i) {
+      Integer record = ARecords[i];
+      AOutput.Add(i, record, ATest(reader, reader.Read(record)));
+    }
+    return AOutput;
   }
 
   TReader FReader;
@@ -404,7 +478,13 @@ class TCompiler {
     TqvStoredColumn column(FController->GetStorage(), field->GetStorageDef());
     try {
       Variant value = FFilter->NormalizeValue(condition->GetValue());
-      if (column.IsOrdinal()) return MakeNode(TOrdinalReader(column), test, value);
+      switch (column.GetOrdinalPlace()) {
+        case TqvOrdinalPlace::Int16: return MakeNode(TOrdinalReader<int16_t>(column), test, value);
+        case TqvOrdinalPlace::Word: return MakeNode(TOrdinalReader<uint16_t>(column), test, value);
+        case TqvOrdinalPlace::Int32: return MakeNode(TOrdinalReader<int32_t>(column), test, value);
+        case TqvOrdinalPlace::Int64: return MakeNode(TOrdinalReader<int64_t>(column), test, value);
+        case TqvOrdinalPlace::None: break;
+      }
       const char* upper = FFilter->HasOption(fcoCaseInsensitive) ? AnsiUpperTable() : nullptr;
       if (column.IsText()) return MakeNode(TTextReader(column, upper, FFilter->HasOption(fcoSoftNull)), test, value);
     } catch (const Exception&) {
@@ -422,7 +502,7 @@ class TCompiler {
       case TTest::NotBlank: break;
       case TTest::Like:
       case TTest::NotLike:
-        if (std::is_same_v<TReader, TOrdinalReader>) return nullptr;
+        if (!std::is_same_v<TReader, TTextReader>) return nullptr;
         pattern = std::make_unique<TqvLikePattern>(VarToStr(AValue), FFilter->GetPercentWildcard(),
                                                    FFilter->GetUnderscoreWildcard());
         break;
@@ -483,14 +563,41 @@ bool TqvDataFilterPredicate::IsRecordMatching(Integer ARecordIndex) const {
   return FRoot->Matches(ARecordIndex);
 }
 
-void TqvDataFilterPredicate::MatchAll(const std::vector<Integer>& ARecords, std::vector<Byte>& AResults) const {
-  AResults.resize(ARecords.size());
-  bool inRange = std::all_of(ARecords.begin(), ARecords.end(), [&](Integer r) { return r >= 0 && r < FRecordCount; });
-  if (FTypedCount == 0 || !inRange) {
-    for (size_t i = 0; i < ARecords.size(); ++i) AResults[i] = FFilter->IsRecordMatching(ARecords[i]);
-    return;
+namespace {
+
+// Blocks of records small enough to stay in the nearest caches while they are checked for the
+// storage's range and then tested.
+constexpr size_t kRangeBlock = 4096;
+
+// A record index r is in range when neither r nor ARecordCount - 1 - r is negative: the sign
+// bits of both, gathered without a branch, so that the loop runs on vectors.
+bool AllInRange(const Integer* ARecords, size_t ACount, Integer ARecordCount) {
+  const uint32_t last = static_cast<uint32_t>(ARecordCount) - 1;
+  uint32_t signs = 0;
+  for (size_t i = 0; i < ACount; ++i) {
+    const uint32_t record = static_cast<uint32_t>(ARecords[i]);
+    signs |= record | (last - record);
   }
-  FRoot->MatchAll(ARecords.data(), ARecords.size(), AResults.data());
+  return (signs >> 31) == 0;
+}
+
+}  // namespace
+
+size_t TqvDataFilterPredicate::KeepMatching(const Integer* ARecords, size_t ACount, Integer* AKept) const {
+  size_t kept = 0;
+  for (size_t from = 0; from < ACount; from += kRangeBlock) {
+    const size_t count = std::min(kRangeBlock, ACount - from);
+    const Integer* block = ARecords + from;
+    if (FTypedCount > 0 && AllInRange(block, count, FRecordCount)) {
+      kept += FRoot->KeepMatching(block, count, AKept + kept);
+      continue;
+    }
+    for (size_t i = 0; i < count; ++i) {
+      Integer record = block[i];
+      if (IsRecordMatching(record)) AKept[kept++] = record;
+    }
+  }
+  return kept;
 }
 
 bool TqvDataFilterPredicate::IsGeneral() const { return FTypedCount == 0 || FRoot->IsGeneral(); }
@@ -508,16 +615,61 @@ TqvDisplayTextPrefix::TqvDisplayTextPrefix(TqvCustomDataController* AController,
   if (column->IsText()) FColumn = std::move(column);
 }
 
+namespace {
+
+// Whether AText starts with AUpperPrefix once mapped through AUpper; the empty prefix only
+// starts the empty text.
+bool UpperStartsWith(std::string_view AText, std::string_view AUpperPrefix, const char* AUpper) {
+  if (AUpperPrefix.empty()) return AText.empty();
+  if (AText.size() < AUpperPrefix.size()) return false;
+  for (size_t i = 0; i < AUpperPrefix.size(); ++i)
+    if (AUpper[static_cast<Byte>(AText[i])] != AUpperPrefix[i]) return false;
+  return true;
+}
+
+// The same for the text of a stored place (nullptr for Null). The first characters of every
+// text stand at the start of its place, inline or on the heap, and most records differ there:
+// they are compared before the tag is even read. Whatever follows a shorter text in its place
+// can only let a record on to the exact test, or turn away one too short to match. Inlined into
+// the loops over many records.
+[[gnu::always_inline]] inline bool PlaceStartsWith(const Byte* APlace, std::string_view AUpperPrefix,
+                                                   const char* AUpper) {
+  if (!APlace) return AUpperPrefix.empty();
+  const size_t head = std::min(AUpperPrefix.size(), TqvStringValueType::kHeadSize);
+  for (size_t i = 0; i < head; ++i)
+    if (AUpper[APlace[1 + i]] != AUpperPrefix[i]) return false;
+  bool whole;
+  std::string_view text = TqvStringValueType::PlaceHead(APlace, whole);
+  if (whole) return UpperStartsWith(text, AUpperPrefix, AUpper);
+  if (AUpperPrefix.size() <= head) return !AUpperPrefix.empty();  // a text on the heap is never empty
+  bool nil;
+  return UpperStartsWith(TqvStoredColumn::TextOf(APlace, nil), AUpperPrefix, AUpper);
+}
+
+}  // namespace
+
 bool TqvDisplayTextPrefix::Matches(Integer ARecordIndex) const {
   if (!FColumn || !FColumn->Contains(ARecordIndex)) return TextStartsWith(FText(FController, FField, ARecordIndex), FPrefix, true);
-  std::string_view text;
-  if (const Byte* place = FColumn->PlaceOf(ARecordIndex)) {
-    bool nil;
-    text = TqvStoredColumn::TextOf(place, nil);
+  return PlaceStartsWith(FColumn->PlaceOf(ARecordIndex), FUpperPrefix, FUpper);
+}
+
+size_t TqvDisplayTextPrefix::KeepMatching(const Integer* ARecords, size_t ACount, Integer* AKept) const {
+  size_t kept = 0;
+  if (!FColumn) {
+    for (size_t i = 0; i < ACount; ++i) {
+      Integer record = ARecords[i];
+      if (Matches(record)) AKept[kept++] = record;
+    }
+    return kept;
   }
-  if (FUpperPrefix.empty()) return text.empty();
-  if (text.size() < FUpperPrefix.size()) return false;
-  for (size_t i = 0; i < FUpperPrefix.size(); ++i)
-    if (FUpper[static_cast<Byte>(text[i])] != FUpperPrefix[i]) return false;
-  return true;
+  const TqvStoredColumn column = *FColumn;
+  const std::string_view prefix = FUpperPrefix;
+  const char* upper = FUpper;
+  for (size_t i = 0; i < ACount; ++i) {
+    Integer record = ARecords[i];
+    bool passes = column.Contains(record) ? PlaceStartsWith(column.PlaceOf(record), prefix, upper) : Matches(record);
+    AKept[kept] = record;
+    kept += passes;
+  }
+  return kept;
 }

@@ -6,11 +6,14 @@
 // comes from the assigned flag. Everything else, and every comparison that could raise, goes
 // through the criteria's general test, so the answers are always those of IsRecordMatching. Both
 // objects are valid while the criteria, the fields and the records stay as they are.
+//
+// A pass keeps the records that match in a list of its own (it may be the list read): a typed
+// condition answers a whole list in one loop of its own and allocates nothing; an AND list hands
+// each condition what the ones before it kept, other lists combine answers kept per record.
 #pragma once
 
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "core/qvDataStorage.h"
 
@@ -27,8 +30,10 @@ class TqvDataFilterPredicate {
 
   // The answer of the filter's IsRecordMatching, raising where it raises.
   bool IsRecordMatching(Integer ARecordIndex) const;
-  // AResults[i] := IsRecordMatching(ARecords[i]) for every record, in one pass.
-  void MatchAll(const std::vector<Integer>& ARecords, std::vector<Byte>& AResults) const;
+  // Writes the records of ARecords[0, ACount) that IsRecordMatching accepts to AKept, in their
+  // order, and returns how many there are; AKept may be ARecords itself. Where the general test
+  // raises, the error leaves AKept partly written.
+  size_t KeepMatching(const Integer* ARecords, size_t ACount, Integer* AKept) const;
   // True when some condition takes the general path (which may raise, record after record).
   bool IsGeneral() const;
   // How many conditions read the storage directly; the others take the general path.
@@ -53,6 +58,8 @@ class TqvDisplayTextPrefix {
   TqvDisplayTextPrefix(TqvCustomDataController* AController, TqvCustomDataField* AField, const String& APrefix,
                        TTextGetter AText);
   bool Matches(Integer ARecordIndex) const;
+  // As TqvDataFilterPredicate::KeepMatching, with Matches as the test.
+  size_t KeepMatching(const Integer* ARecords, size_t ACount, Integer* AKept) const;
   bool IsTyped() const { return FColumn != nullptr; }
 
  private:

@@ -195,6 +195,7 @@ void PackedFree(void* APlace) {
 void PackedAssign(void* APlace, String&& AValue) {
   Byte* place = static_cast<Byte*>(APlace);
   if (PackedTag(place) == kPackedHeap && AValue.size() > kPackedInlineMax) {
+    std::memcpy(place + 1, AValue.data(), TqvStringValueType::kHeadSize);
     *PackedHeap(place) = std::move(AValue);
     return;
   }
@@ -203,6 +204,7 @@ void PackedAssign(void* APlace, String&& AValue) {
   std::memset(place, 0, kPackedSize);
   if (heap) {
     place[0] = kPackedHeap;
+    std::memcpy(place + 1, heap->data(), TqvStringValueType::kHeadSize);
     Store(place + kPackedSize - sizeof(String*), heap);
   } else {
     place[0] = static_cast<Byte>(AValue.size() + 1);

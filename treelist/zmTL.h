@@ -38,6 +38,7 @@
 class TCustomzmTreeList;
 class TzmTreeListNode;
 class TCustomImageList;
+struct TNodeVariant;
 class TChangeLink;
 class TStringList;
 class TzmInplaceEdit;
@@ -1402,6 +1403,9 @@ class TCustomzmTreeList : public TCustomzmContainer {
  private:
   // The window and control messages of zmTLMessages.cpp: true when fully handled there.
   bool HandleWindowMessage(TMessage& Message);
+  // SortNodeList with the room of its keys and their order, kept from one list to the next.
+  void SortNodeList(std::vector<TzmTreeListNode*>& List, Integer Column, bool Descending,
+                    std::vector<TNodeVariant>& Keys, std::vector<const TNodeVariant*>& Order);
   void ScrollMessage(int Bar, Word Code);
   bool HintTimerTick(UINT_PTR Id);
   void MetricsSourceChanged(TObject* Sender);

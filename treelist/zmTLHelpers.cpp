@@ -127,8 +127,14 @@ void RaiseTreeListError(const String& Message) { throw EInvalidzmTreeListOperati
 // ---------------------------------------------------------------------------------------------
 // Sorting
 
+// Every field back to Empty's but the text, which keeps its room for the next key.
 TzmSortValue& TzmSortValue::operator=(const Variant& Value) {
-  *this = TzmSortValue();
+  FRank = rkEmpty;
+  FIsNaN = false;
+  FFloating = false;
+  FApprox = 0;
+  FExact = 0;
+  FText.clear();
   Integer type = Value.VarType() & varTypeMask;
   switch (type) {
     case varNull: FRank = rkNull; return *this;
@@ -136,7 +142,7 @@ TzmSortValue& TzmSortValue::operator=(const Variant& Value) {
     case varString:
     case varOleStr:
       FRank = Value.IsArray() ? rkOther : rkText;
-      if (FRank == rkText) FText = VarToStr(Value);
+      if (FRank == rkText) AnsiSortKey(VarToStr(Value), FText);
       return *this;
     case varSmallint:
     case varInteger:
@@ -184,7 +190,7 @@ Integer TzmSortValue::Compare(const TzmSortValue& A, const TzmSortValue& B) {
   if (A.FRank != B.FRank) return Three(A.FRank, B.FRank);
   switch (A.FRank) {
     case rkNumber: return CompareNumbers(A, B);
-    case rkText: return Sign(AnsiCompareStr(A.FText, B.FText));
+    case rkText: return Sign(A.FText.compare(B.FText));
     default: return 0;
   }
 }
@@ -217,6 +223,29 @@ Integer CompareSortKeysByEvent(TCustomzmTreeList* Control, const TNodeVariant* A
   Integer result = 0;
   if (Control->OnCompareNodes) Control->OnCompareNodes(Control, A->Node, B->Node, result);
   return result != 0 ? Sign(result) : Control->CompareNodeIdentity(A->Node, B->Node);
+}
+
+namespace {
+
+// A merge sort: an event that answers inconsistently can only give a strange order.
+template <class TCompare>
+void StableSortChains(std::vector<const TNodeVariant*>& Chains, TCompare Compare) {
+  std::stable_sort(Chains.begin(), Chains.end(),
+                   [&Compare](const TNodeVariant* A, const TNodeVariant* B) { return Compare(A, B) < 0; });
+}
+
+}  // namespace
+
+// The comparisons are made here, beside their functions, so that they are inlined into the sort.
+void SortKeyChains(TCustomzmTreeList* Control, std::vector<const TNodeVariant*>& Chains, TzmChainOrder Order) {
+  auto compare = [Control](auto Function) {
+    return [Control, Function](const TNodeVariant* A, const TNodeVariant* B) { return Function(Control, A, B); };
+  };
+  switch (Order) {
+    case TzmChainOrder::Keys: return StableSortChains(Chains, compare(CompareSortKeys));
+    case TzmChainOrder::KeysCaseSensitive: return StableSortChains(Chains, compare(CompareSortKeysCaseSensitive));
+    case TzmChainOrder::Event: return StableSortChains(Chains, compare(CompareSortKeysByEvent));
+  }
 }
 
 Integer CompareFirstValues(const void* A, const void* B) {

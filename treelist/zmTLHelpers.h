@@ -34,8 +34,8 @@ bool SameTextAnsi(const String& A, const String& B);
 // Sorting
 
 // A value read once for sorting: the rank of its kind and its typed key (a number as a key
-// compared field by field, a text as a text), so that comparing two of them reads no Variant
-// and copies no text. Default: Empty.
+// compared field by field, a text as its collation key compared byte by byte), so that
+// comparing two of them reads no Variant and collates no text. Default: Empty.
 class TzmSortValue {
  public:
   TzmSortValue() = default;
@@ -56,7 +56,7 @@ class TzmSortValue {
   bool FFloating = false;
   double FApprox = 0;
   __int128 FExact = 0;
-  String FText;
+  String FText;  // a text's AnsiSortKey
 };
 
 // A node's sort value in one sorted column, chained to its value in the next sorted column.
@@ -81,6 +81,11 @@ Integer CompareSortKeys(TCustomzmTreeList* Control, const TNodeVariant* A, const
 Integer CompareSortKeysCaseSensitive(TCustomzmTreeList* Control, const TNodeVariant* A, const TNodeVariant* B);
 // Control's OnCompareNodes decides; its 0 goes to the nodes' identity.
 Integer CompareSortKeysByEvent(TCustomzmTreeList* Control, const TNodeVariant* A, const TNodeVariant* B);
+// The comparison that orders the chains of a sort.
+enum class TzmChainOrder : Byte { Keys, KeysCaseSensitive, Event };
+// Chains in the order of CompareSortKeys, CompareSortKeysCaseSensitive or CompareSortKeysByEvent;
+// a stable sort.
+void SortKeyChains(TCustomzmTreeList* Control, std::vector<const TNodeVariant*>& Chains, TzmChainOrder Order);
 // Orders references by address as pointers (never by their difference).
 Integer CompareFirstValues(const void* A, const void* B);
 // By the columns' SortedOrder.

@@ -39,17 +39,24 @@ bool IsMouseButtonMessage(UINT Message) {
 // Sorting
 
 void TCustomzmTreeList::SortNodeList(std::vector<TzmTreeListNode*>& List, Integer Column, bool Descending) {
+  std::vector<TNodeVariant> keys;
+  std::vector<const TNodeVariant*> order;
+  SortNodeList(List, Column, Descending, keys, order);
+}
+
+void TCustomzmTreeList::SortNodeList(std::vector<TzmTreeListNode*>& List, Integer Column, bool Descending,
+                                     std::vector<TNodeVariant>& Keys, std::vector<const TNodeVariant*>& Order) {
   if (List.size() < 2) return;
   Integer sorted = GetSortedColumnCount();
   bool multi = IsMultiSortActive(Column) && sorted > 1;
   size_t chain = multi ? static_cast<size_t>(sorted) : 1;
   // One chain of keys per node, the first sorted column first, each value read once into its
-  // typed key: the comparisons then read no Variant and copy no text.
-  std::vector<TNodeVariant> keys(List.size() * chain);
+  // typed key: the comparisons then read no Variant and collate no text.
+  if (Keys.size() < List.size() * chain) Keys.resize(List.size() * chain);
   Variant value;
   for (size_t i = 0; i < List.size(); ++i) {
     for (size_t k = 0; k < chain; ++k) {
-      TNodeVariant& key = keys[i * chain + k];
+      TNodeVariant& key = Keys[i * chain + k];
       Integer column = multi ? GetSortedColumn(static_cast<Integer>(k)) : Column;
       key.Node = List[i];
       key.Descending = multi ? IsSortedColumnDescending(static_cast<Integer>(k)) : Descending;
@@ -58,15 +65,13 @@ void TCustomzmTreeList::SortNodeList(std::vector<TzmTreeListNode*>& List, Intege
       key.Next = k + 1 < chain ? &key + 1 : nullptr;
     }
   }
-  std::vector<const TNodeVariant*> order;
-  order.reserve(List.size());
-  for (size_t i = 0; i < List.size(); ++i) order.push_back(&keys[i * chain]);
-  auto compare = OnCompareNodes ? CompareSortKeysByEvent
-                                : (IsCaseSensitiveSort() ? CompareSortKeysCaseSensitive : CompareSortKeys);
-  // A merge sort: an event that answers inconsistently can only give a strange order.
-  std::stable_sort(order.begin(), order.end(),
-                   [&](const TNodeVariant* A, const TNodeVariant* B) { return compare(this, A, B) < 0; });
-  for (size_t i = 0; i < order.size(); ++i) List[i] = order[i]->Node;
+  Order.clear();
+  for (size_t i = 0; i < List.size(); ++i) Order.push_back(&Keys[i * chain]);
+  TzmChainOrder order = TzmChainOrder::Keys;
+  if (OnCompareNodes) order = TzmChainOrder::Event;
+  else if (IsCaseSensitiveSort()) order = TzmChainOrder::KeysCaseSensitive;
+  SortKeyChains(this, Order, order);
+  for (size_t i = 0; i < Order.size(); ++i) List[i] = Order[i]->Node;
 }
 
 void TCustomzmTreeList::SortNodes(Integer Level, Integer Column, bool Descending) {
@@ -74,6 +79,8 @@ void TCustomzmTreeList::SortNodes(Integer Level, Integer Column, bool Descending
   if (IsSortHourglass()) Screen->SetCursor(crHourGlass);
   TFinally restoreCursor([saved] { Screen->SetCursor(saved); });
   TUpdateScope update(this);
+  std::vector<TNodeVariant> keys;
+  std::vector<const TNodeVariant*> order;
   // The lists Level levels below the roots (every list for -1), the root list (nil) first.
   std::vector<std::pair<TzmTreeListNode*, Integer>> pending{{nullptr, 0}};
   while (!pending.empty()) {
@@ -81,7 +88,7 @@ void TCustomzmTreeList::SortNodes(Integer Level, Integer Column, bool Descending
     pending.pop_back();
     std::vector<TzmTreeListNode*>& list = parent ? parent->FChildren : FRootNodes;
     if (Level < 0 || level == Level) {
-      SortNodeList(list, Column, Descending);
+      SortNodeList(list, Column, Descending, keys, order);
       for (size_t i = 0; i < list.size(); ++i) list[i]->FIndex = static_cast<Integer>(i);
       (parent ? parent->FChildRows : FRootRows).Reordered();
     }

@@ -279,6 +279,42 @@ Integer OrdinalCompare(const String& a, const String& b, const std::array<Byte, 
   return Integer(a.size() > n) - Integer(b.size() > n);
 }
 
+// The key of AnsiSortKey: each level of Collate in turn, then the bytes themselves, last. A
+// level whose length may differ between strings is closed by an end mark below its weights, so
+// that the shorter one sorts first as Collate has it; the accents and the cases are reached only
+// between equal primaries, as many as them, and need none. The elements and the ignorable
+// characters are counted first, so that every level is written straight to its place.
+void CollationKey(const String& s, String& key) {
+  const auto& weights = Tables().Weights;
+  size_t elements = 0, ignorables = 0;
+  for (char c : s) {
+    elements += weights[B(c)].Count;
+    ignorables += weights[B(c)].Count == 0;
+  }
+  constexpr size_t kPositionBytes = 4;  // an ignorable's position, from 1: never four zero bytes
+  const size_t secondary = 2 * elements + 2;  // primaries are two bytes, at least KSymbolBase
+  const size_t tertiary = secondary + elements;
+  const size_t ignorable = tertiary + elements;
+  const size_t bytes = ignorable + (kPositionBytes + 1) * ignorables + kPositionBytes;
+  key.assign(bytes + s.size(), '\0');
+  char* out = key.data();
+  size_t element = 0, nextIgnorable = ignorable;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const TCharWeights& w = weights[B(s[i])];
+    for (Byte e = 0; e < w.Count; ++e, ++element) {
+      out[2 * element] = C(w.Elements[e].Primary >> 8);
+      out[2 * element + 1] = C(w.Elements[e].Primary & 0xFF);
+      out[secondary + element] = C(w.Elements[e].Secondary);
+      out[tertiary + element] = C(w.Elements[e].Tertiary);
+    }
+    if (w.Count != 0) continue;
+    const uint32_t position = static_cast<uint32_t>(i + 1);
+    for (size_t b = kPositionBytes; b-- > 0;) out[nextIgnorable++] = C((position >> (8 * b)) & 0xFF);
+    out[nextIgnorable++] = C(w.IgnorableWeight + 1);
+  }
+  std::memcpy(out + bytes, s.data(), s.size());
+}
+
 // Word-sort collation: letters first by their base, then by accents, then lower case before
 // upper case; only strings equal at every level (case aside when ignoring it) compare equal.
 Integer Collate(const String& a, const String& b, bool ignoreCase) {
@@ -475,6 +511,8 @@ bool SameText(const String& a, const String& b) { return CompareText(a, b) == 0;
 Integer AnsiCompareStr(const String& a, const String& b) {
   return a == b ? 0 : Collate(a, b, false);
 }
+
+void AnsiSortKey(const String& s, String& key) { CollationKey(s, key); }
 
 Integer AnsiCompareText(const String& a, const String& b) {
   return a == b ? 0 : Collate(a, b, true);

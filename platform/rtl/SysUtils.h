@@ -198,6 +198,10 @@ Integer CompareText(const String& a, const String& b);  // ASCII case-insensitiv
 bool SameText(const String& a, const String& b);
 Integer AnsiCompareStr(const String& a, const String& b);   // collation of the code page
 Integer AnsiCompareText(const String& a, const String& b);  // the same, case-insensitive
+// Replaces key (reusing its room) by bytes that sort, compared as unsigned bytes with a shorter
+// key first (String::compare), as AnsiCompareStr sorts the strings they come from: one key per
+// string instead of a collation per comparison, for sorting many strings.
+void AnsiSortKey(const String& s, String& key);
 bool AnsiSameText(const String& a, const String& b);
 bool AnsiSameStr(const String& a, const String& b);
 String QuotedStr(const String& s);

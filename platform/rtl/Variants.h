@@ -25,6 +25,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
@@ -169,6 +170,9 @@ class Variant {
   TDateTime AsDateTime() const;
   String AsString() const;
   WideString AsWideString() const;
+  // The text of a String value without a copy, valid while the value stays; empty for any other
+  // type.
+  std::string_view TextView() const { return FType == varString ? std::string_view(FStr) : std::string_view(); }
 
   // Arrays (one dimension). Indexes are between the bounds; EVariantArrayError otherwise, or
   // when the value is not an array.

@@ -401,6 +401,42 @@ TEST_F(PipelineTest, TheEditedRecordStaysThroughTheFilter) {
   Free(c);
 }
 
+// Wherever the edited record stands, first, inside or last, it stays through the filter and the
+// incremental filter together, and the records around it are filtered as before.
+TEST_F(PipelineTest, TheEditedRecordStaysAtEveryPlaceOfTheList) {
+  for (Integer edited : {0, 2, 5}) {
+    SCOPED_TRACE(edited);
+    auto* c = New<TqvDataController>(nullptr);
+    TTestItem radio, name;
+    c->AddItem(&radio);
+    c->AddItem(&name);
+    c->ChangeValueTypeClass(0, TqvIntegerValueType::Class());
+    c->ChangeValueTypeClass(1, TqvStringValueType::Class());
+    c->SetRecordCount(6);
+    const char* names[] = {"zdf 0", "zdf 1", "zdf 2", "ard 3", "zdf 4", "zdf 5"};
+    for (int r = 0; r < 6; ++r) {
+      c->SetValue(r, 0, r == 1 ? 0 : 1);
+      c->SetValue(r, 1, names[r]);
+    }
+    c->GetFilter()->AddItem(nullptr, &radio, okEqual, 1, "1");
+    c->GetFilter()->SetActive(true);
+    c->SetIncrementalFilter(1, "ZDF");
+    c->ChangeFocusedRecordIndex(edited);
+    c->Edit();
+    EXPECT_TRUE(c->SetEditValue(0, 0, 1));  // the edited record no longer matches the filter
+    std::vector<Integer> rows;
+    for (Integer p = 0; p < c->GetFilteredRecordCount(); ++p) rows.push_back(c->GetRecordIndexByFilteredIndex(p));
+    EXPECT_EQ(rows, (std::vector<Integer>{0, 2, 4, 5}));
+    c->Post();
+    rows.clear();
+    for (Integer p = 0; p < c->GetFilteredRecordCount(); ++p) rows.push_back(c->GetRecordIndexByFilteredIndex(p));
+    std::vector<Integer> expected{0, 2, 4, 5};
+    expected.erase(std::find(expected.begin(), expected.end(), edited));
+    EXPECT_EQ(rows, expected);
+    Free(c);
+  }
+}
+
 TEST_F(PipelineTest, GroupsInterface) {
   GroupBy(kRadio, 0);
   GroupBy(kName, 1);

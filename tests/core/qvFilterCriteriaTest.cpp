@@ -256,6 +256,49 @@ TEST_F(FilterCriteriaTest, IgnoringCaseNormalisesTheElementsOfLists) {
   EXPECT_EQ(criteria.NormalizeValue(VarArrayOf({"a", 1})).GetElement(0).AsString(), "A");
 }
 
+// The condition's value is normalised once, not for every record: record after record, and
+// also inside an update bracket (where no change is announced), the answers follow every change
+// of the value, of the case option and of the wildcards.
+TEST_F(FilterCriteriaTest, AnswersFollowTheValueTheOptionsAndTheWildcardsAtOnce) {
+  a->Values = {"abc", "ABC", "a%", "x"};
+  auto matching = [&] {
+    std::vector<bool> matches;
+    for (Integer r = 0; r < 4; ++r) matches.push_back(criteria.IsRecordMatching(r));
+    return matches;
+  };
+  TqvFilterCriteriaItem* item = criteria.AddItem(nullptr, a, okEqual, "abc", "");
+  EXPECT_EQ(matching(), (std::vector<bool>{true, false, false, false}));
+  criteria.BeginUpdate();
+  criteria.SetOptions(fcoCaseInsensitive);
+  EXPECT_EQ(matching(), (std::vector<bool>{true, true, false, false}));
+  item->SetValue("X");
+  EXPECT_EQ(matching(), (std::vector<bool>{false, false, false, true}));
+  criteria.SetOptions(0);
+  EXPECT_EQ(matching(), (std::vector<bool>{false, false, false, false}));
+  item->SetOperatorKind(okLike);
+  item->SetValue("a%");
+  EXPECT_EQ(matching(), (std::vector<bool>{true, false, true, false}));
+  criteria.SetPercentWildcard('*');
+  EXPECT_EQ(matching(), (std::vector<bool>{false, false, true, false}));
+  item->SetValue("*c");
+  EXPECT_EQ(matching(), (std::vector<bool>{true, false, false, false}));
+  criteria.EndUpdate();
+}
+
+// LIKE matches values and filter values that are not texts by their text.
+TEST_F(FilterCriteriaTest, LikeMatchesOtherValuesByTheirText) {
+  a->Values = {12, 312, Null(), 1.5};
+  criteria.AddItem(nullptr, a, okLike, 12, "");
+  std::vector<bool> matches;
+  for (Integer r = 0; r < 4; ++r) matches.push_back(criteria.IsRecordMatching(r));
+  EXPECT_EQ(matches, (std::vector<bool>{true, false, false, false}));
+  criteria.Clear();
+  criteria.AddItem(nullptr, a, okLike, "%1_", "");
+  matches.clear();
+  for (Integer r = 0; r < 4; ++r) matches.push_back(criteria.IsRecordMatching(r));
+  EXPECT_EQ(matches, (std::vector<bool>{true, true, false, false}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Texts
 

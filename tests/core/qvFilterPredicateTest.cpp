@@ -15,6 +15,7 @@
 #include "core/qvFilter.h"
 #include "core/qvFilterPredicate.h"
 #include "core/qvFormats.h"
+#include "support/CaseNames.h"
 #include "tests/core/qvTestItem.h"
 
 namespace {
@@ -188,6 +189,170 @@ TEST_F(FilterPredicateTest, AnswersAsTheGeneralPathForRandomTablesAndTrees) {
   EXPECT_GT(raising, 0);
 }
 
+// A pass over a list of records keeps, in order, the records the general path accepts (record
+// lists in any order, with repeats, records outside the storage and runs longer than one block
+// of the pass), in a list of its own or in place; where the general path raises, so does the pass.
+TEST_F(FilterPredicateTest, APassKeepsWhatTheGeneralPathAcceptsInOrder) {
+  TRandomTable random(4711);
+  for (Integer round = 0; round < 400; ++round) {
+    if (round % 20 == 0) Fill(random);
+    TqvDataFilterCriteria* filter = Controller->GetFilter();
+    filter->BeginUpdate();
+    filter->Clear();
+    filter->SetOptions(static_cast<TqvFilterCriteriaOptions>(random.Int(0, 15) & ~fcoShowOperatorDescription));
+    filter->GetRoot()->SetJoinKind(static_cast<TqvFilterJoinKind>(random.Int(0, 3)));
+    AddTree(random, filter->GetRoot(), 0);
+    filter->CancelUpdate();
+
+    std::vector<Integer> records(static_cast<size_t>(random.Chance(5) ? random.Int(4097, 9000) : random.Int(0, 120)));
+    for (Integer& record : records)
+      record = random.Chance(2) ? random.Int(-2, kRecordCount + 1) : random.Int(0, kRecordCount - 1);
+    std::string expected;
+    std::vector<Integer> accepted;
+    for (Integer record : records) {
+      std::string outcome = Outcome([&] { return filter->IsRecordMatching(record); });
+      if (outcome == "true") accepted.push_back(record);
+      if (outcome.rfind("raises", 0) == 0) {
+        expected = outcome;
+        break;
+      }
+    }
+    if (expected.empty()) expected = testing::PrintToString(accepted);
+
+    TqvDataFilterPredicate predicate(filter);
+    auto pass = [&](bool AInPlace) {
+      std::vector<Integer> kept(records.size());
+      Integer* target = AInPlace ? records.data() : kept.data();
+      std::vector<Integer> copy = records;
+      std::string outcome;
+      try {
+        size_t count = predicate.KeepMatching(records.data(), records.size(), target);
+        outcome = testing::PrintToString(std::vector<Integer>(target, target + count));
+      } catch (const Exception& e) {
+        outcome = "raises " + e.ClassName();
+      }
+      records = copy;
+      return outcome;
+    };
+    ASSERT_EQ(pass(false), expected) << "round " << round << ": " << filter->GetFilterText();
+    ASSERT_EQ(pass(true), expected) << "round " << round << " in place: " << filter->GetFilterText();
+  }
+}
+
+// Each typed condition keeps, in one pass, the records its general test accepts, at the edges
+// of every kind of place: the ranges of the integer sizes, integers a double cannot tell apart,
+// Null and records never written, texts inline and on the heap, Windows-1252 letters.
+struct TTypedCondition {
+  const char* Name;
+  Integer Item;
+  TqvFilterOperatorKind Kind;
+  Variant Value;
+  TqvFilterCriteriaOptions Options = 0;
+};
+
+class TypedConditions : public ::testing::TestWithParam<TTypedCondition> {
+ protected:
+  enum { kInteger, kSmallint, kWord, kLargeInt, kText, kItems };
+
+  void SetUp() override {
+    static const TqvValueTypeClass types[kItems] = {TqvIntegerValueType::Class(), TqvSmallintValueType::Class(),
+                                                    TqvWordValueType::Class(), TqvLargeIntValueType::Class(),
+                                                    TqvStringValueType::Class()};
+    static const Int64 twoTo53 = Int64(1) << 53;
+    const std::vector<std::vector<Variant>> values = {
+        {std::numeric_limits<Integer>::min(), -1, 0, 1, std::numeric_limits<Integer>::max(), Null(), 7},
+        {-32768, -1, 0, 1, 32767, Null(), 7},
+        {0, 1, 32767, 32768, 65535, Null(), 7},
+        {static_cast<long long>(std::numeric_limits<Int64>::min()), static_cast<long long>(-twoTo53 - 1),
+         static_cast<long long>(twoTo53), static_cast<long long>(twoTo53 + 1),
+         static_cast<long long>(std::numeric_limits<Int64>::max()), Null(), 7LL},
+        {"", "zdf hd", "ZDF HD 1", "zdf hd 123456789", "Das Erste HD 123456", Null(), "\xC9t\xE9 \xE0 la plage du lac"},
+    };
+    Controller = New<TqvDataController>(nullptr);
+    for (Integer i = 0; i < kItems; ++i) {
+      Controller->AddItem(&Items[i]);
+      Controller->ChangeValueTypeClass(i, types[i]);
+    }
+    Controller->BeginUpdate();
+    Controller->SetRecordCount(static_cast<Integer>(values[0].size()) + 1);  // the last never written
+    for (Integer i = 0; i < kItems; ++i)
+      for (size_t r = 0; r < values[i].size(); ++r) Controller->SetValue(static_cast<Integer>(r), i, values[i][r]);
+    Controller->EndUpdate();
+  }
+  void TearDown() override { Free(Controller); }
+
+  TqvDataController* Controller = nullptr;
+  TTestItem Items[kItems];
+};
+
+TEST_P(TypedConditions, KeepWhatTheGeneralTestAccepts) {
+  const TTypedCondition& c = GetParam();
+  TqvDataFilterCriteria* filter = Controller->GetFilter();
+  filter->BeginUpdate();
+  filter->SetOptions(c.Options);
+  filter->AddItem(nullptr, &Items[c.Item], c.Kind, c.Value, "");
+  filter->CancelUpdate();
+  std::vector<Integer> records(static_cast<size_t>(Controller->GetRecordCount()));
+  for (Integer r = 0; r < Controller->GetRecordCount(); ++r) records[static_cast<size_t>(r)] = r;
+  std::vector<Integer> expected;
+  for (Integer r : records)
+    if (filter->IsRecordMatching(r)) expected.push_back(r);
+  TqvDataFilterPredicate predicate(filter);
+  ASSERT_EQ(predicate.GetTypedCount(), 1);
+  std::vector<Integer> kept(records.size());
+  kept.resize(predicate.KeepMatching(records.data(), records.size(), kept.data()));
+  EXPECT_EQ(kept, expected);
+}
+
+const Int64 kTwoTo53 = Int64(1) << 53;
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, TypedConditions,
+    ::testing::Values(
+        TTypedCondition{"integer equal to zero", 0, okEqual, 0},
+        TTypedCondition{"integer not equal to zero", 0, okNotEqual, 0},
+        TTypedCondition{"integer equal to its lowest", 0, okEqual, std::numeric_limits<Integer>::min()},
+        TTypedCondition{"integer equal to a number written as text", 0, okEqual, " 7 "},
+        TTypedCondition{"integer equal to Empty", 0, okEqual, Variant()},
+        TTypedCondition{"integer equal to True", 0, okEqual, true},
+        TTypedCondition{"integer less than a half", 0, okLess, 0.5},
+        TTypedCondition{"integer greater or equal to NaN", 0, okGreaterEqual, std::numeric_limits<double>::quiet_NaN()},
+        TTypedCondition{"integer less than NaN", 0, okLess, std::numeric_limits<double>::quiet_NaN()},
+        TTypedCondition{"integer between minus one and one", 0, okBetween, VarArrayOf({-1, 1})},
+        TTypedCondition{"integer not between one and minus one", 0, okNotBetween, VarArrayOf({1, -1})},
+        TTypedCondition{"integer in a list with Null", 0, okInList, VarArrayOf({Null(), 1, 7})},
+        TTypedCondition{"integer not in a list", 0, okNotInList, VarArrayOf({0, 1})},
+        TTypedCondition{"integer blank", 0, okEqual, Null()},
+        TTypedCondition{"integer not blank", 0, okNotEqual, Null()},
+        TTypedCondition{"smallint at its lowest", 1, okLessEqual, -32768},
+        TTypedCondition{"smallint above the highest", 1, okGreater, 32767},
+        TTypedCondition{"smallint less than minus one as a double", 1, okLess, -1.0},
+        TTypedCondition{"word above the smallint range", 2, okGreaterEqual, 32768},
+        TTypedCondition{"word equal to its highest", 2, okEqual, 65535},
+        TTypedCondition{"word less than zero", 2, okLess, 0},
+        TTypedCondition{"largeint equal to two to the 53rd", 3, okEqual, static_cast<long long>(kTwoTo53)},
+        TTypedCondition{"largeint equal to two to the 53rd as a double", 3, okEqual, static_cast<double>(kTwoTo53)},
+        TTypedCondition{"largeint greater than two to the 53rd as a double", 3, okGreater,
+                        static_cast<double>(kTwoTo53)},
+        TTypedCondition{"largeint at its highest", 3, okGreaterEqual,
+                        static_cast<long long>(std::numeric_limits<Int64>::max())},
+        TTypedCondition{"largeint between the negative edges", 3, okBetween,
+                        VarArrayOf({static_cast<long long>(std::numeric_limits<Int64>::min()), -1LL})},
+        TTypedCondition{"text equal", 4, okEqual, "ZDF HD 1"},
+        TTypedCondition{"text equal ignoring case", 4, okEqual, "zdf hd 1", fcoCaseInsensitive},
+        TTypedCondition{"long text equal ignoring case", 4, okEqual, "ZDF HD 123456789", fcoCaseInsensitive},
+        TTypedCondition{"text before by the collation", 4, okLess, "zdf hd 1"},
+        TTypedCondition{"text after by the collation ignoring case", 4, okGreater, "DAS", fcoCaseInsensitive},
+        TTypedCondition{"text begins with", 4, okLike, "zdf%"},
+        TTypedCondition{"text begins with ignoring case", 4, okLike, "zdf hd 1%", fcoCaseInsensitive},
+        TTypedCondition{"text contains", 4, okLike, "%HD%"},
+        TTypedCondition{"text contains ignoring case", 4, okLike, "%\xC9T\xC9%", fcoCaseInsensitive},
+        TTypedCondition{"text does not end with", 4, okNotLike, "%lac"},
+        TTypedCondition{"text blank", 4, okEqual, Null()},
+        TTypedCondition{"text blank or empty", 4, okEqual, Null(), fcoSoftNull},
+        TTypedCondition{"text in a list", 4, okInList, VarArrayOf({"", "zdf hd"})}),
+    TCaseNameFromDescription());
+
 // The filter pass of the controller gives the records the general path lets through.
 TEST_F(FilterPredicateTest, TheFilterPassKeepsWhatTheGeneralPathAccepts) {
   TRandomTable random(7);
@@ -263,6 +428,48 @@ TEST_F(FilterPredicateTest, DisplayTextPrefixAnswersAsTextStartsWith) {
     for (Integer r = 0; r < kRecordCount; ++r)
       ASSERT_EQ(test.Matches(r), TextStartsWith(Controller->GetFieldDisplayText(r, field), prefix, true))
           << "record " << r << ", prefix '" << prefix << "'";
+  }
+}
+
+// The prefix test reads the characters a text's place holds and the heap text only when they
+// agree: prefixes around the length a place keeps of a heap text, matching and differing at each
+// position, and heap texts replaced by others, also in one pass over all records.
+TEST_F(FilterPredicateTest, DisplayTextPrefixReadsHeadsAndHeapTexts) {
+  const std::vector<String> texts = {"",         "ZDF HD",           "zdf hd 1",          "ZDF HD 12345678",
+                                     "zdf hd 123456789", "ZDF hd 1234567890123", "\xE9t\xE9 \xE0 la plage du lac",
+                                     String("ZDF HD\0zero", 11)};
+  Controller->SetRecordCount(static_cast<Integer>(texts.size()) + 2);  // one blank, one never written
+  // Each heap text first holds another heap text and an inline one, so the place is rewritten.
+  for (size_t r = 0; r < texts.size(); ++r) {
+    Controller->SetValue(static_cast<Integer>(r), 4, "another text on the heap");
+    Controller->SetValue(static_cast<Integer>(r), 4, "inline");
+    Controller->SetValue(static_cast<Integer>(r), 4, "yet another text on the heap");
+    Controller->SetValue(static_cast<Integer>(r), 4, texts[r]);
+  }
+  Controller->SetValue(static_cast<Integer>(texts.size()), 4, Null());
+  TqvCustomDataField* field = Controller->GetField(4);
+  auto text = [](TqvCustomDataController* c, TqvCustomDataField* f, Integer r) { return c->GetFieldDisplayText(r, f); };
+  std::vector<String> prefixes = {"", "z", "\xC9T\xC9 \xC0 LA PLAGE", String("ZDF HD\0", 7)};
+  for (const String& source : texts)
+    for (size_t length = 0; length <= source.size() + 1; ++length) {
+      String prefix = source.substr(0, length);
+      prefixes.push_back(AnsiLowerCase(prefix));
+      if (!prefix.empty()) prefixes.push_back(prefix.substr(0, prefix.size() - 1) + "#");
+    }
+  std::vector<Integer> records(static_cast<size_t>(Controller->GetRecordCount()));
+  for (Integer r = 0; r < Controller->GetRecordCount(); ++r) records[static_cast<size_t>(r)] = r;
+  for (const String& prefix : prefixes) {
+    TqvDisplayTextPrefix test(Controller, field, prefix, text);
+    ASSERT_TRUE(test.IsTyped());
+    std::vector<Integer> expected;
+    for (Integer r : records) {
+      bool starts = TextStartsWith(Controller->GetFieldDisplayText(r, field), prefix, true);
+      ASSERT_EQ(test.Matches(r), starts) << "record " << r << ", prefix '" << prefix << "'";
+      if (starts) expected.push_back(r);
+    }
+    std::vector<Integer> kept(records.size());
+    kept.resize(test.KeepMatching(records.data(), records.size(), kept.data()));
+    ASSERT_EQ(kept, expected) << "prefix '" << prefix << "'";
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
@@ -246,6 +247,48 @@ TEST(StringsCompare, AnsiCompareStrIsATotalOrderOverTheCodePage) {
       ASSERT_LT(AnsiCompareStr(strings[i], strings[j]), 0) << i << " " << j;
       ASSERT_GT(AnsiCompareStr(strings[j], strings[i]), 0) << i << " " << j;
     }
+}
+
+// Sort keys order strings as AnsiCompareStr does, at every level of the collation: strings
+// from letters of both cases, accents, ligatures, digits, superscripts, symbols, the characters
+// word sort passes over, control and undefined bytes and NUL, many of them sharing a beginning.
+// A key written over a longer one of another string is that string's key alone.
+TEST(StringsCompare, SortKeysOrderAsAnsiCompareStr) {
+  static const String alphabet = String("aAbBeE\xE9\xC9\xE4\xC4\xDF\xC6\xE6\x8C\x9C\xDE\xFE\x8A\x9A\x9F\xFF\xB5"
+                                        "\xAA\xBA\x83" "019\xB9\xB2\xBC \xA0!\x80\xD7-'\xAD\x01\x1F\x81\x8D\x9D") +
+                                '\0';
+  std::mt19937 random(1252);
+  auto text = [&](size_t ALength) {
+    String s;
+    for (size_t i = 0; i < ALength; ++i) s += alphabet[random() % alphabet.size()];
+    return s;
+  };
+  std::vector<String> strings;
+  for (Integer i = 0; i < 300; ++i) {
+    String s = text(random() % 7);
+    strings.push_back(s);
+    String changed = s + text(random() % 3);
+    if (!changed.empty()) changed[random() % changed.size()] = alphabet[random() % alphabet.size()];
+    strings.push_back(changed);
+  }
+  for (const char* word : KWordSortOrder) strings.push_back(word);
+  for (size_t position : {5, 511, 512}) {  // ignorables far into long texts
+    String dashed(600, 'a');
+    dashed[position] = '-';
+    strings.push_back(dashed);
+  }
+  std::vector<String> keys(strings.size());
+  String reused;
+  for (size_t i = 0; i < strings.size(); ++i) {
+    AnsiSortKey(strings[i], keys[i]);
+    AnsiSortKey(strings[i], reused);
+    ASSERT_EQ(reused, keys[i]) << "'" << strings[i] << "'";
+    AnsiSortKey(strings[(i + 1) % strings.size()] + "a longer text than most", reused);
+  }
+  for (size_t i = 0; i < strings.size(); ++i)
+    for (size_t j = 0; j < strings.size(); ++j)
+      ASSERT_EQ(Sign(keys[i].compare(keys[j])), Sign(AnsiCompareStr(strings[i], strings[j])))
+          << "'" << strings[i] << "' vs '" << strings[j] << "'";
 }
 
 TEST(StringsCompare, SymbolsBeforeDigitsBeforeLetters) {
