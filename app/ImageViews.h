@@ -8,23 +8,9 @@
 #include <functional>
 
 #include "app/DBImage.h"
+#include "app/ViewColumns.h"
 
 class TqvCustomDataController;
-
-// Columns of the views, in their data controllers' item order.
-namespace SatColumn {
-constexpr Integer No = 0, Name = 1, LnbFreq = 2;
-}
-namespace TpColumn {
-constexpr Integer No = 0, Frequency = 1, Polarization = 2, SymbolRate = 3, DvbType = 4, Fec = 5,
-                  SatNumber = 6, TpNo = 7;
-}
-namespace ChanColumn {
-constexpr Integer CH_SEQ = 0, CH_NAME = 1, CH_SID = 2, CH_SATNO = 3, CH_TRANS = 4, CH_GENRE = 5,
-                  CH_TYPE = 6, CH_VIDEO = 7, CH_AUDIO = 8, CH_PMT = 9, CH_PCR = 10, CH_GB = 11,
-                  CH_NO = 12;
-constexpr Integer Count = 13;
-}
 
 struct TImageViews {
   TqvCustomDataController* Satellites = nullptr;

@@ -18,6 +18,7 @@
 #include "app/ImageViews.h"
 #include "app/UConfig.h"
 #include "app/UTransport.h"
+#include "app/ViewColumns.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Menus.h"
 
@@ -42,11 +43,6 @@ class TqvLookAndFeelController;
 class TqvPageControl;
 class TqvTabSheet;
 class TzmStatusBar;
-
-// Columns of the favourites views, in their data controllers' item order.
-namespace FavColumn {
-constexpr Integer No = 0, Name = 1, Sid = 2, Slot = 3;
-}
 
 namespace ChannelEditorTexts {
 constexpr const char* AppTitle = "QJ Editor v2.1";
