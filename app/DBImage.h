@@ -52,6 +52,20 @@ constexpr int MaxChannelNameLength = 19;
 constexpr uint8_t EndId = 0xFF;
 constexpr uint16_t EndMark = 0xFFFF;
 
+// Offsets inside an LNB entry.
+namespace Lnb {
+constexpr size_t Id = 0;
+constexpr size_t Name = 1;
+}  // namespace Lnb
+
+// Offsets inside a satellite entry.
+namespace Sat {
+constexpr size_t Id = 0;
+constexpr size_t Name = 1;
+constexpr size_t LnbId = 33;
+constexpr size_t Kept = 34;  // ten bytes the editor keeps as read
+}  // namespace Sat
+
 // Offsets inside a channel slot.
 namespace Slot {
 constexpr size_t Number = 0x02;
@@ -185,6 +199,10 @@ class TDBImage {
   // Entries from `first` on become free: sixteen zero bytes with the id 0xFFFF.
   void ClearTransponders(Integer first);
   static size_t SatelliteOffset(Integer index);
+  // Writes the id, the name (which may fill its whole field) and the LNB id; the kept bytes stay.
+  void WriteSatellite(Integer index, const TSatelliteEntry& sat);
+  // Entries from `first` on end the table: 44 zero bytes with the id 0xFF.
+  void ClearSatellites(Integer first);
 
  private:
   void Check(size_t offset, size_t count) const;

@@ -129,17 +129,10 @@ void StoreChannelRecord(TDBImage& image, TqvCustomDataController& channels, Inte
 
 void StoreSatellites(TDBImage& image, TqvCustomDataController& satellites) {
   Integer count = std::min(satellites.GetRecordCount(), Integer(SatelliteCount));
-  for (Integer i = 0; i < count; ++i) {
-    size_t entry = TDBImage::SatelliteOffset(i);
-    image.SetU8(entry, ByteValue(satellites, i, SatColumn::No));
-    image.SetPaddedText(entry + 1, SatelliteNameSize, TextValue(satellites, i, SatColumn::Name));
-    image.SetU8(entry + 33, ByteValue(satellites, i, SatColumn::LnbFreq));
-  }
-  for (Integer i = count; i < SatelliteCount; ++i) {
-    size_t entry = TDBImage::SatelliteOffset(i);
-    image.Fill(entry, SatelliteEntrySize, 0);
-    image.SetU8(entry, EndId);
-  }
+  for (Integer i = 0; i < count; ++i)
+    image.WriteSatellite(i, {ByteValue(satellites, i, SatColumn::No), TextValue(satellites, i, SatColumn::Name),
+                             ByteValue(satellites, i, SatColumn::LnbFreq)});
+  image.ClearSatellites(count);
 }
 
 void StoreTransponders(TDBImage& image, TqvCustomDataController& transponders) {
