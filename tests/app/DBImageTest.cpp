@@ -61,7 +61,7 @@ TEST_F(DBImageTest, WriteSatelliteKeepsItsKeptBytes) {
   const size_t entry = TDBImage::SatelliteOffset(2);
   image.WriteSatellite(2, {0x42, String(40, 'N'), 0x03});
   EXPECT_EQ(image.U8(entry + Sat::Id), 0x42);
-  EXPECT_EQ(image.Text(entry + Sat::Name, SatelliteNameSize), String(SatelliteNameSize, 'N')) << "the whole field, no NUL";
+  EXPECT_EQ(image.Text(entry + Sat::Name, SatelliteNameSize), String(SatelliteNameSize, 'N')) << "no NUL";
   EXPECT_EQ(image.U8(entry + Sat::LnbId), 0x03);
   for (size_t i = Sat::Kept; i < SatelliteEntrySize; ++i) EXPECT_EQ(image.U8(entry + i), before.U8(entry + i)) << i;
   EXPECT_EQ(image.Satellites()[3].Name, before.Satellites()[3].Name);
