@@ -152,9 +152,13 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   bool IsViewSorted(TqvGridTableView* View) const;
   // Where the selected rows of a view land when dropped on the record ATarget (-1: refused).
   static Integer DropIndex(Integer ALastCutRecord, Integer ATarget, Integer AMovedCount, Integer ARemaining);
-  // Adds the slot's channel to the favourites view: 0 added, 1 already there, 2 the shown group
-  // is full (after the message; the drop stops).
-  Integer CheckFavoriteAdd(Integer Slot);
+  enum class TFavoriteAdd {
+    Added,
+    Skipped,    // the view shows the channel already, or the slot names none
+    GroupFull,  // the shown group holds its most, which the user was told; the drop stops
+  };
+  // Adds the slot's channel to the favourites view.
+  TFavoriteAdd CheckFavoriteAdd(Integer Slot);
   // The shown group's list in the image becomes the view's slots, in record order; a genre
   // list is not stored.
   void StoreFavoriteView();

@@ -102,21 +102,21 @@ void TfrmChannelEdit::RefreshFavoriteRow(uint16_t Slot) {
 // ---------------------------------------------------------------------------------------------
 // Dropping channels on the favourites view
 
-Integer TfrmChannelEdit::CheckFavoriteAdd(Integer Slot) {
+TfrmChannelEdit::TFavoriteAdd TfrmChannelEdit::CheckFavoriteAdd(Integer Slot) {
   TqvCustomDataController* view = CurrentFavoriteView();
   const Integer group = ShownFavoriteGroup();
   if (group >= 0 && view->GetRecordCount() >= ImageLayout::FavoriteListLength) {
     const String combo = FFavoriteCombo->GetProperties()->GetItems()->GetItem(group)->GetDescription();
     ReportError(Format(kGroupFullText, {combo, ImageLayout::FavoriteListLength}));
-    return 2;
+    return TFavoriteAdd::GroupFull;
   }
-  if (!TDBImage::IsValidSlot(Slot)) return 1;
+  if (!TDBImage::IsValidSlot(Slot)) return TFavoriteAdd::Skipped;
   for (Integer r = 0; r < view->GetRecordCount(); ++r)
-    if (FavoriteSlotAt(view, r) == Slot) return 1;
+    if (FavoriteSlotAt(view, r) == Slot) return TFavoriteAdd::Skipped;
   TCounterScope own(FOwnChangeCount);
   TUpdateScope bracket(view);
   AppendFavoriteRow(*view, FDBImage, view->GetRecordCount() + 1, uint16_t(Slot));
-  return 0;
+  return TFavoriteAdd::Added;
 }
 
 void TfrmChannelEdit::ApplyGenre(TqvGridTableView* Scratch, TqvGridTableView* Channels, Integer Genre) {
@@ -145,9 +145,10 @@ void TfrmChannelEdit::DropChannelsOnFavorites() {
   const Integer group = ShownFavoriteGroup();
   bool added = false;
   for (Integer record : SelectedRecords(FTables.tvChanTable)) {
-    const Integer result = CheckFavoriteAdd(FViewData.tvChanTable->GetValue(record, ChanColumn::CH_NO).AsInteger());
-    if (result == 2) break;
-    added = added || result == 0;
+    const Integer slot = FViewData.tvChanTable->GetValue(record, ChanColumn::CH_NO).AsInteger();
+    const TFavoriteAdd result = CheckFavoriteAdd(slot);
+    if (result == TFavoriteAdd::GroupFull) break;
+    added = added || result == TFavoriteAdd::Added;
   }
   if (group < 0) {
     CopySelectedRows(FTables.tvChanTable, FTables.tvChanTmp);

@@ -139,7 +139,7 @@ void TfrmChannelEdit::ApplyModeFilter(bool TV) {
   TUpdateScope bracket(channels);
   TqvDataFilterCriteria* filter = channels->GetFilter();
   filter->Clear();
-  filter->AddItem(nullptr, channels->GetItem(ChanColumn::CH_GB), okEqual, TV ? "0" : "1", kModeFilterText);
+  filter->AddItem(nullptr, channels->GetItem(ChanColumn::CH_GB), okEqual, Integer(ChannelKindOf(TV)), kModeFilterText);
 }
 
 void TfrmChannelEdit::SwitchMode(bool TV) {

@@ -76,6 +76,10 @@ constexpr Integer CH_SEQ = 0, CH_NAME = 1, CH_SID = 2, CH_SATNO = 3, CH_TRANS = 
 constexpr Integer Count = 13;
 }  // namespace ChanColumn
 
+// The values of the TV/radio column (CH_GB).
+enum TChannelKind : Integer { ckTV = 0, ckRadio = 1 };
+constexpr TChannelKind ChannelKindOf(bool ATV) { return ATV ? ckTV : ckRadio; }
+
 inline constexpr TViewColumn kChanColumns[] = {
     {ChanColumn::CH_SEQ, "CH_SEQ", "No", "CenterText", TColumnValue::Integer, cfReadOnly},
     {ChanColumn::CH_NAME, "CH_NAME", "Ch Name", nullptr, TColumnValue::Text, 0},
