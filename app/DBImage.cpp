@@ -305,6 +305,8 @@ void TDBImage::WriteChannel(Integer slot, const TChannelFields& ch) {
   SetU8(base + Slot::Genre, ch.Genre);
 }
 
+void TDBImage::SetChannelGenre(Integer slot, uint8_t genre) { SetU8(SlotOffset(slot) + Slot::Genre, genre); }
+
 Integer TDBImage::AllocChannelSlot(bool tv) {
   Integer first = tv ? 0 : FirstRadioSlot;
   Integer last = tv ? FirstRadioSlot : SlotCount;

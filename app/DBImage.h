@@ -1,9 +1,10 @@
 // The receiver's database image: 690,520 big-endian bytes holding LNBs, satellites,
 // transponders, the TV and radio order lists, seven favourite groups and 10,000 channel slots.
 //
-// The image is the only store of the database. Every field is read and written through the
-// bounds-checked accessors here, so that no table walker or writer can touch a byte outside its
-// field; bytes the editor does not interpret are never written.
+// The image is what the editor saves and sends; edits of some kinds wait in the main window's views
+// until a save rebuilds the tables from them (ImageViews.h says which). Every field is read and
+// written through the bounds-checked accessors here, so that no table walker or writer can touch a
+// byte outside its field; bytes the editor does not interpret are never written.
 #pragma once
 
 #include <array>
@@ -180,6 +181,8 @@ class TDBImage {
   TChannelFields Channel(Integer slot) const;
   // Writes the interpreted fields; the slot number and every kept byte stay.
   void WriteChannel(Integer slot, const TChannelFields& fields);
+  // The genre byte alone, as a drop on a genre list sets it.
+  void SetChannelGenre(Integer slot, uint8_t genre);
 
   // Allocators: -1 when no slot or entry is free (the add must then be refused).
   Integer AllocChannelSlot(bool tv);

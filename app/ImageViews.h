@@ -1,8 +1,18 @@
 // Filling the main window's views from the image, rebuilding the image from them, and saving.
 //
-// The satellite, transponder and channel views hold edits that reach the image only when it is
-// saved; the rebuild reads their data controllers in record order (storage order, not the
-// displayed order).
+// Which store holds an edit until the image is saved (a save and an upload rebuild the image from
+// the views first):
+// - The views: satellites (the LNB choice), transponders (their cells, new ones and deleted ones)
+//   and the order of the channels of each kind. Only the rebuild writes them (StoreSatellites,
+//   StoreTransponders, StoreOrderLists).
+// - The image, written at once through TDBImage: a channel's fields when its record changes
+//   (StoreChannelRecord), channel slots taken and freed, a new channel's entry in its order list,
+//   transponder ids taken, the favourite groups' lists, and genres set by a drop on a genre list.
+//   The channel view shows the channel fields too, and the rebuild writes them again
+//   (StoreChannels); the favourites view shows the image's lists with the names and SIDs the
+//   image holds.
+// The rebuild reads the views' data controllers in record order (storage order, not the displayed
+// order).
 #pragma once
 
 #include <functional>

@@ -328,8 +328,8 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
 
   String FSettingsFile;
   TSTBAddr FSTBAddr;
+  // Holds the edits ImageViews.h names as written at once; a save rebuilds the others into it.
   TDBImage FDBImage;
-  TDBImage FUploadImage;
   String FSourceName;
   bool FTVMode = true;
   bool FOpened = false;

@@ -1,6 +1,6 @@
 // The favourites view: the favourite group or genre the combo shows, channels dropped from the
 // channel view, reordering and deleting favourites, and following a favourite to its channel.
-// Group lists reach the image at once and always whole.
+// Group lists and genres reach the image at once (ImageViews.h), a group's list always whole.
 #include <algorithm>
 
 #include "app/UChannelEditor.h"
@@ -132,7 +132,7 @@ void TfrmChannelEdit::ApplyGenre(TqvGridTableView* Scratch, TqvGridTableView* Ch
       TUpdateScope bracket(channels);
       channels->SetValue(record, ChanColumn::CH_GENRE, Genre);
     }
-    FDBImage.SetU8(TDBImage::SlotOffset(slot) + ImageLayout::Slot::Genre, uint8_t(Genre));
+    FDBImage.SetChannelGenre(slot, uint8_t(Genre));
     found.push_back(record);
   }
   for (Integer record : found)

@@ -119,6 +119,16 @@ TEST_F(DBImageTest, WriteChannelKeepsEveryByteItDoesNotInterpret) {
   EXPECT_EQ(image.Channel(12).Name, "Renamed");
 }
 
+TEST_F(DBImageTest, SetChannelGenreWritesTheGenreByteAlone) {
+  TDBImage before = image;
+  image.SetChannelGenre(12, 0x0B);
+  EXPECT_EQ(image.Channel(12).Genre, 0x0B);
+  for (size_t i = 0; i < TDBImage::Size; ++i)
+    if (i != TDBImage::SlotOffset(12) + Slot::Genre) ASSERT_EQ(image.U8(i), before.U8(i)) << "offset " << i;
+  EXPECT_THROW(image.SetChannelGenre(SlotCount, 1), ERangeError);
+  EXPECT_THROW(image.SetChannelGenre(-1, 1), ERangeError);
+}
+
 TEST_F(DBImageTest, AllocChannelSlotTakesTheFirstFreeSlotOfItsRange) {
   EXPECT_EQ(image.AllocChannelSlot(true), 500);
   EXPECT_EQ(image.SlotNumber(500), 500);
