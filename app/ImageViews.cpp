@@ -45,7 +45,7 @@ void SetChannelRecord(TqvCustomDataController& dc, Integer record, Integer seq, 
   dc.SetValue(record, ChanColumn::CH_AUDIO, HexFieldText(ch.AudioPid));
   dc.SetValue(record, ChanColumn::CH_PMT, HexFieldText(ch.PmtPid));
   dc.SetValue(record, ChanColumn::CH_PCR, HexFieldText(ch.PcrPid));
-  dc.SetValue(record, ChanColumn::CH_GB, Integer(ChannelKindOf(!ch.Radio)));
+  dc.SetValue(record, ChanColumn::CH_GB, Integer(ch.Radio ? ckRadio : ckTV));
   dc.SetValue(record, ChanColumn::CH_NO, Integer(slot));
 }
 

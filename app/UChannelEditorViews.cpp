@@ -1,7 +1,6 @@
 // The main window's view data: the seven views' data controllers, the combo lists, the view
 // loads, the TV and radio modes, the satellite filter, and numbering.
 #include "app/UChannelEditor.h"
-#include "core/qvData.h"
 #include "core/qvFilter.h"
 #include "editors/qvImageComboBox.h"
 #include "grid/qvGrid.h"
