@@ -100,9 +100,9 @@ std::vector<TLnbEntry> TDBImage::Lnbs() const {
   std::vector<TLnbEntry> result;
   for (int i = 0; i < LnbCount; ++i) {
     size_t entry = LnbTable + i * LnbEntrySize;
-    uint8_t id = U8(entry);
+    uint8_t id = U8(entry + Lnb::Id);
     if (id == EndId) break;
-    result.push_back({id, Text(entry + 1, LnbNameSize)});
+    result.push_back({id, Text(entry + Lnb::Name, LnbNameSize)});
   }
   return result;
 }
@@ -113,11 +113,27 @@ std::vector<TSatelliteEntry> TDBImage::Satellites() const {
   std::vector<TSatelliteEntry> result;
   for (int i = 0; i < SatelliteCount; ++i) {
     size_t entry = SatelliteOffset(i);
-    uint8_t id = U8(entry);
+    uint8_t id = U8(entry + Sat::Id);
     if (id == EndId) break;
-    result.push_back({id, Text(entry + 1, SatelliteNameSize), U8(entry + 33)});
+    result.push_back({id, Text(entry + Sat::Name, SatelliteNameSize), U8(entry + Sat::LnbId)});
   }
   return result;
+}
+
+void TDBImage::WriteSatellite(Integer index, const TSatelliteEntry& sat) {
+  size_t entry = SatelliteOffset(index);
+  Check(entry, SatelliteEntrySize);
+  SetU8(entry + Sat::Id, sat.Id);
+  SetPaddedText(entry + Sat::Name, SatelliteNameSize, sat.Name);
+  SetU8(entry + Sat::LnbId, sat.LnbId);
+}
+
+void TDBImage::ClearSatellites(Integer first) {
+  for (Integer i = std::max<Integer>(first, 0); i < SatelliteCount; ++i) {
+    size_t entry = SatelliteOffset(i);
+    Fill(entry, SatelliteEntrySize, 0);
+    SetU8(entry + Sat::Id, EndId);
+  }
 }
 
 size_t TDBImage::TransponderOffset(Integer index) {
@@ -288,6 +304,8 @@ void TDBImage::WriteChannel(Integer slot, const TChannelFields& ch) {
   SetU8(base + Slot::SatelliteId, ch.SatelliteId);
   SetU8(base + Slot::Genre, ch.Genre);
 }
+
+void TDBImage::SetChannelGenre(Integer slot, uint8_t genre) { SetU8(SlotOffset(slot) + Slot::Genre, genre); }
 
 Integer TDBImage::AllocChannelSlot(bool tv) {
   Integer first = tv ? 0 : FirstRadioSlot;

@@ -1,9 +1,10 @@
 // The receiver's database image: 690,520 big-endian bytes holding LNBs, satellites,
 // transponders, the TV and radio order lists, seven favourite groups and 10,000 channel slots.
 //
-// The image is the only store of the database. Every field is read and written through the
-// bounds-checked accessors here, so that no table walker or writer can touch a byte outside its
-// field; bytes the editor does not interpret are never written.
+// The image is what the editor saves and sends; edits of some kinds wait in the main window's views
+// until a save rebuilds the tables from them (ImageViews.h says which). Every field is read and
+// written through the bounds-checked accessors here, so that no table walker or writer can touch a
+// byte outside its field; bytes the editor does not interpret are never written.
 #pragma once
 
 #include <array>
@@ -51,6 +52,20 @@ constexpr int MaxChannelNameLength = 19;
 
 constexpr uint8_t EndId = 0xFF;
 constexpr uint16_t EndMark = 0xFFFF;
+
+// Offsets inside an LNB entry.
+namespace Lnb {
+constexpr size_t Id = 0;
+constexpr size_t Name = 1;
+}  // namespace Lnb
+
+// Offsets inside a satellite entry.
+namespace Sat {
+constexpr size_t Id = 0;
+constexpr size_t Name = 1;
+constexpr size_t LnbId = 33;
+constexpr size_t Kept = 34;  // ten bytes the editor keeps as read
+}  // namespace Sat
 
 // Offsets inside a channel slot.
 namespace Slot {
@@ -166,6 +181,8 @@ class TDBImage {
   TChannelFields Channel(Integer slot) const;
   // Writes the interpreted fields; the slot number and every kept byte stay.
   void WriteChannel(Integer slot, const TChannelFields& fields);
+  // The genre byte alone, as a drop on a genre list sets it.
+  void SetChannelGenre(Integer slot, uint8_t genre);
 
   // Allocators: -1 when no slot or entry is free (the add must then be refused).
   Integer AllocChannelSlot(bool tv);
@@ -185,6 +202,10 @@ class TDBImage {
   // Entries from `first` on become free: sixteen zero bytes with the id 0xFFFF.
   void ClearTransponders(Integer first);
   static size_t SatelliteOffset(Integer index);
+  // Writes the id, the name (which may fill its whole field) and the LNB id; the kept bytes stay.
+  void WriteSatellite(Integer index, const TSatelliteEntry& sat);
+  // Entries from `first` on end the table: 44 zero bytes with the id 0xFF.
+  void ClearSatellites(Integer first);
 
  private:
   void Check(size_t offset, size_t count) const;

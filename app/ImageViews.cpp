@@ -23,11 +23,11 @@ String TextValue(TqvCustomDataController& dc, Integer record, Integer item) {
   return VarToStr(dc.GetValue(record, item));
 }
 
-// The slots of the channel records of one kind ("0" TV, "1" radio), in record order.
-std::vector<uint16_t> OrderedSlots(TqvCustomDataController& channels, const char* kind) {
+// The slots of the channel records of one kind, in record order.
+std::vector<uint16_t> OrderedSlots(TqvCustomDataController& channels, TChannelKind kind) {
   std::vector<uint16_t> slots;
   for (Integer r = 0; r < channels.GetRecordCount(); ++r)
-    if (TextValue(channels, r, ChanColumn::CH_GB) == kind)
+    if (IntValue(channels, r, ChanColumn::CH_GB) == kind)
       slots.push_back(static_cast<uint16_t>(IntValue(channels, r, ChanColumn::CH_NO)));
   return slots;
 }
@@ -45,7 +45,7 @@ void SetChannelRecord(TqvCustomDataController& dc, Integer record, Integer seq, 
   dc.SetValue(record, ChanColumn::CH_AUDIO, HexFieldText(ch.AudioPid));
   dc.SetValue(record, ChanColumn::CH_PMT, HexFieldText(ch.PmtPid));
   dc.SetValue(record, ChanColumn::CH_PCR, HexFieldText(ch.PcrPid));
-  dc.SetValue(record, ChanColumn::CH_GB, Integer(ch.Radio ? 1 : 0));
+  dc.SetValue(record, ChanColumn::CH_GB, Integer(ch.Radio ? ckRadio : ckTV));
   dc.SetValue(record, ChanColumn::CH_NO, Integer(slot));
 }
 
@@ -123,23 +123,16 @@ void StoreChannelRecord(TDBImage& image, TqvCustomDataController& channels, Inte
   ch.TransponderId = static_cast<uint16_t>(IntValue(channels, record, ChanColumn::CH_TRANS));
   ch.Genre = ByteValue(channels, record, ChanColumn::CH_GENRE);
   ch.HD = IntValue(channels, record, ChanColumn::CH_TYPE) != 0;
-  ch.Radio = IntValue(channels, record, ChanColumn::CH_GB) != 0;
+  ch.Radio = IntValue(channels, record, ChanColumn::CH_GB) != ckTV;
   image.WriteChannel(slot, ch);
 }
 
 void StoreSatellites(TDBImage& image, TqvCustomDataController& satellites) {
   Integer count = std::min(satellites.GetRecordCount(), Integer(SatelliteCount));
-  for (Integer i = 0; i < count; ++i) {
-    size_t entry = TDBImage::SatelliteOffset(i);
-    image.SetU8(entry, ByteValue(satellites, i, SatColumn::No));
-    image.SetPaddedText(entry + 1, SatelliteNameSize, TextValue(satellites, i, SatColumn::Name));
-    image.SetU8(entry + 33, ByteValue(satellites, i, SatColumn::LnbFreq));
-  }
-  for (Integer i = count; i < SatelliteCount; ++i) {
-    size_t entry = TDBImage::SatelliteOffset(i);
-    image.Fill(entry, SatelliteEntrySize, 0);
-    image.SetU8(entry, EndId);
-  }
+  for (Integer i = 0; i < count; ++i)
+    image.WriteSatellite(i, {ByteValue(satellites, i, SatColumn::No), TextValue(satellites, i, SatColumn::Name),
+                             ByteValue(satellites, i, SatColumn::LnbFreq)});
+  image.ClearSatellites(count);
 }
 
 void StoreTransponders(TDBImage& image, TqvCustomDataController& transponders) {
@@ -163,8 +156,8 @@ void StoreTransponders(TDBImage& image, TqvCustomDataController& transponders) {
 }
 
 void StoreOrderLists(TDBImage& image, TqvCustomDataController& channels) {
-  image.SetOrderList(true, OrderedSlots(channels, "0"));
-  image.SetOrderList(false, OrderedSlots(channels, "1"));
+  image.SetOrderList(true, OrderedSlots(channels, ckTV));
+  image.SetOrderList(false, OrderedSlots(channels, ckRadio));
 }
 
 void StoreChannels(TDBImage& image, TqvCustomDataController& channels) {

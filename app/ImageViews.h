@@ -1,30 +1,26 @@
 // Filling the main window's views from the image, rebuilding the image from them, and saving.
 //
-// The satellite, transponder and channel views hold edits that reach the image only when it is
-// saved; the rebuild reads their data controllers in record order (storage order, not the
-// displayed order).
+// Which store holds an edit until the image is saved (a save and an upload rebuild the image from
+// the views first):
+// - The views: satellites (the LNB choice), transponders (their cells, new ones and deleted ones)
+//   and the order of the channels of each kind. Only the rebuild writes them (StoreSatellites,
+//   StoreTransponders, StoreOrderLists).
+// - The image, written at once through TDBImage: a channel's fields when its record changes
+//   (StoreChannelRecord), channel slots taken and freed, a new channel's entry in its order list,
+//   transponder ids taken, the favourite groups' lists, and genres set by a drop on a genre list.
+//   The channel view shows the channel fields too, and the rebuild writes them again
+//   (StoreChannels); the favourites view shows the image's lists with the names and SIDs the
+//   image holds.
+// The rebuild reads the views' data controllers in record order (storage order, not the displayed
+// order).
 #pragma once
 
 #include <functional>
 
 #include "app/DBImage.h"
+#include "app/ViewColumns.h"
 
 class TqvCustomDataController;
-
-// Columns of the views, in their data controllers' item order.
-namespace SatColumn {
-constexpr Integer No = 0, Name = 1, LnbFreq = 2;
-}
-namespace TpColumn {
-constexpr Integer No = 0, Frequency = 1, Polarization = 2, SymbolRate = 3, DvbType = 4, Fec = 5,
-                  SatNumber = 6, TpNo = 7;
-}
-namespace ChanColumn {
-constexpr Integer CH_SEQ = 0, CH_NAME = 1, CH_SID = 2, CH_SATNO = 3, CH_TRANS = 4, CH_GENRE = 5,
-                  CH_TYPE = 6, CH_VIDEO = 7, CH_AUDIO = 8, CH_PMT = 9, CH_PCR = 10, CH_GB = 11,
-                  CH_NO = 12;
-constexpr Integer Count = 13;
-}
 
 struct TImageViews {
   TqvCustomDataController* Satellites = nullptr;

@@ -39,26 +39,19 @@ void BuildLnbs(TDBImage& image, int count) {
   for (int i = 0; i < LnbCount; ++i) {
     size_t entry = LnbTable + i * LnbEntrySize;
     if (i >= count) {
-      image.SetU8(entry, EndId);
+      image.SetU8(entry + Lnb::Id, EndId);
       break;
     }
-    image.SetU8(entry, static_cast<uint8_t>(i));
-    image.SetText(entry + 1, LnbNameSize, Format("%d MHz", {9750 + 150 * i}));
+    image.SetU8(entry + Lnb::Id, static_cast<uint8_t>(i));
+    image.SetText(entry + Lnb::Name, LnbNameSize, Format("%d MHz", {9750 + 150 * i}));
   }
 }
 
 void BuildSatellites(TDBImage& image, int count) {
-  for (int i = 0; i < SatelliteCount; ++i) {
-    size_t entry = TDBImage::SatelliteOffset(i);
-    if (i >= count) {
-      image.Fill(entry, SatelliteEntrySize, 0);
-      image.SetU8(entry, EndId);
-      continue;
-    }
-    image.SetU8(entry, static_cast<uint8_t>(i));
-    image.SetText(entry + 1, SatelliteNameSize, Format("Satellite %.3d %d.%dE", {i + 1, i / 10, i % 10}));
-    image.SetU8(entry + 33, static_cast<uint8_t>(i % 4));
-  }
+  for (int i = 0; i < count; ++i)
+    image.WriteSatellite(i, {static_cast<uint8_t>(i), Format("Satellite %.3d %d.%dE", {i + 1, i / 10, i % 10}),
+                             static_cast<uint8_t>(i % 4)});
+  image.ClearSatellites(count);
 }
 
 // Small images scatter their transponders over the table (free entries between used ones), so

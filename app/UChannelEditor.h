@@ -18,6 +18,7 @@
 #include "app/ImageViews.h"
 #include "app/UConfig.h"
 #include "app/UTransport.h"
+#include "app/ViewColumns.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Menus.h"
 
@@ -42,11 +43,6 @@ class TqvLookAndFeelController;
 class TqvPageControl;
 class TqvTabSheet;
 class TzmStatusBar;
-
-// Columns of the favourites views, in their data controllers' item order.
-namespace FavColumn {
-constexpr Integer No = 0, Name = 1, Sid = 2, Slot = 3;
-}
 
 namespace ChannelEditorTexts {
 constexpr const char* AppTitle = "QJ Editor v2.1";
@@ -156,9 +152,13 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   bool IsViewSorted(TqvGridTableView* View) const;
   // Where the selected rows of a view land when dropped on the record ATarget (-1: refused).
   static Integer DropIndex(Integer ALastCutRecord, Integer ATarget, Integer AMovedCount, Integer ARemaining);
-  // Adds the slot's channel to the favourites view: 0 added, 1 already there, 2 the shown group
-  // is full (after the message; the drop stops).
-  Integer CheckFavoriteAdd(Integer Slot);
+  enum class TFavoriteAdd {
+    Added,
+    Skipped,    // the view shows the channel already, or the slot names none
+    GroupFull,  // the shown group holds its most, which the user was told; the drop stops
+  };
+  // Adds the slot's channel to the favourites view.
+  TFavoriteAdd CheckFavoriteAdd(Integer Slot);
   // The shown group's list in the image becomes the view's slots, in record order; a genre
   // list is not stored.
   void StoreFavoriteView();
@@ -328,8 +328,8 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
 
   String FSettingsFile;
   TSTBAddr FSTBAddr;
+  // Holds the edits ImageViews.h names as written at once; a save rebuilds the others into it.
   TDBImage FDBImage;
-  TDBImage FUploadImage;
   String FSourceName;
   bool FTVMode = true;
   bool FOpened = false;

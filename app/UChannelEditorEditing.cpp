@@ -265,7 +265,7 @@ void TfrmChannelEdit::CHANNewClick(TObject*) {
     TUpdateScope bracket(channels);
     const Integer record = channels->InsertRecord(channels->GetRecordCount());
     channels->SetValue(record, ChanColumn::CH_NO, slot);
-    channels->SetValue(record, ChanColumn::CH_GB, FTVMode ? 0 : 1);
+    channels->SetValue(record, ChanColumn::CH_GB, Integer(ChannelKindOf(FTVMode)));
     channels->SetValue(record, ChanColumn::CH_SEQ, shown + 1);
     channels->SetValue(record, ChanColumn::CH_NAME, "");
     for (Integer column : {ChanColumn::CH_SID, ChanColumn::CH_VIDEO, ChanColumn::CH_AUDIO, ChanColumn::CH_PMT,

@@ -1,6 +1,6 @@
 // The favourites view: the favourite group or genre the combo shows, channels dropped from the
 // channel view, reordering and deleting favourites, and following a favourite to its channel.
-// Group lists reach the image at once and always whole.
+// Group lists and genres reach the image at once (ImageViews.h), a group's list always whole.
 #include <algorithm>
 
 #include "app/UChannelEditor.h"
@@ -102,21 +102,21 @@ void TfrmChannelEdit::RefreshFavoriteRow(uint16_t Slot) {
 // ---------------------------------------------------------------------------------------------
 // Dropping channels on the favourites view
 
-Integer TfrmChannelEdit::CheckFavoriteAdd(Integer Slot) {
+TfrmChannelEdit::TFavoriteAdd TfrmChannelEdit::CheckFavoriteAdd(Integer Slot) {
   TqvCustomDataController* view = CurrentFavoriteView();
   const Integer group = ShownFavoriteGroup();
   if (group >= 0 && view->GetRecordCount() >= ImageLayout::FavoriteListLength) {
     const String combo = FFavoriteCombo->GetProperties()->GetItems()->GetItem(group)->GetDescription();
     ReportError(Format(kGroupFullText, {combo, ImageLayout::FavoriteListLength}));
-    return 2;
+    return TFavoriteAdd::GroupFull;
   }
-  if (!TDBImage::IsValidSlot(Slot)) return 1;
+  if (!TDBImage::IsValidSlot(Slot)) return TFavoriteAdd::Skipped;
   for (Integer r = 0; r < view->GetRecordCount(); ++r)
-    if (FavoriteSlotAt(view, r) == Slot) return 1;
+    if (FavoriteSlotAt(view, r) == Slot) return TFavoriteAdd::Skipped;
   TCounterScope own(FOwnChangeCount);
   TUpdateScope bracket(view);
   AppendFavoriteRow(*view, FDBImage, view->GetRecordCount() + 1, uint16_t(Slot));
-  return 0;
+  return TFavoriteAdd::Added;
 }
 
 void TfrmChannelEdit::ApplyGenre(TqvGridTableView* Scratch, TqvGridTableView* Channels, Integer Genre) {
@@ -132,7 +132,7 @@ void TfrmChannelEdit::ApplyGenre(TqvGridTableView* Scratch, TqvGridTableView* Ch
       TUpdateScope bracket(channels);
       channels->SetValue(record, ChanColumn::CH_GENRE, Genre);
     }
-    FDBImage.SetU8(TDBImage::SlotOffset(slot) + ImageLayout::Slot::Genre, uint8_t(Genre));
+    FDBImage.SetChannelGenre(slot, uint8_t(Genre));
     found.push_back(record);
   }
   for (Integer record : found)
@@ -145,9 +145,10 @@ void TfrmChannelEdit::DropChannelsOnFavorites() {
   const Integer group = ShownFavoriteGroup();
   bool added = false;
   for (Integer record : SelectedRecords(FTables.tvChanTable)) {
-    const Integer result = CheckFavoriteAdd(FViewData.tvChanTable->GetValue(record, ChanColumn::CH_NO).AsInteger());
-    if (result == 2) break;
-    added = added || result == 0;
+    const Integer slot = FViewData.tvChanTable->GetValue(record, ChanColumn::CH_NO).AsInteger();
+    const TFavoriteAdd result = CheckFavoriteAdd(slot);
+    if (result == TFavoriteAdd::GroupFull) break;
+    added = added || result == TFavoriteAdd::Added;
   }
   if (group < 0) {
     CopySelectedRows(FTables.tvChanTable, FTables.tvChanTmp);

@@ -1,5 +1,5 @@
-// The main window's seven table views: their columns with captions and repository editors, their
-// options, and the events that bind them to the window.
+// The main window's seven table views: their columns, built from the views' column tables
+// (ViewColumns.h), their options, and the events that bind them to the window.
 #include "app/UChannelEditor.h"
 
 #include "editors/qvEdit.h"
@@ -13,51 +13,6 @@
 
 namespace {
 
-// What a column allows beyond the default (editable, sortable, shown, focusable).
-enum TColumnFlag : unsigned { cfReadOnly = 1, cfNoSort = 2, cfHidden = 4, cfNoFocus = 8 };
-
-struct TColumnDef {
-  const char* Name;  // nullptr: the view's name, "Column" and the 1-based position
-  const char* Caption;
-  const char* Editor;  // the edit repository's item; nullptr: the text editor
-  unsigned Flags;
-};
-
-// The satellites are chosen by row; "LNB Freq" is the one cell that takes the focus, so that the
-// LNB is chosen in place at any time.
-const TColumnDef kSatColumns[] = {{nullptr, "No", "CenterText", cfReadOnly | cfNoSort | cfNoFocus},
-                                  {nullptr, "Satellite Name", nullptr, cfReadOnly | cfNoSort | cfNoFocus},
-                                  {nullptr, "LNB Freq", "ICBFreq", cfNoSort}};
-
-const TColumnDef kTPColumns[] = {{nullptr, "No", "CenterText", cfReadOnly | cfNoSort},
-                                 {nullptr, "Frequency", "CenterText", 0},
-                                 {nullptr, "Polarization", "ICBPol", 0},
-                                 {nullptr, "Symbol Rate", "CenterText", 0},
-                                 {nullptr, "DVBType", "ICBDVBType", 0},
-                                 {nullptr, "FEC", "ICBFec", 0},
-                                 {nullptr, "SatNumber", nullptr, cfHidden},
-                                 {"TP_NO", "Tp No", nullptr, cfHidden}};
-
-const TColumnDef kChanColumns[] = {{"CH_SEQ", "No", "CenterText", cfReadOnly},
-                                   {"CH_NAME", "Ch Name", nullptr, 0},
-                                   {"CH_SID", "SID(Hex)", "MIHexStr", 0},
-                                   {"CH_SATNO", "Satellite", "ICBSatellite", 0},
-                                   {"CH_TRANS", "Transponder", "ICBTransponder", 0},
-                                   {"CH_GENRE", "Genre", "ICBGenre", 0},
-                                   {"CH_TYPE", "Type", "ICBType", 0},
-                                   {"CH_VIDEO", "Video(Hex)", "MIHexStr", 0},
-                                   {"CH_AUDIO", "Audio(Hex)", "MIHexStr", 0},
-                                   {"CH_PMT", "Pmt(Hex)", "MIHexStr", 0},
-                                   {"CH_PCR", "PCR(Hex)", "MIHexStr", 0},
-                                   {"CH_GB", "TV_RADIO", nullptr, cfHidden},
-                                   {"CH_NO", "Ch_NO", nullptr, cfHidden}};
-
-// Both favourites views are read-only: nothing typed there would reach the image.
-const TColumnDef kFavColumns[] = {{nullptr, "No", "CenterText", cfReadOnly},
-                                  {nullptr, "Ch Name", nullptr, cfReadOnly},
-                                  {nullptr, "SID(Hex)", "MIHexStr", cfReadOnly},
-                                  {nullptr, "", nullptr, cfHidden}};
-
 // What a view allows beyond the options every view shares.
 enum TViewFlag : unsigned {
   vfRowSelect = 1,      // whole rows, no cell selection
@@ -67,11 +22,10 @@ enum TViewFlag : unsigned {
   vfDragAutomatic = 16,
 };
 
-void AddColumns(TComponent* AForm, TqvGridTableView* AView, const TColumnDef* AColumns, size_t ACount) {
-  for (size_t i = 0; i < ACount; ++i) {
-    const TColumnDef& def = AColumns[i];
+void AddColumns(TComponent* AForm, TqvGridTableView* AView, std::span<const TViewColumn> AColumns) {
+  for (const TViewColumn& def : AColumns) {
     TqvGridColumn* column = AView->CreateColumn();
-    column->SetName(def.Name ? String(def.Name) : AView->GetName() + "Column" + IntToStr(Integer(i + 1)));
+    column->SetName(def.Name ? String(def.Name) : AView->GetName() + "Column" + IntToStr(def.Index + 1));
     column->SetCaption(def.Caption);
     if (def.Editor) column->SetRepositoryItem(static_cast<TqvEditRepositoryItem*>(AForm->FindComponent(def.Editor)));
     column->GetOptions()->SetEditing(!(def.Flags & cfReadOnly));
@@ -132,15 +86,15 @@ void TfrmChannelEdit::BuildTableViews() {
   TUpdateScope<TqvCustomGrid> satellites(FSatGrid), transponders(FTPGrid), channels(FChannelGrid),
       favorites(FFavoriteGrid);
   FTables.tvSATTable = AddTableView("tvSATTable", FSatGrid, GridLevel(FSatGrid));
-  AddColumns(this, FTables.tvSATTable, kSatColumns, std::size(kSatColumns));
+  AddColumns(this, FTables.tvSATTable, kSatColumns);
   SetViewOptions(FTables.tvSATTable, vfVertScroll);
 
   FTables.tvTPTable = AddTableView("tvTPTable", FTPGrid, GridLevel(FTPGrid));
-  AddColumns(this, FTables.tvTPTable, kTPColumns, std::size(kTPColumns));
+  AddColumns(this, FTables.tvTPTable, kTPColumns);
   SetViewOptions(FTables.tvTPTable, vfFiltered | vfMultiSelect);
 
   FTables.tvChanTable = AddTableView("tvChanTable", FChannelGrid, GridLevel(FChannelGrid));
-  AddColumns(this, FTables.tvChanTable, kChanColumns, std::size(kChanColumns));
+  AddColumns(this, FTables.tvChanTable, kChanColumns);
   LimitChannelNames(FTables.tvChanTable->GetColumn(ChanColumn::CH_NAME));
   SetViewOptions(FTables.tvChanTable, vfFiltered | vfMultiSelect | vfDragAutomatic);
   FTables.tvChanTmp = AddTableView("tvChanTmp", FChannelGrid, nullptr);
@@ -149,11 +103,11 @@ void TfrmChannelEdit::BuildTableViews() {
   FTables.tvFavTV = AddTableView("tvFavTV", FFavoriteGrid, FFavoriteLevel);
   FTables.tvFavRadio = AddTableView("tvFavRadio", FFavoriteGrid, nullptr);
   for (TqvGridTableView* view : {FTables.tvFavTV, FTables.tvFavRadio}) {
-    AddColumns(this, view, kFavColumns, std::size(kFavColumns));
+    AddColumns(this, view, kFavColumns);
     SetViewOptions(view, vfRowSelect | vfVertScroll | vfMultiSelect | vfDragAutomatic);
   }
   FTables.tvFavTmp = AddTableView("tvFavTmp", FFavoriteGrid, nullptr);
-  AddPlainColumns(FTables.tvFavTmp, std::size(kFavColumns));
+  AddPlainColumns(FTables.tvFavTmp, FavColumn::Count);
 
   FTables.tvSATTable->OnFocusedRecordChanged = [this](TqvCustomGridTableView*, TqvCustomGridRecord*,
                                                       TqvCustomGridRecord*, bool) {

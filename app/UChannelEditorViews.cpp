@@ -1,7 +1,6 @@
 // The main window's view data: the seven views' data controllers, the combo lists, the view
 // loads, the TV and radio modes, the satellite filter, and numbering.
 #include "app/UChannelEditor.h"
-#include "core/qvData.h"
 #include "core/qvFilter.h"
 #include "editors/qvImageComboBox.h"
 #include "grid/qvGrid.h"
@@ -16,26 +15,6 @@ namespace {
 constexpr Integer kGroupItems = ImageLayout::FavoriteGroupCount;  // combo items 0..6: the groups
 constexpr const char* kModeFilterText = "Chan";
 constexpr const char* kSatelliteFilterText = "TP";
-
-// 'i' an integer column, 'l' a 64-bit integer column (32-bit unsigned values, which sort as
-// numbers), 's' a string column, per view in item order.
-constexpr const char* kSatTypes = "isi";
-constexpr const char* kTPTypes = "ililiisi";
-constexpr const char* kChanTypes = "issiiiissssii";
-constexpr const char* kFavTypes = "issi";
-
-TqvValueTypeClass ValueTypeOf(char AType) {
-  switch (AType) {
-    case 'i': return TqvIntegerValueType::Class();
-    case 'l': return TqvLargeIntValueType::Class();
-    default: return TqvStringValueType::Class();
-  }
-}
-
-void SetColumnValueTypes(TqvCustomDataController* AView, const char* ATypes) {
-  TUpdateScope bracket(AView);
-  for (Integer i = 0; ATypes[i]; ++i) AView->ChangeValueTypeClass(i, ValueTypeOf(ATypes[i]));
-}
 
 }  // namespace
 
@@ -67,12 +46,12 @@ void TfrmChannelEdit::WatchViewEdits() {
 // Value types and combo lists
 
 void TfrmChannelEdit::InitColumnValueTypes() {
-  SetColumnValueTypes(FViewData.tvSATTable, kSatTypes);
-  SetColumnValueTypes(FViewData.tvTPTable, kTPTypes);
-  SetColumnValueTypes(FViewData.tvChanTable, kChanTypes);
-  SetColumnValueTypes(FViewData.tvChanTmp, kChanTypes);
+  SetColumnValueTypes(*FViewData.tvSATTable, kSatColumns);
+  SetColumnValueTypes(*FViewData.tvTPTable, kTPColumns);
+  for (TqvCustomDataController* view : {FViewData.tvChanTable, FViewData.tvChanTmp})
+    SetColumnValueTypes(*view, kChanColumns);
   for (TqvCustomDataController* view : {FViewData.tvFavTV, FViewData.tvFavRadio, FViewData.tvFavTmp})
-    SetColumnValueTypes(view, kFavTypes);
+    SetColumnValueTypes(*view, kFavColumns);
   FTVMode = true;
   SetOpenState(false);
 }
@@ -159,7 +138,7 @@ void TfrmChannelEdit::ApplyModeFilter(bool TV) {
   TUpdateScope bracket(channels);
   TqvDataFilterCriteria* filter = channels->GetFilter();
   filter->Clear();
-  filter->AddItem(nullptr, channels->GetItem(ChanColumn::CH_GB), okEqual, TV ? "0" : "1", kModeFilterText);
+  filter->AddItem(nullptr, channels->GetItem(ChanColumn::CH_GB), okEqual, Integer(ChannelKindOf(TV)), kModeFilterText);
 }
 
 void TfrmChannelEdit::SwitchMode(bool TV) {

@@ -46,14 +46,25 @@ TEST(DBImageFields, NameFieldsNeverOverflow) {
 TEST(DBImageFields, SatelliteNameFillingItsFieldReadsThirtyTwoCharacters) {
   TDBImage image;
   size_t entry = TDBImage::SatelliteOffset(0);
-  image.SetU8(entry, 1);
-  std::memset(image.Data() + entry + 1, 'S', SatelliteNameSize);
-  image.SetU8(entry + 33, 0x41);  // the LNB id right behind the name
-  image.SetU8(TDBImage::SatelliteOffset(1), EndId);
+  image.SetU8(entry + Sat::Id, 1);
+  std::memset(image.Data() + entry + Sat::Name, 'S', SatelliteNameSize);
+  image.SetU8(entry + Sat::LnbId, 0x41);  // the LNB id right behind the name
+  image.SetU8(TDBImage::SatelliteOffset(1) + Sat::Id, EndId);
   auto sats = image.Satellites();
   ASSERT_EQ(sats.size(), 1u);
   EXPECT_EQ(sats[0].Name, String(32, 'S'));
   EXPECT_EQ(sats[0].LnbId, 0x41);
+}
+
+TEST_F(DBImageTest, WriteSatelliteKeepsItsKeptBytes) {
+  TDBImage before = image;
+  const size_t entry = TDBImage::SatelliteOffset(2);
+  image.WriteSatellite(2, {0x42, String(40, 'N'), 0x03});
+  EXPECT_EQ(image.U8(entry + Sat::Id), 0x42);
+  EXPECT_EQ(image.Text(entry + Sat::Name, SatelliteNameSize), String(SatelliteNameSize, 'N')) << "no NUL";
+  EXPECT_EQ(image.U8(entry + Sat::LnbId), 0x03);
+  for (size_t i = Sat::Kept; i < SatelliteEntrySize; ++i) EXPECT_EQ(image.U8(entry + i), before.U8(entry + i)) << i;
+  EXPECT_EQ(image.Satellites()[3].Name, before.Satellites()[3].Name);
 }
 
 TEST(DBImageFields, FullSatelliteTableHasNoEndMarker) {
@@ -106,6 +117,16 @@ TEST_F(DBImageTest, WriteChannelKeepsEveryByteItDoesNotInterpret) {
     EXPECT_EQ(image.U8(base + i), before.U8(base + i)) << "slot byte " << i;
   }
   EXPECT_EQ(image.Channel(12).Name, "Renamed");
+}
+
+TEST_F(DBImageTest, SetChannelGenreWritesTheGenreByteAlone) {
+  TDBImage before = image;
+  image.SetChannelGenre(12, 0x0B);
+  EXPECT_EQ(image.Channel(12).Genre, 0x0B);
+  for (size_t i = 0; i < TDBImage::Size; ++i)
+    if (i != TDBImage::SlotOffset(12) + Slot::Genre) ASSERT_EQ(image.U8(i), before.U8(i)) << "offset " << i;
+  EXPECT_THROW(image.SetChannelGenre(SlotCount, 1), ERangeError);
+  EXPECT_THROW(image.SetChannelGenre(-1, 1), ERangeError);
 }
 
 TEST_F(DBImageTest, AllocChannelSlotTakesTheFirstFreeSlotOfItsRange) {

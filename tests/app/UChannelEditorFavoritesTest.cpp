@@ -147,6 +147,22 @@ TEST_F(Favourites, GenreDropSetsTheGenreInTheViewAndTheImage) {
   EXPECT_TRUE(Form->GetModified());
 }
 
+// The genre is written into the slot by itself: a channel whose record cannot be stored (a PID
+// text that is no number, set past the cell's check) gets it all the same.
+TEST_F(Favourites, GenreDropReachesTheImageOfAChannelThatCannotBeStored) {
+  OpenShown(1);
+  const uint16_t slot = ChannelSlot(0);
+  const uint8_t genre = uint8_t((Sample.Channel(slot).Genre + 1) % 16);
+  TqvCustomDataController* channels = Views().tvChanTable;
+  channels->SetValue(channels->GetRecordIndexByFilteredIndex(0), ChanColumn::CH_PMT, String("not hex"));
+  ASSERT_EQ(Boxes.size(), 1u) << "the edit is refused";
+  ShowList(kFirstGenreItem + genre);
+  SelectChannelRows({0});
+  DropChannels();
+  EXPECT_EQ(Boxes.size(), 2u) << "so is the genre's change of the record";
+  EXPECT_EQ(Form->GetDBImage().Channel(slot).Genre, genre);
+}
+
 // ------------------------------------------------------------------ reordering
 
 struct TFavMoveCase {

@@ -1,5 +1,5 @@
 // Unbound data controllers shaped like the main window's satellite, transponder and channel
-// views (items and value types as the window sets them up), for tests, benchmarks and fuzzing.
+// views (items and value types from the views' column tables), for tests, benchmarks and fuzzing.
 #pragma once
 
 #include <array>
@@ -13,13 +13,14 @@ class TImageViewsFixture {
     QJ_INLINE_CLASS(TColumn, TObject)
   };
   // The columns come before the controllers so that they exist when the controllers take them.
-  std::array<TColumn, 3> SatItems;
-  std::array<TColumn, 8> TpItems;
-  std::array<TColumn, 13> ChanItems;
+  std::array<TColumn, SatColumn::Count> SatItems;
+  std::array<TColumn, TpColumn::Count> TpItems;
+  std::array<TColumn, ChanColumn::Count> ChanItems;
 
  public:
   TImageViewsFixture()
-      : Satellites(Make(SatTypes, SatItems)), Transponders(Make(TpTypes, TpItems)), Channels(Make(ChanTypes, ChanItems)) {}
+      : Satellites(Make(kSatColumns, SatItems)), Transponders(Make(kTPColumns, TpItems)),
+        Channels(Make(kChanColumns, ChanItems)) {}
   ~TImageViewsFixture() {
     Free(Satellites);
     Free(Transponders);
@@ -40,23 +41,11 @@ class TImageViewsFixture {
   TqvDataController* Channels;
 
  private:
-  // 'i' integer, 'l' 64-bit integer, 's' string, per column.
-  static constexpr const char* SatTypes = "isi";
-  static constexpr const char* TpTypes = "ililiisi";
-  static constexpr const char* ChanTypes = "issiiiissssii";
-
-  static TqvValueTypeClass ValueTypeOf(char type) {
-    if (type == 'i') return TqvIntegerValueType::Class();
-    if (type == 'l') return TqvLargeIntValueType::Class();
-    return TqvStringValueType::Class();
-  }
   template <size_t N>
-  static TqvDataController* Make(const char* types, std::array<TColumn, N>& items) {
+  static TqvDataController* Make(std::span<const TViewColumn> columns, std::array<TColumn, N>& items) {
     TqvDataController* dc = New<TqvDataController>(nullptr);
-    for (size_t i = 0; i < N; ++i) {
-      dc->AddItem(&items[i]);
-      dc->ChangeValueTypeClass(Integer(i), ValueTypeOf(types[i]));
-    }
+    for (TColumn& item : items) dc->AddItem(&item);
+    SetColumnValueTypes(*dc, columns);
     return dc;
   }
 };
