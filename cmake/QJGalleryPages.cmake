@@ -1,7 +1,8 @@
 # Run by CTest before the tests: registers one test per gallery page (`gallery:<page>`, running
 # `gallery --shot DIR --page <page>`, every variant) and, for each high resolution, one that
 # renders the page's default variant at that resolution (`gallery-144dpi:<page>` into
-# DIR-144dpi, `gallery-192dpi:<page>` into DIR-192dpi) and fails on any pixel no control painted.
+# DIR-144dpi, `gallery-192dpi:<page>` into DIR-192dpi). Each fails on any pixel no control
+# painted.
 # The list is made again whenever the program is newer than it.
 #
 # Set by the caller: QJ_GALLERY (the program), QJ_GALLERY_LIST (the file written), QJ_GALLERY_SHOTS.
@@ -28,7 +29,7 @@ function(qj_write_gallery_list)
     endif()
     set(name "gallery:${page}")
     string(APPEND script
-      "add_test([==[${name}]==] [==[${QJ_GALLERY}]==] --shot [==[${QJ_GALLERY_SHOTS}]==] --page [==[${page}]==])\n"
+      "add_test([==[${name}]==] [==[${QJ_GALLERY}]==] --shot [==[${QJ_GALLERY_SHOTS}]==] --page [==[${page}]==] --fail-on-unpainted)\n"
       "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT [==[LC_ALL=C;TZ=UTC;QJ_BACKEND=headless]==])\n")
     foreach(dpi IN LISTS QJ_GALLERY_HIGH_DPIS)
       set(name "gallery-${dpi}dpi:${page}")
