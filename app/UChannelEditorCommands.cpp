@@ -2,6 +2,7 @@
 // with the save question, and the window's side of a receiver transfer.
 #include "app/UChannelEditor.h"
 
+#include "core/qvCustomData.h"
 #include "grid/qvGrid.h"
 #include "pagecontrol/qvPC.h"
 #include "platform/forms/Dialogs.h"

@@ -8,6 +8,7 @@
 #include "grid/qvGrid.h"
 #include "grid/qvGridTableView.h"
 #include "lookandfeel/qvLookAndFeels.h"
+#include "pagecontrol/qvPC.h"
 #include "platform/os/Windows.h"
 #include "platform/rtl/Scopes.h"
 #include "platform/rtl/Variants.h"

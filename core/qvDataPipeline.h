@@ -2,7 +2,7 @@
 // sort, group, restore expanded groups and selection, find the focus again) once per outermost
 // EndUpdate, and the grouping front end a controller hands to its views.
 //
-// Where the parts live: qvDataPipeline.cpp (the view engine), qvDataControllerGroups.cpp (the
+// Where the parts live: qvDataPipeline.cpp (the view engine), qvDataPipelineGroups.cpp (the
 // grouping front end).
 #pragma once
 

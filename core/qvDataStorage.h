@@ -7,8 +7,8 @@
 // pointer fills the place. Buffers are made on the first write and zero-filled, so every value
 // starts as Null.
 //
-// Where the parts live: qvValueTypes.cpp (the value types and their registry), qvDataStorage.cpp
-// (value definitions, record buffers and the store).
+// Where the parts live: qvDataStorageValueTypes.cpp (the value types and their registry),
+// qvDataStorage.cpp (value definitions, record buffers and the store).
 #pragma once
 
 #include <cstring>

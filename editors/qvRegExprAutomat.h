@@ -1,8 +1,8 @@
 // Inside the regular-expression compiler: lexemes, character tests, the parse tree and the
 // automaton built from it. Only the units of TqvRegExpr (and white-box tests) include this.
 //
-// Where the parts live: qvRegExprLexer.cpp (lexemes), qvRegExprParser.cpp (character tests,
-// quantifiers, parse tree), qvRegExprAutomat.cpp (states, sets, linking, automaton).
+// Where the parts live: qvRegExprLexer.cpp (lexemes), qvRegExprAutomatParser.cpp (character
+// tests, quantifiers, parse tree), qvRegExprAutomat.cpp (states, sets, linking, automaton).
 #pragma once
 
 #include <vector>

@@ -29,7 +29,7 @@
 // qvGridBandedTableViewPainter.cpp (painting),
 // qvGridBandedTableViewKeys.cpp (the controller's keyboard navigation),
 // qvGridBandedTableViewMouse.cpp (the controller's mouse state, dragging and sizing),
-// qvGridBandedTableViewCustomize.cpp (the customization form's Bands page, the operations).
+// qvGridBandedTableCustomizationForm.cpp (the customization form's Bands page, the operations).
 #pragma once
 
 #include <array>

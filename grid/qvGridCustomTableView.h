@@ -24,16 +24,18 @@
 //   TqvCustomGridTableView                                      the view
 //
 // Where the parts live: qvGridDataControllerFor.h (the grid data controller's members, for
-// either base), qvGridDataController.cpp (binding, changes, hit tests),
-// qvGridViewData.cpp (records), qvGridTableItem.cpp (items), qvGridTableOptions.cpp (options,
-// styles), qvGridTableController.cpp (controller), qvGridTableControllerInput.cpp (the
-// controller's keys, mouse, selection, incremental search, record commands and standard drags),
-// qvGridTableEditing.cpp (the cell editing controller), qvGridTableViewInfo.cpp (table layout
-// object), qvGridTableCells.cpp (record and data cells, the data cell painter),
-// qvGridRecordsViewInfo.cpp (record layouts, the records layout, their painters, the table
-// painter), qvGridCustomTableView.cpp (the view), qvGridCustomTableViewServices.cpp (the
-// navigator's data source, clipboard text, the stored layout), qvGridNavigatorSite.cpp (the
-// built-in navigator: its cell, the layout object as its host, the table painter's part).
+// either base), qvGridCustomTableViewDataController.cpp (binding, changes, hit tests),
+// qvGridCustomTableViewData.cpp (records), qvGridCustomTableViewItems.cpp (items),
+// qvGridCustomTableViewOptions.cpp (options, styles), qvGridCustomTableViewController.cpp
+// (controller), qvGridCustomTableViewControllerInput.cpp (the controller's keys, mouse,
+// selection, incremental search, record commands and standard drags),
+// qvGridCustomTableViewEditing.cpp (the cell editing controller), qvGridCustomTableViewInfo.cpp
+// (table layout object), qvGridCustomTableViewCells.cpp (record and data cells, the data cell
+// painter), qvGridCustomTableViewRecordsViewInfo.cpp (record layouts, the records layout, their
+// painters, the table painter), qvGridCustomTableView.cpp (the view),
+// qvGridCustomTableViewServices.cpp (the navigator's data source, clipboard text, the stored
+// layout), qvGridCustomTableViewNavigatorSite.cpp (the built-in navigator: its cell, the layout
+// object as its host, the table painter's part).
 //
 // Records are made when asked for and freed at every refresh of the rows and when they leave
 // the shown rows (TrimRecords at safe points): nobody keeps a record object across a change. Changes, hit tests and the controller keep row indexes and
@@ -1427,7 +1429,7 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   TqvCustomGridTableViewInfo* GetViewInfo() const;
 
   // -- Keys, mouse, selection, incremental search, record commands and standard drags
-  // (qvGridTableControllerInput.cpp). Every handler stops, with the key cleared, when an event
+  // (qvGridCustomTableViewControllerInput.cpp). Every handler stops, with the key cleared, when an event
   // it fires frees the view.
   // A running search sees the key first; then the record and the controller's keys, then the
   // multi-selection follows the key; the site repaints at once when the key scrolled.
@@ -1512,7 +1514,7 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   // Set while the cell editor passes its Enter on: the record does not see the key.
   void SetEnterFromEditor(bool AValue) { FEnterFromEditor = AValue; }
 
-  // -- Cell editing (qvGridTableEditing.cpp)
+  // -- Cell editing (qvGridCustomTableViewEditing.cpp)
   TqvGridEditingController* GetEditingController() const { return FEditingController.get(); }
   bool IsEditing() const { return FEditingController && FEditingController->IsEditing(); }
   // Off while the editing controller hands the focus back and while a cell handles a click.

@@ -13,7 +13,8 @@
 //   TqvGridDragOpenInfoMasterDataRowTab                               a drag resting on a tab
 //
 // Where the parts live: qvGridMasterRows.cpp; the table view's measuring for its master and
-// the controller's rules for a partly visible last detail in qvGridMasterRowsMeasure.cpp.
+// the controller's rules for a partly visible last detail are the table view's (its map in
+// grid/qvGridTableView.h).
 #pragma once
 
 #include "grid/qvGridDetailsSite.h"

@@ -19,18 +19,20 @@
 //   the moving and sizing drag objects                             columns and rows by the mouse
 //   TqvGridTableView                                               the view
 //
-// Where the parts live: qvGridTableView.cpp (the view, its registration), qvGridTableOptionsView.cpp
-// (options, preview, styles, bitmaps), qvGridTableColumns.cpp (columns, and the summary items of
-// grid/qvGridTableSummary.h), qvGridRows.cpp (rows, view data), qvGridRowLayout.cpp (row
-// layouts, data cells, row painters), qvGridTableViewLayout.cpp (the rows, the parts and the
-// layout object), qvGridTableHeader.cpp (the header and its column cells),
-// qvGridTableViewController.cpp (the controller), qvGridTableFooter.cpp (the footer, group
-// footers and a row's footers), qvGridTableParts.cpp (the group-by box, the filter box, the
-// indicator and the layout object's hit test), qvGridTablePainter.cpp (the table painter, the
-// footer painter, the grid lines of the data cells and scrolling the rows by moving the window
-// image), qvGridFilterPopup.cpp (the column filter drop-down and the controller's part of it),
-// qvGridTableHeaderDrag.cpp (moving columns, sizing columns and rows),
-// qvGridTableCustomizationForm.cpp (the customization form and the controller's Customization).
+// Where the parts live: qvGridTableView.cpp (the view, its registration), qvGridTableViewOptions.cpp
+// (options, preview, styles, bitmaps), qvGridTableViewColumns.cpp (columns, and the summary items
+// of grid/qvGridTableSummary.h), qvGridTableViewRows.cpp (rows, view data),
+// qvGridTableViewRowLayout.cpp (row layouts, data cells, row painters), qvGridTableViewLayout.cpp
+// (the rows, the parts and the layout object), qvGridTableViewHeader.cpp (the header and its
+// column cells), qvGridTableViewController.cpp (the controller), qvGridTableViewFooter.cpp (the
+// footer, group footers and a row's footers), qvGridTableViewParts.cpp (the group-by box, the
+// filter box, the indicator and the layout object's hit test), qvGridTableViewPainter.cpp (the
+// table painter, the footer painter, the grid lines of the data cells and scrolling the rows by
+// moving the window image), qvGridFilterPopup.cpp (the column filter drop-down and the
+// controller's part of it), qvGridTableViewHeaderDrag.cpp (moving columns, sizing columns and
+// rows), qvGridTableCustomizationForm.cpp (the customization form and the controller's
+// Customization), qvGridTableViewMasterRows.cpp (the view's measuring for its master and the
+// controller's rules for a partly visible last detail).
 // Master rows with their details inside, and what they ask of the view: grid/qvGridMasterRows.h.
 #pragma once
 

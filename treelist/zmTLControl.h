@@ -4,10 +4,10 @@
 // in header rows; they are dropped on every change and rebuilt on demand.
 //
 // Where the parts live:
-//   zmTLControl.cpp       columns, header rows, caches, text-node data, the editor pool
-//   zmTLControlDraw.cpp   custom-draw events, cells drawn and measured by the editor classes, best fit
-//   zmTLControlEvents.cpp the events behind the core's hooks, sorting, copying columns, loading
-//   zmTLLayoutStore.cpp   the layout in the registry store or an INI file
+//   zmTLControl.cpp            columns, header rows, caches, text-node data, the editor pool
+//   zmTLControlDraw.cpp        custom-draw events, cells drawn and measured by the editor classes, best fit
+//   zmTLControlEvents.cpp      the events behind the core's hooks, sorting, copying columns, loading
+//   zmTLControlLayoutStore.cpp the layout in the registry store or an INI file
 #pragma once
 
 #include <algorithm>
@@ -139,7 +139,7 @@ class TCustomzmTreeListControl : public TCustomzmTreeList {
   // The base's text, then OnNodeDragText.
   void GetNodeDragText(TzmTreeListNode* Node, Integer Column, String& Text) override;
 
-  // Layout storage (zmTLLayoutStore.cpp). Store is a TRegIniFile, TIniFile or TMemIniFile.
+  // Layout storage (zmTLControlLayoutStore.cpp). Store is a TRegIniFile, TIniFile or TMemIniFile.
   void WriteLayout(TObject* Store, const String& Path) override;
   void ReadLayout(TObject* Store, const String& Path) override;
   const String& GetLayoutRegistryKey() const { return FLayoutRegistryKey; }

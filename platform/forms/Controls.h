@@ -4,8 +4,8 @@
 // WindowProc -> WndProc -> Dispatch (by message number) -> DefaultHandler.
 //
 // Where the parts live: Controls.cpp (TControl: bounds, alignment requests, appearance, mouse,
-// helpers of the control tree), WinControl.cpp (TWinControl: its window, children and their
-// alignment, focus and tab order, keys, painting; TCustomControl and TGraphicControl),
+// helpers of the control tree), ControlsWinControl.cpp (TWinControl: its window, children and
+// their alignment, focus and tab order, keys, painting; TCustomControl and TGraphicControl),
 // ControlsDrag.cpp (drag and drop, drag objects and docking).
 #pragma once
 

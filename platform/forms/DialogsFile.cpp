@@ -13,6 +13,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/os/Gdi.h"
 #include "platform/os/Shell.h"
 #include "platform/os/Theme.h"
 #include "platform/rtl/FileUtils.h"

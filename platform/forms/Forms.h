@@ -2,8 +2,9 @@
 // closing rules; the application object with its message loop, idle work, hints and exception
 // handling; the screen (forms, cursors, monitors) and the mouse.
 //
-// Where the parts live: Forms.cpp (forms and modal loops), Application.cpp (the application:
-// message loop, idle work, hints, exceptions), Screen.cpp (the screen and the mouse).
+// Where the parts live: Forms.cpp (forms and modal loops), FormsApplication.cpp (the
+// application: message loop, idle work, hints, exceptions), FormsScreen.cpp (the screen and the
+// mouse).
 #pragma once
 
 #include <algorithm>

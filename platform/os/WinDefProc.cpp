@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/os/Backend.h"
 #include "platform/os/Gdi.h"
 #include "platform/os/WinInternal.h"
 #include "platform/os/WinMenuInternal.h"

@@ -9,6 +9,7 @@
 #include "grid/qvGridLevel.h"
 #include "grid/qvGridTableView.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/os/Gdi.h"
 
 namespace {
 

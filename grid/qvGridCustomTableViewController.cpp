@@ -2,6 +2,7 @@
 // details), the top record index and scrolling, and the table layout object's part of it.
 #include "grid/qvGridCustomTableView.h"
 #include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Forms.h"
 #include "platform/rtl/Scopes.h"
 
 QJ_IMPLEMENT_CLASS(TqvCustomGridTableController)
