@@ -1403,6 +1403,32 @@ class TCustomzmTreeList : public TCustomzmContainer {
  private:
   // The window and control messages of zmTLMessages.cpp: true when fully handled there.
   bool HandleWindowMessage(TMessage& Message);
+  void WMScroll(TMessage& Message);
+  void WMNCHitTest(TMessage& Message);
+  bool WMSetCursor(TMessage& Message);
+  // The sizing cursor the interaction state or the edge under the pointer asks for, else crDefault.
+  TCursor SizingCursor();
+  void WMNCCalcSize(TMessage& Message);
+  void WMNCPaint(TMessage& Message);
+  void PaintScrollBarCorner(HDC DC, const TRect& Window);
+  void WMSetFocus(TMessage& Message);
+  void WMKillFocus(TMessage& Message);
+  // Window is the in-place editor's.
+  bool IsEditorWindow(HWND Window);
+  void InvalidateFocusColours();
+  void CMCancelMode(TMessage& Message);
+  void WMLButtonDown(TMessage& Message);
+  void WMImeStartComposition(TMessage& Message);
+  void CMFontChanged(TMessage& Message);
+  void CMCtl3DChanged(TMessage& Message);
+  void CMDesignHitTest(TMessage& Message);
+  void CMDrag(TMessage& Message);
+  TCursor NodeDragCursor();
+  void CMMouseEnter(TMessage& Message);
+  void CMMouseLeave(TMessage& Message);
+  void CMParentFontChanged(TMessage& Message);
+  void CMCursorChanged(TMessage& Message);
+  void CMSysColorChange(TMessage& Message);
   // SortNodeList with the room of its keys and their order, kept from one list to the next.
   void SortNodeList(std::vector<TzmTreeListNode*>& List, Integer Column, bool Descending,
                     std::vector<TNodeVariant>& Keys, std::vector<const TNodeVariant*>& Order);
