@@ -1479,6 +1479,25 @@ class TCustomzmTreeList : public TCustomzmContainer {
   void SyncSearchColumn();
   bool MoveInHeaderRows(bool Up);
   void MoveFocusBy(Integer Delta, TShiftState Shift);
+  // The steps of KeyDown.
+  void LeaveNewItemRowDown(TShiftState Shift);
+  // Backspace, Delete, Esc and Ctrl or Shift+Enter while searching; false for other keys.
+  bool SearchKey(Word Key, TShiftState Shift);
+  bool IsCtrlKeyCommand(Word Key, TShiftState Shift);
+  void CtrlKeyDown(Word Key);
+  void NavigationKeyDown(Word Key, TShiftState Shift);
+  // The next (Step 1) or previous (-1) tab-stop column from From, -1 past the end.
+  Integer NextTabStop(Integer From, Integer Step);
+  // To the first (or last) tab stop of the next (or previous) node.
+  void WrapToNextNode(Integer Step);
+  void TabKeyDown(Integer Step);
+  void EnterKeyDown();
+  void PageKeyDown(bool Down, TShiftState Shift);
+  void HomeEndKeyDown(bool End, TShiftState Shift);
+  void CollapseOrFocusUp();
+  void ExpandOrFocusDown();
+  void MoveToColumnBy(Integer Step);
+  void UpDownKeyDown(bool Up, TShiftState Shift);
   void FocusAndSelect(TzmTreeListNode* Node, TShiftState Shift);
   TzmTreeListNode* SearchStep(TzmTreeListNode* Node, bool Backward);
   bool CanSizeBandAt(Integer VisibleBand);
