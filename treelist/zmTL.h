@@ -1501,6 +1501,15 @@ class TCustomzmTreeList : public TCustomzmContainer {
   void FocusAndSelect(TzmTreeListNode* Node, TShiftState Shift);
   TzmTreeListNode* SearchStep(TzmTreeListNode* Node, bool Backward);
   bool CanSizeBandAt(Integer VisibleBand);
+  // The steps of CalcHitTest, each on the hit's point; those answering bool answer whether the
+  // point was theirs.
+  bool HitAboveRows(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit);
+  void HitBand(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit);
+  bool HitBandRowEnd(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit);
+  void HitNewItemRow(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit);
+  bool HitIndicator(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit);
+  bool HitIndicatorRow(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit);
+  void HitFooter(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit);
   void HitHeader(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit);
   void HitRow(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit);
   TzmTreeListHitKind HitNodePart(const TzmTreeListDrawInfo& Info, const TzmTreeListRowDrawItem& Row, Integer RowTop,
