@@ -1470,6 +1470,22 @@ class TCustomzmTreeList : public TCustomzmContainer {
   void TimerTick(UINT_PTR Id);
   void NodePressed(TMouseButton Button, TShiftState Shift, bool FirstClick);
   void NewItemRowPressed(TMouseButton Button, bool FirstClick);
+  // The steps of MouseDown. The editor closes for a press unless it keeps the mouse or refuses
+  // its value (false); the control takes the focus (false when it cannot).
+  bool EditorLetsGoOfPress();
+  bool FocusForPress(bool& FirstClick);
+  // A sizing edge starts sizing (a double click best-fits); true when it did.
+  bool PressedSizingEdge(const TzmTreeListHitTestInfo& Hit, bool Double);
+  // Bands, headers, corner buttons and the status panel's close button are held down.
+  void PressButtonPart(const TzmTreeListHitTestInfo& Hit);
+  void PressBand(const TzmTreeListHitTestInfo& Hit);
+  void PressHeader(const TzmTreeListHitTestInfo& Hit);
+  void PressStatusCloseButton(const TzmTreeListHitTestInfo& Hit);
+  // Finished: the press goes no further (MouseDown returns).
+  enum class TPressOutcome : Byte { Unhandled, Handled, Finished };
+  TPressOutcome RowsPressed(TMouseButton Button, TShiftState Shift, const TzmTreeListHitTestInfo& Hit,
+                            bool FirstClick);
+  void ToggleNodeOnPress(const TzmTreeListHitTestInfo& Hit, bool Double);
   // The header part under a header hit (0 none, 1 header, 2 drop-down zone, 3 its list open).
   Byte HeaderPartAt(const TzmTreeListHitTestInfo& Hit);
   // The status panel's close button, empty without one.
