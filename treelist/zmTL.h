@@ -1530,7 +1530,22 @@ class TCustomzmTreeList : public TCustomzmContainer {
   void HitRow(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit);
   TzmTreeListHitKind HitNodePart(const TzmTreeListDrawInfo& Info, const TzmTreeListRowDrawItem& Row, Integer RowTop,
                                  Integer X);
+  // The steps of CalcDrawInfo.
+  void LayoutBands(TzmTreeListDrawInfo& Info, Integer Count, Integer Total);
+  // The left fixed band with its separator; answers where the scrolling bands start.
+  Integer AddLeftFixedBand(TzmTreeListDrawInfo& Info, Integer Band);
+  // The right fixed band's area; answers where the scrolling bands end.
+  Integer PlaceRightFixedBand(TzmTreeListDrawInfo& Info, Integer Band);
+  // The bands First to End (exclusive) that show, moved by the horizontal offset.
+  void AddScrollingBands(TzmTreeListDrawInfo& Info, Integer First, Integer End, Integer RangeLeft,
+                         Integer RangeRight);
+  void AddRightFixedBand(TzmTreeListDrawInfo& Info, Integer Band);
+  void LayoutHeaders(TzmTreeListDrawInfo& Info);
   void ColumnLayoutInBand(TzmTreeListDrawInfo& Info, const TzmTreeListBandDrawItem& Item, Integer BandWidth);
+  Integer LayoutRows(TzmTreeListDrawInfo& Info);
+  TzmTreeListRowDrawItem RowDrawItem(TzmTreeListNode* Node, bool AutoHeight);
+  void LayoutContentEdges(TzmTreeListDrawInfo& Info, Integer Total, Integer RowsEnd);
+  Integer CalcIndentClipWidth(const TzmTreeListDrawInfo& Info);
   Integer RowHeightAtIndex(Integer Index);
   Integer VisibleBandOfColumn(Integer Column);
   UInt64 NextNodeSequence() { return ++FNodeSequence; }
