@@ -525,6 +525,20 @@ class TqvCustomTabControl : public TqvControl {
   virtual void ThemeChanged();
 
  private:
+  // The steps of CalculateTabs (qvPCLayout.cpp).
+  void ResetTabLayout();
+  void MeasureTabs();
+  void SetBandsAlongTabsArea();
+  void DropMarksOfHiddenButtons();
+  void CalculateTabRows();
+  void FillRows();
+  void StretchRow(Integer ARow);
+  void CalculateTabLine();
+  // Places the line from the first visible tab; true when its last tab shows whole.
+  bool PlacedInFull();
+  bool PlaceWithNavigatorButtons();
+  void ScrollBackToFillLine();
+
   void InstallPainter(TqvPCStyleID AStyle);
   void ChooseDefaultStyle();
   void ApplyTabIndex(Integer NewIndex);

@@ -185,6 +185,15 @@ std::vector<Integer> VisibleTabLengths(TqvVisibleTabList* AList) {
 }  // namespace
 
 void TqvCustomTabControl::CalculateTabs() {
+  ResetTabLayout();
+  if (FVisibleTabList->GetCount() == 0) return;
+  MeasureTabs();
+  if (FMultiLine) CalculateTabRows();
+  else CalculateTabLine();
+}
+
+// Indexes past the visible tabs are dropped, and the rows and bands emptied.
+void TqvCustomTabControl::ResetTabLayout() {
   const Integer visible = FVisibleTabList->GetCount();
   FBeforeBand = TRect();
   FAfterBand = TRect();
@@ -198,118 +207,136 @@ void TqvCustomTabControl::CalculateTabs() {
   if (FTabIndex >= FTabs->GetCount()) FTabIndex = FTabs->GetCount() - 1;
   FRowsBeforePage = 0;
   FFilledRows.clear();
-  if (visible == 0) return;
+}
 
+void TqvCustomTabControl::MeasureTabs() {
   if (FTabs->GetCount() == 0) RaisePCError("TqvCustomTabControl", "CalculateTabNormalSizes", &sqvPCNoTabs);
   FTabs->SetMeasuredTabHeight(FPainter->GetTabNormalHeight());
   for (Integer i = 0; i < FTabs->GetCount(); ++i) {
     TqvTab* tab = FTabs->GetTab(i);
     tab->SetNormalWidth(FPainter->GetTabNormalWidth(tab));
   }
+}
 
-  auto setBandsAlong = [this] {
-    const TRect& b = FTabsArea.Bounds;
-    if (IsHorizontalPosition()) {
-      FBeforeBand.Left = FAfterBand.Left = b.Left;
-      FBeforeBand.Right = FAfterBand.Right = b.Right;
-    } else {
-      FBeforeBand.Top = FAfterBand.Top = b.Top;
-      FBeforeBand.Bottom = FAfterBand.Bottom = b.Bottom;
-    }
-  };
-  auto clearButtonMarks = [this] {
-    FHotButtons &= FNavigatorButtons;
-    FPressedButtons &= FNavigatorButtons;
-  };
-
-  if (FMultiLine) {
-    FNavigatorButtons = 0;
-    clearButtonMarks();
-    FTabsArea = FPainter->CalculateTabsArea(0);
-    const Integer lineLength = FTabsArea.LineLength;
-    if (lineLength <= 0) return;
-    const Integer interval = GetTabsInterval(true);
-    const std::vector<Integer> lengths = VisibleTabLengths(FVisibleTabList.get());
-    const std::vector<Integer> rows = FillTabRows(lengths, lineLength, interval, !(FRotate && FRaggedRight));
-    FRowCount = rows.empty() ? 0 : rows.back() + 1;
-    FFilledRows.assign(size_t(FRowCount), TqvPCLineIndexBounds());
-    const bool cutLongTabs = !FRotate && FPainter->GetMinTabNormalWidth() < lineLength;
-    for (Integer i = 0; i < visible; ++i) {
-      TqvTab* tab = FVisibleTabList->GetTab(i);
-      tab->SetRow(rows[size_t(i)]);
-      if (cutLongTabs && lengths[size_t(i)] >= lineLength) tab->SetNormalWidth(lineLength);
-      TqvPCLineIndexBounds& bounds = FFilledRows[size_t(rows[size_t(i)])];
-      if (bounds.First == -1) bounds.First = i;
-      bounds.Last = i;
-    }
-    if (FRowCount == 1) {
-      // One row is placed as a single line that needs no buttons, and not stretched.
-      FFirstVisibleTab = 0;
-      PlaceRow(0);
-    } else {
-      for (Integer row = 0; row < FRowCount; ++row) {
-        const TqvPCLineIndexBounds bounds = FFilledRows[size_t(row)];
-        if (!FRotate && !FRaggedRight) {
-          std::vector<Integer> widths;
-          for (Integer i = bounds.First; i <= bounds.Last; ++i) widths.push_back(FVisibleTabList->GetTab(i)->GetNormalWidth());
-          StretchTabRow(widths, lineLength, interval);
-          for (Integer i = bounds.First; i <= bounds.Last; ++i)
-            FVisibleTabList->GetTab(i)->SetNormalWidth(widths[size_t(i - bounds.First)]);
-        }
-        PlaceRow(row);
-      }
-    }
-    setBandsAlong();
-    CalculateRowExtent();
-    RotateRows();
-    return;
+// The bands of rows before and after the page span the tabs area along the line.
+void TqvCustomTabControl::SetBandsAlongTabsArea() {
+  const TRect& b = FTabsArea.Bounds;
+  if (IsHorizontalPosition()) {
+    FBeforeBand.Left = FAfterBand.Left = b.Left;
+    FBeforeBand.Right = FAfterBand.Right = b.Right;
+  } else {
+    FBeforeBand.Top = FAfterBand.Top = b.Top;
+    FBeforeBand.Bottom = FAfterBand.Bottom = b.Bottom;
   }
+}
 
+// Only the navigator buttons shown keep their hot and pressed marks.
+void TqvCustomTabControl::DropMarksOfHiddenButtons() {
+  FHotButtons &= FNavigatorButtons;
+  FPressedButtons &= FNavigatorButtons;
+}
+
+void TqvCustomTabControl::CalculateTabRows() {
+  FNavigatorButtons = 0;
+  DropMarksOfHiddenButtons();
+  FTabsArea = FPainter->CalculateTabsArea(0);
+  if (FTabsArea.LineLength <= 0) return;
+  FillRows();
+  if (FRowCount == 1) {
+    // One row is placed as a single line that needs no buttons, and not stretched.
+    FFirstVisibleTab = 0;
+    PlaceRow(0);
+  } else {
+    for (Integer row = 0; row < FRowCount; ++row) {
+      if (!FRotate && !FRaggedRight) StretchRow(row);
+      PlaceRow(row);
+    }
+  }
+  SetBandsAlongTabsArea();
+  CalculateRowExtent();
+  RotateRows();
+}
+
+// Each visible tab takes its row; a tab longer than the line is cut to it where that leaves it
+// at least its minimum width.
+void TqvCustomTabControl::FillRows() {
+  const Integer lineLength = FTabsArea.LineLength;
+  const std::vector<Integer> lengths = VisibleTabLengths(FVisibleTabList.get());
+  const std::vector<Integer> rows =
+      FillTabRows(lengths, lineLength, GetTabsInterval(true), !(FRotate && FRaggedRight));
+  FRowCount = rows.empty() ? 0 : rows.back() + 1;
+  FFilledRows.assign(size_t(FRowCount), TqvPCLineIndexBounds());
+  const bool cutLongTabs = !FRotate && FPainter->GetMinTabNormalWidth() < lineLength;
+  for (Integer i = 0; i < FVisibleTabList->GetCount(); ++i) {
+    TqvTab* tab = FVisibleTabList->GetTab(i);
+    tab->SetRow(rows[size_t(i)]);
+    if (cutLongTabs && lengths[size_t(i)] >= lineLength) tab->SetNormalWidth(lineLength);
+    TqvPCLineIndexBounds& bounds = FFilledRows[size_t(rows[size_t(i)])];
+    if (bounds.First == -1) bounds.First = i;
+    bounds.Last = i;
+  }
+}
+
+void TqvCustomTabControl::StretchRow(Integer ARow) {
+  const TqvPCLineIndexBounds bounds = FFilledRows[size_t(ARow)];
+  std::vector<Integer> widths;
+  for (Integer i = bounds.First; i <= bounds.Last; ++i) widths.push_back(FVisibleTabList->GetTab(i)->GetNormalWidth());
+  StretchTabRow(widths, FTabsArea.LineLength, GetTabsInterval(true));
+  for (Integer i = bounds.First; i <= bounds.Last; ++i)
+    FVisibleTabList->GetTab(i)->SetNormalWidth(widths[size_t(i - bounds.First)]);
+}
+
+// One line: all tabs from the first when they fit, else scrolled with navigator buttons.
+void TqvCustomTabControl::CalculateTabLine() {
   FRowCount = 1;
   FRowsBeforePage = FTabPosition == tpTop || FTabPosition == tpLeft ? 1 : 0;
   const Integer savedFirst = FFirstVisibleTab;
   FFirstVisibleTab = 0;
   FNavigatorButtons = 0;
   FTabsArea = FPainter->CalculateTabsArea(0);
-  if (FTabsArea.LineLength <= 0) {
-    // No room at all: the scroll position stays for when there is room again.
+  // No room at all: the scroll position stays for when there is room again.
+  bool placed = FTabsArea.LineLength > 0;
+  if (!placed || !PlacedInFull()) {
     FFirstVisibleTab = savedFirst;
-    clearButtonMarks();
-    return;
+    placed = placed && PlaceWithNavigatorButtons();
   }
-  if (!(PlaceRow(0) && FLastTabComplete)) {
-    FFirstVisibleTab = savedFirst;
-    TqvPCNavigatorButtons buttons = 0;
-    if (!((FOptions & pcoBit(pcoNoArrows)) && (FOptions & pcoBit(pcoGoDialog)))) buttons |= nbArrows;
-    if (FOptions & pcoBit(pcoGoDialog)) buttons |= nbBit(nbGoDialog);
-    FNavigatorButtons = buttons;
-    FTabsArea = FPainter->CalculateTabsArea(buttons);
-    if (FTabsArea.LineLength <= 0) {
-      clearButtonMarks();
-      return;
-    }
-    if (PlaceRow(0) && FLastTabComplete) {
-      // No empty space after the last tab while tabs are scrolled out at the start.
-      while (FFirstVisibleTab > 0) {
-        --FFirstVisibleTab;
-        if (!(PlaceRow(0) && FLastTabComplete)) {
-          ++FFirstVisibleTab;
-          PlaceRow(0);
-          break;
-        }
-      }
-    }
-  }
-  clearButtonMarks();
+  DropMarksOfHiddenButtons();
+  if (!placed) return;
   UpdateNavigatorButtonStates();
-  setBandsAlong();
-  for (Integer i = FFirstVisibleTab; i <= std::min(FLastVisibleTab, visible - 1); ++i) {
+  SetBandsAlongTabsArea();
+  for (Integer i = FFirstVisibleTab; i <= std::min(FLastVisibleTab, FVisibleTabList->GetCount() - 1); ++i) {
     TqvTab* tab = FVisibleTabList->GetTab(i);
     tab->SetRow(0);
     tab->SetDisplayRow(0);
   }
   CalculateRowExtent();
   CalculateRowPositions();
+}
+
+bool TqvCustomTabControl::PlacedInFull() { return PlaceRow(0) && FLastTabComplete; }
+
+// False when the buttons leave no room for tabs.
+bool TqvCustomTabControl::PlaceWithNavigatorButtons() {
+  TqvPCNavigatorButtons buttons = 0;
+  if (!((FOptions & pcoBit(pcoNoArrows)) && (FOptions & pcoBit(pcoGoDialog)))) buttons |= nbArrows;
+  if (FOptions & pcoBit(pcoGoDialog)) buttons |= nbBit(nbGoDialog);
+  FNavigatorButtons = buttons;
+  FTabsArea = FPainter->CalculateTabsArea(buttons);
+  if (FTabsArea.LineLength <= 0) return false;
+  if (PlacedInFull()) ScrollBackToFillLine();
+  return true;
+}
+
+// No empty space after the last tab while tabs are scrolled out at the start.
+void TqvCustomTabControl::ScrollBackToFillLine() {
+  while (FFirstVisibleTab > 0) {
+    --FFirstVisibleTab;
+    if (!PlacedInFull()) {
+      ++FFirstVisibleTab;
+      PlaceRow(0);
+      return;
+    }
+  }
 }
 
 bool TqvCustomTabControl::PlaceRow(Integer ARow) {

@@ -1403,6 +1403,32 @@ class TCustomzmTreeList : public TCustomzmContainer {
  private:
   // The window and control messages of zmTLMessages.cpp: true when fully handled there.
   bool HandleWindowMessage(TMessage& Message);
+  void WMScroll(TMessage& Message);
+  void WMNCHitTest(TMessage& Message);
+  bool WMSetCursor(TMessage& Message);
+  // The sizing cursor the interaction state or the edge under the pointer asks for, else crDefault.
+  TCursor SizingCursor();
+  void WMNCCalcSize(TMessage& Message);
+  void WMNCPaint(TMessage& Message);
+  void PaintScrollBarCorner(HDC DC, const TRect& Window);
+  void WMSetFocus(TMessage& Message);
+  void WMKillFocus(TMessage& Message);
+  // Window is the in-place editor's.
+  bool IsEditorWindow(HWND Window);
+  void InvalidateFocusColours();
+  void CMCancelMode(TMessage& Message);
+  void WMLButtonDown(TMessage& Message);
+  void WMImeStartComposition(TMessage& Message);
+  void CMFontChanged(TMessage& Message);
+  void CMCtl3DChanged(TMessage& Message);
+  void CMDesignHitTest(TMessage& Message);
+  void CMDrag(TMessage& Message);
+  TCursor NodeDragCursor();
+  void CMMouseEnter(TMessage& Message);
+  void CMMouseLeave(TMessage& Message);
+  void CMParentFontChanged(TMessage& Message);
+  void CMCursorChanged(TMessage& Message);
+  void CMSysColorChange(TMessage& Message);
   // SortNodeList with the room of its keys and their order, kept from one list to the next.
   void SortNodeList(std::vector<TzmTreeListNode*>& List, Integer Column, bool Descending,
                     std::vector<TNodeVariant>& Keys, std::vector<const TNodeVariant*>& Order);
@@ -1444,6 +1470,22 @@ class TCustomzmTreeList : public TCustomzmContainer {
   void TimerTick(UINT_PTR Id);
   void NodePressed(TMouseButton Button, TShiftState Shift, bool FirstClick);
   void NewItemRowPressed(TMouseButton Button, bool FirstClick);
+  // The steps of MouseDown. The editor closes for a press unless it keeps the mouse or refuses
+  // its value (false); the control takes the focus (false when it cannot).
+  bool EditorLetsGoOfPress();
+  bool FocusForPress(bool& FirstClick);
+  // A sizing edge starts sizing (a double click best-fits); true when it did.
+  bool PressedSizingEdge(const TzmTreeListHitTestInfo& Hit, bool Double);
+  // Bands, headers, corner buttons and the status panel's close button are held down.
+  void PressButtonPart(const TzmTreeListHitTestInfo& Hit);
+  void PressBand(const TzmTreeListHitTestInfo& Hit);
+  void PressHeader(const TzmTreeListHitTestInfo& Hit);
+  void PressStatusCloseButton(const TzmTreeListHitTestInfo& Hit);
+  // Finished: the press goes no further (MouseDown returns).
+  enum class TPressOutcome : Byte { Unhandled, Handled, Finished };
+  TPressOutcome RowsPressed(TMouseButton Button, TShiftState Shift, const TzmTreeListHitTestInfo& Hit,
+                            bool FirstClick);
+  void ToggleNodeOnPress(const TzmTreeListHitTestInfo& Hit, bool Double);
   // The header part under a header hit (0 none, 1 header, 2 drop-down zone, 3 its list open).
   Byte HeaderPartAt(const TzmTreeListHitTestInfo& Hit);
   // The status panel's close button, empty without one.
@@ -1453,14 +1495,57 @@ class TCustomzmTreeList : public TCustomzmContainer {
   void SyncSearchColumn();
   bool MoveInHeaderRows(bool Up);
   void MoveFocusBy(Integer Delta, TShiftState Shift);
+  // The steps of KeyDown.
+  void LeaveNewItemRowDown(TShiftState Shift);
+  // Backspace, Delete, Esc and Ctrl or Shift+Enter while searching; false for other keys.
+  bool SearchKey(Word Key, TShiftState Shift);
+  bool IsCtrlKeyCommand(Word Key, TShiftState Shift);
+  void CtrlKeyDown(Word Key);
+  void NavigationKeyDown(Word Key, TShiftState Shift);
+  // The next (Step 1) or previous (-1) tab-stop column from From, -1 past the end.
+  Integer NextTabStop(Integer From, Integer Step);
+  // To the first (or last) tab stop of the next (or previous) node.
+  void WrapToNextNode(Integer Step);
+  void TabKeyDown(Integer Step);
+  void EnterKeyDown();
+  void PageKeyDown(bool Down, TShiftState Shift);
+  void HomeEndKeyDown(bool End, TShiftState Shift);
+  void CollapseOrFocusUp();
+  void ExpandOrFocusDown();
+  void MoveToColumnBy(Integer Step);
+  void UpDownKeyDown(bool Up, TShiftState Shift);
   void FocusAndSelect(TzmTreeListNode* Node, TShiftState Shift);
   TzmTreeListNode* SearchStep(TzmTreeListNode* Node, bool Backward);
   bool CanSizeBandAt(Integer VisibleBand);
+  // The steps of CalcHitTest, each on the hit's point; those answering bool answer whether the
+  // point was theirs.
+  bool HitAboveRows(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit);
+  void HitBand(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit);
+  bool HitBandRowEnd(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit);
+  void HitNewItemRow(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit);
+  bool HitIndicator(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit);
+  bool HitIndicatorRow(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit);
+  void HitFooter(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit);
   void HitHeader(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit);
   void HitRow(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit);
   TzmTreeListHitKind HitNodePart(const TzmTreeListDrawInfo& Info, const TzmTreeListRowDrawItem& Row, Integer RowTop,
                                  Integer X);
+  // The steps of CalcDrawInfo.
+  void LayoutBands(TzmTreeListDrawInfo& Info, Integer Count, Integer Total);
+  // The left fixed band with its separator; answers where the scrolling bands start.
+  Integer AddLeftFixedBand(TzmTreeListDrawInfo& Info, Integer Band);
+  // The right fixed band's area; answers where the scrolling bands end.
+  Integer PlaceRightFixedBand(TzmTreeListDrawInfo& Info, Integer Band);
+  // The bands First to End (exclusive) that show, moved by the horizontal offset.
+  void AddScrollingBands(TzmTreeListDrawInfo& Info, Integer First, Integer End, Integer RangeLeft,
+                         Integer RangeRight);
+  void AddRightFixedBand(TzmTreeListDrawInfo& Info, Integer Band);
+  void LayoutHeaders(TzmTreeListDrawInfo& Info);
   void ColumnLayoutInBand(TzmTreeListDrawInfo& Info, const TzmTreeListBandDrawItem& Item, Integer BandWidth);
+  Integer LayoutRows(TzmTreeListDrawInfo& Info);
+  TzmTreeListRowDrawItem RowDrawItem(TzmTreeListNode* Node, bool AutoHeight);
+  void LayoutContentEdges(TzmTreeListDrawInfo& Info, Integer Total, Integer RowsEnd);
+  Integer CalcIndentClipWidth(const TzmTreeListDrawInfo& Info);
   Integer RowHeightAtIndex(Integer Index);
   Integer VisibleBandOfColumn(Integer Column);
   UInt64 NextNodeSequence() { return ++FNodeSequence; }

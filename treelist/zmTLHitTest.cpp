@@ -18,6 +18,18 @@ TRect EdgeZone(TRect R, const TRect& Corner) {
   return R;
 }
 
+// Near the bottom edge of a non-empty band row or header row (or of its corner).
+bool InRowEdgeZone(const TRect& R, const TRect& Corner, TPoint P) {
+  if (R.IsEmpty()) return false;
+  TRect zone = EdgeZone(R, Corner);
+  return zone.Contains(P) && P.Y >= zone.Bottom - 8;
+}
+
+// Within an edge right of the band row or the header rows, where the last band's edge lies.
+bool JustRightOf(const TRect& R, const TzmTreeListDrawInfo& Info, TPoint P) {
+  return !Info.Bands.empty() && WithinRows(R, P) && P.X >= R.Right && P.X <= R.Right + kEdge;
+}
+
 }  // namespace
 
 bool TCustomzmTreeList::CanSizeBandAt(Integer VisibleBand) {
@@ -38,124 +50,127 @@ void TCustomzmTreeList::CalcHitTest(TPoint P, TzmTreeListHitTestInfo& Hit) {
   CalcDrawInfo(d);
   if (!d.ClientBounds.Contains(P)) return;
   Hit.Kind = tlhNowhere;
-  if (d.GroupPanelRect.Contains(P)) {
-    Hit.Kind = tlhGroupPanel;
-    return;
-  }
-  if (HasExtra(zmxBandRowSizing) && !d.BandRowRect.IsEmpty()) {
-    TRect zone = EdgeZone(d.BandRowRect, d.BandCornerRect);
-    if (zone.Contains(P) && P.Y >= zone.Bottom - 8) {
-      Hit.Kind = tlhBandRowEdge;
-      return;
-    }
-  }
-  if (d.BandCornerRect.Contains(P)) {
-    Hit.Kind = tlhBandCorner;
-    return;
-  }
-  if (d.BandRowRect.Contains(P)) {
-    Hit.Kind = tlhBand;
-    for (size_t i = 0; i < d.Bands.size(); ++i) {
-      const TzmTreeListBandDrawItem& item = d.Bands[i];
-      if (!item.Bounds.Contains(P) || !item.VisibleBounds.Contains(P)) continue;
-      Hit.BandIndex = item.BandIndex;
-      bool cut = item.VisibleBounds.Right < item.Bounds.Right;
-      if (CanSizeBandAt(item.BandIndex) &&
-          (P.X >= item.Bounds.Right - kEdge || (cut && P.X >= item.VisibleBounds.Right - kEdge))) {
-        Hit.Kind = tlhBandEdge;
-      } else if (i > 0 && P.X < d.Bands[i - 1].Bounds.Right + kEdge && CanSizeBandAt(d.Bands[i - 1].BandIndex)) {
-        Hit.BandIndex = d.Bands[i - 1].BandIndex;
-        Hit.Kind = tlhBandEdge;
-      }
-      return;
-    }
-    for (const TzmTreeListBandDrawItem& item : d.Bands)
-      if (P.X >= item.Bounds.Right && P.X - item.Bounds.Right <= kEdge && CanSizeBandAt(item.BandIndex)) {
-        Hit.BandIndex = item.BandIndex;
-        Hit.Kind = tlhBandEdge;
-        return;
-      }
-    return;
-  }
-  if (!d.Bands.empty() && WithinRows(d.BandRowRect, P) && P.X >= d.BandRowRect.Right &&
-      P.X <= d.BandRowRect.Right + kEdge && CanSizeBandAt(d.Bands.back().BandIndex)) {
-    Hit.BandIndex = d.Bands.back().BandIndex;
-    Hit.Kind = tlhBandEdge;
-    return;
-  }
-  if (HasExtra(zmxHeaderRowSizing) && !d.HeaderRect.IsEmpty()) {
-    TRect zone = EdgeZone(d.HeaderRect, d.HeaderCornerRect);
-    if (zone.Contains(P) && P.Y >= zone.Bottom - 8) {
-      Hit.Kind = tlhHeaderRowEdge;
-      return;
-    }
-  }
-  if (d.HeaderCornerRect.Contains(P)) {
-    Hit.Kind = tlhHeaderCorner;
-    return;
-  }
-  if (d.HeaderRect.Contains(P) ||
-      (!d.Bands.empty() && WithinRows(d.HeaderRect, P) && P.X >= d.HeaderRect.Right && P.X <= d.HeaderRect.Right + kEdge)) {
-    HitHeader(d, Hit);
-    return;
-  }
-  if (d.NewItemRowRect.Contains(P)) {
-    Hit.Kind = tlhNewItemRow;
-    for (const TzmTreeListHeaderDrawItem& item : d.Headers)
-      if (P.X >= std::max(item.Bounds.Left, item.VisibleBounds.Left) && P.X < std::min(item.Bounds.Right, item.VisibleBounds.Right)) {
-        Hit.BandIndex = item.BandIndex;
-        Hit.ColumnIndex = item.ColumnIndex;
-        break;
-      }
-    return;
-  }
-  TRect indicator = d.IndicatorRect;
-  if (!FIndicatorVisible) indicator.Right = d.RowsRect.Right;
-  bool rowEdges = HasExtra(zmxRowSizing);
-  if (indicator.Contains(P)) {
-    Hit.Kind = tlhIndicator;
-    Integer top = d.RowsRect.Top;
-    for (size_t i = 0; i < d.Rows.size(); ++i) {
-      Integer bottom = top + d.Rows[i].Height;
-      if (P.Y >= top && P.Y < bottom) {
-        Integer row = static_cast<Integer>(i);
-        if (rowEdges && i > 0 && P.Y - top < kEdge) --row;
-        if (rowEdges && (row != static_cast<Integer>(i) || bottom - P.Y <= kEdge)) Hit.Kind = tlhRowEdge;
-        Hit.RowIndex = row;
-        Hit.Node = d.Rows[static_cast<size_t>(row)].Node;
-        break;
-      }
-      top = bottom;
-    }
-    if (FIndicatorVisible || Hit.Kind == tlhRowEdge) return;
-    Hit.Kind = tlhNowhere;
-    Hit.RowIndex = -1;
-    Hit.Node = nullptr;
-  } else if (rowEdges && !d.Rows.empty() && P.X >= indicator.Left && P.X < indicator.Right &&
-             P.Y >= indicator.Bottom && P.Y - indicator.Bottom <= kEdge) {
-    Hit.Kind = tlhRowEdge;
-    Hit.RowIndex = static_cast<Integer>(d.Rows.size()) - 1;
-    Hit.Node = d.Rows.back().Node;
-    return;
-  }
+  if (HitAboveRows(d, Hit)) return;
+  if (d.NewItemRowRect.Contains(P)) return HitNewItemRow(d, Hit);
+  if (HitIndicator(d, Hit)) return;
   if (d.StatusRect.Contains(P)) {
     Hit.Kind = tlhStatusPanel;
     return;
   }
-  if (d.FooterRect.Contains(P)) {
-    Hit.Kind = tlhFooter;
-    for (const TzmTreeListHeaderDrawItem& item : d.Headers) {
-      Integer top = d.FooterRect.Top + FMetrics.FooterRowHeight * item.RowIndex - (item.RowIndex == 0 ? 1 : 0);
-      Integer bottom = d.FooterRect.Top + FMetrics.FooterRowHeight * (item.RowIndex + item.RowSpan) + 3;
-      if (P.Y >= top && P.Y < bottom && P.X >= item.VisibleBounds.Left && P.X < item.VisibleBounds.Right) {
-        Hit.BandIndex = item.BandIndex;
-        Hit.ColumnIndex = item.ColumnIndex;
-        break;
-      }
+  if (d.FooterRect.Contains(P)) return HitFooter(d, Hit);
+  HitRow(d, Hit);
+}
+
+bool TCustomzmTreeList::HitAboveRows(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit) {
+  TPoint p = Point(Hit.X, Hit.Y);
+  if (Info.GroupPanelRect.Contains(p)) Hit.Kind = tlhGroupPanel;
+  else if (HasExtra(zmxBandRowSizing) && InRowEdgeZone(Info.BandRowRect, Info.BandCornerRect, p)) Hit.Kind = tlhBandRowEdge;
+  else if (Info.BandCornerRect.Contains(p)) Hit.Kind = tlhBandCorner;
+  else if (Info.BandRowRect.Contains(p)) HitBand(Info, Hit);
+  else if (HitBandRowEnd(Info, Hit)) Hit.Kind = tlhBandEdge;
+  else if (HasExtra(zmxHeaderRowSizing) && InRowEdgeZone(Info.HeaderRect, Info.HeaderCornerRect, p))
+    Hit.Kind = tlhHeaderRowEdge;
+  else if (Info.HeaderCornerRect.Contains(p)) Hit.Kind = tlhHeaderCorner;
+  else if (Info.HeaderRect.Contains(p) || JustRightOf(Info.HeaderRect, Info, p)) HitHeader(Info, Hit);
+  else return false;
+  return true;
+}
+
+void TCustomzmTreeList::HitBand(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit) {
+  TPoint p = Point(Hit.X, Hit.Y);
+  Hit.Kind = tlhBand;
+  for (size_t i = 0; i < Info.Bands.size(); ++i) {
+    const TzmTreeListBandDrawItem& item = Info.Bands[i];
+    if (!item.Bounds.Contains(p) || !item.VisibleBounds.Contains(p)) continue;
+    Hit.BandIndex = item.BandIndex;
+    bool cut = item.VisibleBounds.Right < item.Bounds.Right;
+    if (CanSizeBandAt(item.BandIndex) &&
+        (p.X >= item.Bounds.Right - kEdge || (cut && p.X >= item.VisibleBounds.Right - kEdge))) {
+      Hit.Kind = tlhBandEdge;
+    } else if (i > 0 && p.X < Info.Bands[i - 1].Bounds.Right + kEdge && CanSizeBandAt(Info.Bands[i - 1].BandIndex)) {
+      Hit.BandIndex = Info.Bands[i - 1].BandIndex;
+      Hit.Kind = tlhBandEdge;
     }
     return;
   }
-  HitRow(d, Hit);
+  for (const TzmTreeListBandDrawItem& item : Info.Bands)
+    if (p.X >= item.Bounds.Right && p.X - item.Bounds.Right <= kEdge && CanSizeBandAt(item.BandIndex)) {
+      Hit.BandIndex = item.BandIndex;
+      Hit.Kind = tlhBandEdge;
+      return;
+    }
+}
+
+// The sizing edge of the last band, just right of the band row.
+bool TCustomzmTreeList::HitBandRowEnd(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit) {
+  if (!JustRightOf(Info.BandRowRect, Info, Point(Hit.X, Hit.Y)) || !CanSizeBandAt(Info.Bands.back().BandIndex))
+    return false;
+  Hit.BandIndex = Info.Bands.back().BandIndex;
+  return true;
+}
+
+void TCustomzmTreeList::HitNewItemRow(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit) {
+  Hit.Kind = tlhNewItemRow;
+  for (const TzmTreeListHeaderDrawItem& item : Info.Headers)
+    if (Hit.X >= std::max(item.Bounds.Left, item.VisibleBounds.Left) &&
+        Hit.X < std::min(item.Bounds.Right, item.VisibleBounds.Right)) {
+      Hit.BandIndex = item.BandIndex;
+      Hit.ColumnIndex = item.ColumnIndex;
+      return;
+    }
+}
+
+// The indicator column, or without one the rows' sizing edges; false when neither takes the point.
+bool TCustomzmTreeList::HitIndicator(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit) {
+  TRect indicator = Info.IndicatorRect;
+  if (!FIndicatorVisible) indicator.Right = Info.RowsRect.Right;
+  if (indicator.Contains(Point(Hit.X, Hit.Y))) return HitIndicatorRow(Info, Hit);
+  // The bottom edge of the last row.
+  if (!HasExtra(zmxRowSizing) || Info.Rows.empty() || Hit.X < indicator.Left || Hit.X >= indicator.Right ||
+      Hit.Y < indicator.Bottom || Hit.Y - indicator.Bottom > kEdge)
+    return false;
+  Hit.Kind = tlhRowEdge;
+  Hit.RowIndex = static_cast<Integer>(Info.Rows.size()) - 1;
+  Hit.Node = Info.Rows.back().Node;
+  return true;
+}
+
+// A row's indicator cell or, where rows can be sized, its top or bottom edge (the top edge is the
+// row above's).
+bool TCustomzmTreeList::HitIndicatorRow(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit) {
+  bool rowEdges = HasExtra(zmxRowSizing);
+  Hit.Kind = tlhIndicator;
+  Integer top = Info.RowsRect.Top;
+  for (size_t i = 0; i < Info.Rows.size(); ++i) {
+    Integer bottom = top + Info.Rows[i].Height;
+    if (Hit.Y >= top && Hit.Y < bottom) {
+      Integer row = static_cast<Integer>(i);
+      if (rowEdges && i > 0 && Hit.Y - top < kEdge) --row;
+      if (rowEdges && (row != static_cast<Integer>(i) || bottom - Hit.Y <= kEdge)) Hit.Kind = tlhRowEdge;
+      Hit.RowIndex = row;
+      Hit.Node = Info.Rows[static_cast<size_t>(row)].Node;
+      break;
+    }
+    top = bottom;
+  }
+  if (FIndicatorVisible || Hit.Kind == tlhRowEdge) return true;
+  Hit.Kind = tlhNowhere;
+  Hit.RowIndex = -1;
+  Hit.Node = nullptr;
+  return false;
+}
+
+void TCustomzmTreeList::HitFooter(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit) {
+  Hit.Kind = tlhFooter;
+  for (const TzmTreeListHeaderDrawItem& item : Info.Headers) {
+    Integer top = Info.FooterRect.Top + FMetrics.FooterRowHeight * item.RowIndex - (item.RowIndex == 0 ? 1 : 0);
+    Integer bottom = Info.FooterRect.Top + FMetrics.FooterRowHeight * (item.RowIndex + item.RowSpan) + 3;
+    if (Hit.Y >= top && Hit.Y < bottom && Hit.X >= item.VisibleBounds.Left && Hit.X < item.VisibleBounds.Right) {
+      Hit.BandIndex = item.BandIndex;
+      Hit.ColumnIndex = item.ColumnIndex;
+      return;
+    }
+  }
 }
 
 void TCustomzmTreeList::HitHeader(const TzmTreeListDrawInfo& Info, TzmTreeListHitTestInfo& Hit) {

@@ -157,163 +157,183 @@ void TCustomzmTreeList::KeyDown(Word& Key, TShiftState Shift) {
     EndEditing();
     if (Key == VK_ESCAPE) return;
   }
-  bool ctrl = (Shift & ssCtrl) != 0, shift = (Shift & ssShift) != 0;
-  if (FNewItemRowFocused && (Key == VK_NEXT || Key == VK_DOWN)) {
-    SetNewItemRowFocused(false);
-    if (FTopNode) SetFocusedNodeColumn(FTopNode, FFocusedVisibleColumn, true);
-    if (!ctrl && !shift) {
-      ClearSelection();
-      SetSelectionAnchor(nullptr);
-      if (FFocusedNode) SetNodeSelected(FFocusedNode, true);
-    }
-    return;
-  }
-  if (FSearchActive && (Key == VK_BACK || Key == VK_ESCAPE || Key == VK_DELETE || (Key == VK_RETURN && (ctrl || shift)))) {
-    SyncSearchColumn();
-    if (Key == VK_ESCAPE) {
-      EndSearch();
-    } else if (Key == VK_DELETE) {
-      FSearchString.clear();
-    } else if (Key == VK_BACK) {
-      if (!FSearchString.empty()) FSearchString.pop_back();
-    } else {
-      DoIncrementalSearch(FSearchString, ctrl ? 2 : 1, false);
-    }
-    return;
-  }
-  bool ranged = Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || Key == VK_UP || Key == VK_DOWN;
-  Integer columns = GetVisibleColumnCount();
-  if (ctrl && !(shift && ranged && CanRangeSelect())) {
-    FRangeSelecting = false;
-    switch (Key) {
-      case VK_SPACE:
-        if (IsRowSelect() || !IsEditing()) {
-          SetNodeSelected(FFocusedNode, !IsNodeSelected(FFocusedNode));
-          SetSelectionAnchor(FFocusedNode);
-        }
-        break;
-      case VK_PRIOR: case VK_NEXT: MoveFocusByPage(Key == VK_NEXT); break;
-      case VK_HOME: SetFocusedAbsoluteIndex(0); break;
-      case VK_END: SetFocusedAbsoluteIndex(GetVisibleNodeCount() - 1); break;
-      case VK_LEFT: if (columns > 0) SetFocusedNodeColumn(FFocusedNode, 0, false); break;
-      case VK_RIGHT: if (columns > 0) SetFocusedNodeColumn(FFocusedNode, columns - 1, false); break;
-      case VK_UP:
-        if (FFocusedNode == GetFirstRootNode() && IsNewItemRowShown()) SetNewItemRowFocused(true);
-        else SetFocusedAbsoluteIndex(GetFocusedIndex() - 1);
-        break;
-      case VK_DOWN: SetFocusedAbsoluteIndex(GetFocusedIndex() + 1); break;
-      case VK_INSERT: CopySelectedToClipboard(); break;
-      default: break;
-    }
-    return;
-  }
-  // The next (or previous) tab-stop column from From, -1 past the end.
-  auto tabStop = [&](Integer From, Integer Step) {
-    for (Integer c = From + Step; c >= 0 && c < columns; c += Step)
-      if (GetColumnTabStop(GetVisibleColumn(c))) return c;
-    return Integer(-1);
-  };
-  auto wrapTo = [&](Integer Step) {
-    TzmTreeListNode* node = Step > 0 ? GetNextVisible(FFocusedNode) : GetPrevVisible(FFocusedNode);
-    if (node) SetFocusedNodeColumn(node, tabStop(Step > 0 ? -1 : columns, Step), true);
-  };
-  switch (Key) {
-    case VK_TAB: {
-      if (GetKeyState(VK_MENU) < 0) break;
-      Integer step = shift ? -1 : 1;
-      if (IsRowSelect()) {
-        ClearSelection();
-        SetFocusedAbsoluteIndex(GetFocusedIndex() + step);
-        break;
-      }
-      Integer next = tabStop(FFocusedVisibleColumn, step);
-      if (next >= 0) SetFocusedNodeColumn(FFocusedNode, next, true);
-      else if (IsTabWrapsToNextNode()) wrapTo(step);
-      break;
-    }
-    case VK_RETURN:
-      if (IsEnterMovesFocus()) {
-        Integer next = tabStop(FFocusedVisibleColumn, 1);
-        if (next >= 0) SetFocusedNodeColumn(FFocusedNode, next, true);
-        else wrapTo(1);
-        ShowEditor();
-      }
-      break;
-    case VK_ESCAPE:
-      ClearSelection();
-      break;
-    case VK_PRIOR:
-    case VK_NEXT:
-      ClearSelection();
-      if (shift && CanRangeSelect()) {
-        if (!FSelectionAnchorNode) SetSelectionAnchor(FFocusedNode);
-      } else {
-        SetSelectionAnchor(nullptr);
-      }
-      if (Key == VK_PRIOR && FFocusedNode == GetFirstRootNode() && IsNewItemRowShown()) SetNewItemRowFocused(true);
-      else MoveFocusByPage(Key == VK_NEXT);
-      if (shift && FSelectionAnchorNode) SelectRange(FSelectionAnchorNode, FFocusedNode);
-      break;
-    case VK_HOME:
-    case VK_END:
-      if (IsRowSelect() || shift)
-        FocusAndSelect(Key == VK_HOME ? GetFirstRootNode() : GetLastVisibleNode(), Shift);
-      else if (columns > 0)
-        SetFocusedNodeColumn(FFocusedNode, Key == VK_HOME ? 0 : columns - 1, true);
-      break;
-    case VK_LEFT:
-      if (IsRowSelect()) {
-        MakeNodeVisible(FFocusedNode);
-        if (FNewItemRowFocused) break;
-        if (FFocusedNode->GetExpanded()) {
-          FFocusedNode->SetExpanded(false);
-        } else if (FFocusedNode->GetPrevSibling() || !FFocusedNode->GetParent()) {
-          ClearSelection();
-          SetFocusedAbsoluteIndex(GetFocusedIndex() - 1);
-        } else {
-          ClearSelection();
-          SetFocusedNodeColumn(FFocusedNode->GetParent(), FFocusedVisibleColumn, true);
-          SetNodeSelected(FFocusedNode, true);
-        }
-      } else if (FFocusedVisibleColumn <= 0 && IsArrowWrapsToNextNode()) {
-        wrapTo(-1);
-      } else if (FFocusedVisibleColumn > 0) {
-        SetFocusedNodeColumn(FFocusedNode, FFocusedVisibleColumn - 1, true);
-      }
-      break;
-    case VK_RIGHT:
-      if (IsRowSelect()) {
-        MakeNodeVisible(FFocusedNode);
-        if (FNewItemRowFocused) break;
-        if (FFocusedNode->GetHasChildren() && FFocusedNode->GetExpanded() && FFocusedNode->GetCount() > 0) {
-          ClearSelection();
-          SetFocusedNodeColumn(FFocusedNode->GetFirstChild(), FFocusedVisibleColumn, true);
-          SetNodeSelected(FFocusedNode, true);
-        } else if (FFocusedNode->GetHasChildren()) {
-          FFocusedNode->SetExpanded(true);
-        } else {
-          ClearSelection();
-          SetFocusedAbsoluteIndex(GetFocusedIndex() + 1);
-        }
-      } else if (FFocusedVisibleColumn >= columns - 1 && IsArrowWrapsToNextNode()) {
-        wrapTo(1);
-      } else if (FFocusedVisibleColumn < columns - 1) {
-        SetFocusedNodeColumn(FFocusedNode, FFocusedVisibleColumn + 1, true);
-      }
-      break;
-    case VK_UP:
-    case VK_DOWN:
-      if (MoveInHeaderRows(Key == VK_UP)) break;
-      if (Key == VK_UP && FFocusedNode == GetFirstRootNode() && IsNewItemRowShown()) SetNewItemRowFocused(true);
-      else MoveFocusBy(Key == VK_UP ? -1 : 1, Shift);
-      break;
-    case VK_F2:
-      ShowEditor();
-      break;
-    default:
-      break;
-  }
+  if (FNewItemRowFocused && (Key == VK_NEXT || Key == VK_DOWN)) return LeaveNewItemRowDown(Shift);
+  if (FSearchActive && SearchKey(Key, Shift)) return;
+  if (IsCtrlKeyCommand(Key, Shift)) return CtrlKeyDown(Key);
+  NavigationKeyDown(Key, Shift);
   if (GetSelectedCount() == 0 && FFocusedNode) SetNodeSelected(FFocusedNode, true);
+}
+
+void TCustomzmTreeList::LeaveNewItemRowDown(TShiftState Shift) {
+  SetNewItemRowFocused(false);
+  if (FTopNode) SetFocusedNodeColumn(FTopNode, FFocusedVisibleColumn, true);
+  if (Shift & (ssCtrl | ssShift)) return;
+  ClearSelection();
+  SetSelectionAnchor(nullptr);
+  if (FFocusedNode) SetNodeSelected(FFocusedNode, true);
+}
+
+bool TCustomzmTreeList::SearchKey(Word Key, TShiftState Shift) {
+  bool modified = (Shift & (ssCtrl | ssShift)) != 0;
+  if (Key != VK_BACK && Key != VK_ESCAPE && Key != VK_DELETE && !(Key == VK_RETURN && modified)) return false;
+  SyncSearchColumn();
+  switch (Key) {
+    case VK_ESCAPE: EndSearch(); break;
+    case VK_DELETE: FSearchString.clear(); break;
+    case VK_BACK: if (!FSearchString.empty()) FSearchString.pop_back(); break;
+    default: DoIncrementalSearch(FSearchString, (Shift & ssCtrl) ? 2 : 1, false); break;
+  }
+  return true;
+}
+
+// Ctrl with a key is a command of its own, except Ctrl+Shift with a range key where ranges can
+// be selected.
+bool TCustomzmTreeList::IsCtrlKeyCommand(Word Key, TShiftState Shift) {
+  if (!(Shift & ssCtrl)) return false;
+  bool ranged = Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || Key == VK_UP || Key == VK_DOWN;
+  return !((Shift & ssShift) && ranged && CanRangeSelect());
+}
+
+void TCustomzmTreeList::CtrlKeyDown(Word Key) {
+  Integer columns = GetVisibleColumnCount();
+  FRangeSelecting = false;
+  switch (Key) {
+    case VK_SPACE:
+      if (IsRowSelect() || !IsEditing()) {
+        SetNodeSelected(FFocusedNode, !IsNodeSelected(FFocusedNode));
+        SetSelectionAnchor(FFocusedNode);
+      }
+      break;
+    case VK_PRIOR: case VK_NEXT: MoveFocusByPage(Key == VK_NEXT); break;
+    case VK_HOME: SetFocusedAbsoluteIndex(0); break;
+    case VK_END: SetFocusedAbsoluteIndex(GetVisibleNodeCount() - 1); break;
+    case VK_LEFT: if (columns > 0) SetFocusedNodeColumn(FFocusedNode, 0, false); break;
+    case VK_RIGHT: if (columns > 0) SetFocusedNodeColumn(FFocusedNode, columns - 1, false); break;
+    case VK_UP:
+      if (FFocusedNode == GetFirstRootNode() && IsNewItemRowShown()) SetNewItemRowFocused(true);
+      else SetFocusedAbsoluteIndex(GetFocusedIndex() - 1);
+      break;
+    case VK_DOWN: SetFocusedAbsoluteIndex(GetFocusedIndex() + 1); break;
+    case VK_INSERT: CopySelectedToClipboard(); break;
+    default: break;
+  }
+}
+
+void TCustomzmTreeList::NavigationKeyDown(Word Key, TShiftState Shift) {
+  switch (Key) {
+    case VK_TAB: if (GetKeyState(VK_MENU) >= 0) TabKeyDown((Shift & ssShift) ? -1 : 1); break;
+    case VK_RETURN: if (IsEnterMovesFocus()) EnterKeyDown(); break;
+    case VK_ESCAPE: ClearSelection(); break;
+    case VK_PRIOR:
+    case VK_NEXT: PageKeyDown(Key == VK_NEXT, Shift); break;
+    case VK_HOME:
+    case VK_END: HomeEndKeyDown(Key == VK_END, Shift); break;
+    case VK_LEFT: if (IsRowSelect()) CollapseOrFocusUp(); else MoveToColumnBy(-1); break;
+    case VK_RIGHT: if (IsRowSelect()) ExpandOrFocusDown(); else MoveToColumnBy(1); break;
+    case VK_UP:
+    case VK_DOWN: UpDownKeyDown(Key == VK_UP, Shift); break;
+    case VK_F2: ShowEditor(); break;
+    default: break;
+  }
+}
+
+Integer TCustomzmTreeList::NextTabStop(Integer From, Integer Step) {
+  Integer columns = GetVisibleColumnCount();
+  for (Integer c = From + Step; c >= 0 && c < columns; c += Step)
+    if (GetColumnTabStop(GetVisibleColumn(c))) return c;
+  return -1;
+}
+
+void TCustomzmTreeList::WrapToNextNode(Integer Step) {
+  TzmTreeListNode* node = Step > 0 ? GetNextVisible(FFocusedNode) : GetPrevVisible(FFocusedNode);
+  if (node) SetFocusedNodeColumn(node, NextTabStop(Step > 0 ? -1 : GetVisibleColumnCount(), Step), true);
+}
+
+void TCustomzmTreeList::TabKeyDown(Integer Step) {
+  if (IsRowSelect()) {
+    ClearSelection();
+    SetFocusedAbsoluteIndex(GetFocusedIndex() + Step);
+    return;
+  }
+  Integer next = NextTabStop(FFocusedVisibleColumn, Step);
+  if (next >= 0) SetFocusedNodeColumn(FFocusedNode, next, true);
+  else if (IsTabWrapsToNextNode()) WrapToNextNode(Step);
+}
+
+void TCustomzmTreeList::EnterKeyDown() {
+  Integer next = NextTabStop(FFocusedVisibleColumn, 1);
+  if (next >= 0) SetFocusedNodeColumn(FFocusedNode, next, true);
+  else WrapToNextNode(1);
+  ShowEditor();
+}
+
+void TCustomzmTreeList::PageKeyDown(bool Down, TShiftState Shift) {
+  bool shift = (Shift & ssShift) != 0;
+  ClearSelection();
+  if (shift && CanRangeSelect()) {
+    if (!FSelectionAnchorNode) SetSelectionAnchor(FFocusedNode);
+  } else {
+    SetSelectionAnchor(nullptr);
+  }
+  if (!Down && FFocusedNode == GetFirstRootNode() && IsNewItemRowShown()) SetNewItemRowFocused(true);
+  else MoveFocusByPage(Down);
+  if (shift && FSelectionAnchorNode) SelectRange(FSelectionAnchorNode, FFocusedNode);
+}
+
+void TCustomzmTreeList::HomeEndKeyDown(bool End, TShiftState Shift) {
+  Integer columns = GetVisibleColumnCount();
+  if (IsRowSelect() || (Shift & ssShift))
+    FocusAndSelect(End ? GetLastVisibleNode() : GetFirstRootNode(), Shift);
+  else if (columns > 0)
+    SetFocusedNodeColumn(FFocusedNode, End ? columns - 1 : 0, true);
+}
+
+// Left with row select: collapses the focused node, else goes to the row above (to the parent
+// from a first child).
+void TCustomzmTreeList::CollapseOrFocusUp() {
+  MakeNodeVisible(FFocusedNode);
+  if (FNewItemRowFocused) return;
+  if (FFocusedNode->GetExpanded()) {
+    FFocusedNode->SetExpanded(false);
+  } else if (FFocusedNode->GetPrevSibling() || !FFocusedNode->GetParent()) {
+    ClearSelection();
+    SetFocusedAbsoluteIndex(GetFocusedIndex() - 1);
+  } else {
+    ClearSelection();
+    SetFocusedNodeColumn(FFocusedNode->GetParent(), FFocusedVisibleColumn, true);
+    SetNodeSelected(FFocusedNode, true);
+  }
+}
+
+// Right with row select: goes into an expanded node, expands a collapsed one, else goes to the
+// row below.
+void TCustomzmTreeList::ExpandOrFocusDown() {
+  MakeNodeVisible(FFocusedNode);
+  if (FNewItemRowFocused) return;
+  if (FFocusedNode->GetHasChildren() && FFocusedNode->GetExpanded() && FFocusedNode->GetCount() > 0) {
+    ClearSelection();
+    SetFocusedNodeColumn(FFocusedNode->GetFirstChild(), FFocusedVisibleColumn, true);
+    SetNodeSelected(FFocusedNode, true);
+  } else if (FFocusedNode->GetHasChildren()) {
+    FFocusedNode->SetExpanded(true);
+  } else {
+    ClearSelection();
+    SetFocusedAbsoluteIndex(GetFocusedIndex() + 1);
+  }
+}
+
+// Left and Right between cells: the next cell, or over the row's end to the next node.
+void TCustomzmTreeList::MoveToColumnBy(Integer Step) {
+  Integer last = GetVisibleColumnCount() - 1;
+  bool atEnd = Step < 0 ? FFocusedVisibleColumn <= 0 : FFocusedVisibleColumn >= last;
+  if (atEnd && IsArrowWrapsToNextNode()) WrapToNextNode(Step);
+  else if (!atEnd) SetFocusedNodeColumn(FFocusedNode, FFocusedVisibleColumn + Step, true);
+}
+
+void TCustomzmTreeList::UpDownKeyDown(bool Up, TShiftState Shift) {
+  if (MoveInHeaderRows(Up)) return;
+  if (Up && FFocusedNode == GetFirstRootNode() && IsNewItemRowShown()) SetNewItemRowFocused(true);
+  else MoveFocusBy(Up ? -1 : 1, Shift);
 }
 
 void TCustomzmTreeList::KeyPress(char& Key) {

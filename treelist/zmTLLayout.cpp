@@ -24,6 +24,19 @@ TRect ClipHorz(TRect R, Integer Left, Integer Right) {
   return R;
 }
 
+// The fixed bands reach down to the rows, above the new-item row's gap.
+Integer FixedBandsBottom(const TzmTreeListDrawInfo& Info, const TzmTreeListMetrics& M) {
+  return Info.RowsRect.Top - (M.NewItemRowHeight > 0 ? M.NewItemRowGap : 0);
+}
+
+// Bands narrower than the band row end it, and the header and new-item rows, where they end.
+void EndBandRowAtBands(TzmTreeListDrawInfo& Info, Integer Total) {
+  TRect& bandRow = Info.BandRowRect;
+  bandRow.Right = Info.HeaderRect.Right = bandRow.Left + Total;
+  Info.EmptyRightRect = Rect(bandRow.Right, bandRow.Top, Info.ClientBounds.Right, Info.RowsRect.Bottom);
+  if (!Info.NewItemRowRect.IsEmpty()) Info.NewItemRowRect.Right = Info.EmptyRightRect.Left;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -298,69 +311,95 @@ void TCustomzmTreeList::ColumnLayoutInBand(TzmTreeListDrawInfo& Info, const TzmT
 void TCustomzmTreeList::CalcDrawInfo(TzmTreeListDrawInfo& Info) {
   Info = TzmTreeListDrawInfo();
   CalcAreaRects(Info);
-  const TzmTreeListMetrics& m = FMetrics;
-  Integer count = GetVisibleBandCount();
-  Integer left = count > 0 ? GetLeftFixedBandIndex() : -1, right = count > 0 ? GetRightFixedBandIndex() : -1;
-  Integer total = GetTotalBandsWidth(), lead = GetLeadingWidth();
-  TRect& bandRow = Info.BandRowRect;
-  Integer rangeLeft = bandRow.Left, rangeRight = bandRow.Right;
-  Integer fixedBottom = Info.RowsRect.Top - (m.NewItemRowHeight > 0 ? m.NewItemRowGap : 0);
-  Info.Bands.reserve(static_cast<size_t>(count));
+  Integer count = GetVisibleBandCount(), total = GetTotalBandsWidth();
+  LayoutBands(Info, count, total);
+  LayoutHeaders(Info);
+  LayoutContentEdges(Info, total, LayoutRows(Info));
+  if (count > 0) Info.IndentClipWidth = CalcIndentClipWidth(Info);
+  Info.GridLineWidth = FShowGrid ? GetRowSeparatorWidth() : 0;
+  Info.BandRowRect = Zeroed(Info.BandRowRect);
+  Info.BandCornerRect = Zeroed(Info.BandCornerRect);
+  Info.HeaderRect = Zeroed(Info.HeaderRect);
+  Info.HeaderCornerRect = Zeroed(Info.HeaderCornerRect);
+}
 
-  if (left >= 0) {
-    Integer width = GetBandDisplayWidth(left) + lead;
-    Info.LeftFixedRect = Rect(bandRow.Left, bandRow.Top, bandRow.Left + width, fixedBottom);
-    TzmTreeListBandDrawItem item;
-    item.BandIndex = left;
-    item.Bounds = Rect(bandRow.Left, bandRow.Top, Info.LeftFixedRect.Right - m.FixedBandSeparatorWidth, bandRow.Bottom);
-    item.VisibleBounds = item.Bounds;
-    Info.Bands.push_back(item);
-    Info.LeftFixedItem = 0;
-    rangeLeft = bandRow.Left + width;
-  }
-  if (total < bandRow.Width()) {
-    bandRow.Right = Info.HeaderRect.Right = bandRow.Left + total;
-    Info.EmptyRightRect = Rect(bandRow.Right, bandRow.Top, Info.ClientBounds.Right, Info.RowsRect.Bottom);
-    if (!Info.NewItemRowRect.IsEmpty()) Info.NewItemRowRect.Right = Info.EmptyRightRect.Left;
-  }
-  if (right >= 0) {
-    Integer width = GetBandDisplayWidth(right);
-    Integer x = std::max(bandRow.Right - width, std::max(Info.LeftFixedRect.Right, Info.IndicatorRect.Right));
-    Info.RightFixedRect = Rect(x, bandRow.Top, x + width, fixedBottom);
-    rangeRight = x;
-  }
-  Integer x = -FHorzOffset, rangeWidth = rangeRight - rangeLeft;
-  for (Integer b = left >= 0 ? left + 1 : 0; b < (right >= 0 ? right : count) && x <= rangeWidth; ++b) {
+void TCustomzmTreeList::LayoutBands(TzmTreeListDrawInfo& Info, Integer Count, Integer Total) {
+  Integer left = Count > 0 ? GetLeftFixedBandIndex() : -1, right = Count > 0 ? GetRightFixedBandIndex() : -1;
+  // The scrolling bands' range; without a right fixed band it reaches the band row's first end.
+  Integer rangeLeft = Info.BandRowRect.Left, rangeRight = Info.BandRowRect.Right;
+  Info.Bands.reserve(static_cast<size_t>(Count));
+  if (left >= 0) rangeLeft = AddLeftFixedBand(Info, left);
+  if (Total < Info.BandRowRect.Width()) EndBandRowAtBands(Info, Total);
+  if (right >= 0) rangeRight = PlaceRightFixedBand(Info, right);
+  size_t fixedItems = Info.Bands.size();
+  AddScrollingBands(Info, left >= 0 ? left + 1 : 0, right >= 0 ? right : Count, rangeLeft, rangeRight);
+  if (right < 0) return;
+  if (Info.Bands.size() > fixedItems) Info.LastScrollingItem = static_cast<Integer>(Info.Bands.size()) - 1;
+  AddRightFixedBand(Info, right);
+}
+
+Integer TCustomzmTreeList::AddLeftFixedBand(TzmTreeListDrawInfo& Info, Integer Band) {
+  const TRect& bandRow = Info.BandRowRect;
+  Integer width = GetBandDisplayWidth(Band) + GetLeadingWidth();
+  Info.LeftFixedRect = Rect(bandRow.Left, bandRow.Top, bandRow.Left + width, FixedBandsBottom(Info, FMetrics));
+  TzmTreeListBandDrawItem item;
+  item.BandIndex = Band;
+  item.Bounds =
+      Rect(bandRow.Left, bandRow.Top, Info.LeftFixedRect.Right - FMetrics.FixedBandSeparatorWidth, bandRow.Bottom);
+  item.VisibleBounds = item.Bounds;
+  Info.Bands.push_back(item);
+  Info.LeftFixedItem = 0;
+  return bandRow.Left + width;
+}
+
+Integer TCustomzmTreeList::PlaceRightFixedBand(TzmTreeListDrawInfo& Info, Integer Band) {
+  const TRect& bandRow = Info.BandRowRect;
+  Integer width = GetBandDisplayWidth(Band);
+  Integer x = std::max(bandRow.Right - width, std::max(Info.LeftFixedRect.Right, Info.IndicatorRect.Right));
+  Info.RightFixedRect = Rect(x, bandRow.Top, x + width, FixedBandsBottom(Info, FMetrics));
+  return x;
+}
+
+void TCustomzmTreeList::AddScrollingBands(TzmTreeListDrawInfo& Info, Integer First, Integer End, Integer RangeLeft,
+                                          Integer RangeRight) {
+  const TRect& bandRow = Info.BandRowRect;
+  Integer lead = GetLeadingWidth(), x = -FHorzOffset, rangeWidth = RangeRight - RangeLeft;
+  for (Integer b = First; b < End && x <= rangeWidth; ++b) {
     Integer width = GetBandDisplayWidth(b) + (b == 0 ? lead : 0);
     if (Overlaps(x, x + width, 0, rangeWidth)) {
       TzmTreeListBandDrawItem item;
       item.BandIndex = b;
-      item.Bounds = Rect(rangeLeft + x, bandRow.Top, rangeLeft + x + width, bandRow.Bottom);
-      item.VisibleBounds = ClipHorz(item.Bounds, rangeLeft, rangeRight);
+      item.Bounds = Rect(RangeLeft + x, bandRow.Top, RangeLeft + x + width, bandRow.Bottom);
+      item.VisibleBounds = ClipHorz(item.Bounds, RangeLeft, RangeRight);
       Info.Bands.push_back(item);
-      if (right >= 0) Info.LastScrollingItem = static_cast<Integer>(Info.Bands.size()) - 1;
     }
     x += width;
   }
-  if (right >= 0) {
-    TzmTreeListBandDrawItem item;
-    item.BandIndex = right;
-    item.Bounds = Rect(Info.RightFixedRect.Left + m.FixedBandSeparatorWidth, bandRow.Top, Info.RightFixedRect.Right,
-                       bandRow.Bottom);
-    item.VisibleBounds = item.Bounds;
-    item.VisibleBounds.Right = bandRow.Right;
-    Info.Bands.push_back(item);
-    Info.RightFixedItem = static_cast<Integer>(Info.Bands.size()) - 1;
-  }
+}
 
-  Integer panelBottom = bandRow.Bottom + GetHeaderPanelRowCount() * m.HeaderRowHeight;
+void TCustomzmTreeList::AddRightFixedBand(TzmTreeListDrawInfo& Info, Integer Band) {
+  const TRect& bandRow = Info.BandRowRect;
+  TzmTreeListBandDrawItem item;
+  item.BandIndex = Band;
+  item.Bounds = Rect(Info.RightFixedRect.Left + FMetrics.FixedBandSeparatorWidth, bandRow.Top,
+                     Info.RightFixedRect.Right, bandRow.Bottom);
+  item.VisibleBounds = item.Bounds;
+  item.VisibleBounds.Right = bandRow.Right;
+  Info.Bands.push_back(item);
+  Info.RightFixedItem = static_cast<Integer>(Info.Bands.size()) - 1;
+}
+
+// Each band's columns, or the empty part of a band without columns.
+void TCustomzmTreeList::LayoutHeaders(TzmTreeListDrawInfo& Info) {
+  Integer lead = GetLeadingWidth();
+  Integer panelBottom = Info.BandRowRect.Bottom + GetHeaderPanelRowCount() * FMetrics.HeaderRowHeight;
   for (const TzmTreeListBandDrawItem& item : Info.Bands) {
     Integer width = GetBandDisplayWidth(item.BandIndex) + (item.BandIndex == 0 ? lead : 0);
     if (GetHeaderRowCount(item.BandIndex) >= 1) {
       ColumnLayoutInBand(Info, item, width);
       continue;
     }
-    TRect bounds = Rect(item.Bounds.Left, bandRow.Bottom, item.Bounds.Left + width, panelBottom);
+    TRect bounds = Rect(item.Bounds.Left, Info.BandRowRect.Bottom, item.Bounds.Left + width, panelBottom);
     if (!Overlaps(bounds.Left, bounds.Right, item.VisibleBounds.Left, item.VisibleBounds.Right)) continue;
     TzmTreeListEmptyBandDrawItem empty;
     empty.BandIndex = item.BandIndex;
@@ -368,47 +407,55 @@ void TCustomzmTreeList::CalcDrawInfo(TzmTreeListDrawInfo& Info) {
     empty.Clipped = item.VisibleBounds.Right < bounds.Right;
     Info.EmptyBands.push_back(empty);
   }
+}
 
-  // Rows: the array grows with the rows, whatever their heights.
+// Rows: the array grows with the rows, whatever their heights. Answers where the last row ends.
+Integer TCustomzmTreeList::LayoutRows(TzmTreeListDrawInfo& Info) {
   Integer y = Info.RowsRect.Top;
   bool autoHeight = IsAutoRowHeight();
   for (TzmTreeListNode* node = FTopNode; node && y < Info.RowsRect.Bottom; node = GetNextVisible(node)) {
-    TzmTreeListRowDrawItem row;
-    row.Node = node;
-    row.FullRow = IsNodeFullRow(node);
-    row.Selected = node->GetSelected();
-    row.Height = GetNodeRowHeight(node, m.RowHeight, false);
-    row.FooterCount = GetNodeFooterCount(node);
-    row.FooterHeight = row.FooterCount * m.NodeFooterHeight;
-    row.RowFlag = GetNodeRowFlag(node, row.Selected);
-    row.PreviewLines = IsPreviewShown() ? GetNodePreviewLineCount(node) : 0;
-    row.LineCount = autoHeight ? node->GetCachedLineCount() : -1;
-    Info.Rows.push_back(row);
-    y += std::max(row.Height, 1);
+    Info.Rows.push_back(RowDrawItem(node, autoHeight));
+    y += std::max(Info.Rows.back().Height, 1);
   }
-  Info.ContentRight = total + Info.RowsRect.Left - 1 - (left < 0 ? FHorzOffset : 0);
-  if (right >= 0) Info.ContentRight = std::min(Info.ContentRight, Info.RowsRect.Right - 1);
-  if (y < Info.RowsRect.Bottom) {
-    Info.LastRowBottom = y - 1;
-    Info.BelowRowsRect = Rect(Info.ClientBounds.Left, y, Info.ContentRight + 1, Info.RowsRect.Bottom);
-    Info.IndicatorRect.Bottom = y;
-  } else {
+  return y;
+}
+
+TzmTreeListRowDrawItem TCustomzmTreeList::RowDrawItem(TzmTreeListNode* Node, bool AutoHeight) {
+  const TzmTreeListMetrics& m = FMetrics;
+  TzmTreeListRowDrawItem row;
+  row.Node = Node;
+  row.FullRow = IsNodeFullRow(Node);
+  row.Selected = Node->GetSelected();
+  row.Height = GetNodeRowHeight(Node, m.RowHeight, false);
+  row.FooterCount = GetNodeFooterCount(Node);
+  row.FooterHeight = row.FooterCount * m.NodeFooterHeight;
+  row.RowFlag = GetNodeRowFlag(Node, row.Selected);
+  row.PreviewLines = IsPreviewShown() ? GetNodePreviewLineCount(Node) : 0;
+  row.LineCount = AutoHeight ? Node->GetCachedLineCount() : -1;
+  return row;
+}
+
+// Where the bands' content ends, and the empty area below the last row.
+void TCustomzmTreeList::LayoutContentEdges(TzmTreeListDrawInfo& Info, Integer Total, Integer RowsEnd) {
+  Info.ContentRight = Total + Info.RowsRect.Left - 1 - (Info.LeftFixedItem < 0 ? FHorzOffset : 0);
+  if (Info.RightFixedItem >= 0) Info.ContentRight = std::min(Info.ContentRight, Info.RowsRect.Right - 1);
+  if (RowsEnd >= Info.RowsRect.Bottom) {
     Info.LastRowBottom = -1;
+    return;
   }
-  if (count > 0) {
-    Info.IndentClipWidth = GetBandDisplayWidth(0) + lead;
-    if (left >= 0)
-      Info.IndentClipWidth =
-          std::min(Info.IndentClipWidth, Info.LeftFixedRect.Right - m.FixedBandSeparatorWidth - Info.RowsRect.Left);
-    if (right >= 0)
-      Info.IndentClipWidth = std::min(Info.IndentClipWidth,
-                                      Info.RightFixedRect.Left + (left < 0 ? FHorzOffset : 0) - Info.RowsRect.Left);
-  }
-  Info.GridLineWidth = FShowGrid ? GetRowSeparatorWidth() : 0;
-  Info.BandRowRect = Zeroed(Info.BandRowRect);
-  Info.BandCornerRect = Zeroed(Info.BandCornerRect);
-  Info.HeaderRect = Zeroed(Info.HeaderRect);
-  Info.HeaderCornerRect = Zeroed(Info.HeaderCornerRect);
+  Info.LastRowBottom = RowsEnd - 1;
+  Info.BelowRowsRect = Rect(Info.ClientBounds.Left, RowsEnd, Info.ContentRight + 1, Info.RowsRect.Bottom);
+  Info.IndicatorRect.Bottom = RowsEnd;
+}
+
+// The first band's width, cut where a fixed band or its separator begins.
+Integer TCustomzmTreeList::CalcIndentClipWidth(const TzmTreeListDrawInfo& Info) {
+  Integer width = GetBandDisplayWidth(0) + GetLeadingWidth();
+  if (Info.LeftFixedItem >= 0)
+    width = std::min(width, Info.LeftFixedRect.Right - FMetrics.FixedBandSeparatorWidth - Info.RowsRect.Left);
+  if (Info.RightFixedItem >= 0)
+    width = std::min(width, Info.RightFixedRect.Left + (Info.LeftFixedItem < 0 ? FHorzOffset : 0) - Info.RowsRect.Left);
+  return width;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -184,190 +184,229 @@ void TCustomzmTreeList::SetExternalDragObject(TDragObject* Value) {
 
 bool TCustomzmTreeList::HandleWindowMessage(TMessage& Message) {
   switch (Message.Msg) {
-    case WM_ERASEBKGND:
-      Message.Result = 1;
-      return true;
+    case WM_ERASEBKGND: Message.Result = 1; return true;
     case WM_HSCROLL:
-    case WM_VSCROLL:
-      ScrollMessage(Message.Msg == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(Message.WParam));
-      Message.Result = 0;
-      return true;
-    case WM_NCHITTEST:
-      inherited::WndProc(Message);
-      FHintPoint = Point(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
-      return true;
-    case WM_SETCURSOR:
-      if (LOWORD(Message.LParam) == HTCLIENT) {
-        if (FInteractionState == tlsIdle || FInteractionState == tlsEditing) {
-          TzmTreeListHitTestInfo hit;
-          CalcHitTest(ScreenToClient(FHintPoint), hit);
-          TCursor cursor = crDefault;
-          if (hit.Kind == tlhBandRowEdge || hit.Kind == tlhHeaderRowEdge || hit.Kind == tlhRowEdge) cursor = crVSplit;
-          else if (hit.Kind == tlhHeaderEdge || (hit.Kind == tlhBandEdge && hit.BandIndex >= 0)) cursor = crHSplit;
-          if (cursor != crDefault) {
-            ::SetCursor(Screen->GetCursors(cursor));
-            Message.Result = 1;
-            return true;
-          }
-        } else if (IsSizingState(FInteractionState)) {
-          bool horz = FInteractionState == tlsColumnSizing || FInteractionState == tlsBandSizing;
-          ::SetCursor(Screen->GetCursors(horz ? crHSplit : crVSplit));
-          Message.Result = 1;
-          return true;
-        }
-      }
-      return false;
-    case WM_NCCALCSIZE:
-      if (FBorderKind == 1 && FFrameLook != zmflStandard && Message.LParam) {
-        auto* rect = reinterpret_cast<RECT*>(Message.LParam);
-        *rect = {rect->Left + 1, rect->Top + 1, rect->Right - 1, rect->Bottom - 1};
-      }
-      return false;
-    case WM_NCPAINT: {
-      inherited::WndProc(Message);
-      if (FFrameLook == zmflStandard || FBorderKind != 1 || !HandleAllocated()) return true;
-      HDC dc = GetWindowDC(GetHandle());
-      RECT window;
-      GetWindowRect(GetHandle(), &window);
-      TRect r{0, 0, window.Width(), window.Height()};
-      if (FFrameLook == zmflUltraFlat) FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
-      else DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_FLAT);
-      DWORD style = static_cast<DWORD>(GetWindowLong(GetHandle(), GWL_STYLE));
-      if ((style & (WS_HSCROLL | WS_VSCROLL)) == (WS_HSCROLL | WS_VSCROLL)) {
-        Integer w = GetSystemMetrics(SM_CXVSCROLL), h = GetSystemMetrics(SM_CYHSCROLL);
-        TRect corner{r.Right - 1 - w, r.Bottom - 1 - h, r.Right - 1, r.Bottom - 1};
-        FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
-      }
-      ReleaseDC(GetHandle(), dc);
-      return true;
-    }
-    case WM_SETFOCUS: {
-      TAliveToken alive = AliveToken();
-      inherited::WndProc(Message);
-      if (!alive) return true;
-      if (!FFocusedNode && FTopNode) FFocusedNode = FTopNode;
-      if (!IsRowSelect() && FFocusedVisibleColumn < 0 && GetVisibleColumnCount() > 0) {
-        FFocusedVisibleColumn = 0;
-        FFocusedColumnCache = -1;
-      }
-      bool fromEditor = FActiveEditor && FActiveEditor->HandleAllocated() &&
-                        reinterpret_cast<HWND>(Message.WParam) == FActiveEditor->GetHandle();
-      if (!fromEditor) {
-        if (FFocusedNode) InvalidateNode(FFocusedNode, false);
-        PlaceEditor(false);
-      }
-      if (IsMultiSelect() && GetSelectedCount() > 0) InvalidateSelection();
-      if (IsNewItemRowShown()) Invalidate();
-      return true;
-    }
-    case WM_KILLFOCUS: {
-      TAliveToken alive = AliveToken();
-      inherited::WndProc(Message);
-      if (!alive) return true;
-      HWND target = reinterpret_cast<HWND>(Message.WParam);
-      if (FActiveEditor && FActiveEditor->HandleAllocated() && target == FActiveEditor->GetHandle()) return true;
-      if (FFocusedNode) InvalidateNode(FFocusedNode, false);
-      if (FActiveEditor) LeaveEditing();
-      if (IsMultiSelect() && GetSelectedCount() > 0) InvalidateSelection();
-      if (IsNewItemRowShown()) Invalidate();
-      if (FInteractionState == tlsNodeDown) SetInteractionState(tlsIdle);
-      return true;
-    }
-    case WM_CANCELMODE:
-      CancelInteraction();
-      return false;
-    case CM_CANCELMODE:
-      CancelInteraction();
-      if (FActiveEditor) FActiveEditor->Perform(CM_CANCELMODE, Message.WParam, Message.LParam);
-      return false;
-    case WM_DESTROY:
-      CancelHint();
-      return false;
-    case WM_LBUTTONDOWN: {
-      KillEditorTimer();
-      TAliveToken alive = AliveToken();
-      inherited::WndProc(Message);
-      if (alive && FActiveEditor) FActiveEditor->SetOpenClickTime(GetMessageTime());
-      return true;
-    }
-    case WM_IME_STARTCOMPOSITION: {
-      TAliveToken alive = AliveToken();
-      inherited::WndProc(Message);
-      if (alive && FInteractionState == tlsIdle) ShowEditor();
-      return true;
-    }
+    case WM_VSCROLL: WMScroll(Message); return true;
+    case WM_NCHITTEST: WMNCHitTest(Message); return true;
+    case WM_SETCURSOR: return WMSetCursor(Message);
+    case WM_NCCALCSIZE: WMNCCalcSize(Message); return false;
+    case WM_NCPAINT: WMNCPaint(Message); return true;
+    case WM_SETFOCUS: WMSetFocus(Message); return true;
+    case WM_KILLFOCUS: WMKillFocus(Message); return true;
+    case WM_CANCELMODE: CancelInteraction(); return false;
+    case CM_CANCELMODE: CMCancelMode(Message); return false;
+    case WM_DESTROY: CancelHint(); return false;
+    case WM_LBUTTONDOWN: WMLButtonDown(Message); return true;
+    case WM_IME_STARTCOMPOSITION: WMImeStartComposition(Message); return true;
     case CM_COLORCHANGED:
-    case CM_FONTCHANGED:
-      inherited::WndProc(Message);
-      LayoutChanged();
-      return true;
-    case CM_CTL3DCHANGED:
-      inherited::WndProc(Message);
-      if (FBorderKind == 1 && FFrameLook == zmflStandard && HandleAllocated()) RecreateWnd();
-      return true;
-    case CM_DESIGNHITTEST: {
-      TzmTreeListHitTestInfo hit;
-      CalcHitTest(Point(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)), hit);
-      bool edge = hit.Kind == tlhHeader || hit.Kind == tlhHeaderEdge || hit.Kind == tlhBand ||
-                  hit.Kind == tlhBandEdge || hit.Kind == tlhBandRowEdge || hit.Kind == tlhHeaderRowEdge ||
-                  hit.Kind == tlhRowEdge;
-      bool busy = FInteractionState != tlsIdle && FInteractionState != tlsEditing &&
-                  FInteractionState != tlsNodeDragging && FInteractionState != tlsNodeDown &&
-                  FInteractionState != tlsHeaderButtonDown && FInteractionState != tlsBandButtonDown &&
-                  FInteractionState < tlsDropDownButtonDown;
-      Message.Result = edge || busy ? 1 : 0;
-      return true;
-    }
-    case CM_DRAG: {
-      auto* rec = reinterpret_cast<TDragRec*>(Message.LParam);
-      bool copy = CanDragCopy() && GetKeyState(VK_CONTROL) < 0;
-      TCursor cursor = GetSelectedCount() > 1 ? (copy ? crzmTLMultiDragCopy : crMultiDrag)
-                                              : (copy ? crzmTLDragCopy : crDrag);
-      if (FInteractionState == tlsNodeDragging) SetDragCursor(cursor);
-      TAliveToken alive = AliveToken();
-      inherited::WndProc(Message);
-      if (!alive || FInteractionState == tlsNodeDragging || !rec) return true;
-      auto kind = static_cast<TDragMessage>(Message.WParam);
-      if (kind == dmDragEnter && OnDragOver) SetExternalDragObject(rec->Source);
-      else if (kind == dmDragLeave || kind == dmDragDrop) SetExternalDragObject(nullptr);
-      return true;
-    }
-    case CM_MOUSEENTER: {
-      inherited::WndProc(Message);
-      TPoint cursor;
-      GetCursorPos(&cursor);
-      TzmTreeListHitTestInfo hit;
-      CalcHitTest(ScreenToClient(cursor), hit);
-      UpdateHotSpot(hit);
-      return true;
-    }
-    case CM_MOUSELEAVE:
-      inherited::WndProc(Message);
-      UpdateHotSpot(TzmTreeListHitTestInfo());
-      CancelHint();
-      return true;
-    case CM_PARENTFONTCHANGED:
-      inherited::WndProc(Message);
-      if (GetParentFont()) {
-        TUpdateScope update(this);
-        FBandCaptionFont->Assign(GetFont());
-        FHeaderCaptionFont->Assign(GetFont());
-        FPreviewTextFont->SetName(GetFont()->GetName());
-        FPreviewTextFont->SetSize(GetFont()->GetSize());
-        FPreviewTextFont->SetStyle(GetFont()->GetStyle());
-        FPreviewTextFont->SetColor(clBlue);
-      }
-      LayoutChanged();
-      return true;
-    case CM_CURSORCHANGED:
-      inherited::WndProc(Message);
-      if (!FCursorChanging) FRestCursor = GetCursor();
-      return true;
-    case CM_SYSCOLORCHANGE:
-      inherited::WndProc(Message);
-      CreateExpandButtonGlyphs();
-      return true;
-    default:
-      return false;
+    case CM_FONTCHANGED: CMFontChanged(Message); return true;
+    case CM_CTL3DCHANGED: CMCtl3DChanged(Message); return true;
+    case CM_DESIGNHITTEST: CMDesignHitTest(Message); return true;
+    case CM_DRAG: CMDrag(Message); return true;
+    case CM_MOUSEENTER: CMMouseEnter(Message); return true;
+    case CM_MOUSELEAVE: CMMouseLeave(Message); return true;
+    case CM_PARENTFONTCHANGED: CMParentFontChanged(Message); return true;
+    case CM_CURSORCHANGED: CMCursorChanged(Message); return true;
+    case CM_SYSCOLORCHANGE: CMSysColorChange(Message); return true;
+    default: return false;
   }
+}
+
+void TCustomzmTreeList::WMScroll(TMessage& Message) {
+  ScrollMessage(Message.Msg == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(Message.WParam));
+  Message.Result = 0;
+}
+
+// Keeps the pointer's screen position for the cursor and the hints.
+void TCustomzmTreeList::WMNCHitTest(TMessage& Message) {
+  inherited::WndProc(Message);
+  FHintPoint = Point(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+}
+
+bool TCustomzmTreeList::WMSetCursor(TMessage& Message) {
+  if (LOWORD(Message.LParam) != HTCLIENT) return false;
+  TCursor cursor = SizingCursor();
+  if (cursor == crDefault) return false;
+  ::SetCursor(Screen->GetCursors(cursor));
+  Message.Result = 1;
+  return true;
+}
+
+TCursor TCustomzmTreeList::SizingCursor() {
+  if (IsSizingState(FInteractionState)) {
+    bool horz = FInteractionState == tlsColumnSizing || FInteractionState == tlsBandSizing;
+    return horz ? crHSplit : crVSplit;
+  }
+  if (FInteractionState != tlsIdle && FInteractionState != tlsEditing) return crDefault;
+  TzmTreeListHitTestInfo hit;
+  CalcHitTest(ScreenToClient(FHintPoint), hit);
+  if (hit.Kind == tlhBandRowEdge || hit.Kind == tlhHeaderRowEdge || hit.Kind == tlhRowEdge) return crVSplit;
+  if (hit.Kind == tlhHeaderEdge || (hit.Kind == tlhBandEdge && hit.BandIndex >= 0)) return crHSplit;
+  return crDefault;
+}
+
+// The flat looks draw a one-pixel frame of their own in place of the sunken edge.
+void TCustomzmTreeList::WMNCCalcSize(TMessage& Message) {
+  if (FBorderKind != 1 || FFrameLook == zmflStandard || !Message.LParam) return;
+  auto* rect = reinterpret_cast<RECT*>(Message.LParam);
+  *rect = {rect->Left + 1, rect->Top + 1, rect->Right - 1, rect->Bottom - 1};
+}
+
+void TCustomzmTreeList::WMNCPaint(TMessage& Message) {
+  inherited::WndProc(Message);
+  if (FFrameLook == zmflStandard || FBorderKind != 1 || !HandleAllocated()) return;
+  HDC dc = GetWindowDC(GetHandle());
+  RECT window;
+  GetWindowRect(GetHandle(), &window);
+  TRect r{0, 0, window.Width(), window.Height()};
+  if (FFrameLook == zmflUltraFlat) FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+  else DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_FLAT);
+  PaintScrollBarCorner(dc, r);
+  ReleaseDC(GetHandle(), dc);
+}
+
+// The corner between two scroll bars, inside the one-pixel frame.
+void TCustomzmTreeList::PaintScrollBarCorner(HDC DC, const TRect& Window) {
+  DWORD style = static_cast<DWORD>(GetWindowLong(GetHandle(), GWL_STYLE));
+  if ((style & (WS_HSCROLL | WS_VSCROLL)) != (WS_HSCROLL | WS_VSCROLL)) return;
+  Integer w = GetSystemMetrics(SM_CXVSCROLL), h = GetSystemMetrics(SM_CYHSCROLL);
+  TRect corner{Window.Right - 1 - w, Window.Bottom - 1 - h, Window.Right - 1, Window.Bottom - 1};
+  FillRect(DC, &corner, GetSysColorBrush(COLOR_BTNFACE));
+}
+
+void TCustomzmTreeList::WMSetFocus(TMessage& Message) {
+  TAliveToken alive = AliveToken();
+  inherited::WndProc(Message);
+  if (!alive) return;
+  if (!FFocusedNode && FTopNode) FFocusedNode = FTopNode;
+  if (!IsRowSelect() && FFocusedVisibleColumn < 0 && GetVisibleColumnCount() > 0) {
+    FFocusedVisibleColumn = 0;
+    FFocusedColumnCache = -1;
+  }
+  if (!IsEditorWindow(reinterpret_cast<HWND>(Message.WParam))) {
+    if (FFocusedNode) InvalidateNode(FFocusedNode, false);
+    PlaceEditor(false);
+  }
+  InvalidateFocusColours();
+}
+
+void TCustomzmTreeList::WMKillFocus(TMessage& Message) {
+  TAliveToken alive = AliveToken();
+  inherited::WndProc(Message);
+  if (!alive || IsEditorWindow(reinterpret_cast<HWND>(Message.WParam))) return;
+  if (FFocusedNode) InvalidateNode(FFocusedNode, false);
+  if (FActiveEditor) LeaveEditing();
+  InvalidateFocusColours();
+  if (FInteractionState == tlsNodeDown) SetInteractionState(tlsIdle);
+}
+
+bool TCustomzmTreeList::IsEditorWindow(HWND Window) {
+  return FActiveEditor && FActiveEditor->HandleAllocated() && Window == FActiveEditor->GetHandle();
+}
+
+// What paints differently with the focus within: the selected nodes and the new-item row.
+void TCustomzmTreeList::InvalidateFocusColours() {
+  if (IsMultiSelect() && GetSelectedCount() > 0) InvalidateSelection();
+  if (IsNewItemRowShown()) Invalidate();
+}
+
+void TCustomzmTreeList::CMCancelMode(TMessage& Message) {
+  CancelInteraction();
+  if (FActiveEditor) FActiveEditor->Perform(CM_CANCELMODE, Message.WParam, Message.LParam);
+}
+
+void TCustomzmTreeList::WMLButtonDown(TMessage& Message) {
+  KillEditorTimer();
+  TAliveToken alive = AliveToken();
+  inherited::WndProc(Message);
+  if (alive && FActiveEditor) FActiveEditor->SetOpenClickTime(GetMessageTime());
+}
+
+void TCustomzmTreeList::WMImeStartComposition(TMessage& Message) {
+  TAliveToken alive = AliveToken();
+  inherited::WndProc(Message);
+  if (alive && FInteractionState == tlsIdle) ShowEditor();
+}
+
+void TCustomzmTreeList::CMFontChanged(TMessage& Message) {
+  inherited::WndProc(Message);
+  LayoutChanged();
+}
+
+void TCustomzmTreeList::CMCtl3DChanged(TMessage& Message) {
+  inherited::WndProc(Message);
+  if (FBorderKind == 1 && FFrameLook == zmflStandard && HandleAllocated()) RecreateWnd();
+}
+
+// Answers 1 where a designer leaves the mouse to the control: headers, bands, sizing edges, and
+// while an interaction of its own runs.
+void TCustomzmTreeList::CMDesignHitTest(TMessage& Message) {
+  TzmTreeListHitTestInfo hit;
+  CalcHitTest(Point(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)), hit);
+  bool edge = hit.Kind == tlhHeader || hit.Kind == tlhHeaderEdge || hit.Kind == tlhBand ||
+              hit.Kind == tlhBandEdge || hit.Kind == tlhBandRowEdge || hit.Kind == tlhHeaderRowEdge ||
+              hit.Kind == tlhRowEdge;
+  bool busy = FInteractionState != tlsIdle && FInteractionState != tlsEditing &&
+              FInteractionState != tlsNodeDragging && FInteractionState != tlsNodeDown &&
+              FInteractionState != tlsHeaderButtonDown && FInteractionState != tlsBandButtonDown &&
+              FInteractionState < tlsDropDownButtonDown;
+  Message.Result = edge || busy ? 1 : 0;
+}
+
+// The drag cursor of the control's own node drag; a drag from elsewhere marks the drop target.
+void TCustomzmTreeList::CMDrag(TMessage& Message) {
+  auto* rec = reinterpret_cast<TDragRec*>(Message.LParam);
+  if (FInteractionState == tlsNodeDragging) SetDragCursor(NodeDragCursor());
+  TAliveToken alive = AliveToken();
+  inherited::WndProc(Message);
+  if (!alive || FInteractionState == tlsNodeDragging || !rec) return;
+  auto kind = static_cast<TDragMessage>(Message.WParam);
+  if (kind == dmDragEnter && OnDragOver) SetExternalDragObject(rec->Source);
+  else if (kind == dmDragLeave || kind == dmDragDrop) SetExternalDragObject(nullptr);
+}
+
+TCursor TCustomzmTreeList::NodeDragCursor() {
+  bool copy = CanDragCopy() && GetKeyState(VK_CONTROL) < 0;
+  if (GetSelectedCount() > 1) return copy ? crzmTLMultiDragCopy : crMultiDrag;
+  return copy ? crzmTLDragCopy : crDrag;
+}
+
+void TCustomzmTreeList::CMMouseEnter(TMessage& Message) {
+  inherited::WndProc(Message);
+  TPoint cursor;
+  GetCursorPos(&cursor);
+  TzmTreeListHitTestInfo hit;
+  CalcHitTest(ScreenToClient(cursor), hit);
+  UpdateHotSpot(hit);
+}
+
+void TCustomzmTreeList::CMMouseLeave(TMessage& Message) {
+  inherited::WndProc(Message);
+  UpdateHotSpot(TzmTreeListHitTestInfo());
+  CancelHint();
+}
+
+// Band and header captions follow the parent's font; the preview keeps its blue.
+void TCustomzmTreeList::CMParentFontChanged(TMessage& Message) {
+  inherited::WndProc(Message);
+  if (GetParentFont()) {
+    TUpdateScope update(this);
+    FBandCaptionFont->Assign(GetFont());
+    FHeaderCaptionFont->Assign(GetFont());
+    FPreviewTextFont->SetName(GetFont()->GetName());
+    FPreviewTextFont->SetSize(GetFont()->GetSize());
+    FPreviewTextFont->SetStyle(GetFont()->GetStyle());
+    FPreviewTextFont->SetColor(clBlue);
+  }
+  LayoutChanged();
+}
+
+void TCustomzmTreeList::CMCursorChanged(TMessage& Message) {
+  inherited::WndProc(Message);
+  if (!FCursorChanging) FRestCursor = GetCursor();
+}
+
+void TCustomzmTreeList::CMSysColorChange(TMessage& Message) {
+  inherited::WndProc(Message);
+  CreateExpandButtonGlyphs();
 }

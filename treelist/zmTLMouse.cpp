@@ -31,6 +31,9 @@ bool IsNodePressKind(TzmTreeListHitKind Kind) {
   }
 }
 
+// Where a double click no part took is the control's: nowhere, or the rows and their tree parts.
+bool IsRowsAreaKind(TzmTreeListHitKind Kind) { return Kind == tlhNowhere || (Kind >= tlhButton && Kind <= tlhRowEnd); }
+
 bool Moved(TPoint From, Integer X, Integer Y) {
   return std::abs(X - From.X) > kDragThreshold || std::abs(Y - From.Y) > kDragThreshold;
 }
@@ -285,130 +288,158 @@ void TCustomzmTreeList::NewItemRowPressed(TMouseButton Button, bool FirstClick) 
 }
 
 void TCustomzmTreeList::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  // The editor holds on to the mouse: the press is not the tree list's.
-  if (FActiveEditor && IsEditorShown() && FActiveEditor->GetIgnoreContainerMouse()) return;
-  if (FActiveEditor && IsEditorShown() && !FActiveEditor->IsCloseLocked()) {
-    try {
-      EndEditing();
-    } catch (EzmEditInvalidInput&) {
-      return;  // the editor keeps the focus and its text; the press goes no further
-    }
-  }
+  if (!EditorLetsGoOfPress()) return;
   FPressWithModifier = FPendingSelectOnRelease = FPendingEditorOnRelease = false;
   bool firstClick = false;
-  if (!HasState(csDesigning) && CanFocus()) {
-    if (!Focused()) {
-      firstClick = true;
-      SetFocus();
-      if (!Focused()) {
-        ReleaseCapture();
-        return;
-      }
-    }
-  }
+  if (!FocusForPress(firstClick)) return;
   TAliveToken alive = AliveToken();
   CalcHitTest(Point(X, Y), FPressHitInfo);
-  TzmTreeListHitTestInfo hit = FPressHitInfo;
+  const TzmTreeListHitTestInfo hit = FPressHitInfo;
   bool dbl = (Shift & ssDouble) != 0;
   if (FInteractionState != tlsIdle && Button == mbRight) CancelInteraction();
   if (FInteractionState == tlsIdle && Button == mbLeft) {
-    switch (hit.Kind) {
-      case tlhBandEdge:
-        if (hit.BandIndex < 0) break;
-        if (dbl) BestFitBand(hit.BandIndex);
-        else StartSizing(tlsBandSizing, X);
-        return;
-      case tlhHeaderEdge:
-        if (hit.ColumnIndex < 0) break;
-        if (dbl) BestFitColumn(hit.ColumnIndex);
-        else StartSizing(tlsColumnSizing, X);
-        return;
-      case tlhBandRowEdge: StartSizing(tlsBandRowSizing, Y); return;
-      case tlhHeaderRowEdge: StartSizing(tlsHeaderRowSizing, Y); return;
-      case tlhRowEdge: if (hit.Node) StartSizing(tlsRowSizing, Y); return;
-      case tlhBand:
-        if (hit.BandIndex < 0) break;
-        SetInteractionState(tlsBandDown);
-        FPressedBand = hit.BandIndex;
-        FPressedBandDown = true;
-        FPressPoint = Point(X, Y);
-        Invalidate();
-        break;
-      case tlhHeader: {
-        if (hit.ColumnIndex < 0) break;
-        Byte part = HasHeaderDropDownButtons() ? HeaderPartAt(hit) : 0;
-        if (part == zmHeaderPartDropDown) {
-          SetInteractionState(tlsDropDownButtonDown);
-          FDropDownColumn = hit.ColumnIndex;
-          FDropDownColumnDown = true;
-          Invalidate();
-          break;
-        }
-        if (part == 3) break;  // its list is open
-        SetInteractionState(tlsColumnDown);
-        FPressedColumn = hit.ColumnIndex;
-        FPressedColumnDown = true;
-        FPressPoint = Point(X, Y);
-        Invalidate();
-        break;
-      }
-      case tlhStatusPanel: {
-        TRect button = StatusCloseButtonRect();
-        if (button.IsEmpty() || !button.Contains(Point(X, Y))) break;
-        SetInteractionState(tlsStatusCloseDown);
-        FStatusCloseButtonDown = true;
-        InvalidateRect(GetHandle(), &button, FALSE);
-        break;
-      }
-      case tlhBandCorner:
-        if (!IsBandButton()) break;
-        SetInteractionState(tlsBandButtonDown);
-        FBandButtonDown = true;
-        Invalidate();
-        break;
-      case tlhHeaderCorner:
-        if (!IsHeaderButton()) break;
-        SetInteractionState(tlsHeaderButtonDown);
-        FHeaderButtonDown = true;
-        Invalidate();
-        break;
-      default:
-        break;
-    }
+    if (PressedSizingEdge(hit, dbl)) return;
+    PressButtonPart(hit);
   }
-  bool nodePress = IsNodePressKind(hit.Kind) && hit.Node;
-  bool handled = false;
-  if (FInteractionState != tlsIdle) {
-    if (FInteractionState == tlsEditing) EndEditing();
-  } else if (Button == mbLeft || (Button == mbRight && nodePress)) {
-    if ((hit.Node && hit.Kind == tlhButton) || (IsNodePressKind(hit.Kind) && dbl)) {
-      KillEditorTimer();
-      if (hit.Node && (FNodeDblClickToggles || hit.Kind == tlhButton)) hit.Node->SetExpanded(!hit.Node->GetExpanded());
-      if (!dbl) return;
-      if (alive && CanDblClick()) DblClick();
-      return;
-    }
-    if (hit.Kind == tlhNewItemRow) {
-      NewItemRowPressed(Button, firstClick);
-      if (!alive) return;
-      handled = true;
-    }
-    if (nodePress || (hit.Kind == tlhIndicator && hit.Node)) {
-      bool modifierStop = IsMultiSelect() && (Shift & ssCtrl) && !(Shift & ssShift);
-      NodePressed(Button, Shift, firstClick);
-      if (!alive) return;
-      if (modifierStop && FFocusedNode) return;
-      handled = true;
-    }
-  }
-  if (!alive) return;
-  if (!handled && Button == mbLeft && dbl && (hit.Kind == tlhNowhere || (hit.Kind >= tlhButton && hit.Kind <= tlhRowEnd)) &&
-      CanDblClick())
+  TPressOutcome outcome = TPressOutcome::Unhandled;
+  if (FInteractionState == tlsEditing) EndEditing();
+  else if (FInteractionState == tlsIdle) outcome = RowsPressed(Button, Shift, hit, firstClick);
+  if (!alive || outcome == TPressOutcome::Finished) return;
+  if (outcome == TPressOutcome::Unhandled && Button == mbLeft && dbl && IsRowsAreaKind(hit.Kind) && CanDblClick())
     DblClick();
   if (!alive) return;
   if (Button == mbMiddle && FInteractionState == tlsIdle) StartPanning();
   if (!alive) return;
   inherited::MouseDown(Button, Shift, X, Y);
+}
+
+bool TCustomzmTreeList::EditorLetsGoOfPress() {
+  if (!FActiveEditor || !IsEditorShown()) return true;
+  // The editor holds on to the mouse: the press is not the tree list's.
+  if (FActiveEditor->GetIgnoreContainerMouse()) return false;
+  if (FActiveEditor->IsCloseLocked()) return true;
+  try {
+    EndEditing();
+  } catch (EzmEditInvalidInput&) {
+    return false;  // the editor keeps the focus and its text; the press goes no further
+  }
+  return true;
+}
+
+bool TCustomzmTreeList::FocusForPress(bool& FirstClick) {
+  if (HasState(csDesigning) || !CanFocus() || Focused()) return true;
+  FirstClick = true;
+  SetFocus();
+  if (Focused()) return true;
+  ReleaseCapture();
+  return false;
+}
+
+bool TCustomzmTreeList::PressedSizingEdge(const TzmTreeListHitTestInfo& Hit, bool Double) {
+  switch (Hit.Kind) {
+    case tlhBandEdge:
+      if (Hit.BandIndex < 0) return false;
+      if (Double) BestFitBand(Hit.BandIndex);
+      else StartSizing(tlsBandSizing, Hit.X);
+      return true;
+    case tlhHeaderEdge:
+      if (Hit.ColumnIndex < 0) return false;
+      if (Double) BestFitColumn(Hit.ColumnIndex);
+      else StartSizing(tlsColumnSizing, Hit.X);
+      return true;
+    case tlhBandRowEdge: StartSizing(tlsBandRowSizing, Hit.Y); return true;
+    case tlhHeaderRowEdge: StartSizing(tlsHeaderRowSizing, Hit.Y); return true;
+    case tlhRowEdge: if (Hit.Node) StartSizing(tlsRowSizing, Hit.Y); return true;
+    default: return false;
+  }
+}
+
+void TCustomzmTreeList::PressButtonPart(const TzmTreeListHitTestInfo& Hit) {
+  switch (Hit.Kind) {
+    case tlhBand: if (Hit.BandIndex >= 0) PressBand(Hit); break;
+    case tlhHeader: if (Hit.ColumnIndex >= 0) PressHeader(Hit); break;
+    case tlhStatusPanel: PressStatusCloseButton(Hit); break;
+    case tlhBandCorner:
+      if (!IsBandButton()) break;
+      SetInteractionState(tlsBandButtonDown);
+      FBandButtonDown = true;
+      Invalidate();
+      break;
+    case tlhHeaderCorner:
+      if (!IsHeaderButton()) break;
+      SetInteractionState(tlsHeaderButtonDown);
+      FHeaderButtonDown = true;
+      Invalidate();
+      break;
+    default: break;
+  }
+}
+
+void TCustomzmTreeList::PressBand(const TzmTreeListHitTestInfo& Hit) {
+  SetInteractionState(tlsBandDown);
+  FPressedBand = Hit.BandIndex;
+  FPressedBandDown = true;
+  FPressPoint = Point(Hit.X, Hit.Y);
+  Invalidate();
+}
+
+// A header's drop-down zone opens its list; a header whose list is open takes no press.
+void TCustomzmTreeList::PressHeader(const TzmTreeListHitTestInfo& Hit) {
+  Byte part = HasHeaderDropDownButtons() ? HeaderPartAt(Hit) : 0;
+  if (part == zmHeaderPartDropDown) {
+    SetInteractionState(tlsDropDownButtonDown);
+    FDropDownColumn = Hit.ColumnIndex;
+    FDropDownColumnDown = true;
+    Invalidate();
+    return;
+  }
+  if (part == 3) return;  // its list is open
+  SetInteractionState(tlsColumnDown);
+  FPressedColumn = Hit.ColumnIndex;
+  FPressedColumnDown = true;
+  FPressPoint = Point(Hit.X, Hit.Y);
+  Invalidate();
+}
+
+void TCustomzmTreeList::PressStatusCloseButton(const TzmTreeListHitTestInfo& Hit) {
+  TRect button = StatusCloseButtonRect();
+  if (button.IsEmpty() || !button.Contains(Point(Hit.X, Hit.Y))) return;
+  SetInteractionState(tlsStatusCloseDown);
+  FStatusCloseButtonDown = true;
+  InvalidateRect(GetHandle(), &button, FALSE);
+}
+
+// A left press in the rows, or a right press on a node: expand buttons and double clicks toggle,
+// the new-item row and nodes take the focus.
+TCustomzmTreeList::TPressOutcome TCustomzmTreeList::RowsPressed(TMouseButton Button, TShiftState Shift,
+                                                                const TzmTreeListHitTestInfo& Hit, bool FirstClick) {
+  bool nodePress = IsNodePressKind(Hit.Kind) && Hit.Node, dbl = (Shift & ssDouble) != 0;
+  if (Button != mbLeft && !(Button == mbRight && nodePress)) return TPressOutcome::Unhandled;
+  if ((Hit.Node && Hit.Kind == tlhButton) || (IsNodePressKind(Hit.Kind) && dbl)) {
+    ToggleNodeOnPress(Hit, dbl);
+    return TPressOutcome::Finished;
+  }
+  TAliveToken alive = AliveToken();
+  TPressOutcome outcome = TPressOutcome::Unhandled;
+  if (Hit.Kind == tlhNewItemRow) {
+    NewItemRowPressed(Button, FirstClick);
+    if (!alive) return TPressOutcome::Finished;
+    outcome = TPressOutcome::Handled;
+  }
+  if (nodePress || (Hit.Kind == tlhIndicator && Hit.Node)) {
+    bool modifierStop = IsMultiSelect() && (Shift & ssCtrl) && !(Shift & ssShift);
+    NodePressed(Button, Shift, FirstClick);
+    if (!alive || (modifierStop && FFocusedNode)) return TPressOutcome::Finished;
+    outcome = TPressOutcome::Handled;
+  }
+  return outcome;
+}
+
+void TCustomzmTreeList::ToggleNodeOnPress(const TzmTreeListHitTestInfo& Hit, bool Double) {
+  TAliveToken alive = AliveToken();
+  KillEditorTimer();
+  if (Hit.Node && (FNodeDblClickToggles || Hit.Kind == tlhButton)) Hit.Node->SetExpanded(!Hit.Node->GetExpanded());
+  if (Double && alive && CanDblClick()) DblClick();
 }
 
 void TCustomzmTreeList::DragSelectStep(Integer Y) {

@@ -84,6 +84,38 @@ class TzmTreeListPainter {
   Integer RowLineStart(TzmTreeListNode* Node, TzmTreeListNode* NextNode) const;
   void TreePart(const TzmTreeListRowDrawItem& Row, Integer Top, Integer Bottom, TzmTreeListNode* NextNode);
   void RowCells(const TzmTreeListRowDrawItem& Row, Integer Top, TzmTreeListNode* NextNode);
+  // What the parts of a row's cells share.
+  struct TRowPaint {
+    const TzmTreeListRowDrawItem& Row;
+    TzmTreeListNode* Node;
+    Integer Top = 0, Bottom = 0;  // the row, node footers included
+    Integer TopOffset = 0;        // a group row without grid starts one pixel lower
+    Integer TextStart = 0;        // where the node's text starts
+    Integer BandsRight = 0;       // the end of the bands, cut at the rows area with a right fixed band
+    Integer CellsEnd = 0;         // above the preview and the node footers
+    Integer CellBottom = 0;       // CellsEnd, cut at the bottom of the rows area
+    bool FocusedRow = false;      // the focused node's row while the new-item row is not active
+    bool RowSelect = false;       // focus marks cover the row, not a cell
+    bool SingleHeaderRow = false;
+    HBRUSH Brush = nullptr;
+  };
+  TRowPaint RowPaintOf(const TzmTreeListRowDrawItem& Row, Integer Top);
+  TzmTreeListCellPaint CellPaint(const TRect& R, TzmTreeListNode* Node, Integer Column, bool Selected,
+                                 const TCellColors& Colors, TzmTreeListCellKind Kind);
+  void FullRowCell(const TRowPaint& R);
+  // The cell of header item I, clipped to the item's visible part, with its focus mark.
+  void ColumnCell(const TRowPaint& R, size_t I);
+  TzmTreeListCellPaint ColumnCellPaint(const TRowPaint& R, size_t I, const TRect& Cell, bool InFocusedColumn);
+  void DrawRowCell(TzmTreeListCellPaint& Paint, const TRect& Cell, bool Marked);
+  // The cell's rectangle; with both grids its lines are collected and the right one left out of it.
+  TRect ColumnCellRect(const TRowPaint& R, const TzmTreeListHeaderDrawItem& Item);
+  // The last item of a band row where a fixed band meets the scrolling ones keeps its right line.
+  bool AtFixedBandEdge(const TzmTreeListHeaderDrawItem& Item) const;
+  void EmptyBandParts(const TRowPaint& R);
+  void Preview(const TRowPaint& R);
+  void RowFocusMark(const TRowPaint& R);
+  void LevelGridLines(const TRowPaint& R);
+  void LineUnderRow(const TRowPaint& R, TzmTreeListNode* NextNode);
   void NodeFooters(const TzmTreeListRowDrawItem& Row, Integer FootersTop);
   void FooterCell(TRect R, Integer Column, TzmTreeListNode* Node, Integer FooterIndex, TColor TextColor,
                   TColor BackColor, HBRUSH Brush);
@@ -692,156 +724,189 @@ void TzmTreeListPainter::TreePart(const TzmTreeListRowDrawItem& Row, Integer Top
 }
 
 void TzmTreeListPainter::RowCells(const TzmTreeListRowDrawItem& Row, Integer Top, TzmTreeListNode* NextNode) {
-  TzmTreeListNode* node = Row.Node;
-  TzmNodeAccess access(&T, node, &TCustomzmTreeList::BeginNodeAccess, &TCustomzmTreeList::EndNodeAccess);
-  Integer shift = ScrollShift(), gridW = Info.GridLineWidth, step = M.Indent;
-  Integer bottom = Top + Row.Height, cellLeft = Info.RowsRect.Left;
-  Integer bandsRight = cellLeft - shift + T.GetTotalBandsWidth();
-  if (Info.RightFixedItem >= 0) bandsRight = std::min(bandsRight, Info.RowsRect.Right);
-  bool parentGrouped = IsParentRow(node);
-  Integer topOffset = parentGrouped && !T.FShowGrid ? 1 : 0;
+  TzmNodeAccess access(&T, Row.Node, &TCustomzmTreeList::BeginNodeAccess, &TCustomzmTreeList::EndNodeAccess);
+  const TRowPaint r = RowPaintOf(Row, Top);
+  // The separator above a group row, as in the tree part.
+  if (r.TopOffset > 0)
+    Fill({std::max(r.TextStart, Info.RowsRect.Left), Top, r.BandsRight, Top + r.TopOffset}, WindowBrush.Get());
+  if (Row.FullRow) {
+    FullRowCell(r);
+  } else {
+    SeparatorStrips(Top, r.Bottom);
+    for (size_t i = 0; i < Info.Headers.size(); ++i) ColumnCell(r, i);
+    EmptyBandParts(r);
+    if (Row.PreviewLines > 0) Preview(r);
+    NodeFooters(Row, r.Bottom - Row.FooterHeight);
+    if (r.FocusedRow && r.RowSelect) RowFocusMark(r);
+  }
+  LevelGridLines(r);
+  if (T.FShowGrid || IsParentRow(Row.Node)) LineUnderRow(r, NextNode);
+}
+
+TzmTreeListPainter::TRowPaint TzmTreeListPainter::RowPaintOf(const TzmTreeListRowDrawItem& Row, Integer Top) {
+  TRowPaint r{Row, Row.Node};
+  r.Top = Top;
+  r.Bottom = Top + Row.Height;
+  Integer cellLeft = Info.RowsRect.Left, shift = ScrollShift();
+  r.BandsRight = cellLeft - shift + T.GetTotalBandsWidth();
+  if (Info.RightFixedItem >= 0) r.BandsRight = std::min(r.BandsRight, Info.RowsRect.Right);
+  r.TopOffset = IsParentRow(r.Node) && !T.FShowGrid ? 1 : 0;
   Integer indent, textLeft;
-  T.GetNodeIndent(node, indent, textLeft);
-  Integer textStart = cellLeft - shift + textLeft;
+  T.GetNodeIndent(r.Node, indent, textLeft);
+  r.TextStart = cellLeft - shift + textLeft;
   Integer previewPart = Row.PreviewLines > 0
-                            ? Row.PreviewLines * M.PreviewTextHeight + 2 + (BothGrids ? 1 : 0) + gridW
+                            ? Row.PreviewLines * M.PreviewTextHeight + 2 + (BothGrids ? 1 : 0) + Info.GridLineWidth
                             : 0;
   // A row cut by the bottom of the rows area keeps its cells down to that edge: its line lies below it.
-  Integer cellsEnd = bottom - Row.FooterHeight - previewPart;
-  Integer cellBottom = std::min(cellsEnd, Info.RowsRect.Bottom);
-  bool focusedRow = node == T.FFocusedNode && !NewItemActive;
-  bool rowSelect = T.IsRowSelect() || T.IsInvertSelection();
-  HBRUSH rowBrush = RowBrush(node);
-  // The separator above a group row, as in the tree part.
-  if (topOffset > 0) Fill({std::max(textStart, cellLeft), Top, bandsRight, Top + topOffset}, WindowBrush.Get());
+  r.CellsEnd = r.Bottom - Row.FooterHeight - previewPart;
+  r.CellBottom = std::min(r.CellsEnd, Info.RowsRect.Bottom);
+  r.FocusedRow = r.Node == T.FFocusedNode && !NewItemActive;
+  r.RowSelect = T.IsRowSelect() || T.IsInvertSelection();
+  r.SingleHeaderRow = T.GetHeaderPanelRowCount() == 1;
+  r.Brush = RowBrush(r.Node);
+  return r;
+}
 
-  if (Row.FullRow) {
-    TRect cell{textStart, Top + topOffset, bandsRight, cellBottom};
-    bool selected = CellSelected(node, false, Row.Selected);
-    TCellColors colors = CellColors(node, -1, selected);
-    TzmTreeListCellPaint paint;
-    paint.Rect = cell;
-    paint.Node = node;
-    paint.Column = 0;
-    paint.Selected = selected;
-    paint.FocusedCell = FocusWithin && focusedRow;
-    paint.BackColor = colors.Back;
-    paint.TextColor = colors.Text;
-    paint.Brush = colors.Brush;
-    paint.Kind = zmckFullRow;
-    paint.AtLeftEdge = paint.AtRightEdge = true;
-    if (Visible(cell)) T.DrawTextCell(C, Buffer.get(), paint);
-    if (focusedRow) FocusMark(cell);
-  } else {
-    SeparatorStrips(Top, bottom);
-    bool singleRow = T.GetHeaderPanelRowCount() == 1;
-    for (size_t i = 0; i < Info.Headers.size(); ++i) {
-      const TzmTreeListHeaderDrawItem& item = Info.Headers[i];
-      TRect cell{item.Bounds.Left, Top + topOffset + item.RowIndex * M.RowHeight, item.Bounds.Right, 0};
-      cell.Bottom = cell.Top + item.RowSpan * M.RowHeight - (BothGrids ? 1 : 0);
-      if (singleRow) cell.Bottom = std::min(cellsEnd - gridW, Info.RowsRect.Bottom);
-      cell.Bottom = std::min(cell.Bottom, cellBottom);
-      if (item.FirstOverall) cell.Left = std::max(cell.Left, textStart);
-      if (BothGrids) {
-        bool atFixedEdge = item.LastInRow && ((Info.LeftFixedItem >= 0 && item.BandIndex == Info.Bands[0].BandIndex) ||
-                                              (Info.RightFixedItem >= 0 && item.BandIndex + 1 ==
-                                                                               Info.Bands[static_cast<size_t>(
-                                                                                              Info.RightFixedItem)]
-                                                                                   .BandIndex));
-        if (!atFixedEdge) {
-          --cell.Right;
-          if (cell.Right >= cell.Left) AddLine(cell.Right, cell.Top, cell.Right, cell.Bottom);
-        }
-        if (!singleRow && item.RowIndex + item.RowSpan < T.GetHeaderPanelRowCount())
-          AddLine(cell.Left, cell.Bottom, cell.Right, cell.Bottom);
-      }
-      if (item.FillBounds.Height() > 0 && !singleRow) {
-        TRect extra{item.Bounds.Left, cell.Bottom, item.Bounds.Right, cellBottom - gridW};
-        Fill(extra, rowBrush);
-      }
-      if (cell.IsEmpty() || !Visible(cell)) continue;
-      bool inFocused = item.ColumnIndex == FocusedColumn;
-      bool selected = CellSelected(node, inFocused, Row.Selected);
-      TCellColors colors = CellColors(node, static_cast<Integer>(i), selected);
-      TzmTreeListCellPaint paint;
-      paint.Rect = cell;
-      paint.Node = node;
-      paint.Column = item.ColumnIndex;
-      paint.Selected = selected;
-      paint.FocusedCell = FocusWithin && node == T.FFocusedNode &&
-                          (T.IsInvertSelection() || T.IsRowSelect() || inFocused);
-      paint.BackColor = colors.Back;
-      paint.TextColor = colors.Text;
-      paint.Brush = colors.Brush;
-      paint.MultiLine = item.RowSpan > 1 || (Row.LineCount > 1);
-      paint.Kind = zmckRow;
-      paint.AtLeftEdge = item.FirstOverall;
-      paint.AtRightEdge = item.LastOverall;
-      paint.CellColor = Columns[i].Brush.Get() ? Columns[i].Color : T.GetColor();
-      paint.CellBrush = Columns[i].Brush.Get() ? Columns[i].Brush.Get() : WindowBrush.Get();
-      // A cell cut by a fixed band or its separator is drawn whole, clipped to its visible part.
-      if (item.VisibleBounds.Left > item.Bounds.Left || item.VisibleBounds.Right < item.Bounds.Right) {
-        TSavedDCScope saved(DC());
-        IntersectClipRect(DC(), item.VisibleBounds.Left, Info.RowsRect.Top, item.VisibleBounds.Right,
-                          Info.RowsRect.Bottom);
-        T.DrawDataCell(C, Buffer.get(), paint);
-        if (focusedRow && !rowSelect && inFocused) FocusMark(cell);
-      } else {
-        T.DrawDataCell(C, Buffer.get(), paint);
-        if (focusedRow && !rowSelect && inFocused) FocusMark(cell);
-      }
-    }
-    for (const TzmTreeListEmptyBandDrawItem& empty : Info.EmptyBands) {
-      TRect part{empty.Bounds.Left, Top, empty.Bounds.Right, bottom - Row.FooterHeight};
-      Fill(part, rowBrush);
-      if (BothGrids) AddLine(part.Right - 1, Top, part.Right - 1, part.Bottom - 1);
-    }
-    if (Row.PreviewLines > 0) {
-      TRect preview{std::max(cellLeft, textStart), cellBottom, bandsRight, bottom - Row.FooterHeight - gridW};
-      if (BothGrids) {
-        AddLine(preview.Left, preview.Top, preview.Right - 1, preview.Top);
-        ++preview.Top;
-      }
-      if (Visible(preview)) {
-        bool selected = CellSelected(node, true, Row.Selected) && (T.IsRowSelect() || T.IsMultiSelect());
-        TCellColors colors = CellColors(node, -1, selected);
-        T.DrawPreview(C, preview, Buffer.get(), node, colors.Back, colors.Text, colors.Brush, selected);
-      }
-    }
-    NodeFooters(Row, bottom - Row.FooterHeight);
-    if (focusedRow && rowSelect) {
-      TRect focus{std::max(textStart, cellLeft), Top + topOffset, bandsRight, cellBottom - gridW};
-      if (singleRow) focus.Bottom = cellBottom - gridW;
-      FocusMark(focus);
-    }
+TzmTreeListCellPaint TzmTreeListPainter::CellPaint(const TRect& R, TzmTreeListNode* Node, Integer Column, bool Selected,
+                                                   const TCellColors& Colors, TzmTreeListCellKind Kind) {
+  TzmTreeListCellPaint paint;
+  paint.Rect = R;
+  paint.Node = Node;
+  paint.Column = Column;
+  paint.Selected = Selected;
+  paint.BackColor = Colors.Back;
+  paint.TextColor = Colors.Text;
+  paint.Brush = Colors.Brush;
+  paint.Kind = Kind;
+  return paint;
+}
+
+void TzmTreeListPainter::FullRowCell(const TRowPaint& R) {
+  TRect cell{R.TextStart, R.Top + R.TopOffset, R.BandsRight, R.CellBottom};
+  bool selected = CellSelected(R.Node, false, R.Row.Selected);
+  TzmTreeListCellPaint paint = CellPaint(cell, R.Node, 0, selected, CellColors(R.Node, -1, selected), zmckFullRow);
+  paint.FocusedCell = FocusWithin && R.FocusedRow;
+  paint.AtLeftEdge = paint.AtRightEdge = true;
+  if (Visible(cell)) T.DrawTextCell(C, Buffer.get(), paint);
+  if (R.FocusedRow) FocusMark(cell);
+}
+
+void TzmTreeListPainter::ColumnCell(const TRowPaint& R, size_t I) {
+  const TzmTreeListHeaderDrawItem& item = Info.Headers[I];
+  const TRect cell = ColumnCellRect(R, item);
+  if (item.FillBounds.Height() > 0 && !R.SingleHeaderRow)
+    Fill({item.Bounds.Left, cell.Bottom, item.Bounds.Right, R.CellBottom - Info.GridLineWidth}, R.Brush);
+  if (cell.IsEmpty() || !Visible(cell)) return;
+  bool inFocused = item.ColumnIndex == FocusedColumn;
+  TzmTreeListCellPaint paint = ColumnCellPaint(R, I, cell, inFocused);
+  bool marked = R.FocusedRow && !R.RowSelect && inFocused;
+  if (item.VisibleBounds.Left <= item.Bounds.Left && item.VisibleBounds.Right >= item.Bounds.Right)
+    return DrawRowCell(paint, cell, marked);
+  // A cell cut by a fixed band or its separator is drawn whole, clipped to its visible part.
+  TSavedDCScope saved(DC());
+  IntersectClipRect(DC(), item.VisibleBounds.Left, Info.RowsRect.Top, item.VisibleBounds.Right, Info.RowsRect.Bottom);
+  DrawRowCell(paint, cell, marked);
+}
+
+TzmTreeListCellPaint TzmTreeListPainter::ColumnCellPaint(const TRowPaint& R, size_t I, const TRect& Cell,
+                                                         bool InFocusedColumn) {
+  const TzmTreeListHeaderDrawItem& item = Info.Headers[I];
+  bool selected = CellSelected(R.Node, InFocusedColumn, R.Row.Selected);
+  TCellColors colors = CellColors(R.Node, static_cast<Integer>(I), selected);
+  TzmTreeListCellPaint paint = CellPaint(Cell, R.Node, item.ColumnIndex, selected, colors, zmckRow);
+  paint.FocusedCell =
+      FocusWithin && R.Node == T.FFocusedNode && (T.IsInvertSelection() || T.IsRowSelect() || InFocusedColumn);
+  paint.MultiLine = item.RowSpan > 1 || R.Row.LineCount > 1;
+  paint.AtLeftEdge = item.FirstOverall;
+  paint.AtRightEdge = item.LastOverall;
+  paint.CellColor = Columns[I].Brush.Get() ? Columns[I].Color : T.GetColor();
+  paint.CellBrush = Columns[I].Brush.Get() ? Columns[I].Brush.Get() : WindowBrush.Get();
+  return paint;
+}
+
+void TzmTreeListPainter::DrawRowCell(TzmTreeListCellPaint& Paint, const TRect& Cell, bool Marked) {
+  T.DrawDataCell(C, Buffer.get(), Paint);
+  if (Marked) FocusMark(Cell);
+}
+
+TRect TzmTreeListPainter::ColumnCellRect(const TRowPaint& R, const TzmTreeListHeaderDrawItem& Item) {
+  TRect cell{Item.Bounds.Left, R.Top + R.TopOffset + Item.RowIndex * M.RowHeight, Item.Bounds.Right, 0};
+  cell.Bottom = cell.Top + Item.RowSpan * M.RowHeight - (BothGrids ? 1 : 0);
+  if (R.SingleHeaderRow) cell.Bottom = std::min(R.CellsEnd - Info.GridLineWidth, Info.RowsRect.Bottom);
+  cell.Bottom = std::min(cell.Bottom, R.CellBottom);
+  if (Item.FirstOverall) cell.Left = std::max(cell.Left, R.TextStart);
+  if (!BothGrids) return cell;
+  if (!AtFixedBandEdge(Item)) {
+    --cell.Right;
+    if (cell.Right >= cell.Left) AddLine(cell.Right, cell.Top, cell.Right, cell.Bottom);
   }
+  if (!R.SingleHeaderRow && Item.RowIndex + Item.RowSpan < T.GetHeaderPanelRowCount())
+    AddLine(cell.Left, cell.Bottom, cell.Right, cell.Bottom);
+  return cell;
+}
 
-  // Level grid lines.
-  Integer levels = T.FIsStandardPaint ? (T.FShowGrid ? node->GetLevel() + 1 : 0) : node->GetLevel();
-  Integer left0 = LevelCellsLeft();
-  Integer clipRight = cellLeft + Info.IndentClipWidth - shift;
+bool TzmTreeListPainter::AtFixedBandEdge(const TzmTreeListHeaderDrawItem& Item) const {
+  if (!Item.LastInRow) return false;
+  if (Info.LeftFixedItem >= 0 && Item.BandIndex == Info.Bands[0].BandIndex) return true;
+  return Info.RightFixedItem >= 0 &&
+         Item.BandIndex + 1 == Info.Bands[static_cast<size_t>(Info.RightFixedItem)].BandIndex;
+}
+
+void TzmTreeListPainter::EmptyBandParts(const TRowPaint& R) {
+  for (const TzmTreeListEmptyBandDrawItem& empty : Info.EmptyBands) {
+    TRect part{empty.Bounds.Left, R.Top, empty.Bounds.Right, R.Bottom - R.Row.FooterHeight};
+    Fill(part, R.Brush);
+    if (BothGrids) AddLine(part.Right - 1, R.Top, part.Right - 1, part.Bottom - 1);
+  }
+}
+
+void TzmTreeListPainter::Preview(const TRowPaint& R) {
+  TRect preview{std::max(Info.RowsRect.Left, R.TextStart), R.CellBottom, R.BandsRight,
+                R.Bottom - R.Row.FooterHeight - Info.GridLineWidth};
+  if (BothGrids) {
+    AddLine(preview.Left, preview.Top, preview.Right - 1, preview.Top);
+    ++preview.Top;
+  }
+  if (!Visible(preview)) return;
+  bool selected = CellSelected(R.Node, true, R.Row.Selected) && (T.IsRowSelect() || T.IsMultiSelect());
+  TCellColors colors = CellColors(R.Node, -1, selected);
+  T.DrawPreview(C, preview, Buffer.get(), R.Node, colors.Back, colors.Text, colors.Brush, selected);
+}
+
+void TzmTreeListPainter::RowFocusMark(const TRowPaint& R) {
+  Integer gridW = Info.GridLineWidth;
+  TRect focus{std::max(R.TextStart, Info.RowsRect.Left), R.Top + R.TopOffset, R.BandsRight, R.CellBottom - gridW};
+  if (R.SingleHeaderRow) focus.Bottom = R.CellBottom - gridW;
+  FocusMark(focus);
+}
+
+void TzmTreeListPainter::LevelGridLines(const TRowPaint& R) {
+  Integer step = M.Indent, level = R.Node->GetLevel();
+  Integer levels = T.FIsStandardPaint ? (T.FShowGrid ? level + 1 : 0) : level;
+  Integer left0 = LevelCellsLeft(), cellLeft = Info.RowsRect.Left;
+  Integer clipRight = cellLeft + Info.IndentClipWidth - ScrollShift();
   for (Integer k = 0; k < levels; ++k) {
     Integer x = left0 + k * step + step - 1;
-    if (x >= cellLeft && x < clipRight) AddLine(x, Top, x, bottom - Row.FooterHeight - 1);
+    if (x >= cellLeft && x < clipRight) AddLine(x, R.Top, x, R.Bottom - R.Row.FooterHeight - 1);
   }
+}
 
-  // The line under the row.
-  if (T.FShowGrid || parentGrouped) {
-    Integer start = RowLineStart(node, NextNode);
-    Integer y = bottom - 1;
-    Integer end = bandsRight - 1 + (T.FShowGrid ? 0 : 1);
-    bool cut = Row.PreviewLines == 0 && Row.FooterCount == 0 && !Row.FullRow;
-    Integer w = M.FixedBandSeparatorWidth;
-    if (cut && !Info.LeftFixedRect.IsEmpty() && start < Info.LeftFixedRect.Right) {
-      AddLine(start, y, Info.LeftFixedRect.Right - w - 1, y);
-      start = Info.LeftFixedRect.Right;
-    }
-    if (cut && !Info.RightFixedRect.IsEmpty() && end >= Info.RightFixedRect.Left) {
-      AddLine(start, y, Info.RightFixedRect.Left - 1, y);
-      start = Info.RightFixedRect.Left + w;
-    }
-    if (start <= end) AddLine(start, y, end, y);
+// Cut at the fixed bands' separators where only cells lie above it.
+void TzmTreeListPainter::LineUnderRow(const TRowPaint& R, TzmTreeListNode* NextNode) {
+  Integer start = RowLineStart(R.Node, NextNode);
+  Integer y = R.Bottom - 1;
+  Integer end = R.BandsRight - 1 + (T.FShowGrid ? 0 : 1);
+  bool cut = R.Row.PreviewLines == 0 && R.Row.FooterCount == 0 && !R.Row.FullRow;
+  Integer w = M.FixedBandSeparatorWidth;
+  if (cut && !Info.LeftFixedRect.IsEmpty() && start < Info.LeftFixedRect.Right) {
+    AddLine(start, y, Info.LeftFixedRect.Right - w - 1, y);
+    start = Info.LeftFixedRect.Right;
   }
+  if (cut && !Info.RightFixedRect.IsEmpty() && end >= Info.RightFixedRect.Left) {
+    AddLine(start, y, Info.RightFixedRect.Left - 1, y);
+    start = Info.RightFixedRect.Left + w;
+  }
+  if (start <= end) AddLine(start, y, end, y);
 }
 
 void TzmTreeListPainter::NodeFooters(const TzmTreeListRowDrawItem& Row, Integer FootersTop) {

@@ -309,6 +309,26 @@ TEST_F(zmTLPaint, SelectedRowsTakeTheSelectionColoursOnlyWhileFocused) {
   EXPECT_EQ(At(probe), Rgb(kInactive));
 }
 
+// While the focus is elsewhere the selection is hidden, except on the focused node while something
+// from outside is dragged over the control: it shows where a drop lands, without a focus frame.
+TEST_F(zmTLPaint, TheFocusedRowShowsTheDropTargetWhileInactive) {
+  SmallTree();
+  Change([](TzmTreeListAppearance& a) { a.HideFocusRectWhenInactive = false; });
+  A->SetFocused(true);
+  FocusElsewhere();
+  const TRect name = Paint->GetCellRect(A, 0), value = Paint->GetCellRect(A, 1);
+  auto back = [&](const TRect& Cell) { return At(Cell.Right - 3, Cell.Top + Cell.Height() / 2); };
+  ASSERT_EQ(back(value), Rgb(kBack)) << "hidden while inactive";
+  TDragObject drag;
+  Paint->SetExternalDragObject(&drag);
+  EXPECT_EQ(back(name), Rgb(kSelection));
+  EXPECT_EQ(back(value), Rgb(kSelection));
+  EXPECT_EQ(At(value.Left + 5, value.Top), Rgb(kSelection)) << "no inverted focus frame over the drop target";
+  EXPECT_EQ(back(Paint->GetCellRect(B, 1)), Rgb(kBack)) << "another node";
+  Paint->SetExternalDragObject(nullptr);
+  EXPECT_EQ(back(value), Rgb(kBack)) << "the drag left";
+}
+
 // Without multi-select the focused node counts as selected: its focused cell (with row select its
 // row) takes the selection colours while the focus is within the control.
 struct TFocusedNodeCase {

@@ -1,6 +1,7 @@
 // The tree list as it paints: 10,000 nodes in two bands (one fixed at the left) with an
-// indicator, grid lines, images and a sorted column; and a smaller one in the grouped style with
-// a flat look, two header rows, a new-item row and a footer.
+// indicator, grid lines, images and a sorted column; a smaller one in the grouped style with a
+// flat look, two header rows, a new-item row and a footer; and one in the ultra-flat look that
+// keeps its focused cell in the inactive selection colours while another control has the focus.
 #include "GalleryPage.h"
 #include "TreeListGallery.h"
 #include "platform/forms/ImgList.h"
@@ -141,6 +142,9 @@ TCustomzmTreeListControl* UltraFlatTree(TWinControl* Parent) {
   tree->SetShowGrid(true);
   tree->SetNewItemRowVisible(true);
   tree->SetBehaviorOptions(tree->GetBehaviorOptions() & ~static_cast<TzmTreeListOptions>(zmbRowSelect));
+  TzmTreeListAppearance appearance = tree->GetAppearance();
+  appearance.HideSelectionWhenInactive = false;
+  tree->SetAppearance(appearance);
   AddColumn(tree, Parent, "Genre", 0, 200);
   AddColumn(tree, Parent, "Channels", 0, 100)->SetAlignment(taRightJustify);
   const char* genres[] = {"Information", "Entertainment", "Children", "Education", "Culture"};
@@ -153,7 +157,7 @@ TCustomzmTreeListControl* UltraFlatTree(TWinControl* Parent) {
   tree->EndUpdate();
   tree->GetRootNode(0)->SetExpanded(true);
   tree->GetRootNode(3)->SetExpanded(true);
-  tree->GetRootNode(1)->SetFocused(true);
+  tree->SetFocusedNodeColumn(tree->GetRootNode(1), 1, true);
   return tree;
 }
 
