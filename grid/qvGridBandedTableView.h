@@ -1163,7 +1163,7 @@ class TqvGridBandedTableViewInfo : public TqvGridTableViewInfo {
   TRect GetHScrollAreaBounds() override;
   // No horizontal image move while a band is fixed: the view is laid out again.
   bool CanOffsetView(Integer ADelta, Integer AOffsetX, Integer AOffsetY) override;
-  TqvGridPartViewInfoClass GetHeaderViewInfoClass() const override {
+  TqvCustomGridPartViewInfoClass GetHeaderViewInfoClass() const override {
     return &TqvGridBandedHeaderViewInfo::StaticClass();
   }
   // Under its header cell.

@@ -13,7 +13,7 @@
 //   TqvCustomGridRowViewInfo, TqvGridDataCellViewInfo, the data,
 //   new item and group row layouts and their painters              row layouts
 //   TqvGridRowsPainter, TqvGridRowsViewInfo                        the rows
-//   TqvGridPartViewInfo, the header and its column cells,
+//   TqvCustomGridPartViewInfo, the header and its column cells,
 //   the group-by box, footer and group footers, filter box and its
 //   buttons, the indicator, TqvGridTableViewInfo                   the layout object and its parts
 //   the moving and sizing drag objects                             columns and rows by the mouse
@@ -1258,13 +1258,13 @@ enum TqvGridPartAlignment { gpaTop, gpaBottom };
 
 // A part laid out above or below the rows (group-by box, header, filter box, footer). The layout
 // object makes the parts from its class getters, in that order, and stacks them.
-class TqvGridPartViewInfo : public TObject {
+class TqvCustomGridPartViewInfo : public TObject {
  public:
-  using MetaType = TMetaClassFor<TqvGridPartViewInfo, TqvGridTableViewInfo*>;
-  QJ_CLASS(TqvGridPartViewInfo, TObject)
+  using MetaType = TMetaClassFor<TqvCustomGridPartViewInfo, TqvGridTableViewInfo*>;
+  QJ_CLASS(TqvCustomGridPartViewInfo, TObject)
 
  public:
-  explicit TqvGridPartViewInfo(TqvGridTableViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
+  explicit TqvCustomGridPartViewInfo(TqvGridTableViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
 
   // In slot order.
   virtual TqvGridPartAlignment GetAlignment() { return gpaTop; }
@@ -1307,7 +1307,7 @@ class TqvGridPartViewInfo : public TObject {
   TRect FBounds;
 };
 
-using TqvGridPartViewInfoClass = const TqvGridPartViewInfo::MetaType*;
+using TqvCustomGridPartViewInfoClass = const TqvCustomGridPartViewInfo::MetaType*;
 
 class TqvGridHeaderViewInfo;
 class TqvGridColumnHeaderViewInfo;
@@ -1589,8 +1589,8 @@ class TqvGridColumnHeaderPainter : public TqvCustomGridCellPainter {
 // The column header: a cell per visible column, side by side from the left, as high as the
 // highest caption (or OptionsView.HeaderHeight). A hidden header still lays its cells out: the
 // data cells and the footer take their columns' places from it.
-class TqvGridHeaderViewInfo : public TqvGridPartViewInfo {
-  QJ_CLASS(TqvGridHeaderViewInfo, TqvGridPartViewInfo)
+class TqvGridHeaderViewInfo : public TqvCustomGridPartViewInfo {
+  QJ_CLASS(TqvGridHeaderViewInfo, TqvCustomGridPartViewInfo)
  public:
   // Zones reach this far above and below the header.
   static constexpr Integer ZonesAreaMargin = 15;
@@ -1676,7 +1676,7 @@ class TqvGridHeaderViewInfo : public TqvGridPartViewInfo {
 class TqvGridColumnContainerPainter : public TObject {
   QJ_CLASS(TqvGridColumnContainerPainter, TObject)
  public:
-  TqvGridColumnContainerPainter(TqvCanvas* ACanvas, TqvGridPartViewInfo* AViewInfo)
+  TqvGridColumnContainerPainter(TqvCanvas* ACanvas, TqvCustomGridPartViewInfo* AViewInfo)
       : FCanvas(ACanvas), FViewInfo(AViewInfo) {}
 
   // In slot order.
@@ -1687,11 +1687,11 @@ class TqvGridColumnContainerPainter : public TObject {
 
   void Paint();
   TqvCanvas* GetCanvas() const { return FCanvas; }
-  TqvGridPartViewInfo* GetViewInfo() const { return FViewInfo; }
+  TqvCustomGridPartViewInfo* GetViewInfo() const { return FViewInfo; }
 
  private:
   TqvCanvas* FCanvas;
-  TqvGridPartViewInfo* FViewInfo;
+  TqvCustomGridPartViewInfo* FViewInfo;
 };
 
 // The header: the look-and-feel painter says whether the cells come before the background; the
@@ -2054,8 +2054,8 @@ class TqvGridFilterButtonsViewInfo : public TObject {
 
 // The filter's text at the bottom of the view with its buttons; shown always, or while the
 // filter is not empty.
-class TqvGridFilterViewInfo : public TqvGridPartViewInfo {
-  QJ_CLASS(TqvGridFilterViewInfo, TqvGridPartViewInfo)
+class TqvGridFilterViewInfo : public TqvCustomGridPartViewInfo {
+  QJ_CLASS(TqvGridFilterViewInfo, TqvCustomGridPartViewInfo)
  public:
   static constexpr Integer TextMargin = 6;
   static constexpr Integer ButtonsMargin = 8;
@@ -2302,13 +2302,13 @@ class TqvGridColumnHeaderMovingObject : public TqvCustomGridMovingObject {
 
  private:
   // The part that offers a zone at P (group-by box before header), else nullptr.
-  TqvGridPartViewInfo* FindDestinationPart(TPoint P, Integer& AZone);
+  TqvCustomGridPartViewInfo* FindDestinationPart(TPoint P, Integer& AZone);
   void SetDestination(TqvGridItemContainerKind AKind, Integer AZone);
   // What a drop does; whether it changed anything.
   bool DropOnHeader();
   bool DropOnGroupByBox();
   bool DropOutside();
-  TqvGridPartViewInfo* FindPart(TqvGridItemContainerKind AKind);
+  TqvCustomGridPartViewInfo* FindPart(TqvGridItemContainerKind AKind);
 
   TqvGridColumn* FColumn = nullptr;
   TAliveToken FColumnAlive;
@@ -2444,17 +2444,17 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   Integer GetDefaultGridModeBufferCount() override;
 
   // In slot order.
-  virtual TqvGridPartViewInfoClass GetGroupByBoxViewInfoClass() const {
+  virtual TqvCustomGridPartViewInfoClass GetGroupByBoxViewInfoClass() const {
     return &TqvGridGroupByBoxViewInfo::StaticClass();
   }
-  virtual TqvGridPartViewInfoClass GetHeaderViewInfoClass() const { return &TqvGridHeaderViewInfo::StaticClass(); }
-  virtual TqvGridPartViewInfoClass GetFilterViewInfoClass() const { return &TqvGridFilterViewInfo::StaticClass(); }
-  virtual TqvGridPartViewInfoClass GetFooterViewInfoClass() const { return &TqvGridFooterViewInfo::StaticClass(); }
+  virtual TqvCustomGridPartViewInfoClass GetHeaderViewInfoClass() const { return &TqvGridHeaderViewInfo::StaticClass(); }
+  virtual TqvCustomGridPartViewInfoClass GetFilterViewInfoClass() const { return &TqvGridFilterViewInfo::StaticClass(); }
+  virtual TqvCustomGridPartViewInfoClass GetFooterViewInfoClass() const { return &TqvGridFooterViewInfo::StaticClass(); }
   virtual TqvGridIndicatorViewInfoClass GetIndicatorViewInfoClass() const {
     return &TqvGridIndicatorViewInfo::StaticClass();
   }
   // Where APart goes: top parts stack down to the rows, bottom parts down from them.
-  virtual TRect CalculatePartBounds(TqvGridPartViewInfo* APart);
+  virtual TRect CalculatePartBounds(TqvCustomGridPartViewInfo* APart);
   virtual Integer GetGridLineWidth() { return GridLineWidth; }
   virtual TColor GetGridLineColor();
   // Borders of a cell by the grid lines.
@@ -2511,7 +2511,7 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   Integer GetTopPartsHeight() { return GetPartsHeight(gpaTop); }
   Integer GetBottomPartsHeight() { return GetPartsHeight(gpaBottom); }
   Integer GetPartCount() const { return static_cast<Integer>(FParts.size()); }
-  TqvGridPartViewInfo* GetPart(Integer AIndex) const { return FParts.at(static_cast<size_t>(AIndex)).get(); }
+  TqvCustomGridPartViewInfo* GetPart(Integer AIndex) const { return FParts.at(static_cast<size_t>(AIndex)).get(); }
   // GridLines draws horizontal lines (glBoth or glHorizontal).
   bool HasHorzGridLines();
   // The height of a line of text ("Qq") in AFont, or in the canvas's font.
@@ -2535,12 +2535,12 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   Integer GetLeftPos() const;
 
  private:
-  void AddPart(TqvGridPartViewInfoClass AClass);
+  void AddPart(TqvCustomGridPartViewInfoClass AClass);
   Integer GetPartsHeight(TqvGridPartAlignment AAlignment);
   // The height of the header or the footer part (the first scrollable part at that side).
   Integer GetScrollablePartHeight(TqvGridPartAlignment AAlignment);
 
-  std::vector<TOwned<TqvGridPartViewInfo>> FParts;
+  std::vector<TOwned<TqvCustomGridPartViewInfo>> FParts;
   TOwned<TqvGridIndicatorViewInfo> FIndicator;
 };
 
@@ -2549,7 +2549,7 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
 
 using TqvGridTableCellCustomDrawEvent =
     std::function<void(TqvGridTableView* Sender, TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone)>;
-// AViewInfo: the view info whose background is to be drawn, a part (TqvGridPartViewInfo) or a
+// AViewInfo: the view info whose background is to be drawn, a part (TqvCustomGridPartViewInfo) or a
 // banded view's band (a cell view info).
 using TqvGridPartCustomDrawBackgroundEvent =
     std::function<void(TqvGridTableView* Sender, TqvCanvas* ACanvas, TObject* AViewInfo, bool& ADone)>;

@@ -6,7 +6,7 @@
 
 QJ_IMPLEMENT_CLASS(TqvGridRowsPainter)
 QJ_IMPLEMENT_CLASS(TqvGridRowsViewInfo)
-QJ_IMPLEMENT_CLASS(TqvGridPartViewInfo)
+QJ_IMPLEMENT_CLASS(TqvCustomGridPartViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridTableViewInfo)
 
 namespace {
@@ -235,7 +235,7 @@ Integer TqvGridTableViewInfo::GetDataWidth() {
 // ---------------------------------------------------------------------------------------------
 // Parts and client bounds
 
-void TqvGridTableViewInfo::AddPart(TqvGridPartViewInfoClass AClass) {
+void TqvGridTableViewInfo::AddPart(TqvCustomGridPartViewInfoClass AClass) {
   if (AClass) FParts.emplace_back(AClass->Create(this));
 }
 
@@ -299,7 +299,7 @@ TRect TqvGridTableViewInfo::GetDefaultClientBounds() {
   return r;
 }
 
-TRect TqvGridTableViewInfo::CalculatePartBounds(TqvGridPartViewInfo* APart) {
+TRect TqvGridTableViewInfo::CalculatePartBounds(TqvCustomGridPartViewInfo* APart) {
   TRect r = GetClientBounds();
   if (APart->IsFullWidth()) {
     r.Left = GetBounds().Left;

@@ -222,7 +222,7 @@ Integer TqvGridFilterButtonsViewInfo::GetMaxHeight() {
 // Filter box
 
 TqvGridFilterViewInfo::TqvGridFilterViewInfo(TqvGridTableViewInfo* AViewInfo)
-    : TqvGridPartViewInfo(AViewInfo), FButtons(CreateButtons()) {
+    : TqvCustomGridPartViewInfo(AViewInfo), FButtons(CreateButtons()) {
   FButtons->AddItems();
 }
 
@@ -389,7 +389,7 @@ TRect TqvCustomGridIndicatorItemViewInfo::GetSizingEdgeBounds() {
 // ---------------------------------------------------------------------------------------------
 // Part backgrounds
 
-bool TqvGridPartViewInfo::DoCustomDrawBackground(TqvCanvas* ACanvas) {
+bool TqvCustomGridPartViewInfo::DoCustomDrawBackground(TqvCanvas* ACanvas) {
   TqvGridTableView* view = FViewInfo->GetTableView();
   if (!view->HasCustomDrawPartBackground()) return false;
   bool done = false;
