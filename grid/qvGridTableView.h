@@ -2176,8 +2176,8 @@ class TqvCustomGridIndicatorItemViewInfo : public TqvCustomGridViewCellViewInfo 
 
 // Header cell: a header without text; row cell: the indicator bitmap and the row's mark; footer
 // cell: the footer's separator and border. The painted cell leaves the clip region.
-class TqvGridIndicatorItemPainter : public TqvCustomGridCellPainter {
-  QJ_CLASS(TqvGridIndicatorItemPainter, TqvCustomGridCellPainter)
+class TqvCustomGridIndicatorItemPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvCustomGridIndicatorItemPainter, TqvCustomGridCellPainter)
  public:
   using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
   TqvCustomGridIndicatorItemViewInfo* GetViewInfo() const {

@@ -257,7 +257,7 @@ void TqvGridTablePainter::DrawIndicator() {
   ExcludeBand(indicator->GetBounds());
 }
 
-void TqvGridIndicatorItemPainter::DrawContent() {
+void TqvCustomGridIndicatorItemPainter::DrawContent() {
   TqvCustomGridIndicatorItemViewInfo* item = GetViewInfo();
   TqvGridTableViewInfo* viewInfo = item->GetIndicator()->GetViewInfo();
   TqvCanvas* canvas = GetCanvas();

@@ -8,7 +8,7 @@
 
 QJ_IMPLEMENT_CLASS(TqvGridGroupByBoxColumnHeaderViewInfo)
 QJ_IMPLEMENT_CLASS(TqvCustomGridIndicatorItemViewInfo)
-QJ_IMPLEMENT_CLASS(TqvGridIndicatorItemPainter)
+QJ_IMPLEMENT_CLASS(TqvCustomGridIndicatorItemPainter)
 QJ_IMPLEMENT_CLASS(TqvGridGroupByBoxViewInfo)
 QJ_IMPLEMENT_CLASS(TqvCustomGridFilterButtonViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridFilterCloseButtonViewInfo)
@@ -375,7 +375,7 @@ bool TqvCustomGridIndicatorItemViewInfo::CustomDraw(TqvCanvas* ACanvas) {
 }
 
 TqvGridCellPainterClass TqvCustomGridIndicatorItemViewInfo::GetPainterClass() {
-  return &TqvGridIndicatorItemPainter::StaticClass();
+  return &TqvCustomGridIndicatorItemPainter::StaticClass();
 }
 
 TqvIndicatorKind TqvCustomGridIndicatorItemViewInfo::GetIndicatorKind() {
