@@ -7,8 +7,7 @@ QJ_IMPLEMENT_CLASS(TqvGridBandHeaderPainter)
 QJ_IMPLEMENT_CLASS(TqvGridBandPainter)
 QJ_IMPLEMENT_CLASS(TqvGridBandedHeaderPainter)
 QJ_IMPLEMENT_CLASS(TqvGridBandedDataRowCellsAreaItemPainter)
-QJ_IMPLEMENT_CLASS(TqvGridBandedDataRowPainter)
-QJ_IMPLEMENT_CLASS(TqvGridBandedNewItemRowPainter)
+QJ_IMPLEMENT_CLASS(TqvGridBandedRowsPainter)
 QJ_IMPLEMENT_CLASS(TqvGridBandedTablePainter)
 
 namespace {
@@ -69,13 +68,6 @@ TqvGridCellPainterClass TqvGridBandedDataRowCellsAreaItemViewInfo::GetPainterCla
   return &TqvGridBandedDataRowCellsAreaItemPainter::StaticClass();
 }
 
-TqvGridCellPainterClass TqvGridBandedDataRowViewInfo::GetPainterClass() {
-  return &TqvGridBandedDataRowPainter::StaticClass();
-}
-
-TqvGridCellPainterClass TqvGridBandedNewItemRowViewInfo::GetPainterClass() {
-  return &TqvGridBandedNewItemRowPainter::StaticClass();
-}
 
 // ---------------------------------------------------------------------------------------------
 // Band header
@@ -213,42 +205,28 @@ void TqvGridBandedDataRowCellsAreaItemPainter::DrawLines() {
   }
 }
 
-namespace {
-
-// ARow's cells band by band in its cells area: each band's item goes down first and its cells
-// over it; the band then leaves the clip region, so that cells of scrolled bands do not paint
-// over fixed bands.
-void DrawBandedRowCells(TqvCanvas* ACanvas, TqvGridDataRowViewInfo* ARow, TqvGridBandedDataRowCellsAreaViewInfo* AArea) {
+// Each band's item goes down first and its cells over it; the band then leaves the clip region,
+// so that cells of scrolled bands do not paint over fixed bands.
+void TqvGridBandedRowsPainter::DrawDataRowCells(TqvGridDataRowViewInfo* ARow) {
+  auto* area = static_cast<TqvGridBandedDataRowCellsAreaViewInfo*>(ARow->GetCellsAreaViewInfo());
+  if (!area) return inherited::DrawDataRowCells(ARow);
+  TqvCanvas* canvas = GetCanvas();
   TqvGridBandedTableView* view = static_cast<TqvGridBandedTableViewInfo*>(ARow->GetTableViewInfo())->GetBandedView();
   // A cell's grid lines stay inside its band like the cell.
   TValueScope<bool> linesAtOnce = static_cast<TqvGridTablePainter*>(view->GetPainter())->DrawGridLinesAtOnce();
-  TOwned<TqvRegion> clip = ACanvas->GetClipRegion();
-  TFinally restoreClip([&] { ACanvas->SetClipRegion(clip.get(), roCopy); });
-  ACanvas->IntersectClipRect(AArea->GetBounds());
+  TOwned<TqvRegion> clip = canvas->GetClipRegion();
+  TFinally restoreClip([&] { canvas->SetClipRegion(clip.get(), roCopy); });
+  canvas->IntersectClipRect(area->GetBounds());
   for (TqvGridBandFixedKind kind : PaintOrder)
     ForEachBandOfKind(view->GetBands(), kind, [&](Integer AIndex) {
-      if (AIndex >= AArea->GetCount()) return;
-      TqvGridBandedDataRowCellsAreaItemViewInfo* item = AArea->GetItem(AIndex);
-      item->Paint(ACanvas);
+      if (AIndex >= area->GetCount()) return;
+      TqvGridBandedDataRowCellsAreaItemViewInfo* item = area->GetItem(AIndex);
+      item->Paint(canvas);
       TqvGridBandViewInfo* band = item->GetBandViewInfo();
       for (Integer i = 0; i < band->GetColumnHeaderCount(); ++i)
-        ARow->GetCellViewInfo(band->GetColumnHeader(i)->GetColumn()->GetVisibleIndex())->Paint(ACanvas);
-      ACanvas->ExcludeClipRect(item->GetBounds());
+        ARow->GetCellViewInfo(band->GetColumnHeader(i)->GetColumn()->GetVisibleIndex())->Paint(canvas);
+      canvas->ExcludeClipRect(item->GetBounds());
     });
-}
-
-}  // namespace
-
-void TqvGridBandedDataRowPainter::DrawCells() {
-  auto* row = static_cast<TqvGridBandedDataRowViewInfo*>(GetViewInfo());
-  if (TqvGridBandedDataRowCellsAreaViewInfo* area = row->GetCellsArea()) return DrawBandedRowCells(GetCanvas(), row, area);
-  inherited::DrawCells();
-}
-
-void TqvGridBandedNewItemRowPainter::DrawCells() {
-  auto* row = static_cast<TqvGridBandedNewItemRowViewInfo*>(GetViewInfo());
-  if (TqvGridBandedDataRowCellsAreaViewInfo* area = row->GetCellsArea()) return DrawBandedRowCells(GetCanvas(), row, area);
-  inherited::DrawCells();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -930,16 +930,34 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   std::vector<TOwned<TqvGridRowFooterViewInfo>> FFooters;
 };
 
+// A cell a row holds besides its column cells (a data row's cells area, a group row's cell, a
+// band's part of a data row): it knows its row and takes the data cell colours of the row's
+// record.
+class TqvGridCellViewInfo : public TqvGridTableCellViewInfo {
+  QJ_CLASS(TqvGridCellViewInfo, TqvGridTableCellViewInfo)
+ public:
+  using TqvGridTableCellViewInfo::TqvGridTableCellViewInfo;
+  void GetViewParams(TqvViewParams& AParams) override;
+
+  TqvCustomGridRowViewInfo* GetRowViewInfo() const;
+};
+
 // The cell of a column in a data row: the grid lines the row gives it are its borders.
 class TqvGridDataCellViewInfo : public TqvGridTableDataCellViewInfo {
+ public:
+  using MetaType = TqvGridCellMetaClassFor<TqvGridDataCellViewInfo, TqvCustomGridRecordViewInfo*, TqvCustomGridTableItem*>;
   QJ_CLASS(TqvGridDataCellViewInfo, TqvGridTableDataCellViewInfo)
  public:
   using TqvGridTableDataCellViewInfo::TqvGridTableDataCellViewInfo;
+  // Then the row hears of it.
+  void BeforeRecalculation() override;
   TqvBorders GetBorders() override;
   TColor GetBorderColor(TqvBorder) override;
   Integer GetBorderWidth(TqvBorder) override;
   TqvGridCellPainterClass GetPainterClass() override;
 };
+
+using TqvGridDataCellViewInfoClass = const TqvGridDataCellViewInfo::MetaType*;
 
 // Hands its borders to the table painter's grid lines while the rows paint.
 class TqvGridDataCellPainter : public TqvGridTableDataCellPainter {
@@ -953,6 +971,8 @@ class TqvGridDataCellPainter : public TqvGridTableDataCellPainter {
 // The preview line of a data row: the preview column's text over the cells area's width in the
 // preview style, wrapped to at most the preview's line count, indented as the preview says.
 class TqvGridPreviewCellViewInfo : public TqvGridDataCellViewInfo {
+ public:
+  using MetaType = TqvGridCellMetaClassFor<TqvGridPreviewCellViewInfo, TqvCustomGridRecordViewInfo*, TqvCustomGridTableItem*>;
   QJ_CLASS(TqvGridPreviewCellViewInfo, TqvGridDataCellViewInfo)
  public:
   using TqvGridDataCellViewInfo::TqvGridDataCellViewInfo;
@@ -970,6 +990,8 @@ class TqvGridPreviewCellViewInfo : public TqvGridDataCellViewInfo {
   TqvGridPreview* GetPreview() const;
 };
 
+using TqvGridPreviewCellViewInfoClass = const TqvGridPreviewCellViewInfo::MetaType*;
+
 // The indents beside the text take the line's background too.
 class TqvGridPreviewCellPainter : public TqvGridDataCellPainter {
   QJ_CLASS(TqvGridPreviewCellPainter, TqvGridDataCellPainter)
@@ -977,6 +999,36 @@ class TqvGridPreviewCellPainter : public TqvGridDataCellPainter {
   using TqvGridDataCellPainter::TqvGridDataCellPainter;
   void DrawContent() override;
 };
+
+class TqvGridDataRowViewInfo;
+
+// The cells area of a data row: it shows where no column cell covers the row (a view without
+// columns here; bands in a banded view), with the grid lines of a rightmost cell.
+class TqvGridDataRowCellsAreaViewInfo : public TqvGridCellViewInfo {
+ public:
+  using MetaType = TqvGridCellMetaClassFor<TqvGridDataRowCellsAreaViewInfo, TqvGridDataRowViewInfo*>;
+  QJ_CLASS(TqvGridDataRowCellsAreaViewInfo, TqvGridCellViewInfo)
+ public:
+  explicit TqvGridDataRowCellsAreaViewInfo(TqvGridDataRowViewInfo* ARow);
+  // It takes the cells area the row gives it.
+  Integer CalculateHeight() override { return 0; }
+  Integer CalculateWidth() override { return 0; }
+  // Right, and bottom while it reaches the row's bottom.
+  TqvBorders GetBorders() override;
+  TColor GetBorderColor(TqvBorder) override;
+  Integer GetBorderWidth(TqvBorder) override;
+  bool CanDrawSelected() override { return true; }
+
+  // In slot order.
+  // The row lays the area out and paints it only then: the view shows no column.
+  virtual bool HasNoColumns();
+  // No preview line under the cells.
+  virtual bool IsAtRowBottom();
+
+  TqvGridDataRowViewInfo* GetRowViewInfo() const;
+};
+
+using TqvGridDataRowCellsAreaViewInfoClass = const TqvGridDataRowCellsAreaViewInfo::MetaType*;
 
 // A data row: a cell per visible column side by side in the cells area, the preview line.
 class TqvGridDataRowViewInfo : public TqvCustomGridRowViewInfo {
@@ -1002,11 +1054,24 @@ class TqvGridDataRowViewInfo : public TqvCustomGridRowViewInfo {
   void SetHeight(Integer AHeight) override;
 
   // In slot order.
+  // Lays the cell of visible column AIndex out at ALeft, AWidth wide, at its top in the row's
+  // lines.
+  virtual void CalculateCell(Integer AIndex, Integer ALeft, Integer AWidth);
   // The rows' data row height (cells are as high as that line).
   virtual Integer GetDataHeight();
+  // The cells area top with the column's offset in the row's lines.
+  virtual Integer GetCellTop(Integer AIndex);
   // From the cells area left, content high, less the preview above or below.
   virtual TRect GetCellsAreaBounds();
+  // The rows' class for a data row's cells area.
+  virtual TqvGridDataRowCellsAreaViewInfoClass GetCellsAreaViewInfoClass();
+  virtual TqvGridDataCellViewInfoClass GetCellViewInfoClass(Integer AIndex);
+  virtual TqvGridPreviewCellViewInfoClass GetPreviewViewInfoClass();
   virtual bool HasPreview();
+  // The cell of visible column AIndex is laid out with the row: every column's here.
+  virtual bool IsCellVisible(Integer AIndex);
+  // A cell of the row (a column's, or a part of the cells area) takes its colours again.
+  virtual void CellRecalculated(TqvGridTableCellViewInfo* /*ACell*/) {}
   // Border set of the cell of a column.
   virtual TqvBorders GetCellBorders(bool AIsRight, bool AIsBottom);
 
@@ -1019,14 +1084,18 @@ class TqvGridDataRowViewInfo : public TqvCustomGridRowViewInfo {
   Integer GetCellCount() const { return static_cast<Integer>(FCells.size()); }
   // The preview line's cell, made with the row's layout; nullptr without a preview.
   TqvGridPreviewCellViewInfo* GetPreviewViewInfo() const { return FPreview.get(); }
+  // Made with each layout of the row; nullptr while the column cells cover the row.
+  TqvGridDataRowCellsAreaViewInfo* GetCellsAreaViewInfo() const { return FCellsArea.get(); }
 
  private:
   Integer CalculatePreviewHeight();
   void CalculateCells();
+  void CalculateCellsArea();
 
   Integer FPreviewHeight = -1;
   std::vector<TOwned<TqvGridDataCellViewInfo>> FCells;
   TOwned<TqvGridPreviewCellViewInfo> FPreview;
+  TOwned<TqvGridDataRowCellsAreaViewInfo> FCellsArea;
 };
 
 // Paints a data row's cells, then what every record paints (expand button, focus rectangle).
@@ -1038,7 +1107,7 @@ class TqvGridDataRowPainter : public TqvCustomGridRecordPainter {
   void DrawContent() override;
 
   // In slot order.
-  // The data cells side by side.
+  // The rows painter's data row cells.
   virtual void DrawCells();
 };
 
@@ -1093,10 +1162,10 @@ class TqvGridGroupRowViewInfo;
 // The one cell of a group row: from the row's level indent to its right, the group text right of
 // the expand button, in the group style of the row's level, or the selection colours whenever
 // its record is drawn selected.
-class TqvGridGroupCellViewInfo : public TqvGridTableCellViewInfo {
-  QJ_CLASS(TqvGridGroupCellViewInfo, TqvGridTableCellViewInfo)
+class TqvGridGroupCellViewInfo : public TqvGridCellViewInfo {
+  QJ_CLASS(TqvGridGroupCellViewInfo, TqvGridCellViewInfo)
  public:
-  using TqvGridTableCellViewInfo::TqvGridTableCellViewInfo;
+  using TqvGridCellViewInfo::TqvGridCellViewInfo;
   bool GetAlwaysSelected() override { return true; }
   bool CanDrawSelected() override { return true; }
   Integer CalculateHeight() override;
@@ -1105,7 +1174,6 @@ class TqvGridGroupCellViewInfo : public TqvGridTableCellViewInfo {
   // The content with room for the expand button on the left.
   TRect GetTextAreaBounds() override;
   TqvAlignmentVert GetAlignmentVert() override { return vaCenter; }
-  void GetViewParams(TqvViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   // Right and bottom grid lines as the view gives them to the rightmost, bottom cell.
   TqvBorders GetBorders() override;
@@ -1189,6 +1257,10 @@ class TqvGridRowsPainter : public TqvCustomGridRecordsPainter {
  public:
   using TqvCustomGridRecordsPainter::TqvCustomGridRecordsPainter;
   void Paint() override;
+
+  // In slot order.
+  // The cells ARow made, then its cells area.
+  virtual void DrawDataRowCells(TqvGridDataRowViewInfo* ARow);
 };
 
 // The rows: the new item row above them, then the rows from the top record down.
@@ -1231,6 +1303,8 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
   virtual Integer GetDataRowLineHeight() { return GetDataRowHeight(); }
   // Rows may be sized by the mouse.
   virtual bool CanDataRowSizing();
+  // Of TqvGridDataRowCellsAreaViewInfo.
+  virtual TqvGridDataRowCellsAreaViewInfoClass GetDataRowCellsAreaViewInfoClass();
   // OptionsView.DataRowHeight decides the data row height.
   virtual bool IsDataRowHeightAssigned();
 

@@ -98,6 +98,10 @@ TqvCustomGridRecordViewInfoClass TqvGridRowsViewInfo::GetNewItemRowViewInfoClass
 
 TqvCustomGridRecordsPainterClass TqvGridRowsViewInfo::GetPainterClass() { return &TqvGridRowsPainter::StaticClass(); }
 
+TqvGridDataRowCellsAreaViewInfoClass TqvGridRowsViewInfo::GetDataRowCellsAreaViewInfoClass() {
+  return &TqvGridDataRowCellsAreaViewInfo::StaticClass();
+}
+
 void TqvGridRowsPainter::Paint() {
   auto* rows = static_cast<TqvGridRowsViewInfo*>(GetViewInfo());
   if (TqvGridNewItemRowViewInfo* newItemRow = rows->GetNewItemRowViewInfo()) {
@@ -106,6 +110,11 @@ void TqvGridRowsPainter::Paint() {
     if (!alive) return;
   }
   inherited::Paint();
+}
+
+void TqvGridRowsPainter::DrawDataRowCells(TqvGridDataRowViewInfo* ARow) {
+  for (Integer i = 0; i < ARow->GetCellCount(); ++i) ARow->GetCellViewInfo(i)->Paint(GetCanvas());
+  if (TqvGridDataRowCellsAreaViewInfo* area = ARow->GetCellsAreaViewInfo()) area->Paint(GetCanvas());
 }
 
 void TqvGridRowsViewInfo::CalculateNewItemRow() {

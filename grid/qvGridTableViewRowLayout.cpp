@@ -6,7 +6,9 @@
 #include "grid/qvGridTableView.h"
 
 QJ_IMPLEMENT_CLASS(TqvCustomGridRowViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridCellViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridDataCellViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridDataRowCellsAreaViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridDataRowViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridDataRowPainter)
 QJ_IMPLEMENT_CLASS(TqvGridPreviewCellViewInfo)
@@ -193,7 +195,23 @@ void TqvCustomGridRowViewInfo::DrawIndentsAndSeparator(TqvCanvas* ACanvas) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Row cells
+
+TqvCustomGridRowViewInfo* TqvGridCellViewInfo::GetRowViewInfo() const {
+  return static_cast<TqvCustomGridRowViewInfo*>(GetRecordViewInfo());
+}
+
+void TqvGridCellViewInfo::GetViewParams(TqvViewParams& AParams) {
+  GetTableView()->GetStyles()->GetDataCellParams(GetGridRecord(), nullptr, this, true, AParams);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Data cells
+
+void TqvGridDataCellViewInfo::BeforeRecalculation() {
+  inherited::BeforeRecalculation();
+  static_cast<TqvGridDataRowViewInfo*>(GetRecordViewInfo())->CellRecalculated(this);
+}
 
 TqvBorders TqvGridDataCellViewInfo::GetBorders() {
   auto* row = static_cast<TqvGridDataRowViewInfo*>(GetRecordViewInfo());
@@ -208,6 +226,33 @@ TColor TqvGridDataCellViewInfo::GetBorderColor(TqvBorder) {
 
 Integer TqvGridDataCellViewInfo::GetBorderWidth(TqvBorder) {
   return static_cast<TqvGridDataRowViewInfo*>(GetRecordViewInfo())->GetTableViewInfo()->GetGridLineWidth();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cells area
+
+TqvGridDataRowCellsAreaViewInfo::TqvGridDataRowCellsAreaViewInfo(TqvGridDataRowViewInfo* ARow)
+    : TqvGridCellViewInfo(ARow) {}
+
+TqvGridDataRowViewInfo* TqvGridDataRowCellsAreaViewInfo::GetRowViewInfo() const {
+  return static_cast<TqvGridDataRowViewInfo*>(GetRecordViewInfo());
+}
+
+TqvBorders TqvGridDataRowCellsAreaViewInfo::GetBorders() { return GetRowViewInfo()->GetCellBorders(true, IsAtRowBottom()); }
+
+TColor TqvGridDataRowCellsAreaViewInfo::GetBorderColor(TqvBorder) {
+  return GetRowViewInfo()->GetTableViewInfo()->GetGridLineColor();
+}
+
+Integer TqvGridDataRowCellsAreaViewInfo::GetBorderWidth(TqvBorder) {
+  return GetRowViewInfo()->GetTableViewInfo()->GetGridLineWidth();
+}
+
+bool TqvGridDataRowCellsAreaViewInfo::HasNoColumns() { return GetRowViewInfo()->GetTableView()->GetVisibleColumnCount() == 0; }
+
+bool TqvGridDataRowCellsAreaViewInfo::IsAtRowBottom() {
+  TqvGridDataRowViewInfo* row = GetRowViewInfo();
+  return !row->HasPreview() || row->GetTableView()->GetPreview()->GetPlace() == ppTop;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -264,34 +309,60 @@ TqvGridDataRowViewInfo::~TqvGridDataRowViewInfo() = default;
 TqvGridDataCellViewInfo* TqvGridDataRowViewInfo::GetCellViewInfo(Integer AIndex) {
   if (AIndex >= GetCellCount()) FCells.resize(static_cast<size_t>(AIndex) + 1);
   TOwned<TqvGridDataCellViewInfo>& cell = FCells[static_cast<size_t>(AIndex)];
-  if (!cell)
-    cell.reset(static_cast<TqvGridDataCellViewInfo*>(
-        TqvGridDataCellViewInfo::StaticClass().Create(this, GetTableView()->GetVisibleColumn(AIndex))));
+  if (!cell) cell.reset(GetCellViewInfoClass(AIndex)->Create(this, GetTableView()->GetVisibleColumn(AIndex)));
   return cell.get();
+}
+
+TqvGridDataCellViewInfoClass TqvGridDataRowViewInfo::GetCellViewInfoClass(Integer) {
+  return &TqvGridDataCellViewInfo::StaticClass();
+}
+
+TqvGridPreviewCellViewInfoClass TqvGridDataRowViewInfo::GetPreviewViewInfoClass() {
+  return &TqvGridPreviewCellViewInfo::StaticClass();
+}
+
+TqvGridDataRowCellsAreaViewInfoClass TqvGridDataRowViewInfo::GetCellsAreaViewInfoClass() {
+  return GetRowsViewInfo()->GetDataRowCellsAreaViewInfoClass();
+}
+
+bool TqvGridDataRowViewInfo::IsCellVisible(Integer) { return true; }
+
+Integer TqvGridDataRowViewInfo::GetCellTop(Integer AIndex) {
+  return GetCellsAreaBounds().Top +
+         GetTableViewInfo()->GetCellTopOffset(AIndex, GetRowsViewInfo()->GetDataRowLineHeight());
+}
+
+void TqvGridDataRowViewInfo::CalculateCell(Integer AIndex, Integer ALeft, Integer AWidth) {
+  const Integer height = GetTableViewInfo()->GetCellHeight(AIndex, GetRowsViewInfo()->GetDataRowLineHeight());
+  GetCellViewInfo(AIndex)->Calculate(ALeft, GetCellTop(AIndex), AWidth, height);
 }
 
 // Columns stand side by side from the cells area left, each as wide as the header gives it.
 void TqvGridDataRowViewInfo::CalculateCells() {
   TqvGridTableView* view = GetTableView();
-  TqvCustomGridRecord* record = GetGridRecord();
-  if (!record || !record->HasCells()) return;
-  const TRect area = GetCellsAreaBounds();
   TqvGridTableViewInfo* viewInfo = GetTableViewInfo();
-  const Integer lineHeight = GetRowsViewInfo()->GetDataRowLineHeight();
-  Integer x = area.Left;
+  Integer x = GetCellsAreaBounds().Left;
   for (Integer i = 0; i < view->GetVisibleColumnCount(); ++i) {
     const Integer width = viewInfo->GetHeaderColumnWidth(view->GetVisibleColumn(i));
     x = viewInfo->GetCellLeft(i, x);
-    GetCellViewInfo(i)->Calculate(x, area.Top + viewInfo->GetCellTopOffset(i, lineHeight), width,
-                                  viewInfo->GetCellHeight(i, lineHeight));
+    if (IsCellVisible(i)) CalculateCell(i, x, width);
     x += width;
   }
   if (GetPreviewHeight() == 0) return;
-  if (!FPreview)
-    FPreview.reset(static_cast<TqvGridPreviewCellViewInfo*>(
-        TqvGridPreviewCellViewInfo::StaticClass().Create(this, view->GetPreview()->GetColumn())));
+  if (!FPreview) FPreview.reset(GetPreviewViewInfoClass()->Create(this, view->GetPreview()->GetColumn()));
   const TRect preview = GetPreviewBounds();
   FPreview->Calculate(preview.Left, preview.Top, preview.Width(), preview.Height());
+}
+
+// Made again with every layout: what it holds may belong to the parts of this layout.
+void TqvGridDataRowViewInfo::CalculateCellsArea() {
+  FCellsArea.reset(GetCellsAreaViewInfoClass()->Create(this));
+  if (!FCellsArea->HasNoColumns()) {
+    FCellsArea.reset();
+    return;
+  }
+  const TRect area = GetCellsAreaBounds();
+  FCellsArea->Calculate(area.Left, area.Top, area.Width(), area.Height());
 }
 
 void TqvGridDataRowViewInfo::BeforeRecalculation() {
@@ -299,11 +370,15 @@ void TqvGridDataRowViewInfo::BeforeRecalculation() {
   for (auto& cell : FCells)
     if (cell) cell->BeforeRecalculation();
   if (FPreview) FPreview->BeforeRecalculation();
+  if (FCellsArea) FCellsArea->BeforeRecalculation();
 }
 
 void TqvGridDataRowViewInfo::CalculateAt(Integer ALeft, Integer ATop) {
   inherited::CalculateAt(ALeft, ATop);
+  TqvCustomGridRecord* record = GetGridRecord();
+  if (!record || !record->HasCells()) return;
   CalculateCells();
+  CalculateCellsArea();
 }
 
 void TqvGridDataRowViewInfo::Offset(Integer ADeltaX, Integer ADeltaY) {
@@ -311,6 +386,7 @@ void TqvGridDataRowViewInfo::Offset(Integer ADeltaX, Integer ADeltaY) {
   for (auto& cell : FCells)
     if (cell) cell->DoOffset(ADeltaX, ADeltaY);
   if (FPreview) FPreview->DoOffset(ADeltaX, ADeltaY);
+  if (FCellsArea) FCellsArea->DoOffset(ADeltaX, ADeltaY);
 }
 
 TOwned<TqvCustomGridHitTest> TqvGridDataRowViewInfo::GetHitTest(TPoint P) {
@@ -345,7 +421,9 @@ void TqvGridDataRowPainter::DrawContent() {
 
 void TqvGridDataRowPainter::DrawCells() {
   auto* row = static_cast<TqvGridDataRowViewInfo*>(GetViewInfo());
-  for (Integer i = 0; i < row->GetCellCount(); ++i) row->GetCellViewInfo(i)->Paint(GetCanvas());
+  TqvGridRowsViewInfo* rows = row->GetRowsViewInfo();
+  TOwned<TqvCustomGridRecordsPainter> painter(rows->GetPainterClass()->Create(GetCanvas(), rows));
+  static_cast<TqvGridRowsPainter*>(painter.get())->DrawDataRowCells(row);
 }
 
 Integer TqvGridDataRowViewInfo::GetDataHeight() { return GetRowsViewInfo()->GetDataRowHeight(); }
@@ -620,10 +698,6 @@ TRect TqvGridGroupCellViewInfo::GetTextAreaBounds() {
   TRect r = GetContentBounds();
   r.Left += GetRowViewInfo()->GetTableViewInfo()->GetLevelIndent();
   return r;
-}
-
-void TqvGridGroupCellViewInfo::GetViewParams(TqvViewParams& AParams) {
-  GetTableView()->GetStyles()->GetDataCellParams(GetGridRecord(), nullptr, this, true, AParams);
 }
 
 TBitmap* TqvGridGroupCellViewInfo::GetBackgroundBitmap() { return GetRowViewInfo()->GetBackgroundBitmap(); }
