@@ -1114,6 +1114,7 @@ class TqvGridBandedTableViewInfo : public TqvGridTableViewInfo {
   TRect GetHScrollAreaBounds() override;
   // No horizontal image move while a band is fixed: the view is laid out again.
   bool CanOffsetView(Integer ADelta, Integer AOffsetX, Integer AOffsetY) override;
+  TqvGridFooterPainterClass GetFooterPainterClass() const override;
   TqvCustomGridPartViewInfoClass GetHeaderViewInfoClass() const override {
     return &TqvGridBandedHeaderViewInfo::StaticClass();
   }
@@ -1181,13 +1182,14 @@ class TqvGridBandedHeaderPainter : public TqvGridHeaderPainter {
 };
 
 // The footer: cells of scrolled columns are kept out of the fixed bands' parts of the footer.
-class TqvGridBandedFooterPainter {
+class TqvGridBandedFooterPainter : public TqvGridFooterPainter {
+  QJ_CLASS(TqvGridBandedFooterPainter, TqvGridFooterPainter)
  public:
-  static void Paint(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
+  using TqvGridFooterPainter::TqvGridFooterPainter;
   // Cells in visible-column order (left-fixed, right-fixed, scrolled); each change of group
   // clips the fixed parts the next cells must leave alone. The clip is whole again afterwards,
   // also when painting raises.
-  static void DrawItems(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
+  void DrawItems() override;
 };
 
 // A cells area item: its band's content colour, the lines between band rows and columns, the
@@ -1225,7 +1227,6 @@ class TqvGridBandedTablePainter : public TqvGridTablePainter {
  public:
   using TqvGridTablePainter::TqvGridTablePainter;
   void DrawHeader() override;
-  void DrawFooter() override;
   // Not sideways with band bitmaps, nor while a band is fixed in a grouped view or one with a
   // preview.
   bool CanScrollWindow(bool AVertical) override;

@@ -8,10 +8,13 @@
 //   TqvGridTableBackgroundBitmaps                                  styles and bitmaps
 //   TqvGridColumnOptions, TqvGridColumnStyles, TqvGridColumn       columns
 //   TqvCustomGridRow and its kinds, TqvGridViewData                rows
-//   TqvGridTableController, TqvGridTablePainter                    handlers (hit tests of the
+//   TqvGridTableController, TqvGridTablePainter, the footer,
+//   filter box and indicator painters                              handlers (hit tests of the
 //                                                                  parts: qvGridTableHitTests.h)
-//   TqvCustomGridRowViewInfo, TqvGridDataCellViewInfo, the data,
-//   new item and group row layouts and their painters              row layouts
+//   TqvGridRowFootersViewInfo, TqvCustomGridRowViewInfo,
+//   TqvCustomGridRowPainter, TqvGridCellViewInfo,
+//   TqvGridDataCellViewInfo, TqvGridDataRowCellsAreaViewInfo, the
+//   data, new item and group row layouts and their painters        row layouts
 //   TqvGridRowsPainter, TqvGridRowsViewInfo                        the rows
 //   TqvCustomGridPartViewInfo, the header and its column cells,
 //   the group-by box, footer and group footers, filter box and its
@@ -27,8 +30,8 @@
 // column cells), qvGridTableViewController.cpp (the controller), qvGridTableViewFooter.cpp (the
 // footer, group footers and a row's footers), qvGridTableViewParts.cpp (the group-by box, the
 // filter box, the indicator and the layout object's hit test), qvGridTableViewPainter.cpp (the
-// table painter, the footer painter, the grid lines of the data cells and scrolling the rows by
-// moving the window image), qvGridFilterPopup.cpp (the column filter drop-down and the
+// table painter, the footer, filter box and indicator painters, the grid lines of the data cells
+// and scrolling the rows by moving the window image), qvGridFilterPopup.cpp (the column filter drop-down and the
 // controller's part of it), qvGridTableViewHeaderDrag.cpp (moving columns, sizing columns and
 // rows), qvGridTableCustomizationForm.cpp (the customization form and the controller's
 // Customization), qvGridTableViewMasterRows.cpp (the view's measuring for its master and the
@@ -824,14 +827,73 @@ class TqvGridTablePainter : public TqvCustomGridTablePainter {
 
 // Paints a footer band (the view's or a group's): separator, border, background and the visible
 // summary cells.
-class TqvGridFooterPainter {
+class TqvGridFooterPainter : public TObject {
  public:
+  using MetaType = TMetaClassFor<TqvGridFooterPainter, TqvCanvas*, TqvGridFooterViewInfo*>;
+  QJ_CLASS(TqvGridFooterPainter, TObject)
+ public:
+  TqvGridFooterPainter(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter) : FCanvas(ACanvas), FViewInfo(AFooter) {}
   // The band, then its cells.
-  static void Paint(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
+  void Paint();
+
+  // In slot order.
   // Separator, background and border.
-  static void PaintBand(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
+  virtual void DrawBand();
   // Every visible summary cell.
-  static void DrawItems(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
+  virtual void DrawItems();
+
+  TqvCanvas* GetCanvas() const { return FCanvas; }
+  TqvGridFooterViewInfo* GetViewInfo() const { return FViewInfo; }
+
+ private:
+  TqvCanvas* FCanvas;
+  TqvGridFooterViewInfo* FViewInfo;
+};
+
+using TqvGridFooterPainterClass = const TqvGridFooterPainter::MetaType*;
+
+class TqvGridFilterViewInfo;
+class TqvGridIndicatorViewInfo;
+
+// Paints the filter box: its background and text, then every visible button.
+class TqvGridFilterPainter : public TObject {
+  QJ_CLASS(TqvGridFilterPainter, TObject)
+ public:
+  TqvGridFilterPainter(TqvCanvas* ACanvas, TqvGridFilterViewInfo* AFilterBox) : FCanvas(ACanvas), FViewInfo(AFilterBox) {}
+  void Paint();
+
+  // In slot order.
+  // The view's OnCustomDrawPartBackground, else the filter box bitmap or colour; then the text.
+  virtual void DrawContent();
+  virtual void DrawButtons();
+
+  TqvCanvas* GetCanvas() const { return FCanvas; }
+  TqvGridFilterViewInfo* GetViewInfo() const { return FViewInfo; }
+
+ private:
+  TqvCanvas* FCanvas;
+  TqvGridFilterViewInfo* FViewInfo;
+};
+
+// Paints the indicator column: its background, then the cell beside the header, one beside
+// every laid-out row (kept out of the footer's cell) and the cell beside the footer.
+class TqvGridIndicatorPainter : public TObject {
+  QJ_CLASS(TqvGridIndicatorPainter, TObject)
+ public:
+  TqvGridIndicatorPainter(TqvCanvas* ACanvas, TqvGridIndicatorViewInfo* AIndicator)
+      : FCanvas(ACanvas), FViewInfo(AIndicator) {}
+  void Paint();
+
+  // In slot order.
+  virtual void DrawBackground();
+  virtual void DrawItems();
+
+  TqvCanvas* GetCanvas() const { return FCanvas; }
+  TqvGridIndicatorViewInfo* GetViewInfo() const { return FViewInfo; }
+
+ private:
+  TqvCanvas* FCanvas;
+  TqvGridIndicatorViewInfo* FViewInfo;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -839,6 +901,49 @@ class TqvGridFooterPainter {
 
 class TqvGridRowsViewInfo;
 class TqvGridRowFooterViewInfo;
+class TqvCustomGridRowViewInfo;
+
+using TqvGridRowFooterViewInfoClass = const TMetaClassFor<TqvGridRowFooterViewInfo, TqvCustomGridRowViewInfo*, Integer>*;
+
+// The group footers a row carries under its content, one per group it closes whose footer
+// shows, each made on first use; outer groups' footers stand further left.
+class TqvGridRowFootersViewInfo : public TObject {
+ public:
+  using MetaType = TMetaClassFor<TqvGridRowFootersViewInfo, TqvCustomGridRowViewInfo*>;
+  QJ_CLASS(TqvGridRowFootersViewInfo, TObject)
+ public:
+  explicit TqvGridRowFootersViewInfo(TqvCustomGridRowViewInfo* ARowViewInfo) : FRowViewInfo(ARowViewInfo) {}
+  ~TqvGridRowFootersViewInfo() override;
+
+  // In slot order.
+  // A group footer's height for each footer.
+  virtual Integer CalculateHeight();
+  // Of TqvGridRowFooterViewInfo.
+  virtual TqvGridRowFooterViewInfoClass GetItemClass();
+  // The first footer with something at P.
+  virtual TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P);
+
+  // The footer level indexes (0: the innermost group the row closes) whose footers the row
+  // carries, in rising order.
+  const std::vector<Integer>& GetLevels();
+  Integer GetCount() { return static_cast<Integer>(GetLevels().size()); }
+  // The AIndex-th footer, made on first use and placed under the row's content; nullptr past
+  // the footers.
+  TqvGridRowFooterViewInfo* GetItem(Integer AIndex);
+  // The largest width AColumn's cell needs in the footers.
+  Integer GetBestFitWidth(TqvGridColumn* AColumn);
+  // Every footer through the view's footer painter.
+  void Paint(TqvCanvas* ACanvas);
+  TqvCustomGridRowViewInfo* GetRowViewInfo() const { return FRowViewInfo; }
+
+ private:
+  TqvCustomGridRowViewInfo* FRowViewInfo;
+  std::vector<Integer> FLevels;
+  bool FLevelsMade = false;
+  std::vector<TOwned<TqvGridRowFooterViewInfo>> FItems;
+};
+
+using TqvGridRowFootersViewInfoClass = const TqvGridRowFootersViewInfo::MetaType*;
 
 // What every row's layout has: level indents, the group footers it closes, the bottom part
 // (footers, separator, last grid line), sizing by the mouse. The footer view infos and the
@@ -869,6 +974,8 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   Integer GetContentHeight() override { return GetHeight() - GetBottomPartHeight(); }
   virtual Integer GetCellsAreaLeft() { return GetContentLeft(); }
   virtual Integer GetCellsAreaWidth() { return GetContentWidth(); }
+  // Of TqvGridRowFootersViewInfo.
+  virtual TqvGridRowFootersViewInfoClass GetFootersViewInfoClass();
   // The bottom strip of the row, one grid line high.
   virtual TRect GetLastHorzGridLineBounds();
   virtual Integer GetCountingHeight() { return GetHeight(); }
@@ -885,10 +992,8 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   // Stores AHeight less the non-data part as the option's row height when it differs.
   virtual void SetHeight(Integer AHeight) = 0;
 
-  // The footer level indexes (0: the innermost group the row closes) whose footers the row
-  // carries, in rising order.
-  const std::vector<Integer>& GetFooterLevels();
-  Integer GetFootersHeight();
+  // Made on first use.
+  TqvGridRowFootersViewInfo* GetFootersViewInfo();
   // The row's width less the level indents.
   Integer GetContentWidth() override;
   Integer GetSeparatorWidth();
@@ -909,25 +1014,33 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   TqvGridRowsViewInfo* GetRowsViewInfo() const;
   TqvGridTableViewInfo* GetTableViewInfo() const;
   TqvGridTableView* GetTableView() const;
-  // The footer of the AIndex-th footer level the row carries, made on first use and placed
-  // under the row's content (outer groups' footers further left).
-  TqvGridRowFooterViewInfo* GetFooterViewInfo(Integer AIndex);
-  Integer GetFooterCount() { return static_cast<Integer>(GetFooterLevels().size()); }
   // The indent column of group level ALevel (below the row's level) beside the row.
   TRect GetLevelIndentBounds(Integer ALevel);
   // What of that column takes the group colour.
   TRect GetLevelIndentBackgroundBounds(Integer ALevel);
-  // What every row paints under and beside its cells: its group footers, then
-  // DrawIndentsAndSeparator.
-  void DrawFootersAndIndents(TqvCanvas* ACanvas);
-  // Each level indent in the group colour (or bitmap) of its level with its grid-line strips,
-  // the last horizontal grid line when the row has one, then the separator over them.
-  void DrawIndentsAndSeparator(TqvCanvas* ACanvas);
 
  private:
-  std::vector<Integer> FFooterLevels;
-  bool FFooterLevelsMade = false;
-  std::vector<TOwned<TqvGridRowFooterViewInfo>> FFooters;
+  TOwned<TqvGridRowFootersViewInfo> FFooters;
+};
+
+// What every row paints beside and under its cells: its group footers, its level indents, the
+// last horizontal grid line, the separator; the base of the row painters.
+class TqvCustomGridRowPainter : public TqvCustomGridRecordPainter {
+  QJ_CLASS(TqvCustomGridRowPainter, TqvCustomGridRecordPainter)
+ public:
+  using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
+  TqvCustomGridRowViewInfo* GetViewInfo() const {
+    return static_cast<TqvCustomGridRowViewInfo*>(inherited::GetViewInfo());
+  }
+  // The footers, the indents, the last horizontal grid line, then the separator over them.
+  void DrawContent() override;
+
+  // In slot order.
+  virtual void DrawFooters();
+  // Each level indent in the group colour (or bitmap) of its level with its grid-line strips.
+  virtual void DrawIndents();
+  virtual void DrawLastHorzGridLine();
+  virtual void DrawSeparator();
 };
 
 // A cell a row holds besides its column cells (a data row's cells area, a group row's cell, a
@@ -1098,12 +1211,12 @@ class TqvGridDataRowViewInfo : public TqvCustomGridRowViewInfo {
   TOwned<TqvGridDataRowCellsAreaViewInfo> FCellsArea;
 };
 
-// Paints a data row's cells, then what every record paints (expand button, focus rectangle).
-class TqvGridDataRowPainter : public TqvCustomGridRecordPainter {
-  QJ_CLASS(TqvGridDataRowPainter, TqvCustomGridRecordPainter)
+// Paints a data row's cells, then what every row and record paints.
+class TqvGridDataRowPainter : public TqvCustomGridRowPainter {
+  QJ_CLASS(TqvGridDataRowPainter, TqvCustomGridRowPainter)
  public:
-  using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
-  // The level indents and the separator, the cells, then the group footers.
+  using TqvCustomGridRowPainter::TqvCustomGridRowPainter;
+  // The cells and the preview line, then what every row paints.
   void DrawContent() override;
 
   // In slot order.
@@ -1153,8 +1266,8 @@ class TqvGridNewItemRowPainter : public TqvGridDataRowPainter {
   using TqvGridDataRowPainter::TqvGridDataRowPainter;
   void DrawContent() override;
   void AfterPaint() override;
-  // In slot order.
-  virtual void DrawSeparator();
+  // An empty header cell, after the row: the row has no separator of the common kind.
+  void DrawSeparator() override;
 };
 
 class TqvGridGroupRowViewInfo;
@@ -1241,10 +1354,10 @@ class TqvGridGroupRowViewInfo : public TqvCustomGridRowViewInfo {
 
 // The group cell, then what every record paints; the expanded gap in the group colour of the
 // row's level.
-class TqvGridGroupRowPainter : public TqvCustomGridRecordPainter {
-  QJ_CLASS(TqvGridGroupRowPainter, TqvCustomGridRecordPainter)
+class TqvGridGroupRowPainter : public TqvCustomGridRowPainter {
+  QJ_CLASS(TqvGridGroupRowPainter, TqvCustomGridRowPainter)
  public:
-  using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
+  using TqvCustomGridRowPainter::TqvCustomGridRowPainter;
   void DrawContent() override;
   // On the group cell's colour: a themed button may leave its rounded corners to what lies
   // behind it, and the cell paints around the button only.
@@ -1339,6 +1452,9 @@ class TqvCustomGridPartViewInfo : public TObject {
 
  public:
   explicit TqvCustomGridPartViewInfo(TqvGridTableViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
+  // A part that IsViewPart joins the view info's stack of parts, and leaves it when freed.
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
 
   // In slot order.
   virtual TqvGridPartAlignment GetAlignment() { return gpaTop; }
@@ -1348,6 +1464,8 @@ class TqvCustomGridPartViewInfo : public TObject {
   virtual Integer CalculateWidth() { return 0; }
   // Spans the view from left to right (group-by box, filter box).
   virtual bool IsFullWidth() { return false; }
+  // One of the parts the view info stacks; a group footer is not.
+  virtual bool IsViewPart() { return true; }
   // Moves with the horizontal scroll position (header, footer).
   virtual bool IsScrollable() { return false; }
 
@@ -1953,9 +2071,6 @@ class TqvGridFooterViewInfo : public TqvGridHeaderViewInfo {
   virtual bool IsItemVisible(Integer AIndex);
   // The bounds below the separator.
   virtual TRect GetBordersBounds();
-  // The column's summary item index and its text.
-  virtual Integer GetSummaryItemIndex(TqvGridColumn* AColumn);
-  virtual String GetSummaryText(Integer AItemIndex);
   // The cells' width less what this footer leaves out on the left.
   virtual Integer GetLeftIndent() { return 0; }
   virtual TqvGridHitTestClass GetBandHitTestClass() { return &TqvGridFooterHitTest::StaticClass(); }
@@ -1971,11 +2086,23 @@ class TqvGridFooterViewInfo : public TqvGridHeaderViewInfo {
   }
 };
 
-class TqvCustomGridRowViewInfo;
+// A summary cell of a group footer: the group footer item of its column for the footer's group
+// level, its text for the row's record.
+class TqvGridRowFooterCellViewInfo : public TqvGridFooterCellViewInfo {
+  QJ_CLASS(TqvGridRowFooterCellViewInfo, TqvGridFooterCellViewInfo)
+ public:
+  using TqvGridFooterCellViewInfo::TqvGridFooterCellViewInfo;
+  Integer GetSummaryItemIndex() override;
+  String GetSummaryText(Integer AItemIndex) override;
+
+  TqvGridRowFooterViewInfo* GetRowFooter() const;
+};
 
 // The footer of one group a row closes: the view's footer without a separator, indented by the
-// levels it does not summarise.
+// levels it does not summarise. A row's footers make it; it is no part of the view's stack.
 class TqvGridRowFooterViewInfo : public TqvGridFooterViewInfo {
+ public:
+  using MetaType = TMetaClassFor<TqvGridRowFooterViewInfo, TqvCustomGridRowViewInfo*, Integer>;
   QJ_CLASS(TqvGridRowFooterViewInfo, TqvGridFooterViewInfo)
  public:
   // AIndex: the footer level index among the row's footers (0 the innermost).
@@ -1987,8 +2114,8 @@ class TqvGridRowFooterViewInfo : public TqvGridFooterViewInfo {
   bool HasSeparator() override { return false; }
   // A cell's hit test names the data row the footer closes.
   TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
-  Integer GetSummaryItemIndex(TqvGridColumn* AColumn) override;
-  String GetSummaryText(Integer AItemIndex) override;
+  TqvGridColumnHeaderViewInfoClass GetItemClass() override { return &TqvGridRowFooterCellViewInfo::StaticClass(); }
+  bool IsViewPart() override { return false; }
   Integer GetLeftIndent() override;
   TqvGridHitTestClass GetBandHitTestClass() override { return &TqvGridGroupFooterHitTest::StaticClass(); }
   TqvGridHitTestClass GetCellHitTestClass() override { return &TqvGridGroupFooterCellHitTest::StaticClass(); }
@@ -2100,6 +2227,8 @@ class TqvGridFilterCustomizeButtonPainter : public TqvCustomGridCellPainter {
 
 // The filter box's buttons: close, activate and customize, in that order.
 class TqvGridFilterButtonsViewInfo : public TObject {
+ public:
+  using MetaType = TMetaClassFor<TqvGridFilterButtonsViewInfo, TqvGridFilterViewInfo*>;
   QJ_CLASS(TqvGridFilterButtonsViewInfo, TObject)
  public:
   static constexpr Integer ButtonsOffset = 4;
@@ -2126,6 +2255,8 @@ class TqvGridFilterButtonsViewInfo : public TObject {
   std::vector<TOwned<TqvCustomGridFilterButtonViewInfo>> FItems;
 };
 
+using TqvGridFilterButtonsViewInfoClass = const TqvGridFilterButtonsViewInfo::MetaType*;
+
 // The filter's text at the bottom of the view with its buttons; shown always, or while the
 // filter is not empty.
 class TqvGridFilterViewInfo : public TqvCustomGridPartViewInfo {
@@ -2135,7 +2266,9 @@ class TqvGridFilterViewInfo : public TqvCustomGridPartViewInfo {
   static constexpr Integer ButtonsMargin = 8;
   static constexpr Integer TextAreaIndent = 3;
 
-  explicit TqvGridFilterViewInfo(TqvGridTableViewInfo* AViewInfo);
+  using TqvCustomGridPartViewInfo::TqvCustomGridPartViewInfo;
+  // The buttons from their class getter, with their items.
+  void AfterConstruction() override;
   bool GetVisible() override;
   TqvGridPartAlignment GetAlignment() override { return gpaBottom; }
   // The text line or the tallest button, with their margins.
@@ -2148,7 +2281,7 @@ class TqvGridFilterViewInfo : public TqvCustomGridPartViewInfo {
 
   // In slot order.
   virtual TRect GetButtonsArea() { return GetBounds(); }
-  virtual TqvGridFilterButtonsViewInfo* CreateButtons();
+  virtual TqvGridFilterButtonsViewInfoClass GetButtonsViewInfoClass();
 
   // The filter's caption, or the empty filter's text.
   String GetText();
@@ -2210,7 +2343,7 @@ class TqvGridIndicatorViewInfo : public TObject {
 using TqvGridIndicatorViewInfoClass = const TqvGridIndicatorViewInfo::MetaType*;
 
 // One cell of the indicator column, made for a paint: beside the header, a row or the footer.
-// The view's OnCustomDrawIndicatorCell may draw it instead.
+// The view's OnCustomDrawIndicatorCell may draw it instead; the place tells a handler which.
 class TqvCustomGridIndicatorItemViewInfo : public TqvCustomGridViewCellViewInfo {
  public:
   using MetaType = TqvGridCellMetaClassFor<TqvCustomGridIndicatorItemViewInfo, TqvGridIndicatorViewInfo*,
@@ -2230,15 +2363,15 @@ class TqvCustomGridIndicatorItemViewInfo : public TqvCustomGridViewCellViewInfo 
   void GetViewParams(TqvViewParams& AParams) override;
   bool HasCustomDraw() override;
   bool CustomDraw(TqvCanvas* ACanvas) override;
-  TqvGridCellPainterClass GetPainterClass() override;
 
   // In slot order.
   // The row's mark; indNone beside the header and the footer.
-  virtual TqvIndicatorKind GetIndicatorKind();
+  virtual TqvIndicatorKind GetIndicatorKind() { return indNone; }
   // The row's sizing edge; empty beside the header and the footer.
-  virtual TRect GetSizingEdgeBounds();
+  virtual TRect GetSizingEdgeBounds() { return TRect(); }
 
   TqvGridIndicatorItemPlace GetPlace() const { return FPlace; }
+  // nullptr beside the header and the footer.
   TqvCustomGridRowViewInfo* GetRow() const { return FRow; }
   TqvGridIndicatorViewInfo* GetIndicator() const { return FIndicator; }
 
@@ -2248,8 +2381,39 @@ class TqvCustomGridIndicatorItemViewInfo : public TqvCustomGridViewCellViewInfo 
   TqvCustomGridRowViewInfo* FRow;
 };
 
-// Header cell: a header without text; row cell: the indicator bitmap and the row's mark; footer
-// cell: the footer's separator and border. The painted cell leaves the clip region.
+// The cell beside the header: a header cell without text.
+class TqvGridIndicatorHeaderItemViewInfo : public TqvCustomGridIndicatorItemViewInfo {
+  QJ_CLASS(TqvGridIndicatorHeaderItemViewInfo, TqvCustomGridIndicatorItemViewInfo)
+ public:
+  TqvGridIndicatorHeaderItemViewInfo(TqvGridIndicatorViewInfo* AIndicator, TqvGridIndicatorItemPlace,
+                                     TqvCustomGridRowViewInfo*)
+      : TqvCustomGridIndicatorItemViewInfo(AIndicator, ipHeader, nullptr) {}
+  TqvGridCellPainterClass GetPainterClass() override;
+};
+
+// The cell beside a row: the indicator bitmap and the row's mark; its bottom edge sizes the row.
+class TqvGridIndicatorRowItemViewInfo : public TqvCustomGridIndicatorItemViewInfo {
+  QJ_CLASS(TqvGridIndicatorRowItemViewInfo, TqvCustomGridIndicatorItemViewInfo)
+ public:
+  TqvGridIndicatorRowItemViewInfo(TqvGridIndicatorViewInfo* AIndicator, TqvGridIndicatorItemPlace,
+                                  TqvCustomGridRowViewInfo* ARow)
+      : TqvCustomGridIndicatorItemViewInfo(AIndicator, ipRow, ARow) {}
+  TqvGridCellPainterClass GetPainterClass() override;
+  TqvIndicatorKind GetIndicatorKind() override;
+  TRect GetSizingEdgeBounds() override;
+};
+
+// The cell beside the footer: the footer's separator, background and border.
+class TqvGridIndicatorFooterItemViewInfo : public TqvCustomGridIndicatorItemViewInfo {
+  QJ_CLASS(TqvGridIndicatorFooterItemViewInfo, TqvCustomGridIndicatorItemViewInfo)
+ public:
+  TqvGridIndicatorFooterItemViewInfo(TqvGridIndicatorViewInfo* AIndicator, TqvGridIndicatorItemPlace,
+                                     TqvCustomGridRowViewInfo*)
+      : TqvCustomGridIndicatorItemViewInfo(AIndicator, ipFooter, nullptr) {}
+  TqvGridCellPainterClass GetPainterClass() override;
+};
+
+// An indicator cell; the painted cell leaves the clip region.
 class TqvCustomGridIndicatorItemPainter : public TqvCustomGridCellPainter {
   QJ_CLASS(TqvCustomGridIndicatorItemPainter, TqvCustomGridCellPainter)
  public:
@@ -2257,9 +2421,29 @@ class TqvCustomGridIndicatorItemPainter : public TqvCustomGridCellPainter {
   TqvCustomGridIndicatorItemViewInfo* GetViewInfo() const {
     return static_cast<TqvCustomGridIndicatorItemViewInfo*>(inherited::GetViewInfo());
   }
-  void DrawContent() override;
   void DrawBorders() override {}
   bool ExcludeFromClipRect() override { return true; }
+};
+
+class TqvGridIndicatorHeaderItemPainter : public TqvCustomGridIndicatorItemPainter {
+  QJ_CLASS(TqvGridIndicatorHeaderItemPainter, TqvCustomGridIndicatorItemPainter)
+ public:
+  using TqvCustomGridIndicatorItemPainter::TqvCustomGridIndicatorItemPainter;
+  void DrawContent() override;
+};
+
+class TqvGridIndicatorRowItemPainter : public TqvCustomGridIndicatorItemPainter {
+  QJ_CLASS(TqvGridIndicatorRowItemPainter, TqvCustomGridIndicatorItemPainter)
+ public:
+  using TqvCustomGridIndicatorItemPainter::TqvCustomGridIndicatorItemPainter;
+  void DrawContent() override;
+};
+
+class TqvGridIndicatorFooterItemPainter : public TqvCustomGridIndicatorItemPainter {
+  QJ_CLASS(TqvGridIndicatorFooterItemPainter, TqvCustomGridIndicatorItemPainter)
+ public:
+  using TqvCustomGridIndicatorItemPainter::TqvCustomGridIndicatorItemPainter;
+  void DrawContent() override;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -2518,6 +2702,8 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   Integer GetDefaultGridModeBufferCount() override;
 
   // In slot order.
+  // Of the footers' painter.
+  virtual TqvGridFooterPainterClass GetFooterPainterClass() const { return &TqvGridFooterPainter::StaticClass(); }
   virtual TqvCustomGridPartViewInfoClass GetGroupByBoxViewInfoClass() const {
     return &TqvGridGroupByBoxViewInfo::StaticClass();
   }
@@ -2585,7 +2771,12 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   Integer GetTopPartsHeight() { return GetPartsHeight(gpaTop); }
   Integer GetBottomPartsHeight() { return GetPartsHeight(gpaBottom); }
   Integer GetPartCount() const { return static_cast<Integer>(FParts.size()); }
-  TqvCustomGridPartViewInfo* GetPart(Integer AIndex) const { return FParts.at(static_cast<size_t>(AIndex)).get(); }
+  TqvCustomGridPartViewInfo* GetPart(Integer AIndex) const { return FParts.at(static_cast<size_t>(AIndex)); }
+  // A part joins the stack when made, in making order, and leaves it when freed.
+  void RegisterPart(TqvCustomGridPartViewInfo* APart) { FParts.push_back(APart); }
+  void UnregisterPart(TqvCustomGridPartViewInfo* APart);
+  // AFooter (the view's or a group's) through a painter of GetFooterPainterClass.
+  void PaintFooter(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter) const;
   // GridLines draws horizontal lines (glBoth or glHorizontal).
   bool HasHorzGridLines();
   // The height of a line of text ("Qq") in AFont, or in the canvas's font.
@@ -2602,7 +2793,7 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   template <class T>
   T* FindPart() const {
     for (auto& part : FParts)
-      if (part->IsExactly<T>()) return static_cast<T*>(part.get());
+      if (part->IsExactly<T>()) return static_cast<T*>(part);
     return nullptr;
   }
   // The controller's horizontal position: the header cells and the rows stand that far left.
@@ -2614,7 +2805,9 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   // The height of the header or the footer part (the first scrollable part at that side).
   Integer GetScrollablePartHeight(TqvGridPartAlignment AAlignment);
 
-  std::vector<TOwned<TqvCustomGridPartViewInfo>> FParts;
+  // The parts this view info made, and the stack of parts, in the order they registered.
+  std::vector<TOwned<TqvCustomGridPartViewInfo>> FOwnedParts;
+  std::vector<TqvCustomGridPartViewInfo*> FParts;
   TOwned<TqvGridIndicatorViewInfo> FIndicator;
 };
 

@@ -1,5 +1,7 @@
 // Layout objects of the table view: the rows with their heights and the new item row above
 // them, the table layout object's measures.
+#include <algorithm>
+
 #include "grid/qvGridTableView.h"
 #include "grid/qvGridMasterRows.h"
 #include "platform/forms/Forms.h"
@@ -245,7 +247,21 @@ Integer TqvGridTableViewInfo::GetDataWidth() {
 // Parts and client bounds
 
 void TqvGridTableViewInfo::AddPart(TqvCustomGridPartViewInfoClass AClass) {
-  if (AClass) FParts.emplace_back(AClass->Create(this));
+  if (AClass) FOwnedParts.emplace_back(AClass->Create(this));
+}
+
+void TqvGridTableViewInfo::UnregisterPart(TqvCustomGridPartViewInfo* APart) {
+  FParts.erase(std::remove(FParts.begin(), FParts.end(), APart), FParts.end());
+}
+
+void TqvCustomGridPartViewInfo::AfterConstruction() {
+  inherited::AfterConstruction();
+  if (IsViewPart()) FViewInfo->RegisterPart(this);
+}
+
+void TqvCustomGridPartViewInfo::BeforeDestruction() {
+  FViewInfo->UnregisterPart(this);
+  inherited::BeforeDestruction();
 }
 
 void TqvGridTableViewInfo::CreateViewInfos() {
@@ -260,7 +276,7 @@ void TqvGridTableViewInfo::CreateViewInfos() {
 void TqvGridTableViewInfo::DestroyViewInfos(bool AIsRecreating) {
   inherited::DestroyViewInfos(AIsRecreating);
   FIndicator.reset();
-  while (!FParts.empty()) FParts.pop_back();
+  while (!FOwnedParts.empty()) FOwnedParts.pop_back();
 }
 
 // Every part's height is known before any part is placed: each part's place depends on the
@@ -269,7 +285,7 @@ void TqvGridTableViewInfo::Calculate() {
   const Integer dataRowHeight = GetRowsViewInfo()->GetDataRowHeight();
   for (auto& part : FParts) part->BeforeCalculate();
   for (auto& part : FParts) part->CalculateHeightOnce();
-  for (auto& part : FParts) part->SetBounds(CalculatePartBounds(part.get()));
+  for (auto& part : FParts) part->SetBounds(CalculatePartBounds(part));
   for (auto& part : FParts)
     if (part->GetHeight() != 0 || part->IsAlwaysCalculated()) part->Calculate();
   if (FIndicator) {
@@ -321,7 +337,7 @@ TRect TqvGridTableViewInfo::CalculatePartBounds(TqvCustomGridPartViewInfo* APart
       r.Top -= (*it)->GetHeight();
     else
       r.Bottom += (*it)->GetHeight();
-    if (it->get() == APart) break;
+    if (*it == APart) break;
   }
   if (APart->GetAlignment() == gpaTop)
     r.Bottom = r.Top + APart->GetHeight();

@@ -8,6 +8,9 @@
 
 QJ_IMPLEMENT_CLASS(TqvGridGroupByBoxColumnHeaderViewInfo)
 QJ_IMPLEMENT_CLASS(TqvCustomGridIndicatorItemViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridIndicatorHeaderItemViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridIndicatorRowItemViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridIndicatorFooterItemViewInfo)
 QJ_IMPLEMENT_CLASS(TqvCustomGridIndicatorItemPainter)
 QJ_IMPLEMENT_CLASS(TqvGridGroupByBoxViewInfo)
 QJ_IMPLEMENT_CLASS(TqvCustomGridFilterButtonViewInfo)
@@ -221,12 +224,15 @@ Integer TqvGridFilterButtonsViewInfo::GetMaxHeight() {
 // ---------------------------------------------------------------------------------------------
 // Filter box
 
-TqvGridFilterViewInfo::TqvGridFilterViewInfo(TqvGridTableViewInfo* AViewInfo)
-    : TqvCustomGridPartViewInfo(AViewInfo), FButtons(CreateButtons()) {
+void TqvGridFilterViewInfo::AfterConstruction() {
+  inherited::AfterConstruction();
+  FButtons.reset(GetButtonsViewInfoClass()->Create(this));
   FButtons->AddItems();
 }
 
-TqvGridFilterButtonsViewInfo* TqvGridFilterViewInfo::CreateButtons() { return new TqvGridFilterButtonsViewInfo(this); }
+TqvGridFilterButtonsViewInfoClass TqvGridFilterViewInfo::GetButtonsViewInfoClass() {
+  return &TqvGridFilterButtonsViewInfo::StaticClass();
+}
 
 TqvDataFilterCriteria* TqvGridFilterViewInfo::GetFilter() const { return GetViewInfo()->GetDataController()->GetFilter(); }
 
@@ -374,16 +380,24 @@ bool TqvCustomGridIndicatorItemViewInfo::CustomDraw(TqvCanvas* ACanvas) {
   return done;
 }
 
-TqvGridCellPainterClass TqvCustomGridIndicatorItemViewInfo::GetPainterClass() {
-  return &TqvCustomGridIndicatorItemPainter::StaticClass();
+TqvGridCellPainterClass TqvGridIndicatorHeaderItemViewInfo::GetPainterClass() {
+  return &TqvGridIndicatorHeaderItemPainter::StaticClass();
 }
 
-TqvIndicatorKind TqvCustomGridIndicatorItemViewInfo::GetIndicatorKind() {
-  return FRow ? FIndicator->GetRowIndicatorKind(FRow) : indNone;
+TqvGridCellPainterClass TqvGridIndicatorRowItemViewInfo::GetPainterClass() {
+  return &TqvGridIndicatorRowItemPainter::StaticClass();
 }
 
-TRect TqvCustomGridIndicatorItemViewInfo::GetSizingEdgeBounds() {
-  return FRow ? FIndicator->GetRowSizingEdgeBounds(FRow) : TRect();
+TqvIndicatorKind TqvGridIndicatorRowItemViewInfo::GetIndicatorKind() {
+  return GetIndicator()->GetRowIndicatorKind(GetRow());
+}
+
+TRect TqvGridIndicatorRowItemViewInfo::GetSizingEdgeBounds() {
+  return GetIndicator()->GetRowSizingEdgeBounds(GetRow());
+}
+
+TqvGridCellPainterClass TqvGridIndicatorFooterItemViewInfo::GetPainterClass() {
+  return &TqvGridIndicatorFooterItemPainter::StaticClass();
 }
 
 // ---------------------------------------------------------------------------------------------

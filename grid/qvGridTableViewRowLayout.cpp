@@ -6,6 +6,7 @@
 #include "grid/qvGridTableView.h"
 
 QJ_IMPLEMENT_CLASS(TqvCustomGridRowViewInfo)
+QJ_IMPLEMENT_CLASS(TqvCustomGridRowPainter)
 QJ_IMPLEMENT_CLASS(TqvGridCellViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridDataCellViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridDataRowCellsAreaViewInfo)
@@ -57,17 +58,13 @@ bool TqvCustomGridRowViewInfo::HasFooter(Integer ALevel) {
   return offset >= 0 && offset < GetLevel() && ClosesGroupAt(offset);
 }
 
-const std::vector<Integer>& TqvCustomGridRowViewInfo::GetFooterLevels() {
-  if (!FFooterLevelsMade) {
-    FFooterLevelsMade = true;
-    for (Integer level = 0; level <= GetLevel(); ++level)
-      if (HasFooter(level)) FFooterLevels.push_back(level);
-  }
-  return FFooterLevels;
+TqvGridRowFootersViewInfoClass TqvCustomGridRowViewInfo::GetFootersViewInfoClass() {
+  return &TqvGridRowFootersViewInfo::StaticClass();
 }
 
-Integer TqvCustomGridRowViewInfo::GetFootersHeight() {
-  return static_cast<Integer>(GetFooterLevels().size()) * GetTableViewInfo()->GetGroupFooterHeight();
+TqvGridRowFootersViewInfo* TqvCustomGridRowViewInfo::GetFootersViewInfo() {
+  if (!FFooters) FFooters.reset(GetFootersViewInfoClass()->Create(this));
+  return FFooters.get();
 }
 
 Integer TqvCustomGridRowViewInfo::GetSeparatorWidth() {
@@ -82,7 +79,7 @@ bool TqvCustomGridRowViewInfo::HasLastHorzGridLine() {
 }
 
 Integer TqvCustomGridRowViewInfo::GetBottomPartHeight() {
-  return GetFootersHeight() + GetSeparatorWidth() +
+  return GetFootersViewInfo()->CalculateHeight() + GetSeparatorWidth() +
          (HasLastHorzGridLine() ? GetTableViewInfo()->GetGridLineWidth() : 0);
 }
 
@@ -138,7 +135,7 @@ TRect TqvCustomGridRowViewInfo::GetLevelIndentBounds(Integer ALevel) {
   const Integer indent = GetTableViewInfo()->GetLevelIndent();
   const Integer left = GetBounds().Left + ALevel * indent;
   TRect r{left, GetBounds().Top, left + indent, GetBounds().Bottom};
-  const std::vector<Integer>& levels = GetFooterLevels();
+  const std::vector<Integer>& levels = GetFootersViewInfo()->GetLevels();
   const auto footer = std::find(levels.begin(), levels.end(), GetLevel() - ALevel);
   if (footer != levels.end())
     r.Bottom = GetBounds().Top + GetContentHeight() +
@@ -160,38 +157,50 @@ TRect TqvCustomGridRowViewInfo::GetLevelIndentBackgroundBounds(Integer ALevel) {
   return r;
 }
 
-void TqvCustomGridRowViewInfo::DrawFootersAndIndents(TqvCanvas* ACanvas) {
-  for (Integer i = 0; i < GetFooterCount(); ++i) TqvGridFooterPainter::Paint(ACanvas, GetFooterViewInfo(i));
-  DrawIndentsAndSeparator(ACanvas);
+// ---------------------------------------------------------------------------------------------
+// Every row's painting
+
+void TqvCustomGridRowPainter::DrawContent() {
+  DrawFooters();
+  DrawIndents();
+  if (GetViewInfo()->HasLastHorzGridLine()) DrawLastHorzGridLine();
+  if (GetViewInfo()->GetSeparatorWidth() != 0) DrawSeparator();
 }
 
-void TqvCustomGridRowViewInfo::DrawIndentsAndSeparator(TqvCanvas* ACanvas) {
-  TqvGridTableView* view = GetTableView();
+void TqvCustomGridRowPainter::DrawFooters() { GetViewInfo()->GetFootersViewInfo()->Paint(GetCanvas()); }
+
+void TqvCustomGridRowPainter::DrawIndents() {
+  TqvCustomGridRowViewInfo* row = GetViewInfo();
+  TqvGridTableView* view = row->GetTableView();
+  TqvCanvas* canvas = GetCanvas();
   TBitmap* bitmap = view->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbGroup);
-  const Integer line = GetTableViewInfo()->GetGridLineWidth();
-  for (Integer level = 0; level < GetLevel(); ++level) {
-    const TRect column = GetLevelIndentBounds(level);
-    const TRect r = GetLevelIndentBackgroundBounds(level);
+  const Integer line = row->GetTableViewInfo()->GetGridLineWidth();
+  for (Integer level = 0; level < row->GetLevel(); ++level) {
+    const TRect column = row->GetLevelIndentBounds(level);
+    const TRect r = row->GetLevelIndentBackgroundBounds(level);
     if (bitmap && !bitmap->GetEmpty()) {
-      ACanvas->FillRectWithBitmap(r, bitmap);
+      canvas->FillRectWithBitmap(r, bitmap);
     } else {
       TqvViewParams params;
       view->GetStyles()->GetGroupParams(nullptr, level, params);
-      ACanvas->SetBrushColor(params.Color);
-      ACanvas->FillRect(r);
+      canvas->SetBrushColor(params.Color);
+      canvas->FillRect(r);
     }
-    ACanvas->SetBrushColor(GetTableViewInfo()->GetGridLineColor());
-    if (r.Right < column.Right) ACanvas->FillRect(TRect{r.Right, r.Top, column.Right, r.Bottom});
+    canvas->SetBrushColor(row->GetTableViewInfo()->GetGridLineColor());
+    if (r.Right < column.Right) canvas->FillRect(TRect{r.Right, r.Top, column.Right, r.Bottom});
     const Integer stripBottom = std::min(r.Bottom + line, column.Bottom);
-    if (r.Bottom < stripBottom) ACanvas->FillRect(TRect{column.Left, r.Bottom, column.Right, stripBottom});
+    if (r.Bottom < stripBottom) canvas->FillRect(TRect{column.Left, r.Bottom, column.Right, stripBottom});
   }
-  if (HasLastHorzGridLine()) {
-    ACanvas->SetBrushColor(GetTableViewInfo()->GetGridLineColor());
-    ACanvas->FillRect(GetLastHorzGridLineBounds());
-  }
-  if (GetSeparatorWidth() == 0) return;
-  ACanvas->SetBrushColor(GetSeparatorColor());
-  ACanvas->FillRect(GetSeparatorBounds());
+}
+
+void TqvCustomGridRowPainter::DrawLastHorzGridLine() {
+  GetCanvas()->SetBrushColor(GetViewInfo()->GetTableViewInfo()->GetGridLineColor());
+  GetCanvas()->FillRect(GetViewInfo()->GetLastHorzGridLineBounds());
+}
+
+void TqvCustomGridRowPainter::DrawSeparator() {
+  GetCanvas()->SetBrushColor(GetViewInfo()->GetSeparatorColor());
+  GetCanvas()->FillRect(GetViewInfo()->GetSeparatorBounds());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -416,7 +425,7 @@ void TqvGridDataRowPainter::DrawContent() {
   auto* row = static_cast<TqvGridDataRowViewInfo*>(GetViewInfo());
   DrawCells();
   if (TqvGridPreviewCellViewInfo* preview = row->GetPreviewViewInfo()) preview->Paint(GetCanvas());
-  row->DrawFootersAndIndents(GetCanvas());
+  inherited::DrawContent();
 }
 
 void TqvGridDataRowPainter::DrawCells() {
@@ -660,7 +669,7 @@ TqvGridCellPainterClass TqvGridGroupRowViewInfo::GetPainterClass() { return &Tqv
 void TqvGridGroupRowPainter::DrawContent() {
   auto* row = static_cast<TqvGridGroupRowViewInfo*>(GetViewInfo());
   row->GetCellViewInfo()->Paint(GetCanvas());
-  row->DrawFootersAndIndents(GetCanvas());
+  inherited::DrawContent();
   const TRect gap = row->GetExpandedGapBounds();
   if (gap.IsEmpty() || DrawBackgroundBitmapRect(GetCanvas(), gap)) return;
   TqvViewParams params;

@@ -306,10 +306,10 @@ TEST_F(GridTableRowPainting, ACollapsedGroupRowPaintsTheFooterItCarries) {
   Relayout(view);
   TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
   TqvCustomGridRowViewInfo* row = Row(view, 0);
-  ASSERT_EQ(row->GetFooterCount(), 1);
-  const TRect footer = row->GetFooterViewInfo(0)->GetBounds();
+  ASSERT_EQ(row->GetFootersViewInfo()->GetCount(), 1);
+  const TRect footer = row->GetFootersViewInfo()->GetItem(0)->GetBounds();
   TqvViewParams params;
-  row->GetFooterViewInfo(0)->GetViewParams(nullptr, params);
+  row->GetFootersViewInfo()->GetItem(0)->GetViewParams(nullptr, params);
   EXPECT_EQ(Pixel(bitmap.get(), footer.Right - 3, footer.Top + footer.Height() / 2), ColorToRGB(params.Color));
 }
 
