@@ -13,11 +13,10 @@
 //   TqvGridBandRowsViewInfo, TqvGridBandViewInfo, TqvGridBandsViewInfo,
 //   TqvGridBandedHeaderViewInfo                                     bands over column cells
 //   TqvGridBandedDataRowCellsAreaItemViewInfo,
-//   TqvGridBandedDataRowCellsAreaViewInfo, TqvGridBandedCellsAreaHolder,
-//   TqvGridBandedDataRowViewInfo, TqvGridBandedNewItemRowViewInfo,
+//   TqvGridBandedDataRowCellsAreaViewInfo,
 //   TqvGridBandedRowsViewInfo                                       data rows under the bands
 //   TqvGridBandedTableViewInfo                                      the layout object
-//   band, header, footer, cells area, data row and table painters   painting
+//   band, header, footer, cells area, rows and table painters       painting
 //   TqvGridBandedTableView                                          the view
 //   TqvGridBandedTableController                                    keyboard, customization
 //   TqvGridBandedTableViewOperationHelper                           the band headers switch
@@ -993,8 +992,8 @@ class TqvGridBandedDataRowCellsAreaViewInfo;
 
 // The part of a data row's cells a band covers: the band's content colour where its cells leave
 // room, the lines between its rows and columns, the fixed band separator.
-class TqvGridBandedDataRowCellsAreaItemViewInfo : public TqvGridTableCellViewInfo {
-  QJ_CLASS(TqvGridBandedDataRowCellsAreaItemViewInfo, TqvGridTableCellViewInfo)
+class TqvGridBandedDataRowCellsAreaItemViewInfo : public TqvGridCellViewInfo {
+  QJ_CLASS(TqvGridBandedDataRowCellsAreaItemViewInfo, TqvGridCellViewInfo)
  public:
   TqvGridBandedDataRowCellsAreaItemViewInfo(TqvGridBandedDataRowCellsAreaViewInfo* ACellsArea,
                                             TqvGridBandViewInfo* ABandViewInfo);
@@ -1014,6 +1013,8 @@ class TqvGridBandedDataRowCellsAreaItemViewInfo : public TqvGridTableCellViewInf
   void Calculate(Integer ALeft, Integer ATop, Integer AWidth = -1, Integer AHeight = -1) override;
   // Then the lines again.
   void Offset(Integer ADeltaX, Integer ADeltaY) override;
+  // Then the row hears of it.
+  void BeforeRecalculation() override;
 
   // In slot order.
   // One grid line left of every data cell but the first of its band row, above every data cell
@@ -1033,79 +1034,28 @@ class TqvGridBandedDataRowCellsAreaItemViewInfo : public TqvGridTableCellViewInf
   std::vector<TRect> FLines;
 };
 
-// The cells of a data row (or of the new item row), one item per visible band.
-class TqvGridBandedDataRowCellsAreaViewInfo : public TObject {
-  QJ_CLASS(TqvGridBandedDataRowCellsAreaViewInfo, TObject)
+// The cells area of a data row (or of the new item row), one item per visible band; shown while
+// the rows need it.
+class TqvGridBandedDataRowCellsAreaViewInfo : public TqvGridDataRowCellsAreaViewInfo {
+  QJ_CLASS(TqvGridBandedDataRowCellsAreaViewInfo, TqvGridDataRowCellsAreaViewInfo)
  public:
-  explicit TqvGridBandedDataRowCellsAreaViewInfo(TqvGridDataRowViewInfo* ARow);
-  void AfterConstruction() override;
+  using TqvGridDataRowCellsAreaViewInfo::TqvGridDataRowCellsAreaViewInfo;
+  // Then item i from band i's left edge (item 0 from the area's left) to band i's right edge;
+  // the items are made with the first layout, for the bands of this layout.
+  void Calculate(Integer ALeft, Integer ATop, Integer AWidth = -1, Integer AHeight = -1) override;
+  // Then every item.
+  void Offset(Integer ADeltaX, Integer ADeltaY) override;
+  void BeforeRecalculation() override;
+  // The rows' CellsAreaVisible.
+  bool HasNoColumns() override;
 
-  // Item i from band i's left edge (item 0 from the area's left) to band i's right edge.
-  void Calculate(const TRect& ABounds);
-  void Offset(Integer ADeltaX, Integer ADeltaY);
-  void BeforeRecalculation();
-  // No preview line under the cells.
-  bool IsAtRowBottom();
   Integer GetCount() const { return static_cast<Integer>(FItems.size()); }
   TqvGridBandedDataRowCellsAreaItemViewInfo* GetItem(Integer AIndex) const {
     return FItems.at(static_cast<size_t>(AIndex)).get();
   }
-  TqvGridDataRowViewInfo* GetRow() const { return FRow; }
-  const TRect& GetBounds() const { return FBounds; }
 
  private:
-  TqvGridDataRowViewInfo* FRow;
   std::vector<TOwned<TqvGridBandedDataRowCellsAreaItemViewInfo>> FItems;
-  TRect FBounds;
-};
-
-// The cells area a row owns while the rows need one, laid out and moved with the row.
-class TqvGridBandedCellsAreaHolder {
- public:
-  // Made again with every layout of ARow: its items belong to the bands of this layout.
-  void Calculate(TqvGridDataRowViewInfo* ARow);
-  void BeforeRecalculation();
-  void Offset(Integer ADeltaX, Integer ADeltaY);
-  // nullptr while the rows need no cells area.
-  TqvGridBandedDataRowCellsAreaViewInfo* Get() const { return FCellsArea.get(); }
-
- private:
-  TOwned<TqvGridBandedDataRowCellsAreaViewInfo> FCellsArea;
-};
-
-// A data row whose cells stand in band rows; it has a cells area when the rows need one.
-class TqvGridBandedDataRowViewInfo : public TqvGridDataRowViewInfo {
-  QJ_CLASS(TqvGridBandedDataRowViewInfo, TqvGridDataRowViewInfo)
- public:
-  using TqvGridDataRowViewInfo::TqvGridDataRowViewInfo;
-  // Then the cells area.
-  void CalculateAt(Integer ALeft, Integer ATop) override;
-  void BeforeRecalculation() override;
-  void Offset(Integer ADeltaX, Integer ADeltaY) override;
-  TqvGridCellPainterClass GetPainterClass() override;
-
-  TqvGridBandedDataRowCellsAreaViewInfo* GetCellsArea() const { return FCellsArea.Get(); }
-
- private:
-  TqvGridBandedCellsAreaHolder FCellsArea;
-};
-
-// The new item row of a banded view: its cells in a cells area per band like a data row's, so
-// that fixed bands keep their place in it too.
-class TqvGridBandedNewItemRowViewInfo : public TqvGridNewItemRowViewInfo {
-  QJ_CLASS(TqvGridBandedNewItemRowViewInfo, TqvGridNewItemRowViewInfo)
- public:
-  using TqvGridNewItemRowViewInfo::TqvGridNewItemRowViewInfo;
-  // Then the cells area.
-  void CalculateAt(Integer ALeft, Integer ATop) override;
-  void BeforeRecalculation() override;
-  void Offset(Integer ADeltaX, Integer ADeltaY) override;
-  TqvGridCellPainterClass GetPainterClass() override;
-
-  TqvGridBandedDataRowCellsAreaViewInfo* GetCellsArea() const { return FCellsArea.Get(); }
-
- private:
-  TqvGridBandedCellsAreaHolder FCellsArea;
 };
 
 // Data rows as high as the header's lines; the data width keeps fixed bands at the edges.
@@ -1127,9 +1077,10 @@ class TqvGridBandedRowsViewInfo : public TqvGridRowsViewInfo {
   bool IsDataRowHeightAssigned() override;
   // Rows do not move while bands are fixed at the left: the cells follow the header's.
   Integer GetRecordLeft(Integer AIndex) override;
-  // Data rows with band rows.
-  TqvCustomGridRecordViewInfoClass GetRecordViewInfoClass(TqvCustomGridRecord* ARecord) override;
-  TqvCustomGridRecordViewInfoClass GetNewItemRowViewInfoClass() override;
+  TqvCustomGridRecordsPainterClass GetPainterClass() override;
+  TqvGridDataRowCellsAreaViewInfoClass GetDataRowCellsAreaViewInfoClass() override {
+    return &TqvGridBandedDataRowCellsAreaViewInfo::StaticClass();
+  }
 
   // In slot order.
   // More than one line, or a band without column cells, a fixed band or a band of fixed columns.
@@ -1163,7 +1114,8 @@ class TqvGridBandedTableViewInfo : public TqvGridTableViewInfo {
   TRect GetHScrollAreaBounds() override;
   // No horizontal image move while a band is fixed: the view is laid out again.
   bool CanOffsetView(Integer ADelta, Integer AOffsetX, Integer AOffsetY) override;
-  TqvGridPartViewInfoClass GetHeaderViewInfoClass() const override {
+  TqvGridFooterPainterClass GetFooterPainterClass() const override;
+  TqvCustomGridPartViewInfoClass GetHeaderViewInfoClass() const override {
     return &TqvGridBandedHeaderViewInfo::StaticClass();
   }
   // Under its header cell.
@@ -1230,13 +1182,14 @@ class TqvGridBandedHeaderPainter : public TqvGridHeaderPainter {
 };
 
 // The footer: cells of scrolled columns are kept out of the fixed bands' parts of the footer.
-class TqvGridBandedFooterPainter {
+class TqvGridBandedFooterPainter : public TqvGridFooterPainter {
+  QJ_CLASS(TqvGridBandedFooterPainter, TqvGridFooterPainter)
  public:
-  static void Paint(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
+  using TqvGridFooterPainter::TqvGridFooterPainter;
   // Cells in visible-column order (left-fixed, right-fixed, scrolled); each change of group
   // clips the fixed parts the next cells must leave alone. The clip is whole again afterwards,
   // also when painting raises.
-  static void DrawItems(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
+  void DrawItems() override;
 };
 
 // A cells area item: its band's content colour, the lines between band rows and columns, the
@@ -1259,22 +1212,14 @@ class TqvGridBandedDataRowCellsAreaItemPainter : public TqvCustomGridCellPainter
   }
 };
 
-// A data row's cells band by band: each band's cells area item, then its cells; a band with a
-// cells area then leaves the clip region.
-class TqvGridBandedDataRowPainter : public TqvGridDataRowPainter {
-  QJ_CLASS(TqvGridBandedDataRowPainter, TqvGridDataRowPainter)
+// The rows: a data row's cells band by band while it has a cells area: each band's cells area
+// item, then its cells; the band then leaves the clip region.
+class TqvGridBandedRowsPainter : public TqvGridRowsPainter {
+  QJ_CLASS(TqvGridBandedRowsPainter, TqvGridRowsPainter)
  public:
-  using TqvGridDataRowPainter::TqvGridDataRowPainter;
+  using TqvGridRowsPainter::TqvGridRowsPainter;
   // Band by band in the cells area, fixed bands first; the table's cells without one.
-  void DrawCells() override;
-};
-
-class TqvGridBandedNewItemRowPainter : public TqvGridNewItemRowPainter {
-  QJ_CLASS(TqvGridBandedNewItemRowPainter, TqvGridNewItemRowPainter)
- public:
-  using TqvGridNewItemRowPainter::TqvGridNewItemRowPainter;
-  // As a banded data row's.
-  void DrawCells() override;
+  void DrawDataRowCells(TqvGridDataRowViewInfo* ARow) override;
 };
 
 class TqvGridBandedTablePainter : public TqvGridTablePainter {
@@ -1282,7 +1227,6 @@ class TqvGridBandedTablePainter : public TqvGridTablePainter {
  public:
   using TqvGridTablePainter::TqvGridTablePainter;
   void DrawHeader() override;
-  void DrawFooter() override;
   // Not sideways with band bitmaps, nor while a band is fixed in a grouped view or one with a
   // preview.
   bool CanScrollWindow(bool AVertical) override;

@@ -7,8 +7,8 @@ QJ_IMPLEMENT_CLASS(TqvGridBandHeaderPainter)
 QJ_IMPLEMENT_CLASS(TqvGridBandPainter)
 QJ_IMPLEMENT_CLASS(TqvGridBandedHeaderPainter)
 QJ_IMPLEMENT_CLASS(TqvGridBandedDataRowCellsAreaItemPainter)
-QJ_IMPLEMENT_CLASS(TqvGridBandedDataRowPainter)
-QJ_IMPLEMENT_CLASS(TqvGridBandedNewItemRowPainter)
+QJ_IMPLEMENT_CLASS(TqvGridBandedRowsPainter)
+QJ_IMPLEMENT_CLASS(TqvGridBandedFooterPainter)
 QJ_IMPLEMENT_CLASS(TqvGridBandedTablePainter)
 
 namespace {
@@ -69,13 +69,6 @@ TqvGridCellPainterClass TqvGridBandedDataRowCellsAreaItemViewInfo::GetPainterCla
   return &TqvGridBandedDataRowCellsAreaItemPainter::StaticClass();
 }
 
-TqvGridCellPainterClass TqvGridBandedDataRowViewInfo::GetPainterClass() {
-  return &TqvGridBandedDataRowPainter::StaticClass();
-}
-
-TqvGridCellPainterClass TqvGridBandedNewItemRowViewInfo::GetPainterClass() {
-  return &TqvGridBandedNewItemRowPainter::StaticClass();
-}
 
 // ---------------------------------------------------------------------------------------------
 // Band header
@@ -138,47 +131,48 @@ void TqvGridBandedHeaderPainter::DrawBands() {
 // ---------------------------------------------------------------------------------------------
 // Footer
 
-void TqvGridBandedFooterPainter::Paint(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter) {
-  TqvGridFooterPainter::PaintBand(ACanvas, AFooter);
-  DrawItems(ACanvas, AFooter);
+TqvGridFooterPainterClass TqvGridBandedTableViewInfo::GetFooterPainterClass() const {
+  return &TqvGridBandedFooterPainter::StaticClass();
 }
 
-void TqvGridBandedFooterPainter::DrawItems(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter) {
-  auto* header = static_cast<TqvGridBandedTableViewInfo*>(AFooter->GetViewInfo())->GetBandedHeaderViewInfo();
-  if (!header) return TqvGridFooterPainter::DrawItems(ACanvas, AFooter);
-  const TRect leftArea = FixedFooterArea(AFooter, header, fkLeft);
-  const TRect rightArea = FixedFooterArea(AFooter, header, fkRight);
+void TqvGridBandedFooterPainter::DrawItems() {
+  TqvCanvas* canvas = GetCanvas();
+  TqvGridFooterViewInfo* footer = GetViewInfo();
+  auto* header = static_cast<TqvGridBandedTableViewInfo*>(footer->GetViewInfo())->GetBandedHeaderViewInfo();
+  if (!header) return inherited::DrawItems();
+  const TRect leftArea = FixedFooterArea(footer, header, fkLeft);
+  const TRect rightArea = FixedFooterArea(footer, header, fkRight);
   // The clip as it was before the first group change; freed, and the clip made whole again, at
   // the end also when a cell's painting raises.
   TOwned<TqvRegion> saved;
   auto restore = [&] {
     if (!saved) return;
-    ACanvas->SetClipRegion(MakeOwned<TqvRegion>(leftArea), roUnion);
-    ACanvas->SetClipRegion(MakeOwned<TqvRegion>(rightArea), roUnion);
-    TOwned<TqvRegion> clip = ACanvas->GetClipRegion();
+    canvas->SetClipRegion(MakeOwned<TqvRegion>(leftArea), roUnion);
+    canvas->SetClipRegion(MakeOwned<TqvRegion>(rightArea), roUnion);
+    TOwned<TqvRegion> clip = canvas->GetClipRegion();
     clip->Combine(saved.get(), roIntersection);
-    ACanvas->SetClipRegion(clip.get(), roCopy);
+    canvas->SetClipRegion(clip.get(), roCopy);
     saved.reset();
   };
   TFinally restoreAtEnd(restore);
   TqvGridBandFixedKind current = fkLeft;
-  for (Integer i = 0; i < AFooter->GetCount(); ++i) {
-    TqvGridColumnHeaderViewInfo* cell = AFooter->GetItem(i);
+  for (Integer i = 0; i < footer->GetCount(); ++i) {
+    TqvGridColumnHeaderViewInfo* cell = footer->GetItem(i);
     if (!cell->GetVisible()) continue;
     const TqvGridBandFixedKind kind = FixedKindOf(cell->GetColumn());
     if (kind != current) {
       if (current == fkLeft) {
-        saved = ACanvas->GetClipRegion();
-        ACanvas->ExcludeClipRect(leftArea);
+        saved = canvas->GetClipRegion();
+        canvas->ExcludeClipRect(leftArea);
       } else if (current == fkRight) {
         restore();
-        saved = ACanvas->GetClipRegion();
-        ACanvas->ExcludeClipRect(leftArea);
-        ACanvas->ExcludeClipRect(rightArea);
+        saved = canvas->GetClipRegion();
+        canvas->ExcludeClipRect(leftArea);
+        canvas->ExcludeClipRect(rightArea);
       }
       current = kind;
     }
-    cell->Paint(ACanvas);
+    cell->Paint(canvas);
   }
 }
 
@@ -213,42 +207,28 @@ void TqvGridBandedDataRowCellsAreaItemPainter::DrawLines() {
   }
 }
 
-namespace {
-
-// ARow's cells band by band in its cells area: each band's item goes down first and its cells
-// over it; the band then leaves the clip region, so that cells of scrolled bands do not paint
-// over fixed bands.
-void DrawBandedRowCells(TqvCanvas* ACanvas, TqvGridDataRowViewInfo* ARow, TqvGridBandedDataRowCellsAreaViewInfo* AArea) {
+// Each band's item goes down first and its cells over it; the band then leaves the clip region,
+// so that cells of scrolled bands do not paint over fixed bands.
+void TqvGridBandedRowsPainter::DrawDataRowCells(TqvGridDataRowViewInfo* ARow) {
+  auto* area = static_cast<TqvGridBandedDataRowCellsAreaViewInfo*>(ARow->GetCellsAreaViewInfo());
+  if (!area) return inherited::DrawDataRowCells(ARow);
+  TqvCanvas* canvas = GetCanvas();
   TqvGridBandedTableView* view = static_cast<TqvGridBandedTableViewInfo*>(ARow->GetTableViewInfo())->GetBandedView();
   // A cell's grid lines stay inside its band like the cell.
   TValueScope<bool> linesAtOnce = static_cast<TqvGridTablePainter*>(view->GetPainter())->DrawGridLinesAtOnce();
-  TOwned<TqvRegion> clip = ACanvas->GetClipRegion();
-  TFinally restoreClip([&] { ACanvas->SetClipRegion(clip.get(), roCopy); });
-  ACanvas->IntersectClipRect(AArea->GetBounds());
+  TOwned<TqvRegion> clip = canvas->GetClipRegion();
+  TFinally restoreClip([&] { canvas->SetClipRegion(clip.get(), roCopy); });
+  canvas->IntersectClipRect(area->GetBounds());
   for (TqvGridBandFixedKind kind : PaintOrder)
     ForEachBandOfKind(view->GetBands(), kind, [&](Integer AIndex) {
-      if (AIndex >= AArea->GetCount()) return;
-      TqvGridBandedDataRowCellsAreaItemViewInfo* item = AArea->GetItem(AIndex);
-      item->Paint(ACanvas);
+      if (AIndex >= area->GetCount()) return;
+      TqvGridBandedDataRowCellsAreaItemViewInfo* item = area->GetItem(AIndex);
+      item->Paint(canvas);
       TqvGridBandViewInfo* band = item->GetBandViewInfo();
       for (Integer i = 0; i < band->GetColumnHeaderCount(); ++i)
-        ARow->GetCellViewInfo(band->GetColumnHeader(i)->GetColumn()->GetVisibleIndex())->Paint(ACanvas);
-      ACanvas->ExcludeClipRect(item->GetBounds());
+        ARow->GetCellViewInfo(band->GetColumnHeader(i)->GetColumn()->GetVisibleIndex())->Paint(canvas);
+      canvas->ExcludeClipRect(item->GetBounds());
     });
-}
-
-}  // namespace
-
-void TqvGridBandedDataRowPainter::DrawCells() {
-  auto* row = static_cast<TqvGridBandedDataRowViewInfo*>(GetViewInfo());
-  if (TqvGridBandedDataRowCellsAreaViewInfo* area = row->GetCellsArea()) return DrawBandedRowCells(GetCanvas(), row, area);
-  inherited::DrawCells();
-}
-
-void TqvGridBandedNewItemRowPainter::DrawCells() {
-  auto* row = static_cast<TqvGridBandedNewItemRowViewInfo*>(GetViewInfo());
-  if (TqvGridBandedDataRowCellsAreaViewInfo* area = row->GetCellsArea()) return DrawBandedRowCells(GetCanvas(), row, area);
-  inherited::DrawCells();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -259,13 +239,6 @@ void TqvGridBandedTablePainter::DrawHeader() {
   if (!header || header->GetHeight() == 0) return;
   TqvGridBandedHeaderPainter(GetCanvas(), header).Paint();
   ExcludeFromBackground(header->GetBounds());
-}
-
-void TqvGridBandedTablePainter::DrawFooter() {
-  TqvGridFooterViewInfo* footer = static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetFooterViewInfo();
-  if (!footer || footer->GetHeight() == 0) return;
-  TqvGridBandedFooterPainter::Paint(GetCanvas(), footer);
-  ExcludeBand(footer->GetBounds());
 }
 
 bool TqvGridBandedTablePainter::CanScrollWindow(bool AVertical) {

@@ -7,8 +7,6 @@
 
 QJ_IMPLEMENT_CLASS(TqvGridBandedDataRowCellsAreaItemViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridBandedDataRowCellsAreaViewInfo)
-QJ_IMPLEMENT_CLASS(TqvGridBandedDataRowViewInfo)
-QJ_IMPLEMENT_CLASS(TqvGridBandedNewItemRowViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridBandedRowsViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridBandedTableViewInfo)
 
@@ -17,25 +15,25 @@ QJ_IMPLEMENT_CLASS(TqvGridBandedTableViewInfo)
 
 TqvGridBandedDataRowCellsAreaItemViewInfo::TqvGridBandedDataRowCellsAreaItemViewInfo(
     TqvGridBandedDataRowCellsAreaViewInfo* ACellsArea, TqvGridBandViewInfo* ABandViewInfo)
-    : TqvGridTableCellViewInfo(ACellsArea->GetRow()), FBandViewInfo(ABandViewInfo), FCellsArea(ACellsArea) {}
+    : TqvGridCellViewInfo(ACellsArea->GetRowViewInfo()), FBandViewInfo(ABandViewInfo), FCellsArea(ACellsArea) {}
 
 TqvBorders TqvGridBandedDataRowCellsAreaItemViewInfo::GetBorders() {
-  TqvBorders borders = FCellsArea->GetRow()->GetCellBorders(FBandViewInfo->IsLast(), FCellsArea->IsAtRowBottom());
+  TqvBorders borders = FCellsArea->GetRowViewInfo()->GetCellBorders(FBandViewInfo->IsLast(), FCellsArea->IsAtRowBottom());
   if (FBandViewInfo->GetBorderWidth(bLeft) != 0) borders &= ~FBandViewInfo->GetBorders();
   return borders;
 }
 
 TColor TqvGridBandedDataRowCellsAreaItemViewInfo::GetBorderColor(TqvBorder) {
-  return FCellsArea->GetRow()->GetTableViewInfo()->GetGridLineColor();
+  return FCellsArea->GetRowViewInfo()->GetTableViewInfo()->GetGridLineColor();
 }
 
 Integer TqvGridBandedDataRowCellsAreaItemViewInfo::GetBorderWidth(TqvBorder) {
-  return FCellsArea->GetRow()->GetTableViewInfo()->GetGridLineWidth();
+  return FCellsArea->GetRowViewInfo()->GetTableViewInfo()->GetGridLineWidth();
 }
 
 void TqvGridBandedDataRowCellsAreaItemViewInfo::GetViewParams(TqvViewParams& AParams) {
   if (GetSelected()) {
-    GetTableView()->GetStyles()->GetDataCellParams(GetGridRecord(), nullptr, this, true, AParams);
+    inherited::GetViewParams(AParams);
     return;
   }
   TqvGridBand* band = FBandViewInfo->GetBand();
@@ -53,16 +51,21 @@ void TqvGridBandedDataRowCellsAreaItemViewInfo::Offset(Integer ADeltaX, Integer 
   CalculateLines();
 }
 
+void TqvGridBandedDataRowCellsAreaItemViewInfo::BeforeRecalculation() {
+  inherited::BeforeRecalculation();
+  FCellsArea->GetRowViewInfo()->CellRecalculated(this);
+}
+
 void TqvGridBandedDataRowCellsAreaItemViewInfo::CalculateLines() {
   FLines.clear();
   if (GetBorders() == 0) return;
-  auto* rows = static_cast<TqvGridBandedRowsViewInfo*>(FCellsArea->GetRow()->GetRowsViewInfo());
+  auto* rows = static_cast<TqvGridBandedRowsViewInfo*>(FCellsArea->GetRowViewInfo()->GetRowsViewInfo());
   const bool vertLines = rows->NeedsCellsAreaVertLines();
   const bool horzLines = rows->NeedsCellsAreaHorzLines();
   const Integer lineWidth = GetBorderWidth(bLeft);
   for (Integer i = 0; i < FBandViewInfo->GetColumnHeaderCount(); ++i) {
     TqvGridBandedColumn* column = FBandViewInfo->GetColumnHeader(i)->GetBandedColumn();
-    const TRect cell = FCellsArea->GetRow()->GetCellViewInfo(column->GetVisibleIndex())->GetBounds();
+    const TRect cell = FCellsArea->GetRowViewInfo()->GetCellViewInfo(column->GetVisibleIndex())->GetBounds();
     if (vertLines && column->GetPosition()->GetVisibleColIndex() > 0)
       FLines.push_back(TRect{cell.Left - lineWidth, cell.Top, cell.Left, cell.Bottom});
     if (horzLines && column->GetPosition()->GetVisibleRowIndex() > 0)
@@ -96,86 +99,34 @@ Integer TqvGridBandedDataRowCellsAreaItemViewInfo::GetSeparatorSide() {
 // ---------------------------------------------------------------------------------------------
 // Cells area
 
-TqvGridBandedDataRowCellsAreaViewInfo::TqvGridBandedDataRowCellsAreaViewInfo(TqvGridDataRowViewInfo* ARow)
-    : FRow(ARow) {}
-
-void TqvGridBandedDataRowCellsAreaViewInfo::AfterConstruction() {
-  inherited::AfterConstruction();
-  auto* rows = static_cast<TqvGridBandedRowsViewInfo*>(FRow->GetRowsViewInfo());
-  TqvGridBandsViewInfo* bands = rows->GetBandsViewInfo();
-  for (Integer i = 0; i < bands->GetCount(); ++i)
-    FItems.push_back(MakeOwned<TqvGridBandedDataRowCellsAreaItemViewInfo>(this, bands->GetItem(i)));
-}
-
-void TqvGridBandedDataRowCellsAreaViewInfo::Calculate(const TRect& ABounds) {
-  FBounds = ABounds;
+void TqvGridBandedDataRowCellsAreaViewInfo::Calculate(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  inherited::Calculate(ALeft, ATop, AWidth, AHeight);
+  if (FItems.empty()) {
+    auto* rows = static_cast<TqvGridBandedRowsViewInfo*>(GetRowViewInfo()->GetRowsViewInfo());
+    TqvGridBandsViewInfo* bands = rows->GetBandsViewInfo();
+    for (Integer i = 0; i < bands->GetCount(); ++i)
+      FItems.push_back(MakeOwned<TqvGridBandedDataRowCellsAreaItemViewInfo>(this, bands->GetItem(i)));
+  }
+  const TRect& bounds = GetBounds();
   for (Integer i = 0; i < GetCount(); ++i) {
     const TRect& band = GetItem(i)->GetBandViewInfo()->GetBounds();
-    const Integer left = i == 0 ? ABounds.Left : band.Left;
-    GetItem(i)->Calculate(left, ABounds.Top, band.Right - left, ABounds.Height());
+    const Integer left = i == 0 ? bounds.Left : band.Left;
+    GetItem(i)->Calculate(left, bounds.Top, band.Right - left, bounds.Height());
   }
 }
 
 void TqvGridBandedDataRowCellsAreaViewInfo::Offset(Integer ADeltaX, Integer ADeltaY) {
-  FBounds = qvOffsetRect(FBounds, ADeltaX, ADeltaY);
+  inherited::Offset(ADeltaX, ADeltaY);
   for (auto& item : FItems) item->DoOffset(ADeltaX, ADeltaY);
 }
 
 void TqvGridBandedDataRowCellsAreaViewInfo::BeforeRecalculation() {
+  inherited::BeforeRecalculation();
   for (auto& item : FItems) item->BeforeRecalculation();
 }
 
-bool TqvGridBandedDataRowCellsAreaViewInfo::IsAtRowBottom() {
-  return !FRow->HasPreview() || FRow->GetTableView()->GetPreview()->GetPlace() == ppTop;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Data row
-
-void TqvGridBandedCellsAreaHolder::Calculate(TqvGridDataRowViewInfo* ARow) {
-  auto* rows = static_cast<TqvGridBandedRowsViewInfo*>(ARow->GetRowsViewInfo());
-  FCellsArea.reset();
-  if (!rows->GetCellsAreaVisible() || !ARow->GetGridRecord() || !ARow->GetGridRecord()->HasCells()) return;
-  FCellsArea = MakeOwned<TqvGridBandedDataRowCellsAreaViewInfo>(ARow);
-  FCellsArea->Calculate(ARow->GetCellsAreaBounds());
-}
-
-void TqvGridBandedCellsAreaHolder::BeforeRecalculation() {
-  if (FCellsArea) FCellsArea->BeforeRecalculation();
-}
-
-void TqvGridBandedCellsAreaHolder::Offset(Integer ADeltaX, Integer ADeltaY) {
-  if (FCellsArea) FCellsArea->Offset(ADeltaX, ADeltaY);
-}
-
-void TqvGridBandedDataRowViewInfo::CalculateAt(Integer ALeft, Integer ATop) {
-  inherited::CalculateAt(ALeft, ATop);
-  FCellsArea.Calculate(this);
-}
-
-void TqvGridBandedDataRowViewInfo::BeforeRecalculation() {
-  inherited::BeforeRecalculation();
-  FCellsArea.BeforeRecalculation();
-}
-
-void TqvGridBandedDataRowViewInfo::Offset(Integer ADeltaX, Integer ADeltaY) {
-  inherited::Offset(ADeltaX, ADeltaY);
-  FCellsArea.Offset(ADeltaX, ADeltaY);
-}
-
-void TqvGridBandedNewItemRowViewInfo::CalculateAt(Integer ALeft, Integer ATop) {
-  inherited::CalculateAt(ALeft, ATop);
-  FCellsArea.Calculate(this);
-}
-
-void TqvGridBandedNewItemRowViewInfo::BeforeRecalculation() {
-  inherited::BeforeRecalculation();
-  FCellsArea.BeforeRecalculation();
-}
-
-void TqvGridBandedNewItemRowViewInfo::Offset(Integer ADeltaX, Integer ADeltaY) {
-  inherited::Offset(ADeltaX, ADeltaY);
-  FCellsArea.Offset(ADeltaX, ADeltaY);
+bool TqvGridBandedDataRowCellsAreaViewInfo::HasNoColumns() {
+  return static_cast<TqvGridBandedRowsViewInfo*>(GetRowViewInfo()->GetRowsViewInfo())->GetCellsAreaVisible();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -231,14 +182,8 @@ Integer TqvGridBandedRowsViewInfo::GetRecordLeft(Integer AIndex) {
   return inherited::GetRecordLeft(AIndex);
 }
 
-TqvCustomGridRecordViewInfoClass TqvGridBandedRowsViewInfo::GetRecordViewInfoClass(TqvCustomGridRecord* ARecord) {
-  TqvCustomGridRecordViewInfoClass rowClass = inherited::GetRecordViewInfoClass(ARecord);
-  if (rowClass == &TqvGridDataRowViewInfo::StaticClass()) return &TqvGridBandedDataRowViewInfo::StaticClass();
-  return rowClass;
-}
-
-TqvCustomGridRecordViewInfoClass TqvGridBandedRowsViewInfo::GetNewItemRowViewInfoClass() {
-  return &TqvGridBandedNewItemRowViewInfo::StaticClass();
+TqvCustomGridRecordsPainterClass TqvGridBandedRowsViewInfo::GetPainterClass() {
+  return &TqvGridBandedRowsPainter::StaticClass();
 }
 
 bool TqvGridBandedRowsViewInfo::IsCellsAreaNeeded() {

@@ -8,12 +8,15 @@
 //   TqvGridTableBackgroundBitmaps                                  styles and bitmaps
 //   TqvGridColumnOptions, TqvGridColumnStyles, TqvGridColumn       columns
 //   TqvCustomGridRow and its kinds, TqvGridViewData                rows
-//   TqvGridTableController, TqvGridTablePainter                    handlers (hit tests of the
+//   TqvGridTableController, TqvGridTablePainter, the footer,
+//   filter box and indicator painters                              handlers (hit tests of the
 //                                                                  parts: qvGridTableHitTests.h)
-//   TqvCustomGridRowViewInfo, TqvGridDataCellViewInfo, the data,
-//   new item and group row layouts and their painters              row layouts
+//   TqvGridRowFootersViewInfo, TqvCustomGridRowViewInfo,
+//   TqvCustomGridRowPainter, TqvGridCellViewInfo,
+//   TqvGridDataCellViewInfo, TqvGridDataRowCellsAreaViewInfo, the
+//   data, new item and group row layouts and their painters        row layouts
 //   TqvGridRowsPainter, TqvGridRowsViewInfo                        the rows
-//   TqvGridPartViewInfo, the header and its column cells,
+//   TqvCustomGridPartViewInfo, the header and its column cells,
 //   the group-by box, footer and group footers, filter box and its
 //   buttons, the indicator, TqvGridTableViewInfo                   the layout object and its parts
 //   the moving and sizing drag objects                             columns and rows by the mouse
@@ -27,8 +30,8 @@
 // column cells), qvGridTableViewController.cpp (the controller), qvGridTableViewFooter.cpp (the
 // footer, group footers and a row's footers), qvGridTableViewParts.cpp (the group-by box, the
 // filter box, the indicator and the layout object's hit test), qvGridTableViewPainter.cpp (the
-// table painter, the footer painter, the grid lines of the data cells and scrolling the rows by
-// moving the window image), qvGridFilterPopup.cpp (the column filter drop-down and the
+// table painter, the footer, filter box and indicator painters, the grid lines of the data cells
+// and scrolling the rows by moving the window image), qvGridFilterPopup.cpp (the column filter drop-down and the
 // controller's part of it), qvGridTableViewHeaderDrag.cpp (moving columns, sizing columns and
 // rows), qvGridTableCustomizationForm.cpp (the customization form and the controller's
 // Customization), qvGridTableViewMasterRows.cpp (the view's measuring for its master and the
@@ -824,14 +827,73 @@ class TqvGridTablePainter : public TqvCustomGridTablePainter {
 
 // Paints a footer band (the view's or a group's): separator, border, background and the visible
 // summary cells.
-class TqvGridFooterPainter {
+class TqvGridFooterPainter : public TObject {
  public:
+  using MetaType = TMetaClassFor<TqvGridFooterPainter, TqvCanvas*, TqvGridFooterViewInfo*>;
+  QJ_CLASS(TqvGridFooterPainter, TObject)
+ public:
+  TqvGridFooterPainter(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter) : FCanvas(ACanvas), FViewInfo(AFooter) {}
   // The band, then its cells.
-  static void Paint(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
+  void Paint();
+
+  // In slot order.
   // Separator, background and border.
-  static void PaintBand(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
+  virtual void DrawBand();
   // Every visible summary cell.
-  static void DrawItems(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter);
+  virtual void DrawItems();
+
+  TqvCanvas* GetCanvas() const { return FCanvas; }
+  TqvGridFooterViewInfo* GetViewInfo() const { return FViewInfo; }
+
+ private:
+  TqvCanvas* FCanvas;
+  TqvGridFooterViewInfo* FViewInfo;
+};
+
+using TqvGridFooterPainterClass = const TqvGridFooterPainter::MetaType*;
+
+class TqvGridFilterViewInfo;
+class TqvGridIndicatorViewInfo;
+
+// Paints the filter box: its background and text, then every visible button.
+class TqvGridFilterPainter : public TObject {
+  QJ_CLASS(TqvGridFilterPainter, TObject)
+ public:
+  TqvGridFilterPainter(TqvCanvas* ACanvas, TqvGridFilterViewInfo* AFilterBox) : FCanvas(ACanvas), FViewInfo(AFilterBox) {}
+  void Paint();
+
+  // In slot order.
+  // The view's OnCustomDrawPartBackground, else the filter box bitmap or colour; then the text.
+  virtual void DrawContent();
+  virtual void DrawButtons();
+
+  TqvCanvas* GetCanvas() const { return FCanvas; }
+  TqvGridFilterViewInfo* GetViewInfo() const { return FViewInfo; }
+
+ private:
+  TqvCanvas* FCanvas;
+  TqvGridFilterViewInfo* FViewInfo;
+};
+
+// Paints the indicator column: its background, then the cell beside the header, one beside
+// every laid-out row (kept out of the footer's cell) and the cell beside the footer.
+class TqvGridIndicatorPainter : public TObject {
+  QJ_CLASS(TqvGridIndicatorPainter, TObject)
+ public:
+  TqvGridIndicatorPainter(TqvCanvas* ACanvas, TqvGridIndicatorViewInfo* AIndicator)
+      : FCanvas(ACanvas), FViewInfo(AIndicator) {}
+  void Paint();
+
+  // In slot order.
+  virtual void DrawBackground();
+  virtual void DrawItems();
+
+  TqvCanvas* GetCanvas() const { return FCanvas; }
+  TqvGridIndicatorViewInfo* GetViewInfo() const { return FViewInfo; }
+
+ private:
+  TqvCanvas* FCanvas;
+  TqvGridIndicatorViewInfo* FViewInfo;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -839,6 +901,49 @@ class TqvGridFooterPainter {
 
 class TqvGridRowsViewInfo;
 class TqvGridRowFooterViewInfo;
+class TqvCustomGridRowViewInfo;
+
+using TqvGridRowFooterViewInfoClass = const TMetaClassFor<TqvGridRowFooterViewInfo, TqvCustomGridRowViewInfo*, Integer>*;
+
+// The group footers a row carries under its content, one per group it closes whose footer
+// shows, each made on first use; outer groups' footers stand further left.
+class TqvGridRowFootersViewInfo : public TObject {
+ public:
+  using MetaType = TMetaClassFor<TqvGridRowFootersViewInfo, TqvCustomGridRowViewInfo*>;
+  QJ_CLASS(TqvGridRowFootersViewInfo, TObject)
+ public:
+  explicit TqvGridRowFootersViewInfo(TqvCustomGridRowViewInfo* ARowViewInfo) : FRowViewInfo(ARowViewInfo) {}
+  ~TqvGridRowFootersViewInfo() override;
+
+  // In slot order.
+  // A group footer's height for each footer.
+  virtual Integer CalculateHeight();
+  // Of TqvGridRowFooterViewInfo.
+  virtual TqvGridRowFooterViewInfoClass GetItemClass();
+  // The first footer with something at P.
+  virtual TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P);
+
+  // The footer level indexes (0: the innermost group the row closes) whose footers the row
+  // carries, in rising order.
+  const std::vector<Integer>& GetLevels();
+  Integer GetCount() { return static_cast<Integer>(GetLevels().size()); }
+  // The AIndex-th footer, made on first use and placed under the row's content; nullptr past
+  // the footers.
+  TqvGridRowFooterViewInfo* GetItem(Integer AIndex);
+  // The largest width AColumn's cell needs in the footers.
+  Integer GetBestFitWidth(TqvGridColumn* AColumn);
+  // Every footer through the view's footer painter.
+  void Paint(TqvCanvas* ACanvas);
+  TqvCustomGridRowViewInfo* GetRowViewInfo() const { return FRowViewInfo; }
+
+ private:
+  TqvCustomGridRowViewInfo* FRowViewInfo;
+  std::vector<Integer> FLevels;
+  bool FLevelsMade = false;
+  std::vector<TOwned<TqvGridRowFooterViewInfo>> FItems;
+};
+
+using TqvGridRowFootersViewInfoClass = const TqvGridRowFootersViewInfo::MetaType*;
 
 // What every row's layout has: level indents, the group footers it closes, the bottom part
 // (footers, separator, last grid line), sizing by the mouse. The footer view infos and the
@@ -869,6 +974,8 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   Integer GetContentHeight() override { return GetHeight() - GetBottomPartHeight(); }
   virtual Integer GetCellsAreaLeft() { return GetContentLeft(); }
   virtual Integer GetCellsAreaWidth() { return GetContentWidth(); }
+  // Of TqvGridRowFootersViewInfo.
+  virtual TqvGridRowFootersViewInfoClass GetFootersViewInfoClass();
   // The bottom strip of the row, one grid line high.
   virtual TRect GetLastHorzGridLineBounds();
   virtual Integer GetCountingHeight() { return GetHeight(); }
@@ -885,10 +992,8 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   // Stores AHeight less the non-data part as the option's row height when it differs.
   virtual void SetHeight(Integer AHeight) = 0;
 
-  // The footer level indexes (0: the innermost group the row closes) whose footers the row
-  // carries, in rising order.
-  const std::vector<Integer>& GetFooterLevels();
-  Integer GetFootersHeight();
+  // Made on first use.
+  TqvGridRowFootersViewInfo* GetFootersViewInfo();
   // The row's width less the level indents.
   Integer GetContentWidth() override;
   Integer GetSeparatorWidth();
@@ -909,37 +1014,63 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   TqvGridRowsViewInfo* GetRowsViewInfo() const;
   TqvGridTableViewInfo* GetTableViewInfo() const;
   TqvGridTableView* GetTableView() const;
-  // The footer of the AIndex-th footer level the row carries, made on first use and placed
-  // under the row's content (outer groups' footers further left).
-  TqvGridRowFooterViewInfo* GetFooterViewInfo(Integer AIndex);
-  Integer GetFooterCount() { return static_cast<Integer>(GetFooterLevels().size()); }
   // The indent column of group level ALevel (below the row's level) beside the row.
   TRect GetLevelIndentBounds(Integer ALevel);
   // What of that column takes the group colour.
   TRect GetLevelIndentBackgroundBounds(Integer ALevel);
-  // What every row paints under and beside its cells: its group footers, then
-  // DrawIndentsAndSeparator.
-  void DrawFootersAndIndents(TqvCanvas* ACanvas);
-  // Each level indent in the group colour (or bitmap) of its level with its grid-line strips,
-  // the last horizontal grid line when the row has one, then the separator over them.
-  void DrawIndentsAndSeparator(TqvCanvas* ACanvas);
 
  private:
-  std::vector<Integer> FFooterLevels;
-  bool FFooterLevelsMade = false;
-  std::vector<TOwned<TqvGridRowFooterViewInfo>> FFooters;
+  TOwned<TqvGridRowFootersViewInfo> FFooters;
+};
+
+// What every row paints beside and under its cells: its group footers, its level indents, the
+// last horizontal grid line, the separator; the base of the row painters.
+class TqvCustomGridRowPainter : public TqvCustomGridRecordPainter {
+  QJ_CLASS(TqvCustomGridRowPainter, TqvCustomGridRecordPainter)
+ public:
+  using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
+  TqvCustomGridRowViewInfo* GetViewInfo() const {
+    return static_cast<TqvCustomGridRowViewInfo*>(inherited::GetViewInfo());
+  }
+  // The footers, the indents, the last horizontal grid line, then the separator over them.
+  void DrawContent() override;
+
+  // In slot order.
+  virtual void DrawFooters();
+  // Each level indent in the group colour (or bitmap) of its level with its grid-line strips.
+  virtual void DrawIndents();
+  virtual void DrawLastHorzGridLine();
+  virtual void DrawSeparator();
+};
+
+// A cell a row holds besides its column cells (a data row's cells area, a group row's cell, a
+// band's part of a data row): it knows its row and takes the data cell colours of the row's
+// record.
+class TqvGridCellViewInfo : public TqvGridTableCellViewInfo {
+  QJ_CLASS(TqvGridCellViewInfo, TqvGridTableCellViewInfo)
+ public:
+  using TqvGridTableCellViewInfo::TqvGridTableCellViewInfo;
+  void GetViewParams(TqvViewParams& AParams) override;
+
+  TqvCustomGridRowViewInfo* GetRowViewInfo() const;
 };
 
 // The cell of a column in a data row: the grid lines the row gives it are its borders.
 class TqvGridDataCellViewInfo : public TqvGridTableDataCellViewInfo {
+ public:
+  using MetaType = TqvGridCellMetaClassFor<TqvGridDataCellViewInfo, TqvCustomGridRecordViewInfo*, TqvCustomGridTableItem*>;
   QJ_CLASS(TqvGridDataCellViewInfo, TqvGridTableDataCellViewInfo)
  public:
   using TqvGridTableDataCellViewInfo::TqvGridTableDataCellViewInfo;
+  // Then the row hears of it.
+  void BeforeRecalculation() override;
   TqvBorders GetBorders() override;
   TColor GetBorderColor(TqvBorder) override;
   Integer GetBorderWidth(TqvBorder) override;
   TqvGridCellPainterClass GetPainterClass() override;
 };
+
+using TqvGridDataCellViewInfoClass = const TqvGridDataCellViewInfo::MetaType*;
 
 // Hands its borders to the table painter's grid lines while the rows paint.
 class TqvGridDataCellPainter : public TqvGridTableDataCellPainter {
@@ -953,6 +1084,8 @@ class TqvGridDataCellPainter : public TqvGridTableDataCellPainter {
 // The preview line of a data row: the preview column's text over the cells area's width in the
 // preview style, wrapped to at most the preview's line count, indented as the preview says.
 class TqvGridPreviewCellViewInfo : public TqvGridDataCellViewInfo {
+ public:
+  using MetaType = TqvGridCellMetaClassFor<TqvGridPreviewCellViewInfo, TqvCustomGridRecordViewInfo*, TqvCustomGridTableItem*>;
   QJ_CLASS(TqvGridPreviewCellViewInfo, TqvGridDataCellViewInfo)
  public:
   using TqvGridDataCellViewInfo::TqvGridDataCellViewInfo;
@@ -970,6 +1103,8 @@ class TqvGridPreviewCellViewInfo : public TqvGridDataCellViewInfo {
   TqvGridPreview* GetPreview() const;
 };
 
+using TqvGridPreviewCellViewInfoClass = const TqvGridPreviewCellViewInfo::MetaType*;
+
 // The indents beside the text take the line's background too.
 class TqvGridPreviewCellPainter : public TqvGridDataCellPainter {
   QJ_CLASS(TqvGridPreviewCellPainter, TqvGridDataCellPainter)
@@ -977,6 +1112,36 @@ class TqvGridPreviewCellPainter : public TqvGridDataCellPainter {
   using TqvGridDataCellPainter::TqvGridDataCellPainter;
   void DrawContent() override;
 };
+
+class TqvGridDataRowViewInfo;
+
+// The cells area of a data row: it shows where no column cell covers the row (a view without
+// columns here; bands in a banded view), with the grid lines of a rightmost cell.
+class TqvGridDataRowCellsAreaViewInfo : public TqvGridCellViewInfo {
+ public:
+  using MetaType = TqvGridCellMetaClassFor<TqvGridDataRowCellsAreaViewInfo, TqvGridDataRowViewInfo*>;
+  QJ_CLASS(TqvGridDataRowCellsAreaViewInfo, TqvGridCellViewInfo)
+ public:
+  explicit TqvGridDataRowCellsAreaViewInfo(TqvGridDataRowViewInfo* ARow);
+  // It takes the cells area the row gives it.
+  Integer CalculateHeight() override { return 0; }
+  Integer CalculateWidth() override { return 0; }
+  // Right, and bottom while it reaches the row's bottom.
+  TqvBorders GetBorders() override;
+  TColor GetBorderColor(TqvBorder) override;
+  Integer GetBorderWidth(TqvBorder) override;
+  bool CanDrawSelected() override { return true; }
+
+  // In slot order.
+  // The row lays the area out and paints it only then: the view shows no column.
+  virtual bool HasNoColumns();
+  // No preview line under the cells.
+  virtual bool IsAtRowBottom();
+
+  TqvGridDataRowViewInfo* GetRowViewInfo() const;
+};
+
+using TqvGridDataRowCellsAreaViewInfoClass = const TqvGridDataRowCellsAreaViewInfo::MetaType*;
 
 // A data row: a cell per visible column side by side in the cells area, the preview line.
 class TqvGridDataRowViewInfo : public TqvCustomGridRowViewInfo {
@@ -1002,11 +1167,24 @@ class TqvGridDataRowViewInfo : public TqvCustomGridRowViewInfo {
   void SetHeight(Integer AHeight) override;
 
   // In slot order.
+  // Lays the cell of visible column AIndex out at ALeft, AWidth wide, at its top in the row's
+  // lines.
+  virtual void CalculateCell(Integer AIndex, Integer ALeft, Integer AWidth);
   // The rows' data row height (cells are as high as that line).
   virtual Integer GetDataHeight();
+  // The cells area top with the column's offset in the row's lines.
+  virtual Integer GetCellTop(Integer AIndex);
   // From the cells area left, content high, less the preview above or below.
   virtual TRect GetCellsAreaBounds();
+  // The rows' class for a data row's cells area.
+  virtual TqvGridDataRowCellsAreaViewInfoClass GetCellsAreaViewInfoClass();
+  virtual TqvGridDataCellViewInfoClass GetCellViewInfoClass(Integer AIndex);
+  virtual TqvGridPreviewCellViewInfoClass GetPreviewViewInfoClass();
   virtual bool HasPreview();
+  // The cell of visible column AIndex is laid out with the row: every column's here.
+  virtual bool IsCellVisible(Integer AIndex);
+  // A cell of the row (a column's, or a part of the cells area) takes its colours again.
+  virtual void CellRecalculated(TqvGridTableCellViewInfo* /*ACell*/) {}
   // Border set of the cell of a column.
   virtual TqvBorders GetCellBorders(bool AIsRight, bool AIsBottom);
 
@@ -1019,26 +1197,30 @@ class TqvGridDataRowViewInfo : public TqvCustomGridRowViewInfo {
   Integer GetCellCount() const { return static_cast<Integer>(FCells.size()); }
   // The preview line's cell, made with the row's layout; nullptr without a preview.
   TqvGridPreviewCellViewInfo* GetPreviewViewInfo() const { return FPreview.get(); }
+  // Made with each layout of the row; nullptr while the column cells cover the row.
+  TqvGridDataRowCellsAreaViewInfo* GetCellsAreaViewInfo() const { return FCellsArea.get(); }
 
  private:
   Integer CalculatePreviewHeight();
   void CalculateCells();
+  void CalculateCellsArea();
 
   Integer FPreviewHeight = -1;
   std::vector<TOwned<TqvGridDataCellViewInfo>> FCells;
   TOwned<TqvGridPreviewCellViewInfo> FPreview;
+  TOwned<TqvGridDataRowCellsAreaViewInfo> FCellsArea;
 };
 
-// Paints a data row's cells, then what every record paints (expand button, focus rectangle).
-class TqvGridDataRowPainter : public TqvCustomGridRecordPainter {
-  QJ_CLASS(TqvGridDataRowPainter, TqvCustomGridRecordPainter)
+// Paints a data row's cells, then what every row and record paints.
+class TqvGridDataRowPainter : public TqvCustomGridRowPainter {
+  QJ_CLASS(TqvGridDataRowPainter, TqvCustomGridRowPainter)
  public:
-  using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
-  // The level indents and the separator, the cells, then the group footers.
+  using TqvCustomGridRowPainter::TqvCustomGridRowPainter;
+  // The cells and the preview line, then what every row paints.
   void DrawContent() override;
 
   // In slot order.
-  // The data cells side by side.
+  // The rows painter's data row cells.
   virtual void DrawCells();
 };
 
@@ -1084,8 +1266,8 @@ class TqvGridNewItemRowPainter : public TqvGridDataRowPainter {
   using TqvGridDataRowPainter::TqvGridDataRowPainter;
   void DrawContent() override;
   void AfterPaint() override;
-  // In slot order.
-  virtual void DrawSeparator();
+  // An empty header cell, after the row: the row has no separator of the common kind.
+  void DrawSeparator() override;
 };
 
 class TqvGridGroupRowViewInfo;
@@ -1093,10 +1275,10 @@ class TqvGridGroupRowViewInfo;
 // The one cell of a group row: from the row's level indent to its right, the group text right of
 // the expand button, in the group style of the row's level, or the selection colours whenever
 // its record is drawn selected.
-class TqvGridGroupCellViewInfo : public TqvGridTableCellViewInfo {
-  QJ_CLASS(TqvGridGroupCellViewInfo, TqvGridTableCellViewInfo)
+class TqvGridGroupCellViewInfo : public TqvGridCellViewInfo {
+  QJ_CLASS(TqvGridGroupCellViewInfo, TqvGridCellViewInfo)
  public:
-  using TqvGridTableCellViewInfo::TqvGridTableCellViewInfo;
+  using TqvGridCellViewInfo::TqvGridCellViewInfo;
   bool GetAlwaysSelected() override { return true; }
   bool CanDrawSelected() override { return true; }
   Integer CalculateHeight() override;
@@ -1105,7 +1287,6 @@ class TqvGridGroupCellViewInfo : public TqvGridTableCellViewInfo {
   // The content with room for the expand button on the left.
   TRect GetTextAreaBounds() override;
   TqvAlignmentVert GetAlignmentVert() override { return vaCenter; }
-  void GetViewParams(TqvViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   // Right and bottom grid lines as the view gives them to the rightmost, bottom cell.
   TqvBorders GetBorders() override;
@@ -1173,10 +1354,10 @@ class TqvGridGroupRowViewInfo : public TqvCustomGridRowViewInfo {
 
 // The group cell, then what every record paints; the expanded gap in the group colour of the
 // row's level.
-class TqvGridGroupRowPainter : public TqvCustomGridRecordPainter {
-  QJ_CLASS(TqvGridGroupRowPainter, TqvCustomGridRecordPainter)
+class TqvGridGroupRowPainter : public TqvCustomGridRowPainter {
+  QJ_CLASS(TqvGridGroupRowPainter, TqvCustomGridRowPainter)
  public:
-  using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
+  using TqvCustomGridRowPainter::TqvCustomGridRowPainter;
   void DrawContent() override;
   // On the group cell's colour: a themed button may leave its rounded corners to what lies
   // behind it, and the cell paints around the button only.
@@ -1189,6 +1370,10 @@ class TqvGridRowsPainter : public TqvCustomGridRecordsPainter {
  public:
   using TqvCustomGridRecordsPainter::TqvCustomGridRecordsPainter;
   void Paint() override;
+
+  // In slot order.
+  // The cells ARow made, then its cells area.
+  virtual void DrawDataRowCells(TqvGridDataRowViewInfo* ARow);
 };
 
 // The rows: the new item row above them, then the rows from the top record down.
@@ -1231,6 +1416,8 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
   virtual Integer GetDataRowLineHeight() { return GetDataRowHeight(); }
   // Rows may be sized by the mouse.
   virtual bool CanDataRowSizing();
+  // Of TqvGridDataRowCellsAreaViewInfo.
+  virtual TqvGridDataRowCellsAreaViewInfoClass GetDataRowCellsAreaViewInfoClass();
   // OptionsView.DataRowHeight decides the data row height.
   virtual bool IsDataRowHeightAssigned();
 
@@ -1258,13 +1445,16 @@ enum TqvGridPartAlignment { gpaTop, gpaBottom };
 
 // A part laid out above or below the rows (group-by box, header, filter box, footer). The layout
 // object makes the parts from its class getters, in that order, and stacks them.
-class TqvGridPartViewInfo : public TObject {
+class TqvCustomGridPartViewInfo : public TObject {
  public:
-  using MetaType = TMetaClassFor<TqvGridPartViewInfo, TqvGridTableViewInfo*>;
-  QJ_CLASS(TqvGridPartViewInfo, TObject)
+  using MetaType = TMetaClassFor<TqvCustomGridPartViewInfo, TqvGridTableViewInfo*>;
+  QJ_CLASS(TqvCustomGridPartViewInfo, TObject)
 
  public:
-  explicit TqvGridPartViewInfo(TqvGridTableViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
+  explicit TqvCustomGridPartViewInfo(TqvGridTableViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
+  // A part that IsViewPart joins the view info's stack of parts, and leaves it when freed.
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
 
   // In slot order.
   virtual TqvGridPartAlignment GetAlignment() { return gpaTop; }
@@ -1274,6 +1464,8 @@ class TqvGridPartViewInfo : public TObject {
   virtual Integer CalculateWidth() { return 0; }
   // Spans the view from left to right (group-by box, filter box).
   virtual bool IsFullWidth() { return false; }
+  // One of the parts the view info stacks; a group footer is not.
+  virtual bool IsViewPart() { return true; }
   // Moves with the horizontal scroll position (header, footer).
   virtual bool IsScrollable() { return false; }
 
@@ -1307,7 +1499,7 @@ class TqvGridPartViewInfo : public TObject {
   TRect FBounds;
 };
 
-using TqvGridPartViewInfoClass = const TqvGridPartViewInfo::MetaType*;
+using TqvCustomGridPartViewInfoClass = const TqvCustomGridPartViewInfo::MetaType*;
 
 class TqvGridHeaderViewInfo;
 class TqvGridColumnHeaderViewInfo;
@@ -1589,8 +1781,8 @@ class TqvGridColumnHeaderPainter : public TqvCustomGridCellPainter {
 // The column header: a cell per visible column, side by side from the left, as high as the
 // highest caption (or OptionsView.HeaderHeight). A hidden header still lays its cells out: the
 // data cells and the footer take their columns' places from it.
-class TqvGridHeaderViewInfo : public TqvGridPartViewInfo {
-  QJ_CLASS(TqvGridHeaderViewInfo, TqvGridPartViewInfo)
+class TqvGridHeaderViewInfo : public TqvCustomGridPartViewInfo {
+  QJ_CLASS(TqvGridHeaderViewInfo, TqvCustomGridPartViewInfo)
  public:
   // Zones reach this far above and below the header.
   static constexpr Integer ZonesAreaMargin = 15;
@@ -1676,7 +1868,7 @@ class TqvGridHeaderViewInfo : public TqvGridPartViewInfo {
 class TqvGridColumnContainerPainter : public TObject {
   QJ_CLASS(TqvGridColumnContainerPainter, TObject)
  public:
-  TqvGridColumnContainerPainter(TqvCanvas* ACanvas, TqvGridPartViewInfo* AViewInfo)
+  TqvGridColumnContainerPainter(TqvCanvas* ACanvas, TqvCustomGridPartViewInfo* AViewInfo)
       : FCanvas(ACanvas), FViewInfo(AViewInfo) {}
 
   // In slot order.
@@ -1687,11 +1879,11 @@ class TqvGridColumnContainerPainter : public TObject {
 
   void Paint();
   TqvCanvas* GetCanvas() const { return FCanvas; }
-  TqvGridPartViewInfo* GetViewInfo() const { return FViewInfo; }
+  TqvCustomGridPartViewInfo* GetViewInfo() const { return FViewInfo; }
 
  private:
   TqvCanvas* FCanvas;
-  TqvGridPartViewInfo* FViewInfo;
+  TqvCustomGridPartViewInfo* FViewInfo;
 };
 
 // The header: the look-and-feel painter says whether the cells come before the background; the
@@ -1879,9 +2071,6 @@ class TqvGridFooterViewInfo : public TqvGridHeaderViewInfo {
   virtual bool IsItemVisible(Integer AIndex);
   // The bounds below the separator.
   virtual TRect GetBordersBounds();
-  // The column's summary item index and its text.
-  virtual Integer GetSummaryItemIndex(TqvGridColumn* AColumn);
-  virtual String GetSummaryText(Integer AItemIndex);
   // The cells' width less what this footer leaves out on the left.
   virtual Integer GetLeftIndent() { return 0; }
   virtual TqvGridHitTestClass GetBandHitTestClass() { return &TqvGridFooterHitTest::StaticClass(); }
@@ -1897,11 +2086,23 @@ class TqvGridFooterViewInfo : public TqvGridHeaderViewInfo {
   }
 };
 
-class TqvCustomGridRowViewInfo;
+// A summary cell of a group footer: the group footer item of its column for the footer's group
+// level, its text for the row's record.
+class TqvGridRowFooterCellViewInfo : public TqvGridFooterCellViewInfo {
+  QJ_CLASS(TqvGridRowFooterCellViewInfo, TqvGridFooterCellViewInfo)
+ public:
+  using TqvGridFooterCellViewInfo::TqvGridFooterCellViewInfo;
+  Integer GetSummaryItemIndex() override;
+  String GetSummaryText(Integer AItemIndex) override;
+
+  TqvGridRowFooterViewInfo* GetRowFooter() const;
+};
 
 // The footer of one group a row closes: the view's footer without a separator, indented by the
-// levels it does not summarise.
+// levels it does not summarise. A row's footers make it; it is no part of the view's stack.
 class TqvGridRowFooterViewInfo : public TqvGridFooterViewInfo {
+ public:
+  using MetaType = TMetaClassFor<TqvGridRowFooterViewInfo, TqvCustomGridRowViewInfo*, Integer>;
   QJ_CLASS(TqvGridRowFooterViewInfo, TqvGridFooterViewInfo)
  public:
   // AIndex: the footer level index among the row's footers (0 the innermost).
@@ -1913,8 +2114,8 @@ class TqvGridRowFooterViewInfo : public TqvGridFooterViewInfo {
   bool HasSeparator() override { return false; }
   // A cell's hit test names the data row the footer closes.
   TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
-  Integer GetSummaryItemIndex(TqvGridColumn* AColumn) override;
-  String GetSummaryText(Integer AItemIndex) override;
+  TqvGridColumnHeaderViewInfoClass GetItemClass() override { return &TqvGridRowFooterCellViewInfo::StaticClass(); }
+  bool IsViewPart() override { return false; }
   Integer GetLeftIndent() override;
   TqvGridHitTestClass GetBandHitTestClass() override { return &TqvGridGroupFooterHitTest::StaticClass(); }
   TqvGridHitTestClass GetCellHitTestClass() override { return &TqvGridGroupFooterCellHitTest::StaticClass(); }
@@ -2026,6 +2227,8 @@ class TqvGridFilterCustomizeButtonPainter : public TqvCustomGridCellPainter {
 
 // The filter box's buttons: close, activate and customize, in that order.
 class TqvGridFilterButtonsViewInfo : public TObject {
+ public:
+  using MetaType = TMetaClassFor<TqvGridFilterButtonsViewInfo, TqvGridFilterViewInfo*>;
   QJ_CLASS(TqvGridFilterButtonsViewInfo, TObject)
  public:
   static constexpr Integer ButtonsOffset = 4;
@@ -2052,16 +2255,20 @@ class TqvGridFilterButtonsViewInfo : public TObject {
   std::vector<TOwned<TqvCustomGridFilterButtonViewInfo>> FItems;
 };
 
+using TqvGridFilterButtonsViewInfoClass = const TqvGridFilterButtonsViewInfo::MetaType*;
+
 // The filter's text at the bottom of the view with its buttons; shown always, or while the
 // filter is not empty.
-class TqvGridFilterViewInfo : public TqvGridPartViewInfo {
-  QJ_CLASS(TqvGridFilterViewInfo, TqvGridPartViewInfo)
+class TqvGridFilterViewInfo : public TqvCustomGridPartViewInfo {
+  QJ_CLASS(TqvGridFilterViewInfo, TqvCustomGridPartViewInfo)
  public:
   static constexpr Integer TextMargin = 6;
   static constexpr Integer ButtonsMargin = 8;
   static constexpr Integer TextAreaIndent = 3;
 
-  explicit TqvGridFilterViewInfo(TqvGridTableViewInfo* AViewInfo);
+  using TqvCustomGridPartViewInfo::TqvCustomGridPartViewInfo;
+  // The buttons from their class getter, with their items.
+  void AfterConstruction() override;
   bool GetVisible() override;
   TqvGridPartAlignment GetAlignment() override { return gpaBottom; }
   // The text line or the tallest button, with their margins.
@@ -2074,7 +2281,7 @@ class TqvGridFilterViewInfo : public TqvGridPartViewInfo {
 
   // In slot order.
   virtual TRect GetButtonsArea() { return GetBounds(); }
-  virtual TqvGridFilterButtonsViewInfo* CreateButtons();
+  virtual TqvGridFilterButtonsViewInfoClass GetButtonsViewInfoClass();
 
   // The filter's caption, or the empty filter's text.
   String GetText();
@@ -2136,7 +2343,7 @@ class TqvGridIndicatorViewInfo : public TObject {
 using TqvGridIndicatorViewInfoClass = const TqvGridIndicatorViewInfo::MetaType*;
 
 // One cell of the indicator column, made for a paint: beside the header, a row or the footer.
-// The view's OnCustomDrawIndicatorCell may draw it instead.
+// The view's OnCustomDrawIndicatorCell may draw it instead; the place tells a handler which.
 class TqvCustomGridIndicatorItemViewInfo : public TqvCustomGridViewCellViewInfo {
  public:
   using MetaType = TqvGridCellMetaClassFor<TqvCustomGridIndicatorItemViewInfo, TqvGridIndicatorViewInfo*,
@@ -2156,15 +2363,15 @@ class TqvCustomGridIndicatorItemViewInfo : public TqvCustomGridViewCellViewInfo 
   void GetViewParams(TqvViewParams& AParams) override;
   bool HasCustomDraw() override;
   bool CustomDraw(TqvCanvas* ACanvas) override;
-  TqvGridCellPainterClass GetPainterClass() override;
 
   // In slot order.
   // The row's mark; indNone beside the header and the footer.
-  virtual TqvIndicatorKind GetIndicatorKind();
+  virtual TqvIndicatorKind GetIndicatorKind() { return indNone; }
   // The row's sizing edge; empty beside the header and the footer.
-  virtual TRect GetSizingEdgeBounds();
+  virtual TRect GetSizingEdgeBounds() { return TRect(); }
 
   TqvGridIndicatorItemPlace GetPlace() const { return FPlace; }
+  // nullptr beside the header and the footer.
   TqvCustomGridRowViewInfo* GetRow() const { return FRow; }
   TqvGridIndicatorViewInfo* GetIndicator() const { return FIndicator; }
 
@@ -2174,18 +2381,69 @@ class TqvCustomGridIndicatorItemViewInfo : public TqvCustomGridViewCellViewInfo 
   TqvCustomGridRowViewInfo* FRow;
 };
 
-// Header cell: a header without text; row cell: the indicator bitmap and the row's mark; footer
-// cell: the footer's separator and border. The painted cell leaves the clip region.
-class TqvGridIndicatorItemPainter : public TqvCustomGridCellPainter {
-  QJ_CLASS(TqvGridIndicatorItemPainter, TqvCustomGridCellPainter)
+// The cell beside the header: a header cell without text.
+class TqvGridIndicatorHeaderItemViewInfo : public TqvCustomGridIndicatorItemViewInfo {
+  QJ_CLASS(TqvGridIndicatorHeaderItemViewInfo, TqvCustomGridIndicatorItemViewInfo)
+ public:
+  TqvGridIndicatorHeaderItemViewInfo(TqvGridIndicatorViewInfo* AIndicator, TqvGridIndicatorItemPlace,
+                                     TqvCustomGridRowViewInfo*)
+      : TqvCustomGridIndicatorItemViewInfo(AIndicator, ipHeader, nullptr) {}
+  TqvGridCellPainterClass GetPainterClass() override;
+};
+
+// The cell beside a row: the indicator bitmap and the row's mark; its bottom edge sizes the row.
+class TqvGridIndicatorRowItemViewInfo : public TqvCustomGridIndicatorItemViewInfo {
+  QJ_CLASS(TqvGridIndicatorRowItemViewInfo, TqvCustomGridIndicatorItemViewInfo)
+ public:
+  TqvGridIndicatorRowItemViewInfo(TqvGridIndicatorViewInfo* AIndicator, TqvGridIndicatorItemPlace,
+                                  TqvCustomGridRowViewInfo* ARow)
+      : TqvCustomGridIndicatorItemViewInfo(AIndicator, ipRow, ARow) {}
+  TqvGridCellPainterClass GetPainterClass() override;
+  TqvIndicatorKind GetIndicatorKind() override;
+  TRect GetSizingEdgeBounds() override;
+};
+
+// The cell beside the footer: the footer's separator, background and border.
+class TqvGridIndicatorFooterItemViewInfo : public TqvCustomGridIndicatorItemViewInfo {
+  QJ_CLASS(TqvGridIndicatorFooterItemViewInfo, TqvCustomGridIndicatorItemViewInfo)
+ public:
+  TqvGridIndicatorFooterItemViewInfo(TqvGridIndicatorViewInfo* AIndicator, TqvGridIndicatorItemPlace,
+                                     TqvCustomGridRowViewInfo*)
+      : TqvCustomGridIndicatorItemViewInfo(AIndicator, ipFooter, nullptr) {}
+  TqvGridCellPainterClass GetPainterClass() override;
+};
+
+// An indicator cell; the painted cell leaves the clip region.
+class TqvCustomGridIndicatorItemPainter : public TqvCustomGridCellPainter {
+  QJ_CLASS(TqvCustomGridIndicatorItemPainter, TqvCustomGridCellPainter)
  public:
   using TqvCustomGridCellPainter::TqvCustomGridCellPainter;
   TqvCustomGridIndicatorItemViewInfo* GetViewInfo() const {
     return static_cast<TqvCustomGridIndicatorItemViewInfo*>(inherited::GetViewInfo());
   }
-  void DrawContent() override;
   void DrawBorders() override {}
   bool ExcludeFromClipRect() override { return true; }
+};
+
+class TqvGridIndicatorHeaderItemPainter : public TqvCustomGridIndicatorItemPainter {
+  QJ_CLASS(TqvGridIndicatorHeaderItemPainter, TqvCustomGridIndicatorItemPainter)
+ public:
+  using TqvCustomGridIndicatorItemPainter::TqvCustomGridIndicatorItemPainter;
+  void DrawContent() override;
+};
+
+class TqvGridIndicatorRowItemPainter : public TqvCustomGridIndicatorItemPainter {
+  QJ_CLASS(TqvGridIndicatorRowItemPainter, TqvCustomGridIndicatorItemPainter)
+ public:
+  using TqvCustomGridIndicatorItemPainter::TqvCustomGridIndicatorItemPainter;
+  void DrawContent() override;
+};
+
+class TqvGridIndicatorFooterItemPainter : public TqvCustomGridIndicatorItemPainter {
+  QJ_CLASS(TqvGridIndicatorFooterItemPainter, TqvCustomGridIndicatorItemPainter)
+ public:
+  using TqvCustomGridIndicatorItemPainter::TqvCustomGridIndicatorItemPainter;
+  void DrawContent() override;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -2302,13 +2560,13 @@ class TqvGridColumnHeaderMovingObject : public TqvCustomGridMovingObject {
 
  private:
   // The part that offers a zone at P (group-by box before header), else nullptr.
-  TqvGridPartViewInfo* FindDestinationPart(TPoint P, Integer& AZone);
+  TqvCustomGridPartViewInfo* FindDestinationPart(TPoint P, Integer& AZone);
   void SetDestination(TqvGridItemContainerKind AKind, Integer AZone);
   // What a drop does; whether it changed anything.
   bool DropOnHeader();
   bool DropOnGroupByBox();
   bool DropOutside();
-  TqvGridPartViewInfo* FindPart(TqvGridItemContainerKind AKind);
+  TqvCustomGridPartViewInfo* FindPart(TqvGridItemContainerKind AKind);
 
   TqvGridColumn* FColumn = nullptr;
   TAliveToken FColumnAlive;
@@ -2444,17 +2702,19 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   Integer GetDefaultGridModeBufferCount() override;
 
   // In slot order.
-  virtual TqvGridPartViewInfoClass GetGroupByBoxViewInfoClass() const {
+  // Of the footers' painter.
+  virtual TqvGridFooterPainterClass GetFooterPainterClass() const { return &TqvGridFooterPainter::StaticClass(); }
+  virtual TqvCustomGridPartViewInfoClass GetGroupByBoxViewInfoClass() const {
     return &TqvGridGroupByBoxViewInfo::StaticClass();
   }
-  virtual TqvGridPartViewInfoClass GetHeaderViewInfoClass() const { return &TqvGridHeaderViewInfo::StaticClass(); }
-  virtual TqvGridPartViewInfoClass GetFilterViewInfoClass() const { return &TqvGridFilterViewInfo::StaticClass(); }
-  virtual TqvGridPartViewInfoClass GetFooterViewInfoClass() const { return &TqvGridFooterViewInfo::StaticClass(); }
+  virtual TqvCustomGridPartViewInfoClass GetHeaderViewInfoClass() const { return &TqvGridHeaderViewInfo::StaticClass(); }
+  virtual TqvCustomGridPartViewInfoClass GetFilterViewInfoClass() const { return &TqvGridFilterViewInfo::StaticClass(); }
+  virtual TqvCustomGridPartViewInfoClass GetFooterViewInfoClass() const { return &TqvGridFooterViewInfo::StaticClass(); }
   virtual TqvGridIndicatorViewInfoClass GetIndicatorViewInfoClass() const {
     return &TqvGridIndicatorViewInfo::StaticClass();
   }
   // Where APart goes: top parts stack down to the rows, bottom parts down from them.
-  virtual TRect CalculatePartBounds(TqvGridPartViewInfo* APart);
+  virtual TRect CalculatePartBounds(TqvCustomGridPartViewInfo* APart);
   virtual Integer GetGridLineWidth() { return GridLineWidth; }
   virtual TColor GetGridLineColor();
   // Borders of a cell by the grid lines.
@@ -2511,7 +2771,12 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   Integer GetTopPartsHeight() { return GetPartsHeight(gpaTop); }
   Integer GetBottomPartsHeight() { return GetPartsHeight(gpaBottom); }
   Integer GetPartCount() const { return static_cast<Integer>(FParts.size()); }
-  TqvGridPartViewInfo* GetPart(Integer AIndex) const { return FParts.at(static_cast<size_t>(AIndex)).get(); }
+  TqvCustomGridPartViewInfo* GetPart(Integer AIndex) const { return FParts.at(static_cast<size_t>(AIndex)); }
+  // A part joins the stack when made, in making order, and leaves it when freed.
+  void RegisterPart(TqvCustomGridPartViewInfo* APart) { FParts.push_back(APart); }
+  void UnregisterPart(TqvCustomGridPartViewInfo* APart);
+  // AFooter (the view's or a group's) through a painter of GetFooterPainterClass.
+  void PaintFooter(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter) const;
   // GridLines draws horizontal lines (glBoth or glHorizontal).
   bool HasHorzGridLines();
   // The height of a line of text ("Qq") in AFont, or in the canvas's font.
@@ -2528,19 +2793,21 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   template <class T>
   T* FindPart() const {
     for (auto& part : FParts)
-      if (part->IsExactly<T>()) return static_cast<T*>(part.get());
+      if (part->IsExactly<T>()) return static_cast<T*>(part);
     return nullptr;
   }
   // The controller's horizontal position: the header cells and the rows stand that far left.
   Integer GetLeftPos() const;
 
  private:
-  void AddPart(TqvGridPartViewInfoClass AClass);
+  void AddPart(TqvCustomGridPartViewInfoClass AClass);
   Integer GetPartsHeight(TqvGridPartAlignment AAlignment);
   // The height of the header or the footer part (the first scrollable part at that side).
   Integer GetScrollablePartHeight(TqvGridPartAlignment AAlignment);
 
-  std::vector<TOwned<TqvGridPartViewInfo>> FParts;
+  // The parts this view info made, and the stack of parts, in the order they registered.
+  std::vector<TOwned<TqvCustomGridPartViewInfo>> FOwnedParts;
+  std::vector<TqvCustomGridPartViewInfo*> FParts;
   TOwned<TqvGridIndicatorViewInfo> FIndicator;
 };
 
@@ -2549,7 +2816,7 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
 
 using TqvGridTableCellCustomDrawEvent =
     std::function<void(TqvGridTableView* Sender, TqvCanvas* ACanvas, TqvCustomGridCellViewInfo* AViewInfo, bool& ADone)>;
-// AViewInfo: the view info whose background is to be drawn, a part (TqvGridPartViewInfo) or a
+// AViewInfo: the view info whose background is to be drawn, a part (TqvCustomGridPartViewInfo) or a
 // banded view's band (a cell view info).
 using TqvGridPartCustomDrawBackgroundEvent =
     std::function<void(TqvGridTableView* Sender, TqvCanvas* ACanvas, TObject* AViewInfo, bool& ADone)>;

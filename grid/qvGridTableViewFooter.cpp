@@ -6,6 +6,8 @@
 QJ_IMPLEMENT_CLASS(TqvGridFooterCellViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridFooterViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridRowFooterViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridRowFooterCellViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridRowFootersViewInfo)
 
 // ---------------------------------------------------------------------------------------------
 // Footer cell
@@ -14,9 +16,14 @@ TqvGridFooterViewInfo* TqvGridFooterCellViewInfo::GetFooter() const {
   return static_cast<TqvGridFooterViewInfo*>(GetContainer());
 }
 
-Integer TqvGridFooterCellViewInfo::GetSummaryItemIndex() { return GetFooter()->GetSummaryItemIndex(GetColumn()); }
+Integer TqvGridFooterCellViewInfo::GetSummaryItemIndex() {
+  return GetFooter()->GetViewInfo()->GetDataController()->GetSummary()->GetFooterSummaryItems()->IndexOfItemLink(
+      GetColumn());
+}
 
-String TqvGridFooterCellViewInfo::GetSummaryText(Integer AItemIndex) { return GetFooter()->GetSummaryText(AItemIndex); }
+String TqvGridFooterCellViewInfo::GetSummaryText(Integer AItemIndex) {
+  return GetFooter()->GetViewInfo()->GetDataController()->GetSummary()->GetFooterSummaryDisplayText(AItemIndex);
+}
 
 String TqvGridFooterCellViewInfo::GetText() {
   const Integer index = GetSummaryItemIndex();
@@ -130,14 +137,6 @@ Integer TqvGridFooterViewInfo::GetItemLeftBound(Integer AIndex) {
 
 Integer TqvGridFooterViewInfo::GetItemTopBound(Integer) { return GetItemsAreaBounds().Top; }
 
-Integer TqvGridFooterViewInfo::GetSummaryItemIndex(TqvGridColumn* AColumn) {
-  return GetViewInfo()->GetDataController()->GetSummary()->GetFooterSummaryItems()->IndexOfItemLink(AColumn);
-}
-
-String TqvGridFooterViewInfo::GetSummaryText(Integer AItemIndex) {
-  return GetViewInfo()->GetDataController()->GetSummary()->GetFooterSummaryDisplayText(AItemIndex);
-}
-
 // The leftmost cell starts inside the borders (and after the indent a group footer leaves);
 // the rightmost ends inside them.
 void TqvGridFooterViewInfo::CalculateItem(Integer AIndex) {
@@ -188,31 +187,57 @@ TOwned<TqvCustomGridHitTest> TqvGridRowFooterViewInfo::GetHitTest(TPoint P) {
   return hitTest;
 }
 
-Integer TqvGridRowFooterViewInfo::GetSummaryItemIndex(TqvGridColumn* AColumn) {
-  return GetViewInfo()->GetDataController()->GetSummary()->GetGroupFooterItemIndex(GetGroupLevel(), AColumn);
+TqvGridRowFooterViewInfo* TqvGridRowFooterCellViewInfo::GetRowFooter() const {
+  return static_cast<TqvGridRowFooterViewInfo*>(GetFooter());
 }
 
-String TqvGridRowFooterViewInfo::GetSummaryText(Integer AItemIndex) {
-  TqvCustomGridRecord* record = FRow->GetGridRecord();
+Integer TqvGridRowFooterCellViewInfo::GetSummaryItemIndex() {
+  TqvGridRowFooterViewInfo* footer = GetRowFooter();
+  return footer->GetViewInfo()->GetDataController()->GetSummary()->GetGroupFooterItemIndex(footer->GetGroupLevel(),
+                                                                                          GetColumn());
+}
+
+String TqvGridRowFooterCellViewInfo::GetSummaryText(Integer AItemIndex) {
+  TqvGridRowFooterViewInfo* footer = GetRowFooter();
+  TqvCustomGridRecord* record = footer->GetRow()->GetGridRecord();
   if (!record) return String();
-  return GetViewInfo()->GetDataController()->GetSummary()->GetGroupFooterDisplayText(record->GetIndex(),
-                                                                                   GetGroupLevel(), AItemIndex);
+  return footer->GetViewInfo()->GetDataController()->GetSummary()->GetGroupFooterDisplayText(
+      record->GetIndex(), footer->GetGroupLevel(), AItemIndex);
 }
 
 // ---------------------------------------------------------------------------------------------
 // A row's group footers
 
-TqvCustomGridRowViewInfo::~TqvCustomGridRowViewInfo() = default;
+TqvGridRowFootersViewInfo::~TqvGridRowFootersViewInfo() = default;
 
-TqvGridRowFooterViewInfo* TqvCustomGridRowViewInfo::GetFooterViewInfo(Integer AIndex) {
-  const std::vector<Integer>& levels = GetFooterLevels();
+const std::vector<Integer>& TqvGridRowFootersViewInfo::GetLevels() {
+  if (!FLevelsMade) {
+    FLevelsMade = true;
+    for (Integer level = 0; level <= FRowViewInfo->GetLevel(); ++level)
+      if (FRowViewInfo->HasFooter(level)) FLevels.push_back(level);
+  }
+  return FLevels;
+}
+
+Integer TqvGridRowFootersViewInfo::CalculateHeight() {
+  return GetCount() * FRowViewInfo->GetTableViewInfo()->GetGroupFooterHeight();
+}
+
+TqvGridRowFooterViewInfoClass TqvGridRowFootersViewInfo::GetItemClass() {
+  return &TqvGridRowFooterViewInfo::StaticClass();
+}
+
+TqvGridRowFooterViewInfo* TqvGridRowFootersViewInfo::GetItem(Integer AIndex) {
+  const std::vector<Integer>& levels = GetLevels();
   if (AIndex < 0 || AIndex >= static_cast<Integer>(levels.size())) return nullptr;
-  if (FFooters.size() != levels.size()) FFooters.resize(levels.size());
-  TOwned<TqvGridRowFooterViewInfo>& footer = FFooters[static_cast<size_t>(AIndex)];
-  if (!footer) footer.reset(new TqvGridRowFooterViewInfo(this, levels[static_cast<size_t>(AIndex)]));
-  const Integer height = GetTableViewInfo()->GetGroupFooterHeight();
-  const Integer left = GetContentLeft() - footer->GetIndex() * GetTableViewInfo()->GetLevelIndent();
-  const TRect bounds = Bounds(left, GetBounds().Top + GetContentHeight() + AIndex * height, footer->CalculateWidth(), height);
+  if (FItems.size() != levels.size()) FItems.resize(levels.size());
+  TOwned<TqvGridRowFooterViewInfo>& footer = FItems[static_cast<size_t>(AIndex)];
+  if (!footer) footer.reset(GetItemClass()->Create(FRowViewInfo, levels[static_cast<size_t>(AIndex)]));
+  TqvGridTableViewInfo* viewInfo = FRowViewInfo->GetTableViewInfo();
+  const Integer height = viewInfo->GetGroupFooterHeight();
+  const Integer left = FRowViewInfo->GetContentLeft() - footer->GetIndex() * viewInfo->GetLevelIndent();
+  const Integer top = FRowViewInfo->GetBounds().Top + FRowViewInfo->GetContentHeight() + AIndex * height;
+  const TRect bounds = Bounds(left, top, footer->CalculateWidth(), height);
   if (footer->GetBounds() != bounds) {
     footer->BeforeCalculate();
     footer->SetBounds(bounds);
@@ -221,9 +246,28 @@ TqvGridRowFooterViewInfo* TqvCustomGridRowViewInfo::GetFooterViewInfo(Integer AI
   return footer.get();
 }
 
+TOwned<TqvCustomGridHitTest> TqvGridRowFootersViewInfo::GetHitTest(TPoint P) {
+  for (Integer i = 0; i < GetCount(); ++i)
+    if (TOwned<TqvCustomGridHitTest> hitTest = GetItem(i)->GetHitTest(P)) return hitTest;
+  return nullptr;
+}
+
+Integer TqvGridRowFootersViewInfo::GetBestFitWidth(TqvGridColumn* AColumn) {
+  Integer width = 0;
+  for (Integer i = 0; i < GetCount(); ++i)
+    if (TqvGridColumnHeaderViewInfo* cell = GetItem(i)->FindItem(AColumn))
+      width = std::max(width, cell->CalculateNeededWidth());
+  return width;
+}
+
+void TqvGridRowFootersViewInfo::Paint(TqvCanvas* ACanvas) {
+  for (Integer i = 0; i < GetCount(); ++i) FRowViewInfo->GetTableViewInfo()->PaintFooter(ACanvas, GetItem(i));
+}
+
+TqvCustomGridRowViewInfo::~TqvCustomGridRowViewInfo() = default;
+
 TOwned<TqvCustomGridHitTest> TqvCustomGridRowViewInfo::GetHitTest(TPoint P) {
-  for (Integer i = 0; i < GetFooterCount(); ++i)
-    if (TOwned<TqvCustomGridHitTest> hitTest = GetFooterViewInfo(i)->GetHitTest(P)) return hitTest;
+  if (TOwned<TqvCustomGridHitTest> hitTest = GetFootersViewInfo()->GetHitTest(P)) return hitTest;
   return inherited::GetHitTest(P);
 }
 
@@ -245,9 +289,7 @@ Integer TqvGridTableViewInfo::GetGroupFootersBestFitWidth(TqvGridColumn* AColumn
   for (Integer i = 0; i < rows->GetVisibleCount(); ++i) {
     auto* row = dynamic_cast<TqvCustomGridRowViewInfo*>(rows->GetMadeItem(i));
     if (!row) continue;
-    for (Integer f = 0; f < row->GetFooterCount(); ++f)
-      if (TqvGridColumnHeaderViewInfo* cell = row->GetFooterViewInfo(f)->FindItem(AColumn))
-        width = std::max(width, cell->CalculateNeededWidth());
+    width = std::max(width, row->GetFootersViewInfo()->GetBestFitWidth(AColumn));
   }
   return width;
 }

@@ -402,7 +402,7 @@ Integer TqvGridColumnHeaderViewInfo::GetRealWidth() {
 // ---------------------------------------------------------------------------------------------
 // Header
 
-TqvGridHeaderViewInfo::TqvGridHeaderViewInfo(TqvGridTableViewInfo* AViewInfo) : TqvGridPartViewInfo(AViewInfo) {
+TqvGridHeaderViewInfo::TqvGridHeaderViewInfo(TqvGridTableViewInfo* AViewInfo) : TqvCustomGridPartViewInfo(AViewInfo) {
   BeforeCalculate();
 }
 

@@ -204,17 +204,17 @@ void TqvGridColumnHeaderMovingObject::Init(TPoint P, TqvCustomGridHitTest* AHitT
   FSourceKind = hitTest ? hitTest->GetColumnContainerKind() : ckNone;
 }
 
-TqvGridPartViewInfo* TqvGridColumnHeaderMovingObject::FindPart(TqvGridItemContainerKind AKind) {
+TqvCustomGridPartViewInfo* TqvGridColumnHeaderMovingObject::FindPart(TqvGridItemContainerKind AKind) {
   TqvGridTableViewInfo* viewInfo = GetViewInfo();
   for (Integer i = 0; i < viewInfo->GetPartCount(); ++i)
     if (viewInfo->GetPart(i)->GetContainerKind() == AKind) return viewInfo->GetPart(i);
   return nullptr;
 }
 
-TqvGridPartViewInfo* TqvGridColumnHeaderMovingObject::FindDestinationPart(TPoint P, Integer& AZone) {
+TqvCustomGridPartViewInfo* TqvGridColumnHeaderMovingObject::FindDestinationPart(TPoint P, Integer& AZone) {
   TqvGridTableViewInfo* viewInfo = GetViewInfo();
   for (Integer i = 0; i < viewInfo->GetPartCount(); ++i) {
-    TqvGridPartViewInfo* part = viewInfo->GetPart(i);
+    TqvCustomGridPartViewInfo* part = viewInfo->GetPart(i);
     if (part->GetContainerKind() == ckNone) continue;
     AZone = part->GetZone(P);
     if (AZone >= 0) return part;
@@ -225,7 +225,7 @@ TqvGridPartViewInfo* TqvGridColumnHeaderMovingObject::FindDestinationPart(TPoint
 
 TqvCustomGridCellViewInfo* TqvGridColumnHeaderMovingObject::GetSourceItemViewInfo() {
   if (!FColumnAlive || FSourceKind == ckCustomizationForm) return nullptr;
-  TqvGridPartViewInfo* part = FindPart(FSourceKind);
+  TqvCustomGridPartViewInfo* part = FindPart(FSourceKind);
   TOwned<TqvCustomGridHitTest> hitTest = part ? part->GetHitTest(GetStartPoint()) : nullptr;
   auto* columnHitTest = As<TqvCustomGridColumnHitTest>(hitTest.get());
   if (columnHitTest && columnHitTest->GetColumn() == FColumn) return hitTest->GetViewInfo();
@@ -273,7 +273,7 @@ void TqvGridColumnHeaderMovingObject::DragAndDrop(TPoint P, bool& AAccepted) {
   Integer zone = -1;
   if (hitTest && hitTest->GetHitTestCode() == TqvGridCustomozationFormHitTest::HitTestCode()) {
     SetDestination(ckCustomizationForm, -1);
-  } else if (TqvGridPartViewInfo* part = FindDestinationPart(P, zone)) {
+  } else if (TqvCustomGridPartViewInfo* part = FindDestinationPart(P, zone)) {
     SetDestination(part->GetContainerKind(), zone);
   } else {
     SetDestination(ckNone, -1);
@@ -318,7 +318,7 @@ bool TqvGridColumnHeaderMovingObject::CanRemove() {
 }
 
 TRect TqvGridColumnHeaderMovingObject::CalculateArrowsPlace() {
-  TqvGridPartViewInfo* part = FindPart(FDestinationKind);
+  TqvCustomGridPartViewInfo* part = FindPart(FDestinationKind);
   return part ? part->GetZoneArrowsPlace(FDestinationZone) : TRect{};
 }
 

@@ -1,12 +1,14 @@
 // Layout objects of the table view: the rows with their heights and the new item row above
 // them, the table layout object's measures.
+#include <algorithm>
+
 #include "grid/qvGridTableView.h"
 #include "grid/qvGridMasterRows.h"
 #include "platform/forms/Forms.h"
 
 QJ_IMPLEMENT_CLASS(TqvGridRowsPainter)
 QJ_IMPLEMENT_CLASS(TqvGridRowsViewInfo)
-QJ_IMPLEMENT_CLASS(TqvGridPartViewInfo)
+QJ_IMPLEMENT_CLASS(TqvCustomGridPartViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridTableViewInfo)
 
 namespace {
@@ -98,6 +100,10 @@ TqvCustomGridRecordViewInfoClass TqvGridRowsViewInfo::GetNewItemRowViewInfoClass
 
 TqvCustomGridRecordsPainterClass TqvGridRowsViewInfo::GetPainterClass() { return &TqvGridRowsPainter::StaticClass(); }
 
+TqvGridDataRowCellsAreaViewInfoClass TqvGridRowsViewInfo::GetDataRowCellsAreaViewInfoClass() {
+  return &TqvGridDataRowCellsAreaViewInfo::StaticClass();
+}
+
 void TqvGridRowsPainter::Paint() {
   auto* rows = static_cast<TqvGridRowsViewInfo*>(GetViewInfo());
   if (TqvGridNewItemRowViewInfo* newItemRow = rows->GetNewItemRowViewInfo()) {
@@ -106,6 +112,11 @@ void TqvGridRowsPainter::Paint() {
     if (!alive) return;
   }
   inherited::Paint();
+}
+
+void TqvGridRowsPainter::DrawDataRowCells(TqvGridDataRowViewInfo* ARow) {
+  for (Integer i = 0; i < ARow->GetCellCount(); ++i) ARow->GetCellViewInfo(i)->Paint(GetCanvas());
+  if (TqvGridDataRowCellsAreaViewInfo* area = ARow->GetCellsAreaViewInfo()) area->Paint(GetCanvas());
 }
 
 void TqvGridRowsViewInfo::CalculateNewItemRow() {
@@ -235,8 +246,22 @@ Integer TqvGridTableViewInfo::GetDataWidth() {
 // ---------------------------------------------------------------------------------------------
 // Parts and client bounds
 
-void TqvGridTableViewInfo::AddPart(TqvGridPartViewInfoClass AClass) {
-  if (AClass) FParts.emplace_back(AClass->Create(this));
+void TqvGridTableViewInfo::AddPart(TqvCustomGridPartViewInfoClass AClass) {
+  if (AClass) FOwnedParts.emplace_back(AClass->Create(this));
+}
+
+void TqvGridTableViewInfo::UnregisterPart(TqvCustomGridPartViewInfo* APart) {
+  FParts.erase(std::remove(FParts.begin(), FParts.end(), APart), FParts.end());
+}
+
+void TqvCustomGridPartViewInfo::AfterConstruction() {
+  inherited::AfterConstruction();
+  if (IsViewPart()) FViewInfo->RegisterPart(this);
+}
+
+void TqvCustomGridPartViewInfo::BeforeDestruction() {
+  FViewInfo->UnregisterPart(this);
+  inherited::BeforeDestruction();
 }
 
 void TqvGridTableViewInfo::CreateViewInfos() {
@@ -251,7 +276,7 @@ void TqvGridTableViewInfo::CreateViewInfos() {
 void TqvGridTableViewInfo::DestroyViewInfos(bool AIsRecreating) {
   inherited::DestroyViewInfos(AIsRecreating);
   FIndicator.reset();
-  while (!FParts.empty()) FParts.pop_back();
+  while (!FOwnedParts.empty()) FOwnedParts.pop_back();
 }
 
 // Every part's height is known before any part is placed: each part's place depends on the
@@ -260,7 +285,7 @@ void TqvGridTableViewInfo::Calculate() {
   const Integer dataRowHeight = GetRowsViewInfo()->GetDataRowHeight();
   for (auto& part : FParts) part->BeforeCalculate();
   for (auto& part : FParts) part->CalculateHeightOnce();
-  for (auto& part : FParts) part->SetBounds(CalculatePartBounds(part.get()));
+  for (auto& part : FParts) part->SetBounds(CalculatePartBounds(part));
   for (auto& part : FParts)
     if (part->GetHeight() != 0 || part->IsAlwaysCalculated()) part->Calculate();
   if (FIndicator) {
@@ -299,7 +324,7 @@ TRect TqvGridTableViewInfo::GetDefaultClientBounds() {
   return r;
 }
 
-TRect TqvGridTableViewInfo::CalculatePartBounds(TqvGridPartViewInfo* APart) {
+TRect TqvGridTableViewInfo::CalculatePartBounds(TqvCustomGridPartViewInfo* APart) {
   TRect r = GetClientBounds();
   if (APart->IsFullWidth()) {
     r.Left = GetBounds().Left;
@@ -312,7 +337,7 @@ TRect TqvGridTableViewInfo::CalculatePartBounds(TqvGridPartViewInfo* APart) {
       r.Top -= (*it)->GetHeight();
     else
       r.Bottom += (*it)->GetHeight();
-    if (it->get() == APart) break;
+    if (*it == APart) break;
   }
   if (APart->GetAlignment() == gpaTop)
     r.Bottom = r.Top + APart->GetHeight();

@@ -11,6 +11,12 @@ QJ_IMPLEMENT_CLASS(TqvGridFooterCellPainter)
 QJ_IMPLEMENT_CLASS(TqvGridFilterCloseButtonPainter)
 QJ_IMPLEMENT_CLASS(TqvGridFilterActivateButtonPainter)
 QJ_IMPLEMENT_CLASS(TqvGridFilterCustomizeButtonPainter)
+QJ_IMPLEMENT_CLASS(TqvGridFilterPainter)
+QJ_IMPLEMENT_CLASS(TqvGridIndicatorPainter)
+QJ_IMPLEMENT_CLASS(TqvGridIndicatorHeaderItemPainter)
+QJ_IMPLEMENT_CLASS(TqvGridIndicatorRowItemPainter)
+QJ_IMPLEMENT_CLASS(TqvGridIndicatorFooterItemPainter)
+QJ_IMPLEMENT_CLASS(TqvGridFooterPainter)
 
 namespace {
 TBitmap* PartBitmap(TqvGridTableViewInfo* AViewInfo, Integer AIndex) {
@@ -195,20 +201,31 @@ void TqvGridGroupByBoxPainter::DrawConnectors() {
 }
 
 void TqvGridTablePainter::DrawFilterBox() {
-  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
-  TqvGridFilterViewInfo* box = viewInfo->GetFilterViewInfo();
+  TqvGridFilterViewInfo* box = static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetFilterViewInfo();
   if (!box || box->GetHeight() == 0) return;
-  TqvCanvas* canvas = GetCanvas();
+  TqvGridFilterPainter(GetCanvas(), box).Paint();
+  ExcludeBand(box->GetBounds());
+}
+
+void TqvGridFilterPainter::Paint() {
+  DrawContent();
+  DrawButtons();
+}
+
+void TqvGridFilterPainter::DrawContent() {
+  TqvGridFilterViewInfo* box = GetViewInfo();
   TqvViewParams params;
   box->GetViewParams(params);
-  if (!box->DoCustomDrawBackground(canvas))
-    FillPartBackground(canvas, box->GetBounds(), PartBitmap(viewInfo, TqvGridTableBackgroundBitmaps::bbFilterBox),
-                       params.Color);
-  DrawPartText(canvas, box->GetText(), box->GetTextAreaBounds(), params);
-  TqvGridFilterButtonsViewInfo* buttons = box->GetButtons();
+  if (!box->DoCustomDrawBackground(FCanvas))
+    FillPartBackground(FCanvas, box->GetBounds(),
+                       PartBitmap(box->GetViewInfo(), TqvGridTableBackgroundBitmaps::bbFilterBox), params.Color);
+  DrawPartText(FCanvas, box->GetText(), box->GetTextAreaBounds(), params);
+}
+
+void TqvGridFilterPainter::DrawButtons() {
+  TqvGridFilterButtonsViewInfo* buttons = GetViewInfo()->GetButtons();
   for (Integer i = 0; i < buttons->GetCount(); ++i)
-    if (TqvCustomGridFilterButtonViewInfo* button = buttons->GetItem(i); button->GetVisible()) button->Paint(canvas);
-  ExcludeBand(box->GetBounds());
+    if (TqvCustomGridFilterButtonViewInfo* button = buttons->GetItem(i); button->GetVisible()) button->Paint(FCanvas);
 }
 
 void TqvGridFilterCloseButtonPainter::DrawContent() {
@@ -232,97 +249,117 @@ void TqvGridFilterCustomizeButtonPainter::DrawContent() {
 }
 
 void TqvGridTablePainter::DrawIndicator() {
-  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
-  TqvGridIndicatorViewInfo* indicator = viewInfo->GetIndicatorViewInfo();
+  TqvGridIndicatorViewInfo* indicator = static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetIndicatorViewInfo();
   if (!indicator || !indicator->GetVisible()) return;
-  TqvCanvas* canvas = GetCanvas();
-  FillPartBackground(canvas, indicator->GetBounds(), viewInfo->GetBackgroundBitmap(), viewInfo->GetBackgroundColor());
-  auto paintItem = [&](TqvGridIndicatorItemPlace APlace, TqvCustomGridRowViewInfo* ARow, const TRect& R) {
-    if (R.IsEmpty()) return;
-    TOwned<TqvCustomGridIndicatorItemViewInfo> item(
-        TqvCustomGridIndicatorItemViewInfo::StaticClass().Create(indicator, APlace, ARow));
-    item->Calculate(R.Left, R.Top, R.Width(), R.Height());
-    item->Paint(canvas);
-  };
-  paintItem(ipHeader, nullptr, indicator->GetHeaderItemBounds());
-  if (TqvGridRowsViewInfo* rows = viewInfo->GetRowsViewInfo()) {
-    // A row cut off by the footer keeps its cell, image included, out of the footer's cell.
-    TOwned<TqvRegion> clip = canvas->GetClipRegion();
-    TFinally restoreClip([&] { canvas->SetClipRegion(clip.get(), roCopy); });
-    canvas->IntersectClipRect(Rect(indicator->GetBounds().Left, viewInfo->GetClientBounds().Top,
-                                   indicator->GetBounds().Right, rows->GetRowsAreaBounds().Bottom));
-    for (TqvCustomGridRowViewInfo* row : indicator->GetRows()) paintItem(ipRow, row, indicator->GetRowItemBounds(row));
-  }
-  paintItem(ipFooter, nullptr, indicator->GetFooterItemBounds());
+  TqvGridIndicatorPainter(GetCanvas(), indicator).Paint();
   ExcludeBand(indicator->GetBounds());
 }
 
-void TqvGridIndicatorItemPainter::DrawContent() {
+void TqvGridIndicatorPainter::Paint() {
+  DrawBackground();
+  DrawItems();
+}
+
+void TqvGridIndicatorPainter::DrawBackground() {
+  TqvGridTableViewInfo* viewInfo = FViewInfo->GetViewInfo();
+  FillPartBackground(FCanvas, FViewInfo->GetBounds(), viewInfo->GetBackgroundBitmap(), viewInfo->GetBackgroundColor());
+}
+
+void TqvGridIndicatorPainter::DrawItems() {
+  TqvGridIndicatorViewInfo* indicator = FViewInfo;
+  TqvGridTableViewInfo* viewInfo = indicator->GetViewInfo();
+  auto paintItem = [&](const TqvCustomGridIndicatorItemViewInfo::MetaType& AClass, TqvGridIndicatorItemPlace APlace,
+                       TqvCustomGridRowViewInfo* ARow, const TRect& R) {
+    if (R.IsEmpty()) return;
+    TOwned<TqvCustomGridIndicatorItemViewInfo> item(AClass.Create(indicator, APlace, ARow));
+    item->Calculate(R.Left, R.Top, R.Width(), R.Height());
+    item->Paint(FCanvas);
+  };
+  paintItem(TqvGridIndicatorHeaderItemViewInfo::StaticClass(), ipHeader, nullptr, indicator->GetHeaderItemBounds());
+  if (TqvGridRowsViewInfo* rows = viewInfo->GetRowsViewInfo()) {
+    // A row cut off by the footer keeps its cell, image included, out of the footer's cell.
+    TOwned<TqvRegion> clip = FCanvas->GetClipRegion();
+    TFinally restoreClip([&] { FCanvas->SetClipRegion(clip.get(), roCopy); });
+    FCanvas->IntersectClipRect(Rect(indicator->GetBounds().Left, viewInfo->GetClientBounds().Top,
+                                    indicator->GetBounds().Right, rows->GetRowsAreaBounds().Bottom));
+    for (TqvCustomGridRowViewInfo* row : indicator->GetRows())
+      paintItem(TqvGridIndicatorRowItemViewInfo::StaticClass(), ipRow, row, indicator->GetRowItemBounds(row));
+  }
+  paintItem(TqvGridIndicatorFooterItemViewInfo::StaticClass(), ipFooter, nullptr, indicator->GetFooterItemBounds());
+}
+
+void TqvGridIndicatorHeaderItemPainter::DrawContent() {
+  TqvCustomGridIndicatorItemViewInfo* item = GetViewInfo();
+  const TqvViewParams& params = item->GetCalculatedParams();
+  const TRect r = item->GetBounds();
+  item->GetLookAndFeelPainter()->DrawHeader(GetCanvas(), r, r, 0, qvAllBorders, qvbsNormal, taLeftJustify, vaCenter,
+                                            false, false, String(), nullptr, params.TextColor, params.Color);
+}
+
+void TqvGridIndicatorRowItemPainter::DrawContent() {
+  TqvCustomGridIndicatorItemViewInfo* item = GetViewInfo();
+  const TRect r = item->GetBounds();
+  TBitmap* bitmap = PartBitmap(item->GetIndicator()->GetViewInfo(), TqvGridTableBackgroundBitmaps::bbIndicator);
+  if (bitmap && !bitmap->GetEmpty()) GetCanvas()->FillRectWithBitmap(r, bitmap);
+  item->GetLookAndFeelPainter()->DrawIndicatorItem(GetCanvas(), r, item->GetIndicatorKind(),
+                                                   item->GetCalculatedParams().Color);
+}
+
+void TqvGridIndicatorFooterItemPainter::DrawContent() {
   TqvCustomGridIndicatorItemViewInfo* item = GetViewInfo();
   TqvGridTableViewInfo* viewInfo = item->GetIndicator()->GetViewInfo();
   TqvCanvas* canvas = GetCanvas();
-  TqvLookAndFeelPainterClass painter = viewInfo->GetLookAndFeelPainter();
-  const TqvViewParams& params = item->GetCalculatedParams();
   TRect r = item->GetBounds();
-  switch (item->GetPlace()) {
-    case ipHeader:
-      painter->DrawHeader(canvas, r, r, 0, qvAllBorders, qvbsNormal, taLeftJustify, vaCenter, false, false, String(),
-                          nullptr, params.TextColor, params.Color);
-      break;
-    case ipRow: {
-      TBitmap* bitmap = PartBitmap(viewInfo, TqvGridTableBackgroundBitmaps::bbIndicator);
-      if (bitmap && !bitmap->GetEmpty()) canvas->FillRectWithBitmap(r, bitmap);
-      painter->DrawIndicatorItem(canvas, r, item->GetIndicatorKind(), params.Color);
-      break;
-    }
-    case ipFooter: {
-      TqvGridFooterViewInfo* footer = viewInfo->GetFooterViewInfo();
-      if (footer->HasSeparator()) {
-        canvas->SetBrushColor(footer->GetSeparatorColor());
-        canvas->FillRect(Rect(r.Left, r.Top, r.Right, r.Top + footer->GetSeparatorWidth()));
-        r.Top += footer->GetSeparatorWidth();
-      }
-      TqvViewParams footerParams;
-      footer->GetViewParams(nullptr, footerParams);
-      FillPartBackground(canvas, r, PartBitmap(viewInfo, TqvGridTableBackgroundBitmaps::bbFooter), footerParams.Color);
-      painter->DrawFooterBorder(canvas, r);
-      break;
-    }
+  TqvGridFooterViewInfo* footer = viewInfo->GetFooterViewInfo();
+  if (footer->HasSeparator()) {
+    canvas->SetBrushColor(footer->GetSeparatorColor());
+    canvas->FillRect(Rect(r.Left, r.Top, r.Right, r.Top + footer->GetSeparatorWidth()));
+    r.Top += footer->GetSeparatorWidth();
   }
+  TqvViewParams footerParams;
+  footer->GetViewParams(nullptr, footerParams);
+  FillPartBackground(canvas, r, PartBitmap(viewInfo, TqvGridTableBackgroundBitmaps::bbFooter), footerParams.Color);
+  item->GetLookAndFeelPainter()->DrawFooterBorder(canvas, r);
 }
 
 void TqvGridTablePainter::DrawFooter() {
-  TqvGridFooterViewInfo* footer = static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetFooterViewInfo();
+  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
+  TqvGridFooterViewInfo* footer = viewInfo->GetFooterViewInfo();
   if (!footer || footer->GetHeight() == 0) return;
-  TqvGridFooterPainter::Paint(GetCanvas(), footer);
+  viewInfo->PaintFooter(GetCanvas(), footer);
   ExcludeBand(footer->GetBounds());
 }
 
-void TqvGridFooterPainter::Paint(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter) {
-  PaintBand(ACanvas, AFooter);
-  DrawItems(ACanvas, AFooter);
+void TqvGridTableViewInfo::PaintFooter(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter) const {
+  TOwned<TqvGridFooterPainter> painter(GetFooterPainterClass()->Create(ACanvas, AFooter));
+  painter->Paint();
 }
 
-void TqvGridFooterPainter::PaintBand(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter) {
-  TqvGridTableViewInfo* viewInfo = AFooter->GetViewInfo();
-  TqvLookAndFeelPainterClass painter = viewInfo->GetLookAndFeelPainter();
-  if (AFooter->HasSeparator()) {
-    ACanvas->SetBrushColor(AFooter->GetSeparatorColor());
-    ACanvas->FillRect(AFooter->GetSeparatorBounds());
+void TqvGridFooterPainter::Paint() {
+  DrawBand();
+  DrawItems();
+}
+
+void TqvGridFooterPainter::DrawBand() {
+  TqvGridFooterViewInfo* footer = FViewInfo;
+  TqvGridTableViewInfo* viewInfo = footer->GetViewInfo();
+  if (footer->HasSeparator()) {
+    FCanvas->SetBrushColor(footer->GetSeparatorColor());
+    FCanvas->FillRect(footer->GetSeparatorBounds());
   }
-  if (!AFooter->DoCustomDrawBackground(ACanvas)) {
+  if (!footer->DoCustomDrawBackground(FCanvas)) {
     TqvViewParams params;
-    AFooter->GetViewParams(nullptr, params);
+    footer->GetViewParams(nullptr, params);
     TBitmap* bitmap = PartBitmap(viewInfo, TqvGridTableBackgroundBitmaps::bbFooter);
-    FillPartBackground(ACanvas, AFooter->GetBordersBounds(), bitmap, params.Color);
-    painter->DrawFooterBorder(ACanvas, AFooter->GetBordersBounds());
+    FillPartBackground(FCanvas, footer->GetBordersBounds(), bitmap, params.Color);
+    viewInfo->GetLookAndFeelPainter()->DrawFooterBorder(FCanvas, footer->GetBordersBounds());
   }
 }
 
-void TqvGridFooterPainter::DrawItems(TqvCanvas* ACanvas, TqvGridFooterViewInfo* AFooter) {
-  for (Integer i = 0; i < AFooter->GetCount(); ++i) {
-    TqvGridColumnHeaderViewInfo* cell = AFooter->GetItem(i);
-    if (cell->GetVisible()) cell->Paint(ACanvas);
+void TqvGridFooterPainter::DrawItems() {
+  for (Integer i = 0; i < FViewInfo->GetCount(); ++i) {
+    TqvGridColumnHeaderViewInfo* cell = FViewInfo->GetItem(i);
+    if (cell->GetVisible()) cell->Paint(FCanvas);
   }
 }
 

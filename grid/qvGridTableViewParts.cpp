@@ -8,7 +8,10 @@
 
 QJ_IMPLEMENT_CLASS(TqvGridGroupByBoxColumnHeaderViewInfo)
 QJ_IMPLEMENT_CLASS(TqvCustomGridIndicatorItemViewInfo)
-QJ_IMPLEMENT_CLASS(TqvGridIndicatorItemPainter)
+QJ_IMPLEMENT_CLASS(TqvGridIndicatorHeaderItemViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridIndicatorRowItemViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridIndicatorFooterItemViewInfo)
+QJ_IMPLEMENT_CLASS(TqvCustomGridIndicatorItemPainter)
 QJ_IMPLEMENT_CLASS(TqvGridGroupByBoxViewInfo)
 QJ_IMPLEMENT_CLASS(TqvCustomGridFilterButtonViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridFilterCloseButtonViewInfo)
@@ -221,12 +224,15 @@ Integer TqvGridFilterButtonsViewInfo::GetMaxHeight() {
 // ---------------------------------------------------------------------------------------------
 // Filter box
 
-TqvGridFilterViewInfo::TqvGridFilterViewInfo(TqvGridTableViewInfo* AViewInfo)
-    : TqvGridPartViewInfo(AViewInfo), FButtons(CreateButtons()) {
+void TqvGridFilterViewInfo::AfterConstruction() {
+  inherited::AfterConstruction();
+  FButtons.reset(GetButtonsViewInfoClass()->Create(this));
   FButtons->AddItems();
 }
 
-TqvGridFilterButtonsViewInfo* TqvGridFilterViewInfo::CreateButtons() { return new TqvGridFilterButtonsViewInfo(this); }
+TqvGridFilterButtonsViewInfoClass TqvGridFilterViewInfo::GetButtonsViewInfoClass() {
+  return &TqvGridFilterButtonsViewInfo::StaticClass();
+}
 
 TqvDataFilterCriteria* TqvGridFilterViewInfo::GetFilter() const { return GetViewInfo()->GetDataController()->GetFilter(); }
 
@@ -374,22 +380,30 @@ bool TqvCustomGridIndicatorItemViewInfo::CustomDraw(TqvCanvas* ACanvas) {
   return done;
 }
 
-TqvGridCellPainterClass TqvCustomGridIndicatorItemViewInfo::GetPainterClass() {
-  return &TqvGridIndicatorItemPainter::StaticClass();
+TqvGridCellPainterClass TqvGridIndicatorHeaderItemViewInfo::GetPainterClass() {
+  return &TqvGridIndicatorHeaderItemPainter::StaticClass();
 }
 
-TqvIndicatorKind TqvCustomGridIndicatorItemViewInfo::GetIndicatorKind() {
-  return FRow ? FIndicator->GetRowIndicatorKind(FRow) : indNone;
+TqvGridCellPainterClass TqvGridIndicatorRowItemViewInfo::GetPainterClass() {
+  return &TqvGridIndicatorRowItemPainter::StaticClass();
 }
 
-TRect TqvCustomGridIndicatorItemViewInfo::GetSizingEdgeBounds() {
-  return FRow ? FIndicator->GetRowSizingEdgeBounds(FRow) : TRect();
+TqvIndicatorKind TqvGridIndicatorRowItemViewInfo::GetIndicatorKind() {
+  return GetIndicator()->GetRowIndicatorKind(GetRow());
+}
+
+TRect TqvGridIndicatorRowItemViewInfo::GetSizingEdgeBounds() {
+  return GetIndicator()->GetRowSizingEdgeBounds(GetRow());
+}
+
+TqvGridCellPainterClass TqvGridIndicatorFooterItemViewInfo::GetPainterClass() {
+  return &TqvGridIndicatorFooterItemPainter::StaticClass();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Part backgrounds
 
-bool TqvGridPartViewInfo::DoCustomDrawBackground(TqvCanvas* ACanvas) {
+bool TqvCustomGridPartViewInfo::DoCustomDrawBackground(TqvCanvas* ACanvas) {
   TqvGridTableView* view = FViewInfo->GetTableView();
   if (!view->HasCustomDrawPartBackground()) return false;
   bool done = false;

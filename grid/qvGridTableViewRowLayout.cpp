@@ -6,7 +6,10 @@
 #include "grid/qvGridTableView.h"
 
 QJ_IMPLEMENT_CLASS(TqvCustomGridRowViewInfo)
+QJ_IMPLEMENT_CLASS(TqvCustomGridRowPainter)
+QJ_IMPLEMENT_CLASS(TqvGridCellViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridDataCellViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridDataRowCellsAreaViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridDataRowViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridDataRowPainter)
 QJ_IMPLEMENT_CLASS(TqvGridPreviewCellViewInfo)
@@ -55,17 +58,13 @@ bool TqvCustomGridRowViewInfo::HasFooter(Integer ALevel) {
   return offset >= 0 && offset < GetLevel() && ClosesGroupAt(offset);
 }
 
-const std::vector<Integer>& TqvCustomGridRowViewInfo::GetFooterLevels() {
-  if (!FFooterLevelsMade) {
-    FFooterLevelsMade = true;
-    for (Integer level = 0; level <= GetLevel(); ++level)
-      if (HasFooter(level)) FFooterLevels.push_back(level);
-  }
-  return FFooterLevels;
+TqvGridRowFootersViewInfoClass TqvCustomGridRowViewInfo::GetFootersViewInfoClass() {
+  return &TqvGridRowFootersViewInfo::StaticClass();
 }
 
-Integer TqvCustomGridRowViewInfo::GetFootersHeight() {
-  return static_cast<Integer>(GetFooterLevels().size()) * GetTableViewInfo()->GetGroupFooterHeight();
+TqvGridRowFootersViewInfo* TqvCustomGridRowViewInfo::GetFootersViewInfo() {
+  if (!FFooters) FFooters.reset(GetFootersViewInfoClass()->Create(this));
+  return FFooters.get();
 }
 
 Integer TqvCustomGridRowViewInfo::GetSeparatorWidth() {
@@ -80,7 +79,7 @@ bool TqvCustomGridRowViewInfo::HasLastHorzGridLine() {
 }
 
 Integer TqvCustomGridRowViewInfo::GetBottomPartHeight() {
-  return GetFootersHeight() + GetSeparatorWidth() +
+  return GetFootersViewInfo()->CalculateHeight() + GetSeparatorWidth() +
          (HasLastHorzGridLine() ? GetTableViewInfo()->GetGridLineWidth() : 0);
 }
 
@@ -136,7 +135,7 @@ TRect TqvCustomGridRowViewInfo::GetLevelIndentBounds(Integer ALevel) {
   const Integer indent = GetTableViewInfo()->GetLevelIndent();
   const Integer left = GetBounds().Left + ALevel * indent;
   TRect r{left, GetBounds().Top, left + indent, GetBounds().Bottom};
-  const std::vector<Integer>& levels = GetFooterLevels();
+  const std::vector<Integer>& levels = GetFootersViewInfo()->GetLevels();
   const auto footer = std::find(levels.begin(), levels.end(), GetLevel() - ALevel);
   if (footer != levels.end())
     r.Bottom = GetBounds().Top + GetContentHeight() +
@@ -158,42 +157,70 @@ TRect TqvCustomGridRowViewInfo::GetLevelIndentBackgroundBounds(Integer ALevel) {
   return r;
 }
 
-void TqvCustomGridRowViewInfo::DrawFootersAndIndents(TqvCanvas* ACanvas) {
-  for (Integer i = 0; i < GetFooterCount(); ++i) TqvGridFooterPainter::Paint(ACanvas, GetFooterViewInfo(i));
-  DrawIndentsAndSeparator(ACanvas);
+// ---------------------------------------------------------------------------------------------
+// Every row's painting
+
+void TqvCustomGridRowPainter::DrawContent() {
+  DrawFooters();
+  DrawIndents();
+  if (GetViewInfo()->HasLastHorzGridLine()) DrawLastHorzGridLine();
+  if (GetViewInfo()->GetSeparatorWidth() != 0) DrawSeparator();
 }
 
-void TqvCustomGridRowViewInfo::DrawIndentsAndSeparator(TqvCanvas* ACanvas) {
-  TqvGridTableView* view = GetTableView();
+void TqvCustomGridRowPainter::DrawFooters() { GetViewInfo()->GetFootersViewInfo()->Paint(GetCanvas()); }
+
+void TqvCustomGridRowPainter::DrawIndents() {
+  TqvCustomGridRowViewInfo* row = GetViewInfo();
+  TqvGridTableView* view = row->GetTableView();
+  TqvCanvas* canvas = GetCanvas();
   TBitmap* bitmap = view->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbGroup);
-  const Integer line = GetTableViewInfo()->GetGridLineWidth();
-  for (Integer level = 0; level < GetLevel(); ++level) {
-    const TRect column = GetLevelIndentBounds(level);
-    const TRect r = GetLevelIndentBackgroundBounds(level);
+  const Integer line = row->GetTableViewInfo()->GetGridLineWidth();
+  for (Integer level = 0; level < row->GetLevel(); ++level) {
+    const TRect column = row->GetLevelIndentBounds(level);
+    const TRect r = row->GetLevelIndentBackgroundBounds(level);
     if (bitmap && !bitmap->GetEmpty()) {
-      ACanvas->FillRectWithBitmap(r, bitmap);
+      canvas->FillRectWithBitmap(r, bitmap);
     } else {
       TqvViewParams params;
       view->GetStyles()->GetGroupParams(nullptr, level, params);
-      ACanvas->SetBrushColor(params.Color);
-      ACanvas->FillRect(r);
+      canvas->SetBrushColor(params.Color);
+      canvas->FillRect(r);
     }
-    ACanvas->SetBrushColor(GetTableViewInfo()->GetGridLineColor());
-    if (r.Right < column.Right) ACanvas->FillRect(TRect{r.Right, r.Top, column.Right, r.Bottom});
+    canvas->SetBrushColor(row->GetTableViewInfo()->GetGridLineColor());
+    if (r.Right < column.Right) canvas->FillRect(TRect{r.Right, r.Top, column.Right, r.Bottom});
     const Integer stripBottom = std::min(r.Bottom + line, column.Bottom);
-    if (r.Bottom < stripBottom) ACanvas->FillRect(TRect{column.Left, r.Bottom, column.Right, stripBottom});
+    if (r.Bottom < stripBottom) canvas->FillRect(TRect{column.Left, r.Bottom, column.Right, stripBottom});
   }
-  if (HasLastHorzGridLine()) {
-    ACanvas->SetBrushColor(GetTableViewInfo()->GetGridLineColor());
-    ACanvas->FillRect(GetLastHorzGridLineBounds());
-  }
-  if (GetSeparatorWidth() == 0) return;
-  ACanvas->SetBrushColor(GetSeparatorColor());
-  ACanvas->FillRect(GetSeparatorBounds());
+}
+
+void TqvCustomGridRowPainter::DrawLastHorzGridLine() {
+  GetCanvas()->SetBrushColor(GetViewInfo()->GetTableViewInfo()->GetGridLineColor());
+  GetCanvas()->FillRect(GetViewInfo()->GetLastHorzGridLineBounds());
+}
+
+void TqvCustomGridRowPainter::DrawSeparator() {
+  GetCanvas()->SetBrushColor(GetViewInfo()->GetSeparatorColor());
+  GetCanvas()->FillRect(GetViewInfo()->GetSeparatorBounds());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row cells
+
+TqvCustomGridRowViewInfo* TqvGridCellViewInfo::GetRowViewInfo() const {
+  return static_cast<TqvCustomGridRowViewInfo*>(GetRecordViewInfo());
+}
+
+void TqvGridCellViewInfo::GetViewParams(TqvViewParams& AParams) {
+  GetTableView()->GetStyles()->GetDataCellParams(GetGridRecord(), nullptr, this, true, AParams);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Data cells
+
+void TqvGridDataCellViewInfo::BeforeRecalculation() {
+  inherited::BeforeRecalculation();
+  static_cast<TqvGridDataRowViewInfo*>(GetRecordViewInfo())->CellRecalculated(this);
+}
 
 TqvBorders TqvGridDataCellViewInfo::GetBorders() {
   auto* row = static_cast<TqvGridDataRowViewInfo*>(GetRecordViewInfo());
@@ -208,6 +235,33 @@ TColor TqvGridDataCellViewInfo::GetBorderColor(TqvBorder) {
 
 Integer TqvGridDataCellViewInfo::GetBorderWidth(TqvBorder) {
   return static_cast<TqvGridDataRowViewInfo*>(GetRecordViewInfo())->GetTableViewInfo()->GetGridLineWidth();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cells area
+
+TqvGridDataRowCellsAreaViewInfo::TqvGridDataRowCellsAreaViewInfo(TqvGridDataRowViewInfo* ARow)
+    : TqvGridCellViewInfo(ARow) {}
+
+TqvGridDataRowViewInfo* TqvGridDataRowCellsAreaViewInfo::GetRowViewInfo() const {
+  return static_cast<TqvGridDataRowViewInfo*>(GetRecordViewInfo());
+}
+
+TqvBorders TqvGridDataRowCellsAreaViewInfo::GetBorders() { return GetRowViewInfo()->GetCellBorders(true, IsAtRowBottom()); }
+
+TColor TqvGridDataRowCellsAreaViewInfo::GetBorderColor(TqvBorder) {
+  return GetRowViewInfo()->GetTableViewInfo()->GetGridLineColor();
+}
+
+Integer TqvGridDataRowCellsAreaViewInfo::GetBorderWidth(TqvBorder) {
+  return GetRowViewInfo()->GetTableViewInfo()->GetGridLineWidth();
+}
+
+bool TqvGridDataRowCellsAreaViewInfo::HasNoColumns() { return GetRowViewInfo()->GetTableView()->GetVisibleColumnCount() == 0; }
+
+bool TqvGridDataRowCellsAreaViewInfo::IsAtRowBottom() {
+  TqvGridDataRowViewInfo* row = GetRowViewInfo();
+  return !row->HasPreview() || row->GetTableView()->GetPreview()->GetPlace() == ppTop;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -264,34 +318,60 @@ TqvGridDataRowViewInfo::~TqvGridDataRowViewInfo() = default;
 TqvGridDataCellViewInfo* TqvGridDataRowViewInfo::GetCellViewInfo(Integer AIndex) {
   if (AIndex >= GetCellCount()) FCells.resize(static_cast<size_t>(AIndex) + 1);
   TOwned<TqvGridDataCellViewInfo>& cell = FCells[static_cast<size_t>(AIndex)];
-  if (!cell)
-    cell.reset(static_cast<TqvGridDataCellViewInfo*>(
-        TqvGridDataCellViewInfo::StaticClass().Create(this, GetTableView()->GetVisibleColumn(AIndex))));
+  if (!cell) cell.reset(GetCellViewInfoClass(AIndex)->Create(this, GetTableView()->GetVisibleColumn(AIndex)));
   return cell.get();
+}
+
+TqvGridDataCellViewInfoClass TqvGridDataRowViewInfo::GetCellViewInfoClass(Integer) {
+  return &TqvGridDataCellViewInfo::StaticClass();
+}
+
+TqvGridPreviewCellViewInfoClass TqvGridDataRowViewInfo::GetPreviewViewInfoClass() {
+  return &TqvGridPreviewCellViewInfo::StaticClass();
+}
+
+TqvGridDataRowCellsAreaViewInfoClass TqvGridDataRowViewInfo::GetCellsAreaViewInfoClass() {
+  return GetRowsViewInfo()->GetDataRowCellsAreaViewInfoClass();
+}
+
+bool TqvGridDataRowViewInfo::IsCellVisible(Integer) { return true; }
+
+Integer TqvGridDataRowViewInfo::GetCellTop(Integer AIndex) {
+  return GetCellsAreaBounds().Top +
+         GetTableViewInfo()->GetCellTopOffset(AIndex, GetRowsViewInfo()->GetDataRowLineHeight());
+}
+
+void TqvGridDataRowViewInfo::CalculateCell(Integer AIndex, Integer ALeft, Integer AWidth) {
+  const Integer height = GetTableViewInfo()->GetCellHeight(AIndex, GetRowsViewInfo()->GetDataRowLineHeight());
+  GetCellViewInfo(AIndex)->Calculate(ALeft, GetCellTop(AIndex), AWidth, height);
 }
 
 // Columns stand side by side from the cells area left, each as wide as the header gives it.
 void TqvGridDataRowViewInfo::CalculateCells() {
   TqvGridTableView* view = GetTableView();
-  TqvCustomGridRecord* record = GetGridRecord();
-  if (!record || !record->HasCells()) return;
-  const TRect area = GetCellsAreaBounds();
   TqvGridTableViewInfo* viewInfo = GetTableViewInfo();
-  const Integer lineHeight = GetRowsViewInfo()->GetDataRowLineHeight();
-  Integer x = area.Left;
+  Integer x = GetCellsAreaBounds().Left;
   for (Integer i = 0; i < view->GetVisibleColumnCount(); ++i) {
     const Integer width = viewInfo->GetHeaderColumnWidth(view->GetVisibleColumn(i));
     x = viewInfo->GetCellLeft(i, x);
-    GetCellViewInfo(i)->Calculate(x, area.Top + viewInfo->GetCellTopOffset(i, lineHeight), width,
-                                  viewInfo->GetCellHeight(i, lineHeight));
+    if (IsCellVisible(i)) CalculateCell(i, x, width);
     x += width;
   }
   if (GetPreviewHeight() == 0) return;
-  if (!FPreview)
-    FPreview.reset(static_cast<TqvGridPreviewCellViewInfo*>(
-        TqvGridPreviewCellViewInfo::StaticClass().Create(this, view->GetPreview()->GetColumn())));
+  if (!FPreview) FPreview.reset(GetPreviewViewInfoClass()->Create(this, view->GetPreview()->GetColumn()));
   const TRect preview = GetPreviewBounds();
   FPreview->Calculate(preview.Left, preview.Top, preview.Width(), preview.Height());
+}
+
+// Made again with every layout: what it holds may belong to the parts of this layout.
+void TqvGridDataRowViewInfo::CalculateCellsArea() {
+  FCellsArea.reset(GetCellsAreaViewInfoClass()->Create(this));
+  if (!FCellsArea->HasNoColumns()) {
+    FCellsArea.reset();
+    return;
+  }
+  const TRect area = GetCellsAreaBounds();
+  FCellsArea->Calculate(area.Left, area.Top, area.Width(), area.Height());
 }
 
 void TqvGridDataRowViewInfo::BeforeRecalculation() {
@@ -299,11 +379,15 @@ void TqvGridDataRowViewInfo::BeforeRecalculation() {
   for (auto& cell : FCells)
     if (cell) cell->BeforeRecalculation();
   if (FPreview) FPreview->BeforeRecalculation();
+  if (FCellsArea) FCellsArea->BeforeRecalculation();
 }
 
 void TqvGridDataRowViewInfo::CalculateAt(Integer ALeft, Integer ATop) {
   inherited::CalculateAt(ALeft, ATop);
+  TqvCustomGridRecord* record = GetGridRecord();
+  if (!record || !record->HasCells()) return;
   CalculateCells();
+  CalculateCellsArea();
 }
 
 void TqvGridDataRowViewInfo::Offset(Integer ADeltaX, Integer ADeltaY) {
@@ -311,6 +395,7 @@ void TqvGridDataRowViewInfo::Offset(Integer ADeltaX, Integer ADeltaY) {
   for (auto& cell : FCells)
     if (cell) cell->DoOffset(ADeltaX, ADeltaY);
   if (FPreview) FPreview->DoOffset(ADeltaX, ADeltaY);
+  if (FCellsArea) FCellsArea->DoOffset(ADeltaX, ADeltaY);
 }
 
 TOwned<TqvCustomGridHitTest> TqvGridDataRowViewInfo::GetHitTest(TPoint P) {
@@ -340,12 +425,14 @@ void TqvGridDataRowPainter::DrawContent() {
   auto* row = static_cast<TqvGridDataRowViewInfo*>(GetViewInfo());
   DrawCells();
   if (TqvGridPreviewCellViewInfo* preview = row->GetPreviewViewInfo()) preview->Paint(GetCanvas());
-  row->DrawFootersAndIndents(GetCanvas());
+  inherited::DrawContent();
 }
 
 void TqvGridDataRowPainter::DrawCells() {
   auto* row = static_cast<TqvGridDataRowViewInfo*>(GetViewInfo());
-  for (Integer i = 0; i < row->GetCellCount(); ++i) row->GetCellViewInfo(i)->Paint(GetCanvas());
+  TqvGridRowsViewInfo* rows = row->GetRowsViewInfo();
+  TOwned<TqvCustomGridRecordsPainter> painter(rows->GetPainterClass()->Create(GetCanvas(), rows));
+  static_cast<TqvGridRowsPainter*>(painter.get())->DrawDataRowCells(row);
 }
 
 Integer TqvGridDataRowViewInfo::GetDataHeight() { return GetRowsViewInfo()->GetDataRowHeight(); }
@@ -582,7 +669,7 @@ TqvGridCellPainterClass TqvGridGroupRowViewInfo::GetPainterClass() { return &Tqv
 void TqvGridGroupRowPainter::DrawContent() {
   auto* row = static_cast<TqvGridGroupRowViewInfo*>(GetViewInfo());
   row->GetCellViewInfo()->Paint(GetCanvas());
-  row->DrawFootersAndIndents(GetCanvas());
+  inherited::DrawContent();
   const TRect gap = row->GetExpandedGapBounds();
   if (gap.IsEmpty() || DrawBackgroundBitmapRect(GetCanvas(), gap)) return;
   TqvViewParams params;
@@ -620,10 +707,6 @@ TRect TqvGridGroupCellViewInfo::GetTextAreaBounds() {
   TRect r = GetContentBounds();
   r.Left += GetRowViewInfo()->GetTableViewInfo()->GetLevelIndent();
   return r;
-}
-
-void TqvGridGroupCellViewInfo::GetViewParams(TqvViewParams& AParams) {
-  GetTableView()->GetStyles()->GetDataCellParams(GetGridRecord(), nullptr, this, true, AParams);
 }
 
 TBitmap* TqvGridGroupCellViewInfo::GetBackgroundBitmap() { return GetRowViewInfo()->GetBackgroundBitmap(); }

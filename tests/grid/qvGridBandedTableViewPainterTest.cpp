@@ -265,9 +265,9 @@ TEST_F(GridBandedPaint, TheFooterGivesTheClipBackAlsoWhenACellRaises) {
     };
     TBandedProbeCanvas probe(view->GetSite());
     if (raise)
-      EXPECT_THROW(TqvGridBandedFooterPainter::DrawItems(probe.Canvas.get(), footer), std::runtime_error);
+      EXPECT_THROW(TqvGridBandedFooterPainter(probe.Canvas.get(), footer).DrawItems(), std::runtime_error);
     else
-      TqvGridBandedFooterPainter::DrawItems(probe.Canvas.get(), footer);
+      TqvGridBandedFooterPainter(probe.Canvas.get(), footer).DrawItems();
     EXPECT_EQ(painted, (raise ? std::vector<char>{'A', 'E', 'B'} : std::vector<char>{'A', 'E', 'B'}));
     EXPECT_TRUE(probe.Canvas->RectVisible(TRect{left.Right - 10, left.Top, left.Right - 1, left.Bottom}))
         << "the fixed part is in the clip again";

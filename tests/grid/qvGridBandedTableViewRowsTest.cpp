@@ -28,8 +28,11 @@ class GridBandedRows : public TGridBandedLayoutTest {
   static TqvGridBandedRowsViewInfo* Rows(TqvGridBandedTableView* AView) {
     return static_cast<TqvGridBandedRowsViewInfo*>(ViewInfo(AView)->GetRowsViewInfo());
   }
-  static TqvGridBandedDataRowViewInfo* Row(TqvGridBandedTableView* AView, Integer AIndex) {
-    return static_cast<TqvGridBandedDataRowViewInfo*>(Rows(AView)->GetItem(AIndex));
+  static TqvGridDataRowViewInfo* Row(TqvGridBandedTableView* AView, Integer AIndex) {
+    return static_cast<TqvGridDataRowViewInfo*>(Rows(AView)->GetItem(AIndex));
+  }
+  static TqvGridBandedDataRowCellsAreaViewInfo* CellsArea(TqvGridBandedTableView* AView, Integer ARow) {
+    return static_cast<TqvGridBandedDataRowCellsAreaViewInfo*>(Row(AView, ARow)->GetCellsAreaViewInfo());
   }
   static TRect DataCell(TqvGridBandedTableView* AView, Integer ARow, char ACaption) {
     return Row(AView, ARow)->GetCellViewInfo(Column(AView, ACaption)->GetVisibleIndex())->GetBounds();
@@ -204,7 +207,7 @@ TEST_P(GridBandedCellsAreaNeeded, OnlyRowsThatNeedOneHaveACellsArea) {
     for (char caption : c.Bands[0]) Column(view, caption)->GetOptions()->SetHorzSizing(false);
   Relayout(view);
   EXPECT_EQ(Rows(view)->GetCellsAreaVisible(), c.Needed);
-  EXPECT_EQ(Row(view, 0)->GetCellsArea() != nullptr, c.Needed);
+  EXPECT_EQ(CellsArea(view, 0) != nullptr, c.Needed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GridBandedCellsAreaNeeded,
@@ -217,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridBandedCellsAreaNeeded,
 
 TEST_F(GridBandedRows, EveryBandCoversItsPartOfTheRow) {
   TqvGridBandedTableView* view = AddRowsView({"AB", "", "C"}, "L", 3);
-  TqvGridBandedDataRowCellsAreaViewInfo* area = Row(view, 1)->GetCellsArea();
+  TqvGridBandedDataRowCellsAreaViewInfo* area = CellsArea(view, 1);
   ASSERT_TRUE(area);
   ASSERT_EQ(area->GetCount(), 3);
   const TRect cells = Row(view, 1)->GetCellsAreaBounds();
@@ -237,10 +240,10 @@ TEST_F(GridBandedRows, EveryBandCoversItsPartOfTheRow) {
 
 TEST_F(GridBandedRows, EveryLayoutGivesTheCellsAreaTheBandsOfThatLayout) {
   TqvGridBandedTableView* view = AddRowsView({"A", "B", "C"}, "L", 3);
-  ASSERT_EQ(Row(view, 0)->GetCellsArea()->GetCount(), 3);
+  ASSERT_EQ(CellsArea(view, 0)->GetCount(), 3);
   view->GetBands()->GetItem(1)->SetVisible(false);
   Relayout(view);
-  TqvGridBandedDataRowCellsAreaViewInfo* area = Row(view, 0)->GetCellsArea();
+  TqvGridBandedDataRowCellsAreaViewInfo* area = CellsArea(view, 0);
   ASSERT_EQ(area->GetCount(), 2);
   for (Integer i = 0; i < 2; ++i) EXPECT_EQ(area->GetItem(i)->GetBandViewInfo(), Band(view, i)) << i;
   PaintSiteOnSentinel(view->GetSite());
@@ -262,7 +265,7 @@ TEST_P(GridBandedCellsAreaSeparator, TheSeparatorTakesTheGridLinesPlace) {
   view->GetOptionsView()->SetGridLines(glBoth);
   view->GetOptionsView()->SetFixedBandSeparatorWidth(c.SeparatorWidth);
   Relayout(view);
-  TqvGridBandedDataRowCellsAreaItemViewInfo* item = Row(view, 0)->GetCellsArea()->GetItem(0);
+  TqvGridBandedDataRowCellsAreaItemViewInfo* item = CellsArea(view, 0)->GetItem(0);
   EXPECT_EQ(item->GetSeparatorSide(), c.Side);
   EXPECT_EQ(item->GetBorders(), c.Borders);
   const TRect separator = item->GetFixedBandSeparatorBounds();
@@ -293,8 +296,8 @@ TEST_P(GridBandedCellsAreaLines, LinesBetweenBandRowsAndColumnsFollowTheGridLine
   view->GetOptionsView()->SetGridLines(c.GridLines);
   for (char caption : c.TwoLineColumns) Column(view, caption)->GetPosition()->SetLineCount(2);
   Relayout(view);
-  ASSERT_TRUE(Row(view, 0)->GetCellsArea()) << "two band rows take two lines";
-  const std::vector<TRect>& lines = Row(view, 0)->GetCellsArea()->GetItem(0)->GetLines();
+  ASSERT_TRUE(CellsArea(view, 0)) << "two band rows take two lines";
+  const std::vector<TRect>& lines = CellsArea(view, 0)->GetItem(0)->GetLines();
   const TRect b = DataCell(view, 0, 'B');
   const TRect cc = DataCell(view, 0, 'C');
   std::vector<TRect> expected;

@@ -117,7 +117,7 @@ TEST_F(GridGroupRows, ACollapsedGroupCarriesItsOwnFooterOnlyWhenFootersAlwaysSho
   Relayout(view);
   TqvGridGroupRowViewInfo* collapsed = GroupRow(view, 0);
   EXPECT_TRUE(collapsed->HasFooter(0));
-  EXPECT_EQ(collapsed->GetFooterLevels(), std::vector<Integer>{0});
+  EXPECT_EQ(collapsed->GetFootersViewInfo()->GetLevels(), std::vector<Integer>{0});
   ExpandAll(view);
   EXPECT_FALSE(GroupRow(view, 0)->HasFooter(0)) << "an expanded group's footer follows its last row";
 }

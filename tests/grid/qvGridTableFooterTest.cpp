@@ -175,9 +175,9 @@ TEST_P(GridTableGroupFooterMode, NestedFootersSummariseTheGroupsTheRowCloses) {
   TqvGridTableView* view = AddGroupedView(GetParam().Mode);
   TqvCustomGridRowViewInfo* row = Row(view, 5);
   ASSERT_NE(row, nullptr);
-  ASSERT_EQ(row->GetFooterCount(), 2);
-  TqvGridRowFooterViewInfo* inner = row->GetFooterViewInfo(0);
-  TqvGridRowFooterViewInfo* outer = row->GetFooterViewInfo(1);
+  ASSERT_EQ(row->GetFootersViewInfo()->GetCount(), 2);
+  TqvGridRowFooterViewInfo* inner = row->GetFootersViewInfo()->GetItem(0);
+  TqvGridRowFooterViewInfo* outer = row->GetFootersViewInfo()->GetItem(1);
   EXPECT_EQ(inner->GetGroupLevel(), 1);
   EXPECT_EQ(outer->GetGroupLevel(), 0);
   const Integer cell = view->GetColumn(2)->GetVisibleIndex();
@@ -191,7 +191,7 @@ TEST_P(GridTableGroupFooterMode, NestedFootersSummariseTheGroupsTheRowCloses) {
   EXPECT_EQ(outer->GetBounds().Top, inner->GetBounds().Bottom);
   EXPECT_EQ(inner->GetBounds().Height(), height);
   EXPECT_GE(row->GetHeight(), row->GetContentHeight() + 2 * height);
-  EXPECT_EQ(row->GetFooterViewInfo(2), nullptr);
+  EXPECT_EQ(row->GetFootersViewInfo()->GetItem(2), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GridTableGroupFooterMode,
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, GridTableGroupFooterMode,
 
 TEST_F(GridTableGroupFooter, ThePointNamesTheGroupFooterCellOrItsBand) {
   TqvGridTableView* view = AddGroupedView(gfVisibleWhenExpanded);
-  TqvGridRowFooterViewInfo* footer = Row(view, 3)->GetFooterViewInfo(0);
+  TqvGridRowFooterViewInfo* footer = Row(view, 3)->GetFootersViewInfo()->GetItem(0);
   ASSERT_LT(footer->GetBounds().Bottom, view->GetViewInfo()->GetClientBounds().Bottom);
   const TRect cell = footer->GetItem(view->GetColumn(2)->GetVisibleIndex())->GetBounds();
   TOwned<TqvCustomGridHitTest> hitTest = view->GetViewInfo()->GetHitTest(TPoint{cell.Left + 1, cell.Top + 1});
@@ -218,7 +218,7 @@ TEST_F(GridTableGroupFooter, BestFitCountsTheGroupFootersOfTheLaidOutRows) {
   TqvGridTableView* view = AddGroupedView(gfVisibleWhenExpanded);
   TqvGridTableViewInfo* viewInfo = view->GetViewInfo();
   const Integer width = viewInfo->GetGroupFootersBestFitWidth(view->GetColumn(2));
-  EXPECT_EQ(width, Row(view, 5)->GetFooterViewInfo(0)->GetItem(view->GetColumn(2)->GetVisibleIndex())->CalculateNeededWidth());
+  EXPECT_EQ(width, Row(view, 5)->GetFootersViewInfo()->GetItem(0)->GetItem(view->GetColumn(2)->GetVisibleIndex())->CalculateNeededWidth());
 }
 
 }  // namespace

@@ -306,10 +306,10 @@ TEST_F(GridTableRowPainting, ACollapsedGroupRowPaintsTheFooterItCarries) {
   Relayout(view);
   TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
   TqvCustomGridRowViewInfo* row = Row(view, 0);
-  ASSERT_EQ(row->GetFooterCount(), 1);
-  const TRect footer = row->GetFooterViewInfo(0)->GetBounds();
+  ASSERT_EQ(row->GetFootersViewInfo()->GetCount(), 1);
+  const TRect footer = row->GetFootersViewInfo()->GetItem(0)->GetBounds();
   TqvViewParams params;
-  row->GetFooterViewInfo(0)->GetViewParams(nullptr, params);
+  row->GetFootersViewInfo()->GetItem(0)->GetViewParams(nullptr, params);
   EXPECT_EQ(Pixel(bitmap.get(), footer.Right - 3, footer.Top + footer.Height() / 2), ColorToRGB(params.Color));
 }
 
@@ -439,20 +439,20 @@ TEST_F(GridTableCustomDraw, IndicatorCellsTellTheirPlaceRowAndMark) {
 // Which band's background the handler takes over.
 struct TPartBackgroundCase {
   const char* Name;
-  TqvGridPartViewInfo* (*Part)(TqvGridTableViewInfo* AViewInfo);
+  TqvCustomGridPartViewInfo* (*Part)(TqvGridTableViewInfo* AViewInfo);
   // A point of the band's background beside its cells.
-  TPoint (*Point)(TqvGridPartViewInfo* APart);
+  TPoint (*Point)(TqvCustomGridPartViewInfo* APart);
 };
 
 const TPartBackgroundCase kPartBackgroundCases[] = {
-    {"GroupByBox", [](TqvGridTableViewInfo* V) -> TqvGridPartViewInfo* { return V->GetGroupByBoxViewInfo(); },
-     [](TqvGridPartViewInfo* P) { return TPoint{P->GetBounds().Right - 3, P->GetBounds().Top + 3}; }},
-    {"Header", [](TqvGridTableViewInfo* V) -> TqvGridPartViewInfo* { return V->GetHeaderViewInfo(); },
-     [](TqvGridPartViewInfo* P) { return TPoint{P->GetBounds().Right - 3, P->GetBounds().Top + 3}; }},
-    {"Footer", [](TqvGridTableViewInfo* V) -> TqvGridPartViewInfo* { return V->GetFooterViewInfo(); },
-     [](TqvGridPartViewInfo* P) { return TPoint{P->GetBounds().Right - 3, P->GetBounds().Bottom - 3}; }},
-    {"FilterBox", [](TqvGridTableViewInfo* V) -> TqvGridPartViewInfo* { return V->GetFilterViewInfo(); },
-     [](TqvGridPartViewInfo* P) { return TPoint{P->GetBounds().Left + P->GetBounds().Width() / 2, P->GetBounds().Top + 2}; }},
+    {"GroupByBox", [](TqvGridTableViewInfo* V) -> TqvCustomGridPartViewInfo* { return V->GetGroupByBoxViewInfo(); },
+     [](TqvCustomGridPartViewInfo* P) { return TPoint{P->GetBounds().Right - 3, P->GetBounds().Top + 3}; }},
+    {"Header", [](TqvGridTableViewInfo* V) -> TqvCustomGridPartViewInfo* { return V->GetHeaderViewInfo(); },
+     [](TqvCustomGridPartViewInfo* P) { return TPoint{P->GetBounds().Right - 3, P->GetBounds().Top + 3}; }},
+    {"Footer", [](TqvGridTableViewInfo* V) -> TqvCustomGridPartViewInfo* { return V->GetFooterViewInfo(); },
+     [](TqvCustomGridPartViewInfo* P) { return TPoint{P->GetBounds().Right - 3, P->GetBounds().Bottom - 3}; }},
+    {"FilterBox", [](TqvGridTableViewInfo* V) -> TqvCustomGridPartViewInfo* { return V->GetFilterViewInfo(); },
+     [](TqvCustomGridPartViewInfo* P) { return TPoint{P->GetBounds().Left + P->GetBounds().Width() / 2, P->GetBounds().Top + 2}; }},
 };
 
 class GridTablePartBackground : public GridTableCustomDraw,
@@ -463,7 +463,7 @@ TEST_P(GridTablePartBackground, IsTheHandlersWhenItIsDone) {
   view->GetColumn(0)->SetWidth(60);
   view->GetColumn(1)->SetWidth(60);
   Relayout(view);
-  TqvGridPartViewInfo* part = GetParam().Part(view->GetViewInfo());
+  TqvCustomGridPartViewInfo* part = GetParam().Part(view->GetViewInfo());
   ASSERT_TRUE(part);
   ASSERT_GT(part->GetHeight(), 0);
   std::vector<TObject*> asked;

@@ -188,7 +188,7 @@ TEST_P(GridTableGroupFooters, BelongToTheRowsThatCloseGroups) {
   // a, x, r0, r1, y, r2, b, z, r3
   auto levelsOf = [&](Integer ARow) {
     auto* row = static_cast<TqvCustomGridRowViewInfo*>(Rows(view)->GetItem(ARow));
-    return row ? row->GetFooterLevels() : std::vector<Integer>{-1};
+    return row ? row->GetFootersViewInfo()->GetLevels() : std::vector<Integer>{-1};
   };
   EXPECT_EQ(levelsOf(3), GetParam().InnerRowLevels) << "r1 closes the group x";
   EXPECT_EQ(levelsOf(5), GetParam().LastRowLevels) << "r2 closes y and a";

@@ -7,10 +7,10 @@ namespace {
 
 // A part of fixed height; the kinds differ in side, width and scrolling.
 template <TqvGridPartAlignment Side, bool FullWidth, bool Scrollable, Integer Height>
-class TFixedPart : public TqvGridPartViewInfo {
-  QJ_INLINE_CLASS(TFixedPart, TqvGridPartViewInfo)
+class TFixedPart : public TqvCustomGridPartViewInfo {
+  QJ_INLINE_CLASS(TFixedPart, TqvCustomGridPartViewInfo)
  public:
-  using TqvGridPartViewInfo::TqvGridPartViewInfo;
+  using TqvCustomGridPartViewInfo::TqvCustomGridPartViewInfo;
   TqvGridPartAlignment GetAlignment() override { return Side; }
   Integer CalculateHeight() override { return Height; }
   bool IsFullWidth() override { return FullWidth; }
@@ -26,10 +26,10 @@ class TPartsTableViewInfo : public TqvGridTableViewInfo {
   QJ_INLINE_CLASS(TPartsTableViewInfo, TqvGridTableViewInfo)
  public:
   using TqvGridTableViewInfo::TqvGridTableViewInfo;
-  TqvGridPartViewInfoClass GetGroupByBoxViewInfoClass() const override { return &TBoxPart::StaticClass(); }
-  TqvGridPartViewInfoClass GetHeaderViewInfoClass() const override { return &THeaderPart::StaticClass(); }
-  TqvGridPartViewInfoClass GetFilterViewInfoClass() const override { return &TFilterPart::StaticClass(); }
-  TqvGridPartViewInfoClass GetFooterViewInfoClass() const override { return &TFooterPart::StaticClass(); }
+  TqvCustomGridPartViewInfoClass GetGroupByBoxViewInfoClass() const override { return &TBoxPart::StaticClass(); }
+  TqvCustomGridPartViewInfoClass GetHeaderViewInfoClass() const override { return &THeaderPart::StaticClass(); }
+  TqvCustomGridPartViewInfoClass GetFilterViewInfoClass() const override { return &TFilterPart::StaticClass(); }
+  TqvCustomGridPartViewInfoClass GetFooterViewInfoClass() const override { return &TFooterPart::StaticClass(); }
 };
 
 class TPartsTableView : public TqvGridTableView {

@@ -70,7 +70,7 @@ class TGalleryHeaderViewInfo : public TqvGridTableViewInfo {
   QJ_INLINE_CLASS(TGalleryHeaderViewInfo, TqvGridTableViewInfo)
  public:
   using TqvGridTableViewInfo::TqvGridTableViewInfo;
-  TqvGridPartViewInfoClass GetHeaderViewInfoClass() const override { return &TGalleryHeader::StaticClass(); }
+  TqvCustomGridPartViewInfoClass GetHeaderViewInfoClass() const override { return &TGalleryHeader::StaticClass(); }
 };
 
 class TGalleryHeaderView : public TqvGridTableView {
