@@ -132,18 +132,17 @@ bool StartsIgnoringCase(const String& AText, const String& AUpperPrefix) {
   return true;
 }
 
-// The records kept by the compiled filter alone (no record list rebuilt), in order.
+// The records kept by the compiled filter alone (no record list rebuilt), in order, from the run
+// of all records as a filter pass reads its fresh record list.
 void EvaluateCompiled(benchmark::State& state, TqvFilterCriteriaOptions AOptions, Integer AItem,
                       TqvFilterOperatorKind AKind, const Variant& AValue) {
   TqvDataFilterCriteria* filter = BeginFilter(AOptions, AItem, AKind, AValue);
   filter->CancelUpdate();
-  std::vector<Integer> records(kMillion);
-  for (Integer r = 0; r < kMillion; ++r) records[r] = r;
   std::vector<Integer> kept(kMillion);
   size_t count = 0;
   for (auto _ : state) {
     TqvDataFilterPredicate predicate(filter);
-    count = predicate.KeepMatching(records.data(), records.size(), kept.data());
+    count = predicate.KeepMatchingRun(0, kMillion, kept.data());
     benchmark::DoNotOptimize(kept.data());
   }
   filter->Clear();

@@ -913,40 +913,41 @@ void TqvCustomDataControllerInfo::FilterRecords() {
     prefix.emplace(FDataController, FDataController->GetIncrementalFilterField(),
                    FDataController->GetIncrementalFilterText(),
                    [](TqvCustomDataController* c, TqvCustomDataField* f, Integer r) { return c->GetFieldDisplayText(r, f); });
+  // The list is fresh, so a position is a record index: a run of records is read as such.
+  Integer* records = FRecordList.data();
   // A filter that never takes the general path cannot raise: it answers for a whole run of
   // records before the incremental filter looks at what it kept. Otherwise each record is asked
   // in turn, the filter first.
   const bool batch = !filtering || !predicate->IsGeneral();
-  auto keepMatching = [&](const Integer* ARecords, size_t ACount, Integer* AKept) {
+  auto keepMatching = [&](Integer AFirst, size_t ACount, Integer* AKept) {
     if (batch) {
-      const Integer* passed = ARecords;
+      const Integer* passed = records + AFirst;
       size_t kept = ACount;
       if (filtering) {
-        kept = predicate->KeepMatching(ARecords, ACount, AKept);
+        kept = predicate->KeepMatchingRun(AFirst, ACount, AKept);
         passed = AKept;
       }
       return incremental ? prefix->KeepMatching(passed, kept, AKept) : kept;
     }
     size_t kept = 0;
     for (size_t p = 0; p < ACount; ++p) {
-      Integer record = ARecords[p];
+      Integer record = AFirst + static_cast<Integer>(p);
       bool passes = (!filtering || predicate->IsRecordMatching(record)) && (!incremental || prefix->Matches(record));
       AKept[kept] = record;
       kept += passes;
     }
     return kept;
   };
-  // The list is fresh, so a position is a record index: the edited record splits it in two runs.
+  // The edited record splits the list in two runs.
   const size_t count = FRecordList.size();
-  Integer* records = FRecordList.data();
   Integer edited = FDataController->IsEditing() ? FDataController->GetEditingRecordIndex() : -1;
   size_t kept;
   if (edited >= 0 && static_cast<size_t>(edited) < count) {
-    kept = keepMatching(records, static_cast<size_t>(edited), records);
+    kept = keepMatching(0, static_cast<size_t>(edited), records);
     records[kept++] = edited;
-    kept += keepMatching(records + edited + 1, count - static_cast<size_t>(edited) - 1, records + kept);
+    kept += keepMatching(edited + 1, count - static_cast<size_t>(edited) - 1, records + kept);
   } else {
-    kept = keepMatching(records, count, records);
+    kept = keepMatching(0, count, records);
   }
   FRecordList.resize(kept);
   if (kept == count) return;

@@ -354,6 +354,7 @@ Byte* const& TqvDataStorage::Slot(Integer AIndex) const {
 void TqvDataStorage::FreeBuffer(Byte*& ABuffer, TqvValueDefs* AValueDefs) {
   Byte* buffer = ABuffer;
   if (!buffer) return;
+  ValuesChanged();
   ABuffer = nullptr;
   for (Integer i = 0; i < AValueDefs->GetCount(); ++i) AValueDefs->GetItem(i)->FreeValue(buffer);
   if (AValueDefs->IsInternal())
@@ -368,21 +369,25 @@ void TqvDataStorage::FreeBuffers(std::vector<Byte*>& ABuffers, TqvValueDefs* AVa
 
 void TqvDataStorage::SetRecordCount(Integer ACount) {
   if (ACount < 0) ACount = 0;
+  ValuesChanged();
   while (GetRecordCount() > ACount) DeleteRecord(GetRecordCount() - 1);
   if (GetRecordCount() < ACount) FRecords.resize(static_cast<size_t>(ACount), nullptr);
 }
 
 Integer TqvDataStorage::AppendRecord() {
+  ValuesChanged();
   FRecords.push_back(nullptr);
   return GetRecordCount() - 1;
 }
 
 void TqvDataStorage::InsertRecord(Integer AIndex) {
   if (AIndex < 0 || AIndex > GetRecordCount()) RaiseStorageIndexError(AIndex);
+  ValuesChanged();
   FRecords.insert(FRecords.begin() + AIndex, nullptr);
 }
 
 void TqvDataStorage::DeleteRecord(Integer AIndex) {
+  ValuesChanged();
   FreeRecordBuffer(AIndex);
   if (AIndex >= 0) FRecords.erase(FRecords.begin() + AIndex);
 }
@@ -399,8 +404,10 @@ Integer TqvDataStorage::AddInternalRecord() {
 
 Byte* TqvDataStorage::FindRecordBuffer(Integer AIndex) const { return Slot(AIndex); }
 
+// Every write to a record goes through here.
 Byte* TqvDataStorage::GetRecordBuffer(Integer AIndex) {
   Byte*& slot = Slot(AIndex);
+  ValuesChanged();
   if (slot) return slot;
   Integer length = GetValueDefs(AIndex)->GetRecordLength();
   slot = AIndex >= 0 ? FRecordArena.Allocate(length) : AllocateBuffer(length);
@@ -410,6 +417,7 @@ Byte* TqvDataStorage::GetRecordBuffer(Integer AIndex) {
 // The storage takes ABuffer, a heap block, as the record's buffer.
 void TqvDataStorage::SetRecordBuffer(Integer AIndex, Byte* ABuffer) {
   Byte*& slot = Slot(AIndex);
+  ValuesChanged();
   if (AIndex >= 0 && ABuffer) FRecordArena.Adopt(ABuffer);
   slot = ABuffer;
 }
@@ -571,6 +579,7 @@ void TqvDataStorage::CheckStructure() {
 void TqvDataStorage::UpdateValueDefsLayout(TqvValueDefs* AValueDefs) {
   AValueDefs->PrepareLayout(1);
   ++FLayoutStamp;
+  ValuesChanged();
 }
 
 // A listed definition that gains or loses a place (or a text place) changes the record layout:
@@ -580,6 +589,7 @@ void TqvDataStorage::ValueDefLayoutChanging(TqvValueDefs* AValueDefs) {
   if (FBeingDestroyed) return;
   FStructureChanged = true;
   ++FLayoutStamp;
+  ValuesChanged();
   if (AValueDefs->IsInternal())
     ClearInternalRecords();
   else
@@ -612,6 +622,7 @@ void TqvDataStorage::InsertValueDefPlaces(TqvValueDefs* AValueDefs, TqvValueDef*
 
 // The buffers of AValueDefs' records from AOldLength to ANewLength bytes, their first bytes kept.
 void TqvDataStorage::ResizeBuffers(TqvValueDefs* AValueDefs, Integer AOldLength, Integer ANewLength) {
+  ValuesChanged();
   if (AValueDefs->IsInternal()) {
     for (Byte*& buffer : FInternalRecords) {
       if (!buffer) continue;
@@ -627,6 +638,7 @@ void TqvDataStorage::ResizeBuffers(TqvValueDefs* AValueDefs, Integer AOldLength,
 }
 
 void TqvDataStorage::RemoveValueDefPlaces(TqvValueDefs* AValueDefs, TqvValueDef* AValueDef) {
+  ValuesChanged();
   if (!AValueDefs->IsInternal()) FInternalValueDefs->RemoveByClient(AValueDef);
   if (!AValueDef->HasPlace()) return;
   std::vector<Byte*>& buffers = BuffersOf(AValueDefs);
@@ -666,6 +678,46 @@ TqvStoredColumn::TqvStoredColumn(const TqvDataStorage* AStorage, const TqvValueD
   } else if (FValueType == TqvLargeIntValueType::Class()) {
     FOrdinal = TqvOrdinalPlace::Int64;
   }
+}
+
+namespace {
+
+// The column's values in record order into AValues, and their Null flags into ANulls unless no
+// record is Null.
+template <class TPlace, class TValue>
+void CopyOrdinals(const TqvStoredColumn& AColumn, Integer ACount, std::vector<TValue>& AValues,
+                  std::vector<Byte>& ANulls) {
+  AValues.resize(static_cast<size_t>(ACount));
+  bool anyNull = false;
+  for (Integer r = 0; r < ACount; ++r) {
+    const Byte* place = AColumn.PlaceOf(r);
+    anyNull |= !place;
+    AValues[static_cast<size_t>(r)] = place ? static_cast<TValue>(TqvStoredColumn::OrdinalAs<TPlace>(place)) : 0;
+  }
+  if (!anyNull) return;
+  ANulls.resize(static_cast<size_t>(ACount));
+  for (Integer r = 0; r < ACount; ++r) ANulls[static_cast<size_t>(r)] = AColumn.PlaceOf(r) == nullptr;
+}
+
+}  // namespace
+
+const TqvOrdinalValues& TqvDataStorage::GetOrdinalValues(const TqvValueDef* AValueDef) const {
+  for (const auto& copy : FOrdinalCopies)
+    if (copy->ValueDef == AValueDef) return copy->Values;
+  TqvStoredColumn column(this, AValueDef);
+  auto copy = std::make_unique<TOrdinalCopy>();
+  copy->ValueDef = AValueDef;
+  TqvOrdinalValues& values = copy->Values;
+  const Integer count = GetRecordCount();
+  switch (column.GetOrdinalPlace()) {
+    case TqvOrdinalPlace::Int16: CopyOrdinals<int16_t>(column, count, values.Narrow, values.Nulls); break;
+    case TqvOrdinalPlace::Word: CopyOrdinals<uint16_t>(column, count, values.Narrow, values.Nulls); break;
+    case TqvOrdinalPlace::Int32: CopyOrdinals<int32_t>(column, count, values.Narrow, values.Nulls); break;
+    case TqvOrdinalPlace::Int64: CopyOrdinals<int64_t>(column, count, values.Wide, values.Nulls); break;
+    case TqvOrdinalPlace::None: break;
+  }
+  FOrdinalCopies.push_back(std::move(copy));
+  return values;
 }
 
 // ---------------------------------------------------------------------------------------------

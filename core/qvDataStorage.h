@@ -458,6 +458,16 @@ class TqvValueDefReader {
 
 constexpr Byte qvRecordStateInUse = 1;  // internal record slot taken
 
+// The values of an ordinal definition in the ordinary records, side by side in record order:
+// Smallint, Word and Integer places in Narrow, LargeInt places in Wide (the other one empty),
+// and a flag per record, 1 for Null, unless no record is Null. A pass over every record reads a
+// few bytes a record from them instead of a record buffer each.
+struct TqvOrdinalValues {
+  std::vector<int32_t> Narrow;
+  std::vector<Int64> Wide;
+  std::vector<Byte> Nulls;
+};
+
 // Record buffers of one length carved from large chunks: a load takes one allocation per
 // thousands of records instead of one each. Buffers handed in from outside (Adopt) stay heap
 // blocks of their own, freed and resized as such.
@@ -532,6 +542,10 @@ class TqvDataStorage {
   void ReadRecord(Integer ARecordIndex, TqvValueDefReader* AReader, bool ASkipExcluded);
   // Moves whenever a record layout may have changed: a definition added, removed or changed.
   Integer GetLayoutStamp() const { return FLayoutStamp; }
+  // The values of an ordinal definition of the ordinary list (TqvStoredColumn::IsOrdinal),
+  // copied on first use and kept until a record or the layout changes: any buffer handed out for
+  // writing, a record added, removed or freed. The reference holds until then.
+  const TqvOrdinalValues& GetOrdinalValues(const TqvValueDef* AValueDef) const;
   void EnumValueDefs(Integer ARecordIndex, const std::function<void(TqvValueDef*, Integer)>& AProc) const;
 
   void Clear(bool AKeepInternalRecords);
@@ -568,6 +582,13 @@ class TqvDataStorage {
 
   // One value of a record from the reader (and its text where the definition keeps one).
   static void FillValue(Byte* ABuffer, TqvValueDef* AValueDef, TqvValueDefReader* AReader);
+  // Whatever the records hold may have changed: the ordinal copies are made again when next asked.
+  void ValuesChanged() { FOrdinalCopies.clear(); }
+
+  struct TOrdinalCopy {
+    const TqvValueDef* ValueDef;
+    TqvOrdinalValues Values;
+  };
 
   bool FBeingDestroyed = false;
   Integer FLayoutStamp = 0;
@@ -579,6 +600,7 @@ class TqvDataStorage {
   TqvRecordArena FRecordArena;  // owns the buffers of FRecords
   std::unique_ptr<TqvValueDefs> FOrdinaryValueDefs;
   TObject* FController = nullptr;
+  mutable std::vector<std::unique_ptr<TOrdinalCopy>> FOrdinalCopies;
 };
 
 // ---------------------------------------------------------------------------------------------

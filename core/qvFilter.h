@@ -545,9 +545,8 @@ class TqvFilterCriteria : public TPersistent {
   char FUnderscoreWildcard = '_';
   // Counts the changes of how values are normalised (the options).
   Integer FNormalizeStamp = 0;
-  // The room a record's value and an upper-cased text are read into, record after record.
+  // The room a record's value is read and upper-cased in, record after record.
   Variant FRecordValue;
-  String FUpperText;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -460,11 +460,7 @@ const Variant& TqvFilterCriteria::NormalizedValueOf(TqvFilterCriteriaItem* AItem
 void TqvFilterCriteria::NormalizeInPlace(Variant& AValue) {
   const TVarType type = VarType(AValue);
   if (type == varString && HasOption(fcoCaseInsensitive)) {
-    const std::string_view text = AValue.TextView();
-    const char* upper = AnsiUpperTable();
-    FUpperText.assign(text.data(), text.size());
-    for (char& c : FUpperText) c = upper[static_cast<Byte>(c)];
-    AValue.SetText(FUpperText.data(), FUpperText.size());
+    AValue.MapText(AnsiUpperTable());
   } else if (type == varCurrency || VarIsArray(AValue) || (type == varOleStr && HasOption(fcoCaseInsensitive))) {
     AValue = NormalizeValue(AValue);
   }

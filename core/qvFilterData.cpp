@@ -41,20 +41,19 @@ void TqvDataFilterCriteriaItem::ReadDataValue(Integer ARecordIndex, Variant& AVa
   }
   TqvDataStorage* storage = FDataController->GetStorage();
   TqvValueDef* def = FField->GetStorageDef();
-  if (def->GetValueTypeClass() == TqvStringValueType::Class()) {
-    TqvStoredColumn column(storage, def);
-    if (column.Contains(ARecordIndex)) {
-      bool nil = true;
-      std::string_view text;
-      if (const Byte* place = column.PlaceOf(ARecordIndex)) text = TqvStoredColumn::TextOf(place, nil);
-      if (nil)
-        AValue = Null();
-      else
-        AValue.SetText(text.data(), text.size());
-      return;
-    }
+  const bool ordinary = ARecordIndex >= 0 && ARecordIndex < storage->GetRecordCount();
+  if (!ordinary || def->GetValueTypeClass() != TqvStringValueType::Class()) {
+    AValue = storage->GetValue(ARecordIndex, def);
+    return;
   }
-  AValue = storage->GetValue(ARecordIndex, def);
+  const Byte* buffer = storage->FindRecordBuffer(ARecordIndex);
+  bool nil = true;
+  std::string_view text;
+  if (buffer && !def->IsNull(buffer)) text = TqvStringValueType::PlaceText(def->PlaceOf(buffer), nil);
+  if (nil)
+    AValue = Null();
+  else
+    AValue.SetText(text.data(), text.size());
 }
 
 String TqvDataFilterCriteriaItem::GetFieldCaption() {

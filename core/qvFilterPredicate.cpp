@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <type_traits>
 #include <vector>
 
@@ -131,20 +132,21 @@ bool TestOf(const TqvFilterOperator* AOperator, TTest& ATest) {
   return false;
 }
 
-// Ordinal places stored as TPlace: Integer, Smallint, Word and LargeInt items.
-template <class TPlace>
+// Integer, Smallint, Word and LargeInt items, read from their values side by side
+// (TqvOrdinalValues) as T; with ANullable, from their Null flags too.
+template <class T, bool ANullable>
 class TOrdinalReader {
  public:
   struct TValue {
     bool Null;
     Int64 Int;
   };
-  explicit TOrdinalReader(const TqvStoredColumn& AColumn) : FColumn(AColumn) {}
+  TOrdinalReader(const T* AValues, const Byte* ANulls) : FValues(AValues), FNulls(ANulls) {}
 
   static bool MakeKey(const Variant& AValue, TKey& AKey) { return MakeOrdinalKey(AValue, AKey); }
   TValue Read(Integer ARecordIndex) const {
-    const Byte* place = FColumn.PlaceOf(ARecordIndex);
-    return place ? TValue{false, TqvStoredColumn::OrdinalAs<TPlace>(place)} : TValue{true, 0};
+    if constexpr (ANullable) return {FNulls[ARecordIndex] != 0, FValues[ARecordIndex]};
+    return {false, FValues[ARecordIndex]};
   }
   TRelation Relation(const TValue& AValue, const TKey& AKey) const {
     if (AValue.Null || AKey.Kind == TKey::kNull) return RelateNulls(AValue.Null, AKey);
@@ -161,7 +163,8 @@ class TOrdinalReader {
   bool IsLike(const TValue&, const TqvLikePattern&) const { return false; }  // never compiled
 
  private:
-  TqvStoredColumn FColumn;
+  const T* FValues;
+  const Byte* FNulls;
 };
 
 // 8-bit string places, mapped to upper case when the filter ignores case; a place never written
@@ -236,6 +239,12 @@ class TqvDataFilterPredicate::TNode {
     }
     return kept;
   }
+  // The same for the run of records AFirst, AFirst + 1, ... (ACount of them): typed nodes read
+  // the run without a list, the others are handed it as one.
+  virtual size_t KeepMatchingRun(Integer AFirst, size_t ACount, Integer* AKept) const {
+    std::iota(AKept, AKept + ACount, AFirst);
+    return KeepMatching(AKept, ACount, AKept);
+  }
   // True when the general test is asked somewhere below: it may raise, so every child of a list
   // is then evaluated in order, record after record, as the criteria do.
   virtual bool IsGeneral() const = 0;
@@ -289,9 +298,7 @@ class TListNode : public TNode {
   size_t KeepMatching(const Integer* ARecords, size_t ACount, Integer* AKept) const override {
     if (FGeneral || FChildren.empty()) return TNode::KeepMatching(ARecords, ACount, AKept);
     if (FKind == fjkAnd) {
-      size_t kept = FChildren[0]->KeepMatching(ARecords, ACount, AKept);
-      for (size_t c = 1; c < FChildren.size(); ++c) kept = FChildren[c]->KeepMatching(AKept, kept, AKept);
-      return kept;
+      return KeepMatchingAfter(FChildren[0]->KeepMatching(ARecords, ACount, AKept), AKept);
     }
     std::vector<Byte> matches(ACount);
     MatchAll(ARecords, ACount, matches.data());
@@ -301,6 +308,18 @@ class TListNode : public TNode {
       AKept[kept] = record;
       kept += matches[i];
     }
+    return kept;
+  }
+
+  size_t KeepMatchingRun(Integer AFirst, size_t ACount, Integer* AKept) const override {
+    if (FGeneral || FChildren.empty() || FKind != fjkAnd) return TNode::KeepMatchingRun(AFirst, ACount, AKept);
+    return KeepMatchingAfter(FChildren[0]->KeepMatchingRun(AFirst, ACount, AKept), AKept);
+  }
+
+  // An AND list's children after the first, each reading what the ones before it kept.
+  size_t KeepMatchingAfter(size_t AKeptByFirst, Integer* AKept) const {
+    size_t kept = AKeptByFirst;
+    for (size_t c = 1; c < FChildren.size(); ++c) kept = FChildren[c]->KeepMatching(AKept, kept, AKept);
     return kept;
   }
 
@@ -346,16 +365,31 @@ class TColumnNode : public TNode {
   }
 
   void MatchAll(const Integer* ARecords, size_t ACount, Byte* AResults) const override {
-    Answer(ARecords, ACount, TAnswers{AResults});
+    Answer(TList{ARecords}, ACount, TAnswers{AResults});
   }
 
   size_t KeepMatching(const Integer* ARecords, size_t ACount, Integer* AKept) const override {
-    return Answer(ARecords, ACount, TKept{AKept}).Count;
+    return Answer(TList{ARecords}, ACount, TKept{AKept}).Count;
+  }
+
+  size_t KeepMatchingRun(Integer AFirst, size_t ACount, Integer* AKept) const override {
+    return Answer(TRun{AFirst}, ACount, TKept{AKept}).Count;
   }
 
  private:
   using TValue = typename TReader::TValue;
   static inline const TKey kNoKey{};
+
+  // What a loop reads, record after record: the records of a list, or a run of records (counted
+  // up, so that the compiler may widen the index once instead of for every record).
+  struct TList {
+    const Integer* Records;
+    Integer Next() { return *Records++; }
+  };
+  struct TRun {
+    Integer Record;
+    Integer Next() { return Record++; }
+  };
 
   // What a loop writes: an answer per record, or the records that pass.
   struct TAnswers {
@@ -372,8 +406,8 @@ class TColumnNode : public TNode {
   };
 
   // AOutput.Add(i, record, answer) for every record, by one loop per test.
-  template <class TOutput>
-  TOutput Answer(const Integer* ARecords, size_t ACount, TOutput AOutput) const {
+  template <class TRecords, class TOutput>
+  TOutput Answer(TRecords ARecords, size_t ACount, TOutput AOutput) const {
     const TKey& key = FKeys.empty() ? kNoKey : FKeys[0];
     const std::vector<TKey>& keys = FKeys;
     const TqvLikePattern* pattern = FPattern.get();
@@ -419,12 +453,12 @@ class TColumnNode : public TNode {
   // The loop of one test, a function of its own with the reading and the test inlined into it
   // (one function holding every test's loop would exhaust the compiler's inlining). The reader
   // is a copy of its own, so that the answers written cannot alias it.
-  template <class TTestFn, class TOutput>
-  [[gnu::noinline, gnu::flatten]] TOutput Scan(const Integer* ARecords, size_t ACount, TTestFn ATest,
+  template <class TRecords, class TTestFn, class TOutput>
+  [[gnu::noinline, gnu::flatten]] TOutput Scan(TRecords ARecords, size_t ACount, TTestFn ATest,
                                                TOutput AOutput) const {
     const TReader reader = FReader;
     for (size_t i = 0; i < ACount; ++i) {
-      Integer record = ARecords[i];
+      Integer record = ARecords.Next();
       AOutput.Add(i, record, ATest(reader, reader.Read(record)));
     }
     return AOutput;
@@ -478,12 +512,10 @@ class TCompiler {
     TqvStoredColumn column(FController->GetStorage(), field->GetStorageDef());
     try {
       Variant value = FFilter->NormalizeValue(condition->GetValue());
-      switch (column.GetOrdinalPlace()) {
-        case TqvOrdinalPlace::Int16: return MakeNode(TOrdinalReader<int16_t>(column), test, value);
-        case TqvOrdinalPlace::Word: return MakeNode(TOrdinalReader<uint16_t>(column), test, value);
-        case TqvOrdinalPlace::Int32: return MakeNode(TOrdinalReader<int32_t>(column), test, value);
-        case TqvOrdinalPlace::Int64: return MakeNode(TOrdinalReader<int64_t>(column), test, value);
-        case TqvOrdinalPlace::None: break;
+      if (column.IsOrdinal()) {
+        const TqvOrdinalValues& values = FController->GetStorage()->GetOrdinalValues(field->GetStorageDef());
+        return values.Wide.empty() ? MakeOrdinalNode(values.Narrow, values.Nulls, test, value)
+                                   : MakeOrdinalNode(values.Wide, values.Nulls, test, value);
       }
       const char* upper = FFilter->HasOption(fcoCaseInsensitive) ? AnsiUpperTable() : nullptr;
       if (column.IsText()) return MakeNode(TTextReader(column, upper, FFilter->HasOption(fcoSoftNull)), test, value);
@@ -491,6 +523,13 @@ class TCompiler {
       // A filter value that cannot even be read the general way is left to the general test.
     }
     return nullptr;
+  }
+
+  template <class T>
+  std::unique_ptr<TNode> MakeOrdinalNode(const std::vector<T>& AValues, const std::vector<Byte>& ANulls, TTest ATest,
+                                         const Variant& AValue) {
+    if (ANulls.empty()) return MakeNode(TOrdinalReader<T, false>(AValues.data(), nullptr), ATest, AValue);
+    return MakeNode(TOrdinalReader<T, true>(AValues.data(), ANulls.data()), ATest, AValue);
   }
 
   template <class TReader>
@@ -582,6 +621,17 @@ bool AllInRange(const Integer* ARecords, size_t ACount, Integer ARecordCount) {
 }
 
 }  // namespace
+
+size_t TqvDataFilterPredicate::KeepMatchingRun(Integer AFirst, size_t ACount, Integer* AKept) const {
+  const bool inRange = AFirst >= 0 && ACount <= static_cast<size_t>(FRecordCount - std::min(AFirst, FRecordCount));
+  if (FTypedCount > 0 && inRange) return FRoot->KeepMatchingRun(AFirst, ACount, AKept);
+  size_t kept = 0;
+  for (size_t i = 0; i < ACount; ++i) {
+    Integer record = AFirst + static_cast<Integer>(i);
+    if (IsRecordMatching(record)) AKept[kept++] = record;
+  }
+  return kept;
+}
 
 size_t TqvDataFilterPredicate::KeepMatching(const Integer* ARecords, size_t ACount, Integer* AKept) const {
   size_t kept = 0;

@@ -1,9 +1,10 @@
 // The data filter compiled for one pass over the records, and the display-text prefix test of the
 // incremental filter and search.
 //
-// Conditions on fields whose values are the storage's own read the places directly: integers are
-// compared as integers, texts as bytes (the LIKE matcher, the collation of the code page), Null
-// comes from the assigned flag. Everything else, and every comparison that could raise, goes
+// Conditions on fields whose values are the storage's own read them directly: integers are
+// compared as integers from the storage's copy of their column (TqvOrdinalValues, made when
+// first compiled after a change), texts as bytes from their places (the LIKE matcher, the
+// collation of the code page), Null comes from the assigned flag. Everything else, and every comparison that could raise, goes
 // through the criteria's general test, so the answers are always those of IsRecordMatching. Both
 // objects are valid while the criteria, the fields and the records stay as they are.
 //
@@ -34,6 +35,8 @@ class TqvDataFilterPredicate {
   // order, and returns how many there are; AKept may be ARecords itself. Where the general test
   // raises, the error leaves AKept partly written.
   size_t KeepMatching(const Integer* ARecords, size_t ACount, Integer* AKept) const;
+  // The same for the run of records AFirst, AFirst + 1, ... (ACount of them), read without a list.
+  size_t KeepMatchingRun(Integer AFirst, size_t ACount, Integer* AKept) const;
   // True when some condition takes the general path (which may raise, record after record).
   bool IsGeneral() const;
   // How many conditions read the storage directly; the others take the general path.

@@ -33,6 +33,17 @@ bool IsMouseButtonMessage(UINT Message) {
   return Message >= WM_LBUTTONDOWN && Message <= WM_MBUTTONDBLCLK;
 }
 
+// How far ahead of the node whose sort value is read the nodes of a list are fetched: a list's
+// nodes lie apart in memory, and reading their values one by one would wait on each in turn.
+constexpr size_t kNodesAhead = 8;
+constexpr size_t kCacheLine = 64;
+constexpr size_t kTextNodeLines = (sizeof(TzmTreeListTextNode) + kCacheLine - 1) / kCacheLine;
+
+void PrefetchNode(const TzmTreeListNode* Node) {
+  const char* bytes = reinterpret_cast<const char*>(Node);
+  for (size_t line = 0; line < kTextNodeLines; ++line) __builtin_prefetch(bytes + line * kCacheLine);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -55,6 +66,7 @@ void TCustomzmTreeList::SortNodeList(std::vector<TzmTreeListNode*>& List, Intege
   if (Keys.size() < List.size() * chain) Keys.resize(List.size() * chain);
   Variant value;
   for (size_t i = 0; i < List.size(); ++i) {
+    if (i + kNodesAhead < List.size()) PrefetchNode(List[i + kNodesAhead]);
     for (size_t k = 0; k < chain; ++k) {
       TNodeVariant& key = Keys[i * chain + k];
       Integer column = multi ? GetSortedColumn(static_cast<Integer>(k)) : Column;

@@ -143,6 +143,12 @@ class Variant {
     new (&FStr) String(text, length);
     FType = varString;
   }
+  // Each character of a String value replaced by its entry in a table of 256 (a case mapping),
+  // in place; other values stay as they are.
+  void MapText(const char* table) {
+    if (FType == varString)
+      for (char& c : FStr) c = table[static_cast<unsigned char>(c)];
+  }
 
   static Variant Null();
   static Variant FromDateTime(TDateTime d);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "core/qvDataStorage.h"
 
@@ -338,6 +339,87 @@ INSTANTIATE_TEST_SUITE_P(
                              AStorage.SetStoredValuesOnly(true);
                            }}),
     [](const ::testing::TestParamInfo<TRecordsReaderCase>& AInfo) { return std::string(AInfo.param.Name); });
+
+// The copy of an ordinal column says what GetValue says of every record, after whatever changed
+// the records since it was last asked for: written values, Nulls, records added, moved, freed
+// or read in, and layout changes.
+struct TOrdinalCopyCase {
+  const char* Name;
+  std::function<void(TqvDataStorage&, TqvValueDef*)> Change;
+};
+void PrintTo(const TOrdinalCopyCase& c, std::ostream* os) { *os << c.Name; }
+
+class OrdinalCopyTest : public DataStorageTest, public ::testing::WithParamInterface<TOrdinalCopyCase> {
+ protected:
+  void ExpectCopyOf(TqvValueDef* ADef) {
+    const TqvOrdinalValues& copy = Storage.GetOrdinalValues(ADef);
+    const bool wide = ADef->GetValueTypeClass() == TqvLargeIntValueType::Class();
+    ASSERT_EQ(wide ? copy.Wide.size() : copy.Narrow.size(), static_cast<size_t>(Storage.GetRecordCount()));
+    EXPECT_TRUE(wide ? copy.Narrow.empty() : copy.Wide.empty());
+    bool anyNull = false;
+    for (Integer r = 0; r < Storage.GetRecordCount(); ++r) {
+      Variant value = Storage.GetValue(r, ADef);
+      const size_t at = static_cast<size_t>(r);
+      anyNull |= VarIsNull(value);
+      if (!copy.Nulls.empty()) EXPECT_EQ(copy.Nulls[at] != 0, VarIsNull(value)) << "record " << r;
+      if (!VarIsNull(value)) EXPECT_EQ(wide ? copy.Wide[at] : copy.Narrow[at], value.AsInt64()) << "record " << r;
+    }
+    EXPECT_EQ(copy.Nulls.empty(), !anyNull);
+  }
+};
+
+TEST_P(OrdinalCopyTest, FollowsEveryChange) {
+  const TqvValueTypeClass types[] = {TqvIntegerValueType::Class(), TqvSmallintValueType::Class(),
+                                     TqvWordValueType::Class(), TqvLargeIntValueType::Class()};
+  for (TqvValueTypeClass type : types) {
+    Storage.Clear(false);
+    Storage.GetOrdinaryValueDefs()->Clear();
+    TqvValueDef* d = AddDef(type);
+    AddDef(TqvStringValueType::Class());
+    Storage.SetRecordCount(6);
+    const bool signedType = type != TqvWordValueType::Class();
+    for (Integer r = 0; r < 6; ++r) Storage.SetValue(r, d, r == 0 && signedType ? -7 : r * 1000 + 1);
+    ExpectCopyOf(d);
+    GetParam().Change(Storage, d);
+    ExpectCopyOf(d);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, OrdinalCopyTest,
+    ::testing::Values(
+        TOrdinalCopyCase{"ValueWritten", [](TqvDataStorage& AStorage, TqvValueDef* ADef) { AStorage.SetValue(2, ADef, 9); }},
+        TOrdinalCopyCase{"ValueNulled", [](TqvDataStorage& AStorage, TqvValueDef* ADef) { AStorage.SetValue(3, ADef, Null()); }},
+        TOrdinalCopyCase{"RecordAppended", [](TqvDataStorage& AStorage, TqvValueDef*) { AStorage.AppendRecord(); }},
+        TOrdinalCopyCase{"RecordInserted", [](TqvDataStorage& AStorage, TqvValueDef*) { AStorage.InsertRecord(1); }},
+        TOrdinalCopyCase{"RecordDeleted", [](TqvDataStorage& AStorage, TqvValueDef*) { AStorage.DeleteRecord(0); }},
+        TOrdinalCopyCase{"RecordFreed", [](TqvDataStorage& AStorage, TqvValueDef*) { AStorage.FreeRecordBuffer(4); }},
+        TOrdinalCopyCase{"RecordsCut", [](TqvDataStorage& AStorage, TqvValueDef*) { AStorage.SetRecordCount(2); }},
+        TOrdinalCopyCase{"RecordsAdded", [](TqvDataStorage& AStorage, TqvValueDef*) { AStorage.SetRecordCount(9); }},
+        TOrdinalCopyCase{"RecordsCleared", [](TqvDataStorage& AStorage, TqvValueDef*) { AStorage.ClearRecords(false); }},
+        TOrdinalCopyCase{"RecordRead",
+                         [](TqvDataStorage& AStorage, TqvValueDef*) {
+                           TFixedReader reader;
+                           AStorage.ReadRecord(5, &reader, false);
+                         }},
+        TOrdinalCopyCase{"ValueCopied", [](TqvDataStorage& AStorage, TqvValueDef* ADef) { AStorage.CopyValue(1, 0, ADef); }},
+        TOrdinalCopyCase{"BufferHandedIn",
+                         [](TqvDataStorage& AStorage, TqvValueDef*) {
+                           Integer length = AStorage.GetOrdinaryValueDefs()->GetRecordLength();
+                           AStorage.FreeRecordBuffer(2);
+                           AStorage.SetRecordBuffer(2, static_cast<Byte*>(std::calloc(1, static_cast<size_t>(length))));
+                         }},
+        TOrdinalCopyCase{"DefinitionAdded",
+                         [](TqvDataStorage& AStorage, TqvValueDef*) {
+                           AStorage.GetOrdinaryValueDefs()->Add(TqvLargeIntValueType::Class(), true, false, nullptr);
+                         }},
+        TOrdinalCopyCase{"OtherDefinitionRemoved",
+                         [](TqvDataStorage& AStorage, TqvValueDef*) {
+                           TqvValueDefs* defs = AStorage.GetOrdinaryValueDefs();
+                           defs->Remove(defs->GetItem(1));
+                         }},
+        TOrdinalCopyCase{"TextPlaceAdded", [](TqvDataStorage&, TqvValueDef* ADef) { ADef->SetTextStored(true); }}),
+    [](const ::testing::TestParamInfo<TOrdinalCopyCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST(LookupList, BinarySearchGivesInsertionPoint) {
   TqvLookupList list;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "core/qvData.h"
 #include "core/qvFilter.h"
 #include "platform/rtl/Streams.h"
@@ -97,6 +100,38 @@ TEST_F(DataFilterTest, ConditionsOnColumnsUseTheControllersFields) {
   EXPECT_FALSE(filter->IsRecordMatching(1));
   EXPECT_EQ(filter->GetFilterCaption(), "(Radio = 0)");
   EXPECT_EQ(filter->GetFilterText(), "(F_Radio = '0')");
+}
+
+// A text condition reads each record's stored text as it stands: inline and on the heap,
+// Null, a record never written, the new record's own (an internal record), with case as the
+// options say.
+TEST_F(DataFilterTest, TextConditionsReadEveryKindOfStoredText) {
+  const Variant texts[] = {"ZDF HD", String(40, 'x') + " HD", Null(), "arte", "zdf hd"};
+  for (const Variant& text : texts) {
+    Integer record = controller->AppendRecord();
+    if (!VarIsNull(text)) controller->SetValue(record, 1, text);
+  }
+  controller->AppendRecord();
+  const Integer fresh = controller->GetNewRecordIndex();
+  controller->SetValue(fresh, 1, "3sat HD");
+  const Integer records[] = {0, 1, 2, 3, 4, 5, fresh};
+  struct TCase {
+    TqvFilterCriteriaOptions Options;
+    const char* Pattern;
+    std::vector<bool> Matches;
+  } cases[] = {
+      {0, "%HD%", {true, true, false, false, false, false, true}},
+      {fcoCaseInsensitive, "%hd%", {true, true, false, false, true, false, true}},
+      {0, "zdf%", {false, false, false, false, true, false, false}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Pattern);
+    filter->Clear();
+    filter->SetOptions(c.Options);
+    filter->AddItem(nullptr, &name, okLike, c.Pattern, c.Pattern);
+    for (size_t i = 0; i < std::size(records); ++i)
+      EXPECT_EQ(filter->IsRecordMatching(records[i]), c.Matches[i]) << "record " << records[i];
+  }
 }
 
 TEST_F(DataFilterTest, AConditionWithoutFieldReadsBlank) {

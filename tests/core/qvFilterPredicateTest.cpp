@@ -239,6 +239,46 @@ TEST_F(FilterPredicateTest, APassKeepsWhatTheGeneralPathAcceptsInOrder) {
   }
 }
 
+// A pass over a run of records keeps what the general path accepts of each record of the run, in
+// order, for runs inside the storage and runs reaching past either end of it; where the general
+// path raises, so does the pass.
+TEST_F(FilterPredicateTest, ARunPassKeepsWhatTheGeneralPathAccepts) {
+  TRandomTable random(1913);
+  for (Integer round = 0; round < 400; ++round) {
+    if (round % 20 == 0) Fill(random);
+    TqvDataFilterCriteria* filter = Controller->GetFilter();
+    filter->BeginUpdate();
+    filter->Clear();
+    filter->SetOptions(static_cast<TqvFilterCriteriaOptions>(random.Int(0, 15) & ~fcoShowOperatorDescription));
+    filter->GetRoot()->SetJoinKind(static_cast<TqvFilterJoinKind>(random.Int(0, 3)));
+    AddTree(random, filter->GetRoot(), 0);
+    filter->CancelUpdate();
+
+    const Integer first = random.Chance(4) ? random.Int(-3, kRecordCount + 1) : random.Int(0, kRecordCount - 1);
+    const Integer end = random.Chance(4) ? random.Int(first, kRecordCount + 3) : random.Int(first, kRecordCount);
+    std::string expected;
+    std::vector<Integer> accepted;
+    for (Integer record = first; record < end && expected.empty(); ++record) {
+      std::string outcome = Outcome([&] { return filter->IsRecordMatching(record); });
+      if (outcome == "true") accepted.push_back(record);
+      if (outcome.rfind("raises", 0) == 0) expected = outcome;
+    }
+    if (expected.empty()) expected = testing::PrintToString(accepted);
+
+    TqvDataFilterPredicate predicate(filter);
+    std::vector<Integer> kept(static_cast<size_t>(end - first));
+    std::string outcome;
+    try {
+      kept.resize(predicate.KeepMatchingRun(first, kept.size(), kept.data()));
+      outcome = testing::PrintToString(kept);
+    } catch (const Exception& e) {
+      outcome = "raises " + e.ClassName();
+    }
+    ASSERT_EQ(outcome, expected) << "round " << round << ", records " << first << " to " << end << ": "
+                                 << filter->GetFilterText();
+  }
+}
+
 // Each typed condition keeps, in one pass, the records its general test accepts, at the edges
 // of every kind of place: the ranges of the integer sizes, integers a double cannot tell apart,
 // Null and records never written, texts inline and on the heap, Windows-1252 letters.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -231,6 +232,30 @@ TEST_F(VariantTest, SettersInPlaceOverEveryKind) {
       EXPECT_TRUE(SameTypedValue(copy, c.want));
     }
   }
+}
+
+// A text is mapped character by character, bytes above 127 and nuls too, and keeps its length;
+// a value of any other kind is left as it was, copies of a text keep theirs.
+TEST_F(VariantTest, MapTextMapsTextsOnly) {
+  std::array<char, 256> table{};
+  for (int c = 0; c < 256; ++c) table[size_t(c)] = static_cast<char>(255 - c);
+  for (const Variant& original : ValuesOfEveryKind()) {
+    SCOPED_TRACE(VarTypeAsText(VarType(original)));
+    Variant value = original;
+    value.MapText(table.data());
+    if (VarType(original) != varString) {
+      EXPECT_TRUE(SameTypedValue(value, original));
+      continue;
+    }
+    String want = original.AsString();
+    for (char& c : want) c = table[static_cast<unsigned char>(c)];
+    EXPECT_TRUE(SameTypedValue(value, Variant(want)));
+  }
+  Variant text(String("a\0\xE9", 3));
+  Variant copy = text;
+  text.MapText(table.data());
+  EXPECT_EQ(text.AsString(), String("\x9E\xFF\x16", 3));
+  EXPECT_EQ(copy.AsString(), String("a\0\xE9", 3));
 }
 
 TEST_F(VariantTest, IntegerAccessorsOfEveryKind) {
