@@ -21,6 +21,7 @@
 #include <fstream>
 #include <atomic>
 #include <thread>
+#include <utility>
 
 #include "app/SampleImage.h"
 #include "app/UChannelEditor.h"
@@ -308,12 +309,19 @@ bool HasText(TXScreenReader& screen, const TRect& r) {
 }
 
 // Opens the Transport menu and clicks an item once the menu shows: the editor may take its time
-// to open it, and a click before that lands on the window beneath.
+// to open it, and a click before that lands on the window beneath. What lies beneath is taken once
+// it holds still: a repaint of the window still under way would pass for the menu.
 bool ClickTransportItem(TXScreenReader& screen, const TEditorLayout& layout, int item) {
   const TRect& box = layout.TransportItemsBox;
   auto boxPixels = [&] { return screen.Pixels(box.Left, box.Top, box.Width(), box.Height()); };
-  const std::vector<uint32_t> beneath = boxPixels();
-  return XClick(layout.TransportMenu) && WaitFor([&] { return boxPixels() != beneath; }) &&
+  std::vector<uint32_t> beneath = boxPixels();
+  const bool still = WaitFor([&] {
+    std::vector<uint32_t> now = boxPixels();
+    const bool same = now == beneath;
+    beneath = std::move(now);
+    return same;
+  });
+  return still && XClick(layout.TransportMenu) && WaitFor([&] { return boxPixels() != beneath; }) &&
          XClick(layout.TransportItems[item]);
 }
 
@@ -971,9 +979,7 @@ TEST_P(QJEditTrickle, TheDialogPaintsAndClosingItCancelsTheDownload) {
   const std::string window = WaitForMainWindow();
   ASSERT_FALSE(window.empty()) << "the main window did not show";
 
-  ASSERT_TRUE(XClick(layout.TransportMenu));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ASSERT_TRUE(XClick(layout.TransportItems[2]));
+  ASSERT_TRUE(ClickTransportItem(screen, layout, 2));
   ASSERT_TRUE(WaitFor([&] { return receiver.Progress >= 3; })) << "the reply trickles";
   const TClosingTime closing = CloseTheMovingTransferDialog(screen, layout, c.ByEscape, "editor-trickle");
   ASSERT_GE(closing.FromInput, 0) << "the dialog went";
@@ -1021,9 +1027,7 @@ TEST(QJEditProgram, ClosingTheDialogCancelsAnUploadToASlowReader) {
   ASSERT_TRUE(XDoRun("key ctrl+o"));
   ASSERT_TRUE(WaitFor([&] { return HasText(screen, layout.StatusText); })) << "the sample is open";
 
-  ASSERT_TRUE(XClick(layout.TransportMenu));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ASSERT_TRUE(XClick(layout.TransportItems[3]));
+  ASSERT_TRUE(ClickTransportItem(screen, layout, 3));
   ASSERT_TRUE(WaitFor([&] { return receiver.Progress > 0; })) << "the upload began";
   ASSERT_GE(CloseTheMovingTransferDialog(screen, layout, false, "editor-slow-upload").FromInput, 0) << "the dialog went";
   ASSERT_TRUE(WaitFor([&] { return receiver.Ended.load(); }));
