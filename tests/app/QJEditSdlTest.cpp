@@ -249,6 +249,12 @@ std::string WaitForMainWindow() {
   return window.substr(0, window.find('\n'));
 }
 
+// Gives the window the keyboard focus and waits until it has it: a window the server does not
+// show yet refuses the focus, and keys typed then go nowhere.
+bool FocusWindow(const std::string& window) {
+  return WaitFor([&] { return XDoRun("windowfocus " + window) && XDoOutput("getwindowfocus") == window; });
+}
+
 // The first visible window of the title (an extended regular expression), as xdotool names it;
 // empty when none showed within the wait.
 std::string WaitForVisibleWindow(const std::string& title) {
@@ -310,16 +316,18 @@ bool HasText(TXScreenReader& screen, const TRect& r) {
 
 // Opens the Transport menu and clicks an item once the menu shows: the editor may take its time
 // to open it, and a click before that lands on the window beneath. What lies beneath is taken once
-// it holds still: a repaint of the window still under way would pass for the menu.
+// it held still for three reads in a row: a repaint of the window still under way would pass for
+// the menu.
 bool ClickTransportItem(TXScreenReader& screen, const TEditorLayout& layout, int item) {
   const TRect& box = layout.TransportItemsBox;
   auto boxPixels = [&] { return screen.Pixels(box.Left, box.Top, box.Width(), box.Height()); };
   std::vector<uint32_t> beneath = boxPixels();
+  int stillReads = 0;
   const bool still = WaitFor([&] {
     std::vector<uint32_t> now = boxPixels();
-    const bool same = now == beneath;
+    stillReads = now == beneath ? stillReads + 1 : 0;
     beneath = std::move(now);
-    return same;
+    return stillReads == 3;
   });
   return still && XClick(layout.TransportMenu) && WaitFor([&] { return boxPixels() != beneath; }) &&
          XClick(layout.TransportItems[item]);
@@ -354,7 +362,7 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
   SaveShot(screen, layout.Window, "editor-start");
 
   // File Open by keyboard; the dialog answers with the sample.
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+o"));
   ASSERT_TRUE(WaitFor([&] { return HasText(screen, statusText); })) << "the status panel names the image";
   EXPECT_TRUE(WaitFor([&] { return captionPixels() != startCaption; })) << "the caption names the image";
@@ -410,7 +418,7 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
   ASSERT_TRUE(closed) << "clicked at " << close.X << "," << close.Y;
 
   // Exit: nothing changed since the save, so no question.
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);
   std::ifstream boxes(folder.File("boxes.log"));
@@ -419,9 +427,8 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
 
 // File Open by keyboard (the dialog answers), then the channel sheet in TV mode.
 bool OpenOnTheChannelSheet(TXScreenReader& screen, const TEditorLayout& layout, const std::string& window) {
-  XDoRun("windowfocus " + window);
-  return XDoRun("key ctrl+o") && WaitFor([&] { return HasText(screen, layout.StatusText); }) &&
-         XClick(layout.ChannelTab) &&
+  return FocusWindow(window) && XDoRun("key ctrl+o") &&
+         WaitFor([&] { return HasText(screen, layout.StatusText); }) && XClick(layout.ChannelTab) &&
          WaitFor([&] { return screen.Pixel(layout.TVPanel.X, layout.TVPanel.Y) == kSilver; });
 }
 
@@ -549,7 +556,7 @@ TEST(QJEditProgram, EditsChannelsAndAFavouriteGroupByMouseSavesAndOpensThemAgain
   })) << "the reopened group holds two favourites";
   SaveShot(screen, layout.Window, "editor-favourites-reopened");
 
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);
   const std::string log = ReadWholeFile(folder.File("boxes.log"));
@@ -596,7 +603,7 @@ TEST(QJEditProgram, AQuestionFromAPopupMenuShowsInFrontAndTakesTheKeys) {
   // Escape answers the question: nothing was deleted, so Exit asks nothing.
   ASSERT_TRUE(XDoRun("key Escape"));
   EXPECT_TRUE(WaitFor([&] { return XDoOutput("search --onlyvisible --name '^Warning$'").empty(); }));
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);
 }
@@ -667,7 +674,7 @@ TEST(QJEditProgram, ChannelGridTakesInputAfterAModeSwitchHidesItsFocusedChannel)
   EXPECT_TRUE(WaitFor([&] { return onlyFocused(1); })) << "the TV rows take clicks and keys";
   SaveShot(screen, layout.Window, "editor-tv-again");
 
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);
 }
@@ -686,14 +693,14 @@ TEST(QJEditProgram, RefusesToOpenAPipeAndStaysResponsive) {
   TEditorProcess editor(folder.Path(), server.Display(), "ok", "pipe.img");
   const std::string window = WaitForMainWindow();
   ASSERT_FALSE(window.empty()) << "the main window did not show";
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+o"));
   // The log writes the line break as a blank.
   const std::string refusal = "Can not read file ! Cannot open file \"" + folder.File("pipe.img") + "\". Not a regular file";
   EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(folder.File("boxes.log")).find(refusal) != std::string::npos; }))
       << ReadWholeFile(folder.File("boxes.log"));
 
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0) << "the editor takes its keys after the refusal";
 }
@@ -823,7 +830,7 @@ TEST(QJEditProgram, DownloadsFromTheReceiverAndUploadsTheImageBack) {
   EXPECT_EQ(std::memcmp(receiver.Uploaded.data() + 8, expected.Data(), TDBImage::Size), 0);
   ASSERT_TRUE(WaitFor([&] { return XDoOutput(dialogs).empty(); }));
 
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);
   std::ifstream boxes(folder.File("boxes.log"));
@@ -990,7 +997,7 @@ TEST_P(QJEditTrickle, TheDialogPaintsAndClosingItCancelsTheDownload) {
   EXPECT_EQ(receiver.Ending, "reset") << "a cancelled download ends without a clean end of stream";
   SaveShot(screen, layout.Window, "editor-trickle-cancelled");
 
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);
 }
@@ -1023,7 +1030,7 @@ TEST(QJEditProgram, ClosingTheDialogCancelsAnUploadToASlowReader) {
   TEditorProcess editor(folder.Path(), server.Display());
   const std::string window = WaitForMainWindow();
   ASSERT_FALSE(window.empty()) << "the main window did not show";
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+o"));
   ASSERT_TRUE(WaitFor([&] { return HasText(screen, layout.StatusText); })) << "the sample is open";
 
@@ -1034,7 +1041,7 @@ TEST(QJEditProgram, ClosingTheDialogCancelsAnUploadToASlowReader) {
   EXPECT_EQ(receiver.Ending, "reset") << "a cancelled upload ends without a clean end of stream";
   EXPECT_LT(receiver.Progress, 8 + TDBImage::Size) << "the receiver got part of the image";
 
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);
 }
