@@ -64,9 +64,11 @@ bool XDoRun(const std::string& args) { return std::system((FindProgram("xdotool"
 
 bool XClick(TPoint p) { return XDoRun("mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y) + " click 1"); }
 
-// Polls the condition on real time (twenty seconds: the machine may be busy building).
-bool WaitFor(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+// Polls the condition on real time. The limit only stops a wait for what never comes: a minute by
+// default, since on a loaded machine the sanitizer build's editor took more than twenty seconds to
+// show its window.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
     if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -329,8 +331,11 @@ bool ClickTransportItem(TXScreenReader& screen, const TEditorLayout& layout, int
     beneath = std::move(now);
     return stillReads == 3;
   });
-  return still && XClick(layout.TransportMenu) && WaitFor([&] { return boxPixels() != beneath; }) &&
-         XClick(layout.TransportItems[item]);
+  // The window takes no input while it opens an image: a click then is dropped, and the menu is
+  // clicked again when it did not show within five seconds.
+  auto menuShows = [&] { return boxPixels() != beneath; };
+  auto openMenu = [&] { return XClick(layout.TransportMenu) && WaitFor(menuShows, std::chrono::seconds(5)); };
+  return still && WaitFor(openMenu) && XClick(layout.TransportItems[item]);
 }
 
 TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
@@ -426,10 +431,17 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
 }
 
 // File Open by keyboard (the dialog answers), then the channel sheet in TV mode.
-bool OpenOnTheChannelSheet(TXScreenReader& screen, const TEditorLayout& layout, const std::string& window) {
-  return FocusWindow(window) && XDoRun("key ctrl+o") &&
-         WaitFor([&] { return HasText(screen, layout.StatusText); }) && XClick(layout.ChannelTab) &&
-         WaitFor([&] { return screen.Pixel(layout.TVPanel.X, layout.TVPanel.Y) == kSilver; });
+::testing::AssertionResult OpenOnTheChannelSheet(TXScreenReader& screen, const TEditorLayout& layout,
+                                                 const std::string& window) {
+  if (!FocusWindow(window)) return ::testing::AssertionFailure() << "the main window took no focus";
+  if (!XDoRun("key ctrl+o") || !WaitFor([&] { return HasText(screen, layout.StatusText); }))
+    return ::testing::AssertionFailure() << "File Open showed no image name";
+  // The window takes no input until the open has filled the views, and the status panel may name
+  // the image before: a click in between is dropped, so the tab is clicked until the sheet shows.
+  auto sheetShows = [&] { return screen.Pixel(layout.TVPanel.X, layout.TVPanel.Y) == kSilver; };
+  if (!WaitFor([&] { return XClick(layout.ChannelTab) && WaitFor(sheetShows, std::chrono::seconds(2)); }))
+    return ::testing::AssertionFailure() << "the channel sheet did not show";
+  return ::testing::AssertionSuccess();
 }
 
 // The area of a name cell's text.
