@@ -1,7 +1,6 @@
 // The download and upload exchanges with the receiver.
 #include <algorithm>
 #include <cerrno>
-#include <vector>
 
 #include "app/UTransport.h"
 #include "platform/rtl/Scopes.h"
@@ -286,11 +285,11 @@ void TReceiverTransfer::UploadImage(const TDBImage& AImage) {
       [this] { EvaluateUpload(); });
 }
 
+// The header, then the image from where it lies: no copy of the image per upload.
 bool TReceiverTransfer::SendUpload(const TDBImage& AImage) {
-  std::vector<uint8_t> packet(HeaderSize + TDBImage::Size);
-  PutHeader(packet.data(), UploadCommand, uint32_t(TDBImage::Size));
-  std::copy(AImage.Data(), AImage.Data() + TDBImage::Size, packet.begin() + HeaderSize);
-  return SendAll(packet.data(), packet.size());
+  uint8_t header[HeaderSize];
+  PutHeader(header, UploadCommand, uint32_t(TDBImage::Size));
+  return SendAll(header, HeaderSize) && SendAll(AImage.Data(), TDBImage::Size);
 }
 
 bool TReceiverTransfer::ReceiveUploadReply() {

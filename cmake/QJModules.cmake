@@ -1,15 +1,42 @@
 include(${CMAKE_CURRENT_LIST_DIR}/QJUnity.cmake)
 
+# The suites of a program's end-to-end tests on a real X screen: those of its sources named
+# *SdlTest.cpp (a parameterised suite is listed with its prefix, Prefix/Suite).
+function(qj_screen_suites out)
+  set(suites)
+  foreach(source IN LISTS ARGN)
+    if(NOT source MATCHES "SdlTest\\.cpp$")
+      continue()
+    endif()
+    file(STRINGS ${source} lines REGEX "^TEST(_F|_P)?\\([A-Za-z0-9_]+,")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),.*" "\\2" suite "${line}")
+      list(APPEND suites ${suite})
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  set(${out} "${suites}" PARENT_SCOPE)
+endfunction()
+
 # Registers a test program with CTest, its suites in groups of about a hundred cases, listed when
-# CTest starts (cmake/QJTestSuites.cmake).
+# CTest starts (cmake/QJTestSuites.cmake). QJ_TEST_CASE_WEIGHT_<target>, when set, is what one of
+# the program's cases counts for in a group (1 when unset).
 function(qj_add_test_suites target)
+  qj_screen_suites(screen_suites ${ARGN})
+  set(weight 1)
+  if(DEFINED QJ_TEST_CASE_WEIGHT_${target})
+    set(weight ${QJ_TEST_CASE_WEIGHT_${target}})
+  endif()
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
 "set(QJ_TEST_PROGRAM [==[$<TARGET_FILE:${target}>]==])
 set(QJ_TEST_NAME [==[${target}]==])
 set(QJ_TEST_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
+set(QJ_TEST_SETTINGS [==[${include_file}]==])
 set(QJ_TEST_WORKDIR [==[${CMAKE_BINARY_DIR}]==])
 set(QJ_TEST_ENV [==[LC_ALL=C;TZ=UTC;QJ_BACKEND=headless]==])
+set(QJ_TEST_CASE_WEIGHT ${weight})
+set(QJ_TEST_SCREEN_SUITES [==[${screen_suites}]==])
 include([==[${CMAKE_SOURCE_DIR}/cmake/QJTestSuites.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
@@ -88,7 +115,7 @@ function(qj_module target folder)
       # Test code is not optimised: the optimiser's time on GoogleTest's macros was the largest
       # single cost of the build. The libraries under test keep the build type's optimisation.
       target_compile_options(${test_target} PRIVATE -O0)
-      qj_add_test_suites(${test_target})
+      qj_add_test_suites(${test_target} ${test_sources})
     endif()
   endif()
 endfunction()

@@ -7,15 +7,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/UConfig.h"
 
 namespace {
 
-// The run's settings file in the temporary folder, removed when the run ends.
+// Where the settings file goes: in memory where the system has a memory file system. On a disk,
+// writing the file again for each input (a truncation the file system writes back when the file
+// is closed) left the target waiting on the disk for nine tenths of its time.
+std::filesystem::path ScratchFolder() {
+  std::error_code error;
+  const std::filesystem::path memory("/dev/shm");
+  return std::filesystem::is_directory(memory, error) ? memory : std::filesystem::temp_directory_path();
+}
+
+// The run's settings file, removed when the run ends.
 struct TFuzzSettingsFile {
-  TFuzzSettingsFile()
-      : Name((std::filesystem::temp_directory_path() / ("qj-inifuzz-" + std::to_string(::getpid()) + ".ini")).string()) {}
+  TFuzzSettingsFile() : Name((ScratchFolder() / ("qj-inifuzz-" + std::to_string(::getpid()) + ".ini")).string()) {}
   ~TFuzzSettingsFile() { std::remove(Name.c_str()); }
   String Name;
 };

@@ -29,9 +29,11 @@ namespace {
 
 bool HaveScreenTools() { return !FindProgram("Xvfb").empty() && !FindProgram("xdotool").empty(); }
 
-// Polls on real time until the condition holds (twenty seconds: the machine may be busy).
+// Polls on real time until the condition holds. The limit only stops a wait for what never comes:
+// a minute, since on a loaded machine the sanitizer build's editor may take more than twenty
+// seconds to show its window.
 bool WaitUntilSeen(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
     if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <atomic>
 #include <thread>
+#include <utility>
 
 #include "app/SampleImage.h"
 #include "app/UChannelEditor.h"
@@ -63,9 +64,11 @@ bool XDoRun(const std::string& args) { return std::system((FindProgram("xdotool"
 
 bool XClick(TPoint p) { return XDoRun("mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y) + " click 1"); }
 
-// Polls the condition on real time (twenty seconds: the machine may be busy building).
-bool WaitFor(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+// Polls the condition on real time. The limit only stops a wait for what never comes: a minute by
+// default, since on a loaded machine the sanitizer build's editor took more than twenty seconds to
+// show its window.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
     if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -248,6 +251,12 @@ std::string WaitForMainWindow() {
   return window.substr(0, window.find('\n'));
 }
 
+// Gives the window the keyboard focus and waits until it has it: a window the server does not
+// show yet refuses the focus, and keys typed then go nowhere.
+bool FocusWindow(const std::string& window) {
+  return WaitFor([&] { return XDoRun("windowfocus " + window) && XDoOutput("getwindowfocus") == window; });
+}
+
 // The first visible window of the title (an extended regular expression), as xdotool names it;
 // empty when none showed within the wait.
 std::string WaitForVisibleWindow(const std::string& title) {
@@ -308,13 +317,25 @@ bool HasText(TXScreenReader& screen, const TRect& r) {
 }
 
 // Opens the Transport menu and clicks an item once the menu shows: the editor may take its time
-// to open it, and a click before that lands on the window beneath.
+// to open it, and a click before that lands on the window beneath. What lies beneath is taken once
+// it held still for three reads in a row: a repaint of the window still under way would pass for
+// the menu.
 bool ClickTransportItem(TXScreenReader& screen, const TEditorLayout& layout, int item) {
   const TRect& box = layout.TransportItemsBox;
   auto boxPixels = [&] { return screen.Pixels(box.Left, box.Top, box.Width(), box.Height()); };
-  const std::vector<uint32_t> beneath = boxPixels();
-  return XClick(layout.TransportMenu) && WaitFor([&] { return boxPixels() != beneath; }) &&
-         XClick(layout.TransportItems[item]);
+  std::vector<uint32_t> beneath = boxPixels();
+  int stillReads = 0;
+  const bool still = WaitFor([&] {
+    std::vector<uint32_t> now = boxPixels();
+    stillReads = now == beneath ? stillReads + 1 : 0;
+    beneath = std::move(now);
+    return stillReads == 3;
+  });
+  // The window takes no input while it opens an image: a click then is dropped, and the menu is
+  // clicked again when it did not show within five seconds.
+  auto menuShows = [&] { return boxPixels() != beneath; };
+  auto openMenu = [&] { return XClick(layout.TransportMenu) && WaitFor(menuShows, std::chrono::seconds(5)); };
+  return still && WaitFor(openMenu) && XClick(layout.TransportItems[item]);
 }
 
 TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
@@ -346,7 +367,7 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
   SaveShot(screen, layout.Window, "editor-start");
 
   // File Open by keyboard; the dialog answers with the sample.
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+o"));
   ASSERT_TRUE(WaitFor([&] { return HasText(screen, statusText); })) << "the status panel names the image";
   EXPECT_TRUE(WaitFor([&] { return captionPixels() != startCaption; })) << "the caption names the image";
@@ -402,7 +423,7 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
   ASSERT_TRUE(closed) << "clicked at " << close.X << "," << close.Y;
 
   // Exit: nothing changed since the save, so no question.
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);
   std::ifstream boxes(folder.File("boxes.log"));
@@ -410,11 +431,17 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
 }
 
 // File Open by keyboard (the dialog answers), then the channel sheet in TV mode.
-bool OpenOnTheChannelSheet(TXScreenReader& screen, const TEditorLayout& layout, const std::string& window) {
-  XDoRun("windowfocus " + window);
-  return XDoRun("key ctrl+o") && WaitFor([&] { return HasText(screen, layout.StatusText); }) &&
-         XClick(layout.ChannelTab) &&
-         WaitFor([&] { return screen.Pixel(layout.TVPanel.X, layout.TVPanel.Y) == kSilver; });
+::testing::AssertionResult OpenOnTheChannelSheet(TXScreenReader& screen, const TEditorLayout& layout,
+                                                 const std::string& window) {
+  if (!FocusWindow(window)) return ::testing::AssertionFailure() << "the main window took no focus";
+  if (!XDoRun("key ctrl+o") || !WaitFor([&] { return HasText(screen, layout.StatusText); }))
+    return ::testing::AssertionFailure() << "File Open showed no image name";
+  // The window takes no input until the open has filled the views, and the status panel may name
+  // the image before: a click in between is dropped, so the tab is clicked until the sheet shows.
+  auto sheetShows = [&] { return screen.Pixel(layout.TVPanel.X, layout.TVPanel.Y) == kSilver; };
+  if (!WaitFor([&] { return XClick(layout.ChannelTab) && WaitFor(sheetShows, std::chrono::seconds(2)); }))
+    return ::testing::AssertionFailure() << "the channel sheet did not show";
+  return ::testing::AssertionSuccess();
 }
 
 // The area of a name cell's text.
@@ -541,7 +568,7 @@ TEST(QJEditProgram, EditsChannelsAndAFavouriteGroupByMouseSavesAndOpensThemAgain
   })) << "the reopened group holds two favourites";
   SaveShot(screen, layout.Window, "editor-favourites-reopened");
 
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);
   const std::string log = ReadWholeFile(folder.File("boxes.log"));
@@ -588,7 +615,7 @@ TEST(QJEditProgram, AQuestionFromAPopupMenuShowsInFrontAndTakesTheKeys) {
   // Escape answers the question: nothing was deleted, so Exit asks nothing.
   ASSERT_TRUE(XDoRun("key Escape"));
   EXPECT_TRUE(WaitFor([&] { return XDoOutput("search --onlyvisible --name '^Warning$'").empty(); }));
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);
 }
@@ -659,7 +686,7 @@ TEST(QJEditProgram, ChannelGridTakesInputAfterAModeSwitchHidesItsFocusedChannel)
   EXPECT_TRUE(WaitFor([&] { return onlyFocused(1); })) << "the TV rows take clicks and keys";
   SaveShot(screen, layout.Window, "editor-tv-again");
 
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);
 }
@@ -678,14 +705,14 @@ TEST(QJEditProgram, RefusesToOpenAPipeAndStaysResponsive) {
   TEditorProcess editor(folder.Path(), server.Display(), "ok", "pipe.img");
   const std::string window = WaitForMainWindow();
   ASSERT_FALSE(window.empty()) << "the main window did not show";
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+o"));
   // The log writes the line break as a blank.
   const std::string refusal = "Can not read file ! Cannot open file \"" + folder.File("pipe.img") + "\". Not a regular file";
   EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(folder.File("boxes.log")).find(refusal) != std::string::npos; }))
       << ReadWholeFile(folder.File("boxes.log"));
 
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0) << "the editor takes its keys after the refusal";
 }
@@ -815,7 +842,7 @@ TEST(QJEditProgram, DownloadsFromTheReceiverAndUploadsTheImageBack) {
   EXPECT_EQ(std::memcmp(receiver.Uploaded.data() + 8, expected.Data(), TDBImage::Size), 0);
   ASSERT_TRUE(WaitFor([&] { return XDoOutput(dialogs).empty(); }));
 
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);
   std::ifstream boxes(folder.File("boxes.log"));
@@ -971,9 +998,7 @@ TEST_P(QJEditTrickle, TheDialogPaintsAndClosingItCancelsTheDownload) {
   const std::string window = WaitForMainWindow();
   ASSERT_FALSE(window.empty()) << "the main window did not show";
 
-  ASSERT_TRUE(XClick(layout.TransportMenu));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ASSERT_TRUE(XClick(layout.TransportItems[2]));
+  ASSERT_TRUE(ClickTransportItem(screen, layout, 2));
   ASSERT_TRUE(WaitFor([&] { return receiver.Progress >= 3; })) << "the reply trickles";
   const TClosingTime closing = CloseTheMovingTransferDialog(screen, layout, c.ByEscape, "editor-trickle");
   ASSERT_GE(closing.FromInput, 0) << "the dialog went";
@@ -984,7 +1009,7 @@ TEST_P(QJEditTrickle, TheDialogPaintsAndClosingItCancelsTheDownload) {
   EXPECT_EQ(receiver.Ending, "reset") << "a cancelled download ends without a clean end of stream";
   SaveShot(screen, layout.Window, "editor-trickle-cancelled");
 
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);
 }
@@ -1017,20 +1042,18 @@ TEST(QJEditProgram, ClosingTheDialogCancelsAnUploadToASlowReader) {
   TEditorProcess editor(folder.Path(), server.Display());
   const std::string window = WaitForMainWindow();
   ASSERT_FALSE(window.empty()) << "the main window did not show";
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+o"));
   ASSERT_TRUE(WaitFor([&] { return HasText(screen, layout.StatusText); })) << "the sample is open";
 
-  ASSERT_TRUE(XClick(layout.TransportMenu));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ASSERT_TRUE(XClick(layout.TransportItems[3]));
+  ASSERT_TRUE(ClickTransportItem(screen, layout, 3));
   ASSERT_TRUE(WaitFor([&] { return receiver.Progress > 0; })) << "the upload began";
   ASSERT_GE(CloseTheMovingTransferDialog(screen, layout, false, "editor-slow-upload").FromInput, 0) << "the dialog went";
   ASSERT_TRUE(WaitFor([&] { return receiver.Ended.load(); }));
   EXPECT_EQ(receiver.Ending, "reset") << "a cancelled upload ends without a clean end of stream";
   EXPECT_LT(receiver.Progress, 8 + TDBImage::Size) << "the receiver got part of the image";
 
-  XDoRun("windowfocus " + window);
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);
 }
