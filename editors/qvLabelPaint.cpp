@@ -219,9 +219,10 @@ void TqvCustomLabelViewInfo::DrawLabel(TqvCanvas* ACanvas) {
   const TRect t = LabelTextRect;
   const Integer w = std::max(0, t.Width()), h = std::max(0, t.Height());
   if (w == 0 || h == 0) return;
+  // The buffer has the target's resolution: on a high-DPI surface the text stays sharp.
   TBitmap bitmap;
   bitmap.SetPixelFormat(pf32bit);
-  bitmap.SetSize(w, h);
+  bitmap.SetSizeFor(ACanvas->GetHandle(), w, h);
   TCanvas* canvas = bitmap.GetCanvas();
   canvas->RequiredState(csHandleValid);
   // The view info's own font (or a turned copy kept between paints) goes into the bitmap's DC

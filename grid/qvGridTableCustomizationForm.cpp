@@ -7,6 +7,7 @@
 
 #include "grid/qvGrid.h"
 #include "platform/os/Gdi.h"
+#include "platform/os/GdiScopes.h"
 #include "platform/os/Windows.h"
 
 QJ_IMPLEMENT_CLASS(TqvGridTableItemsListBox)
@@ -113,7 +114,8 @@ TRect TqvGridTableItemsListBox::GetItemBoundsIn(TControl* AControl, Integer AInd
 }
 
 void TqvGridTableItemsListBox::PaintItemImage(TBitmap* AImage, Integer AIndex, const TRect& ASource) {
-  AImage->SetSize(std::max<Integer>(1, ASource.Width()), std::max<Integer>(1, ASource.Height()));
+  const TWindowDC list(GetHandle());
+  AImage->SetSizeFor(list.Handle(), std::max<Integer>(1, ASource.Width()), std::max<Integer>(1, ASource.Height()));
   if (AIndex >= 0) PaintItem(AImage->GetCanvas(), AIndex, Rect(0, 0, ASource.Width(), ASource.Height()), false);
 }
 

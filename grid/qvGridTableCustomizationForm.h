@@ -30,7 +30,8 @@ class TqvGridTableItemsListBox : public TCustomListBox {
   void PaintItem(TCanvas* ACanvas, Integer AIndex, const TRect& R, bool AFocused);
   // The item's rectangle in the client coordinates of AControl; empty for -1.
   TRect GetItemBoundsIn(TControl* AControl, Integer AIndex);
-  // AImage sized to ASource (at least 1 x 1) and the item at AIndex painted into it.
+  // AImage sized to ASource (at least 1 x 1) at the list's resolution and the item at AIndex
+  // painted into it.
   void PaintItemImage(TBitmap* AImage, Integer AIndex, const TRect& ASource);
   Integer GetPressedIndex() const { return FPressedIndex; }
 

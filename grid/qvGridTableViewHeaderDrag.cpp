@@ -4,6 +4,7 @@
 #include "grid/qvGridTableCustomizationForm.h"
 #include "grid/qvGridTableView.h"
 #include "platform/os/Gdi.h"
+#include "platform/os/GdiScopes.h"
 #include "platform/os/Windows.h"
 #include "platform/rtl/Scopes.h"
 
@@ -97,9 +98,11 @@ TRect TqvCustomGridMovingObject::GetSourceBounds() {
   return {};
 }
 
+// The picture has the grid's resolution: on a high-DPI screen its text stays sharp.
 void TqvCustomGridMovingObject::InitDragImage() {
   const TRect source = GetSourceBounds();
-  FDragImage->SetSize(std::max<Integer>(1, source.Width()), std::max<Integer>(1, source.Height()));
+  const TWindowDC grid(GetControl()->GetHandle());
+  FDragImage->SetSizeFor(grid.Handle(), std::max<Integer>(1, source.Width()), std::max<Integer>(1, source.Height()));
   TqvCustomGridCellViewInfo* cell = GetSourceItemViewInfo();
   if (!cell) return;
   TqvCanvas canvas(FDragImage->GetCanvas());
@@ -157,7 +160,8 @@ void TqvCustomGridMovingObject::ShowDragImage() {
     FDragImageWindow->ShowBitmap(FDragImage.get(), {r.Left, r.Top});
 }
 
-// Both arrows in one window shaped to them: lime, outlined in black.
+// Both arrows in one window shaped to them: lime, outlined in black, drawn at the grid's
+// resolution so that on a high-DPI screen their slopes step by one device pixel.
 void TqvCustomGridMovingObject::ShowArrows() {
   const TFeedbackArrowSide first = IsArrowPlaceVertical() ? fasAbove : fasLeft;
   const TFeedbackArrowSide second = IsArrowPlaceVertical() ? fasBelow : fasRight;
@@ -165,18 +169,18 @@ void TqvCustomGridMovingObject::ShowArrows() {
   const TRect secondBounds = CalculateArrowBounds(second);
   const TRect all{std::min(firstBounds.Left, secondBounds.Left), std::min(firstBounds.Top, secondBounds.Top),
                  std::max(firstBounds.Right, secondBounds.Right), std::max(firstBounds.Bottom, secondBounds.Bottom)};
-  POINT firstPoints[FeedbackArrowPointCount], secondPoints[FeedbackArrowPointCount];
-  FeedbackArrowPolygon(first, qvOffsetRect(firstBounds, -all.Left, -all.Top), firstPoints);
-  FeedbackArrowPolygon(second, qvOffsetRect(secondBounds, -all.Left, -all.Top), secondPoints);
+  const TRect firstBox = qvOffsetRect(firstBounds, -all.Left, -all.Top);
+  const TRect secondBox = qvOffsetRect(secondBounds, -all.Left, -all.Top);
   TBitmap picture;
-  picture.SetSize(all.Width() + 1, all.Height() + 1);
+  picture.SetSizeFor(TWindowDC(GetControl()->GetHandle()).Handle(), all.Width() + 1, all.Height() + 1);
   TCanvas* canvas = picture.GetCanvas();
   canvas->GetBrush()->SetColor(clWhite);
   canvas->FillRect(Rect(0, 0, picture.GetWidth(), picture.GetHeight()));
-  canvas->GetBrush()->SetColor(clLime);
-  canvas->GetPen()->SetColor(clBlack);
-  Polygon(canvas->GetHandle(), firstPoints, FeedbackArrowPointCount);
-  Polygon(canvas->GetHandle(), secondPoints, FeedbackArrowPointCount);
+  DrawFeedbackArrow(canvas->GetHandle(), first, firstBox, clLime);
+  DrawFeedbackArrow(canvas->GetHandle(), second, secondBox, clLime);
+  POINT firstPoints[FeedbackArrowPointCount], secondPoints[FeedbackArrowPointCount];
+  FeedbackArrowPolygon(first, firstBox, firstPoints);
+  FeedbackArrowPolygon(second, secondBox, secondPoints);
   HRGN region = OutlinedPolygonRegion(firstPoints, FeedbackArrowPointCount);
   HRGN secondRegion = OutlinedPolygonRegion(secondPoints, FeedbackArrowPointCount);
   CombineRgn(region, region, secondRegion, RGN_OR);

@@ -166,9 +166,29 @@ void TqvCanvas::InvertRect(const TRect& R) {
 // ---------------------------------------------------------------------------------------------
 // Glyphs and tiles
 
+namespace {
+
+// On a high-DPI surface the glyph is made larger as pixel art, its slopes stepping by one device
+// pixel like the other glyphs'; its transparent pixels show the background colour, or what lies
+// under them for clNone.
+void DrawDeviceGlyph(TqvCanvas* ACanvas, Integer X, Integer Y, TBitmap* Glyph, TColor BackgroundColor) {
+  const TRect bounds = Bounds(X, Y, Glyph->GetWidth(), Glyph->GetHeight());
+  TOwned<TImageList> images(New<TImageList>(nullptr, bounds.Width(), bounds.Height()));
+  images->AddMasked(Glyph, Glyph->GetTransparentColor());
+  if (BackgroundColor != clNone) {
+    ACanvas->SetBrushColor(BackgroundColor);
+    ACanvas->FillRect(bounds);
+  }
+  TDeviceGlyphScope glyph(ACanvas->GetHandle(), bounds);
+  glyph.DrawImage(images->GetHandle(), 0, bounds.TopLeft());
+}
+
+}  // namespace
+
 void TqvCanvas::DrawGlyph(Integer X, Integer Y, TBitmap* Glyph, bool Enabled, TColor BackgroundColor) {
   if (!Glyph || Glyph->GetEmpty()) return;
   const Integer w = Glyph->GetWidth(), h = Glyph->GetHeight();
+  if (Enabled && GetDeviceScale(GetHandle()) != 1) return DrawDeviceGlyph(this, X, Y, Glyph, BackgroundColor);
   if (Enabled) {
     TBrushStyle style = GetBrush()->GetStyle();
     if (BackgroundColor == clNone)

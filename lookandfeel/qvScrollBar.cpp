@@ -408,6 +408,8 @@ void TqvScrollBar::Paint() {
   TqvLookAndFeelPainterClass painter = FLookAndFeel->GetPainter();
   const bool horizontal = IsHorizontal();
   TqvCanvas direct(GetCanvas());
+  // The buffer takes the window's resolution, so arrows and gripper keep one device pixel steps.
+  if (FBuffered) FBitmap->SetSizeFor(GetCanvas()->GetHandle(), GetWidth(), GetHeight());
   TqvCanvas* canvas = FBuffered ? FBitmapCanvas.get() : &direct;
   if (FThumbnailRect.IsEmpty())
     painter->DrawScrollBarPart(canvas, horizontal, GetClientRect(), spFirstPage, qvbsNormal);

@@ -101,6 +101,44 @@ void FeedbackArrowPolygon(TFeedbackArrowSide Side, const TRect& R, POINT (&Point
   }
 }
 
+namespace {
+
+// The arrow above its place in pieces that are convex, in units of the arrow's breadth (U, left
+// to right) and length (V, top down): the outline's shaft and head, then the fill's.
+struct TArrowPiece {
+  int Count;
+  POINT Points[4];
+  bool Outline;
+};
+constexpr TArrowPiece kArrowPieces[] = {
+    {4, {{3, 0}, {7, 0}, {7, 3}, {3, 3}}, true},
+    {3, {{0, 3}, {10, 3}, {5, 8}}, true},
+    {4, {{4, 1}, {6, 1}, {6, 3}, {4, 3}}, false},
+    {3, {{2, 4}, {8, 4}, {5, 7}}, false},
+};
+
+// A point of the arrow above its place turned to Side's arrow in R.
+TPoint ArrowPoint(TFeedbackArrowSide Side, const TRect& R, POINT P) {
+  switch (Side) {
+    case fasAbove: return {R.Left + P.X, R.Top + P.Y};
+    case fasBelow: return {R.Left + P.X, R.Bottom - 1 - P.Y};
+    case fasLeft: return {R.Left + P.Y, R.Top + P.X};
+    case fasRight: return {R.Right - 1 - P.Y, R.Top + P.X};
+  }
+  return {};
+}
+
+}  // namespace
+
+void DrawFeedbackArrow(HDC DC, TFeedbackArrowSide Side, const TRect& R, TColor Fill) {
+  TDeviceGlyphScope glyph(DC, R);
+  for (const TArrowPiece& piece : kArrowPieces) {
+    TPoint points[4];
+    for (int i = 0; i < piece.Count; ++i) points[i] = ArrowPoint(Side, R, piece.Points[i]);
+    glyph.ConvexPolygon(points, piece.Count, piece.Outline ? RGB(0, 0, 0) : ColorToRGB(Fill));
+  }
+}
+
 HRGN OutlinedPolygonRegion(const POINT* Points, int Count) {
   HRGN region = CreatePolygonRgn(Points, Count, WINDING);
   for (POINT shift : {POINT{1, 0}, POINT{0, 1}, POINT{1, 1}}) {

@@ -46,5 +46,8 @@ constexpr int FeedbackArrowPointCount = 7;
 // The arrow's outline inside R (FeedbackArrowBreadth wide and FeedbackArrowLength tall for the
 // arrows above and below, the other way round for the arrows beside).
 void FeedbackArrowPolygon(TFeedbackArrowSide Side, const TRect& R, POINT (&Points)[FeedbackArrowPointCount]);
+// The arrow of FeedbackArrowPolygon drawn in R on DC, filled with Fill and outlined in black, as
+// Polygon draws it; on a high-DPI surface at its device pixels, so its slopes step by one of them.
+void DrawFeedbackArrow(HDC DC, TFeedbackArrowSide Side, const TRect& R, TColor Fill);
 // A polygon's region with its outline: the filled area grown by the pen's right and bottom pixel.
 HRGN OutlinedPolygonRegion(const POINT* Points, int Count);

@@ -443,6 +443,12 @@ class TBitmap : public TGraphic {
   void SetHeight(Integer Value) override { SetSize(FWidth, Value); }
   // Keeps the pixels that still fit; new pixels take the canvas brush colour (white).
   void SetSize(Integer AWidth, Integer AHeight);
+  // As SetSize, at the resolution of the surface ACompatible draws on (a window's on a high-DPI
+  // screen), so that what is drawn into the bitmap and copied there stays sharp. Off one pixel a
+  // unit a new size or resolution starts again in the canvas brush colour.
+  void SetSizeFor(HDC ACompatible, Integer AWidth, Integer AHeight);
+  // Device pixels a pixel of the bitmap: 1 unless SetSizeFor made it for a high-DPI surface.
+  double GetDeviceScale();
 
   TCanvas* GetCanvas();
   // The bitmap's handle, free of the canvas's DC so that it can be selected elsewhere.
@@ -489,7 +495,8 @@ class TBitmap : public TGraphic {
  private:
   friend class TBitmapCanvas;
   void ReplaceHandle(HBITMAP Value, TPixelFormat Format);
-  HBITMAP NewImage(Integer W, Integer H, bool Mono, COLORREF Fill);
+  // ACompatible: at the resolution of the surface that DC draws on.
+  HBITMAP NewImage(Integer W, Integer H, bool Mono, COLORREF Fill, HDC ACompatible = nullptr);
   void DrawTransparent(TCanvas* ACanvas, const TRect& Rect);
 
   HBITMAP FHandle = nullptr;

@@ -159,10 +159,10 @@ TBitmap::~TBitmap() {
   if (FHandle) DeleteObject(FHandle);
 }
 
-HBITMAP TBitmap::NewImage(Integer W, Integer H, bool Mono, COLORREF Fill) {
+HBITMAP TBitmap::NewImage(Integer W, Integer H, bool Mono, COLORREF Fill, HDC ACompatible) {
   if (W > kMaxSide || H > kMaxSide || Int64(W) * H > kMaxPixels)
     throw EInvalidGraphic(&SBitmapTooLarge, {W, H});
-  HBITMAP bmp = CreateBitmap(W, H, 1, Mono ? 1 : 32, nullptr);
+  HBITMAP bmp = ACompatible ? CreateCompatibleBitmap(ACompatible, W, H) : CreateBitmap(W, H, 1, Mono ? 1 : 32, nullptr);
   if (!bmp) throw EOutOfMemory(Format("Cannot create a bitmap of %d x %d pixels", {W, H}));
   TMemoryDC dc(nullptr, bmp);
   RECT all{0, 0, W, H};
@@ -209,6 +209,22 @@ void TBitmap::SetSize(Integer AWidth, Integer AHeight) {
   Changed(this);
 }
 
+void TBitmap::SetSizeFor(HDC ACompatible, Integer AWidth, Integer AHeight) {
+  const double scale = ::GetDeviceScale(ACompatible);
+  if (scale == 1 && GetDeviceScale() == 1) return SetSize(AWidth, AHeight);
+  AWidth = std::max<Integer>(0, AWidth);
+  AHeight = std::max<Integer>(0, AHeight);
+  if (AWidth == FWidth && AHeight == FHeight && GetDeviceScale() == scale) return;
+  const COLORREF fill = FCanvas ? ColorToRGB(FCanvas->GetBrush()->GetColor()) : 0xFFFFFF;
+  ReplaceHandle(AWidth > 0 && AHeight > 0 ? NewImage(AWidth, AHeight, false, fill, ACompatible) : nullptr,
+                FPixelFormat);
+  FWidth = AWidth;
+  FHeight = AHeight;
+  Changed(this);
+}
+
+double TBitmap::GetDeviceScale() { return FHandle ? ::GetDeviceScale(GetCanvas()->GetHandle()) : 1; }
+
 TCanvas* TBitmap::GetCanvas() {
   if (!FCanvas) FCanvas = MakeOwned<TBitmapCanvas>(this);
   return FCanvas.get();
@@ -252,11 +268,15 @@ void TBitmap::Assign(TPersistent* Source) {
   if (src == this) return;
   HBITMAP copy = nullptr;
   if (src->FHandle) {
-    bool mono = src->GetMonochrome();
-    copy = mono ? NewImage(src->FWidth, src->FHeight, true, 0xFFFFFF) : CreateBitmap(src->FWidth, src->FHeight, 1, 32, PixelsOf(src->FHandle));
-    if (mono) {
+    const bool mono = src->GetMonochrome();
+    if (!mono && src->GetDeviceScale() == 1) {
+      copy = CreateBitmap(src->FWidth, src->FHeight, 1, 32, PixelsOf(src->FHandle));
+    } else {
+      // A monochrome copy keeps its depth and a high-DPI one its device pixels.
+      HDC source = src->GetCanvas()->GetHandle();
+      copy = NewImage(src->FWidth, src->FHeight, mono, 0xFFFFFF, mono ? nullptr : source);
       TMemoryDC dst(nullptr, copy);
-      BitBlt(dst.Handle(), 0, 0, src->FWidth, src->FHeight, src->GetCanvas()->GetHandle(), 0, 0, SRCCOPY);
+      BitBlt(dst.Handle(), 0, 0, src->FWidth, src->FHeight, source, 0, 0, SRCCOPY);
     }
   }
   ReplaceHandle(copy, src->FPixelFormat);

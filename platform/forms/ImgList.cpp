@@ -178,8 +178,16 @@ void TCustomImageList::Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index
   DoDraw(Index, Canvas, X, Y, StyleBits(ADrawingStyle, AImageType), Enabled);
 }
 
+// On a high-DPI surface an image drawn plainly over what lies under it is made larger as pixel
+// art, its slopes stepping by one device pixel like the other glyphs'.
 void TCustomImageList::DoDraw(Integer Index, TCanvas* Canvas, Integer X, Integer Y, UINT Style, bool Enabled) {
   HDC dc = Canvas->GetHandle();
+  const bool plain = !(Style & (ILD_MASK | ILD_BLEND25 | ILD_BLEND50)) && ((Style & ILD_TRANSPARENT) || FBkColor == clNone);
+  if (Enabled && plain && GetDeviceScale(dc) != 1 && Index >= 0 && Index < GetCount()) {
+    TDeviceGlyphScope glyph(dc, Bounds(X, Y, FWidth, FHeight));
+    glyph.DrawImage(FHandle, Index, {X, Y});
+    return;
+  }
   if (Enabled)
     ImageList_DrawEx(FHandle, Index, dc, X, Y, 0, 0, ListColor(FBkColor), ListColor(FBlendColor), Style);
   else

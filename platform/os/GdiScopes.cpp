@@ -1,4 +1,4 @@
-// The drawing-context holders that need the window system (the screen's DC).
+// The drawing-context holders that need the window system (the screen's and windows' DCs).
 #include "platform/os/GdiScopes.h"
 
 #include "platform/os/Windows.h"
@@ -20,3 +20,7 @@ TMemoryDC::~TMemoryDC() {
   if (FOld) SelectObject(FDC, FOld);
   DeleteDC(FDC);
 }
+
+TWindowDC::TWindowDC(HWND AWnd) : FWnd(AWnd), FDC(GetDC(AWnd)) {}
+
+TWindowDC::~TWindowDC() { ReleaseDC(FWnd, FDC); }

@@ -5,6 +5,7 @@
 //   TSelectObjectScope  one object selected into a DC, the one it replaced put back
 //   TMeasureDC          the screen's DC, a font selected, for measuring text outside a paint
 //   TMemoryDC           a memory DC, a bitmap selected, for drawing off screen
+//   TWindowDC           a window's client DC, to make bitmaps of the window's resolution
 //   TOwnedGdiObject     a pen, brush, bitmap, font or region deleted with its holder
 //
 // None of them raises at its end. The holders live on the stack; only TOwnedGdiObject moves.
@@ -62,6 +63,19 @@ class TMemoryDC {
  private:
   HDC FDC;
   HGDIOBJ FOld = nullptr;
+};
+
+class TWindowDC {
+ public:
+  explicit TWindowDC(HWND AWnd);
+  ~TWindowDC();
+  TWindowDC(const TWindowDC&) = delete;
+  TWindowDC& operator=(const TWindowDC&) = delete;
+  HDC Handle() const { return FDC; }
+
+ private:
+  HWND FWnd;
+  HDC FDC;
 };
 
 class TOwnedGdiObject {

@@ -109,6 +109,43 @@ TEST_F(LookupDBGridTest, ColumnsByFieldNamesInOrder) {
   EXPECT_EQ(Grid->GetColumns()->GetCount(), 1);
 }
 
+struct TSortCase {
+  const char* Name;
+  bool AnsiSort;
+  bool CaseInsensitive;
+  std::vector<String> Names;
+};
+
+// Sorted by name the list compares ordinally by default, so upper case comes before lower case;
+// the case-insensitive option, with or without the locale's order, puts "arte" among the A's.
+class LookupDBGridSorting : public LookupDBGridTest, public ::testing::WithParamInterface<TSortCase> {};
+
+TEST_P(LookupDBGridSorting, FollowsTheSortOptions) {
+  const TSortCase& c = GetParam();
+  Data.Db->ExecSQL("DELETE FROM Channels WHERE Id > 4");
+  Data.Db->ExecSQL(
+      "UPDATE Channels SET Name = CASE Id WHEN 1 THEN 'Das Erste' WHEN 2 THEN 'ZDF' WHEN 3 THEN 'arte' "
+      "ELSE '3sat' END");
+  Data.Table->Close();
+  Data.Table->Open();
+  Grid->SetColumnsFieldNames("Name");
+  Grid->GetOptions()->SetAnsiSort(c.AnsiSort);
+  Grid->GetOptions()->SetCaseInsensitive(c.CaseInsensitive);
+  Grid->GetColumns()->GetItem(0)->SetSortOrder(soAscending);
+  TqvCustomDataController* controller = Grid->GetDataController();
+  std::vector<String> names;
+  for (Integer row = 0; row < controller->GetRowCount(); ++row)
+    names.push_back(controller->GetRowDisplayText(controller->GetRowInfo(row), 0));
+  EXPECT_EQ(names, c.Names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, LookupDBGridSorting,
+    ::testing::Values(TSortCase{"Ordinal", false, false, {"3sat", "Das Erste", "ZDF", "arte"}},
+                      TSortCase{"CaseInsensitive", false, true, {"3sat", "arte", "Das Erste", "ZDF"}},
+                      TSortCase{"LocaleCaseInsensitive", true, true, {"3sat", "arte", "Das Erste", "ZDF"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 struct TWidthCase {
   const char* Name;
   const char* FieldName;

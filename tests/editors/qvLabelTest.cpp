@@ -390,6 +390,36 @@ TEST_F(LabelDrawTest, TransparentLabelKeepsTheCanvasUnderIt) {
   EXPECT_TRUE(C().Is(2, 2, kBackground));
 }
 
+// On a window of a 192-dpi screen the label draws through a buffer of the window's resolution:
+// its letters show detail finer than a unit, where a buffer of one pixel a unit made larger
+// shows only blocks of 2 x 2 device pixels.
+TEST_F(LabelDrawTest, OnAHighDpiWindowTheLettersAreSharp) {
+  Headless::SetScreenDpi(192);
+  WNDCLASSEX wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "QJDpiLabel";
+  RegisterClassEx(&wc);
+  HWND window = CreateWindowEx(0, "QJDpiLabel", "", WS_POPUP | WS_VISIBLE, 0, 0, 160, 120, nullptr, nullptr, nullptr,
+                               nullptr);
+  HDC dc = GetDC(window);
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  TqvCanvas target(&canvas);
+  Info.DrawLabel(&target);
+  canvas.SetHandle(nullptr);
+  ReleaseDC(window, dc);
+  const TSurface* s = Headless::WindowSurface(window);
+  auto device = [s](Integer x, Integer y) { return s->Row(y)[x] & 0xFFFFFF; };
+  Integer finer = 0;
+  for (Integer y = 0; y < 240; y += 2)
+    for (Integer x = 0; x < 320; x += 2) {
+      const uint32_t p = device(x, y);
+      finer += device(x + 1, y) != p || device(x, y + 1) != p || device(x + 1, y + 1) != p;
+    }
+  EXPECT_GT(finer, 0);
+  DestroyWindow(window);
+}
+
 TEST_F(LabelDrawTest, EmptyTextRectangleDrawsNothing) {
   Info.LabelTextRect = Rect(10, 10, 10, 50);
   Draw();

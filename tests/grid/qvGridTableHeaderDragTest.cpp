@@ -208,6 +208,23 @@ TEST_F(GridHeaderDrag, APressAndMoveOnAHeaderCellDragsItsColumn) {
   EXPECT_TRUE(PosChanged.empty());
 }
 
+// On a high-DPI screen the dragged header's picture and the insert arrows are made at the
+// screen's resolution, so that the feedback windows show them sharp.
+TEST_F(GridHeaderDrag, AtHighDpiTheDragPicturesHaveTheScreensResolution) {
+  Headless::SetScreenDpi(192);
+  TqvGridTableView* view = DragView();
+  TqvGridSite* site = view->GetSite();
+  Down(site, {Cell(view, 2)->GetBounds().Left + 10, HeaderY(view)});
+  MoveTo(site, ZonePoint(view, 0));
+  TqvGridColumnHeaderMovingObject* object = MovingObject(view);
+  ASSERT_TRUE(object && object->GetArrowsWindow());
+  EXPECT_EQ(object->GetDragImage()->GetDeviceScale(), 2);
+  EXPECT_EQ(object->GetDragImageWindow()->GetBitmap()->GetDeviceScale(), 2) << "the window's copy keeps it";
+  EXPECT_EQ(object->GetArrowsWindow()->GetBitmap()->GetDeviceScale(), 2);
+  EXPECT_EQ(object->GetDragImage()->GetWidth(), Cell(view, 2)->GetBounds().Width()) << "sizes stay logical";
+  Up();
+}
+
 struct THeaderOutsideCursorCase {
   const char* Name;
   bool ColumnHiding;

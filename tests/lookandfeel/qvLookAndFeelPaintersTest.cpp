@@ -511,6 +511,28 @@ TEST_F(PainterOnDeviceScale, TheIndicatorArrowGrowsADevicePixelARow) {
   EXPECT_EQ(widths[widths.size() / 2 - 1], 10) << "the tip";
 }
 
+// A column's header glyph (a bitmap with a transparent colour) is made larger as pixel art: the
+// two device rows of a logical row of the triangle's slopes differ, where a glyph of one pixel a
+// unit made larger repeats every row.
+TEST_F(PainterOnDeviceScale, AGlyphWithATransparentColourHasSlopesFinerThanAUnit) {
+  TBitmap glyph;
+  glyph.SetSize(7, 7);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 7; ++x) glyph.GetCanvas()->SetPixel(x, y, x <= 3 - std::abs(y - 3) ? clBlack : clFuchsia);
+  glyph.SetTransparentColor(clFuchsia);
+  TqvCanvas canvas(&FCanvas);
+  canvas.DrawGlyph(10, 10, &glyph, true, clNone);
+  auto width = [&](int y) {
+    int n = 0;
+    for (int x = 20; x < 34; ++x) n += Device(x, y) == 0;
+    return n;
+  };
+  int finer = 0;
+  for (int y = 20; y < 34; y += 2) finer += width(y) != width(y + 1);
+  EXPECT_GT(finer, 0);
+  EXPECT_EQ(Device(33, 20), 0xFFFFFFu) << "the transparent colour leaves the window's white";
+}
+
 TEST_P(PainterAtDeviceScale, SlopesStepByDevicePixels) {
   const TDpiGlyphCase& c = std::get<0>(GetParam());
   for (TqvLookAndFeelPainterClass p : {TqvStandardLookAndFeelPainter::Class(), TqvFlatLookAndFeelPainter::Class(),

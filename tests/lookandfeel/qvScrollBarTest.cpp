@@ -2,6 +2,7 @@
 // headless window system (arrows, pages, thumb drags, repeats under the fake clock) with the
 // scroll events and changes they make, hot tracking and painted states.
 #include "qvControlsTestSupport.h"
+#include "support/ControlPixels.h"
 
 namespace {
 
@@ -400,6 +401,40 @@ TEST_F(ScrollBars, PaintsEachPartInItsState) {
   bar->Repaint();
   const uint32_t page = Pixel(bar, {107, 8});
   EXPECT_TRUE(page == RGBOf(clBtnHighlight) || page == RGBOf(clBtnFace)) << "no thumb: the pattern of a page";
+}
+
+// On a high-DPI screen the bar paints through a buffer of the screen's resolution: the repaint
+// over the sentinel leaves no pixel unpainted, and the up arrow widens by device pixels, so the
+// two device rows of a logical row differ, where a buffer of one pixel a unit made larger repeats
+// every row.
+TEST_F(ScrollBars, AtHighDpiTheArrowsStepByDevicePixels) {
+  Headless::SetScreenDpi(192);
+  TProbeScrollBar* bar = MakeBar(Rect(10, 10, 27, 210), sbVertical);
+  bar->SetScrollParams(0, 100, 0, 10);
+  RepaintOverSentinel(bar);
+  const TSurface* s = Headless::WindowSurface(FForm->GetHandle());
+  RECT win;
+  GetWindowRect(FForm->GetHandle(), &win);
+  const TPoint origin = bar->ClientToScreen({0, 0});
+  auto device = [&](Integer x, Integer y) {
+    return s->Row(2 * (origin.Y - win.Top) + y)[2 * (origin.X - win.Left) + x] & 0xFFFFFF;
+  };
+  const uint32_t sentinel = (GetRValue(SentinelRGB) << 16) | (GetGValue(SentinelRGB) << 8) | GetBValue(SentinelRGB);
+  for (Integer y = 0; y < 2 * bar->GetHeight(); ++y)
+    for (Integer x = 0; x < 2 * bar->GetWidth(); ++x) ASSERT_NE(device(x, y), sentinel) << x << "," << y;
+  // The glyph inside the first arrow button's frame.
+  auto width = [&](Integer y) {
+    Integer n = 0;
+    for (Integer x = 4; x < 2 * 17 - 4; ++x) n += device(x, y) == RGBOf(clBtnText);
+    return n;
+  };
+  Integer rows = 0, finer = 0;
+  for (Integer y = 4; y < 2 * 17 - 4; y += 2) {
+    rows += width(y) > 0;
+    finer += width(y) != width(y + 1);
+  }
+  ASSERT_GE(rows, 3) << "the arrow";
+  EXPECT_GE(finer, rows - 1) << "every logical row but the base";
 }
 
 }  // namespace

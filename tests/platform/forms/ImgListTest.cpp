@@ -1,4 +1,8 @@
+#include <cstdlib>
+
+#include "ControlsTestSupport.h"
 #include "platform/forms/ImgList.h"
+#include "platform/os/Surface.h"
 #include "tests/platform/forms/GraphicsTestSupport.h"
 
 namespace {
@@ -230,6 +234,47 @@ TEST_F(ImgList, AssignCopiesImagesAndSettings) {
   copy.Draw(FTarget.GetCanvas(), 0, 0, 1);
   EXPECT_EQ(At(0, 0), clBlue);
   EXPECT_EQ(At(3, 3), clLime);
+}
+
+// On a form of a 192-dpi screen a masked image is made larger as pixel art: the two device rows
+// of a logical row of a triangle's slope differ, where an image of one pixel a unit made larger
+// repeats every row, and its key colour leaves the form's pixels as they were.
+class ImgListAtHighDpi : public TFormsTest {};
+
+TEST_F(ImgListAtHighDpi, MaskedImagesAreMadeLargerAsPixelArt) {
+  Headless::SetScreenDpi(192);
+  TForm* form = NewForm(40, 40);
+  form->SetColor(clWhite);
+  form->Show();
+  Pump();
+  TBitmap triangle;
+  FillBitmap(triangle, 7, 7, clFuchsia);
+  for (Integer y = 0; y < 7; ++y)
+    for (Integer x = 0; x <= 3 - std::abs(y - 3); ++x) triangle.GetCanvas()->SetPixel(x, y, clBlack);
+  TImageList list(nullptr, 7, 7);
+  list.AddMasked(&triangle, clFuchsia);
+  HDC dc = GetDC(form->GetHandle());
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  list.Draw(&canvas, 10, 10, 0);
+  canvas.SetHandle(nullptr);
+  ReleaseDC(form->GetHandle(), dc);
+  const TSurface* s = Headless::WindowSurface(form->GetHandle());
+  RECT window;
+  GetWindowRect(form->GetHandle(), &window);
+  const TPoint origin = form->ClientToScreen({0, 0});
+  auto device = [&](Integer x, Integer y) {
+    return s->Row(2 * (origin.Y - window.Top) + y)[2 * (origin.X - window.Left) + x] & 0xFFFFFF;
+  };
+  auto width = [&](Integer y) {
+    Integer n = 0;
+    for (Integer x = 20; x < 34; ++x) n += device(x, y) == 0;
+    return n;
+  };
+  Integer finer = 0;
+  for (Integer y = 20; y < 34; y += 2) finer += width(y) != width(y + 1);
+  EXPECT_GT(finer, 0);
+  EXPECT_EQ(device(33, 20), 0xFFFFFFu) << "the key colour is clear";
 }
 
 }  // namespace
