@@ -24,11 +24,6 @@ class THourglassScope {
 
 const char* const ItemStoredPropertyNames[] = {"Index", "Visible", "Caption", "SortOrder", "SortIndex"};
 
-[[noreturn]] void RaiseItemValueError(const String& AName, const Variant& AValue) {
-  RaiseStoredValueError("item", AName, AValue);
-}
-
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -790,23 +785,17 @@ void TqvCustomGridTableItem::GetStoredPropertyValue(const String& AName, Variant
 // Every value is converted before anything changes, so a bad one leaves the item as it was.
 void TqvCustomGridTableItem::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
   if (AName == "Index") {
-    SetIndex(StoredInteger("item", AName, AValue));
+    SetIndex(StoredInteger(AName, AValue));
   } else if (AName == "Visible") {
-    bool visible = false;
-    try {
-      visible = AValue.AsBoolean();
-    } catch (const Exception&) {
-      RaiseItemValueError(AName, AValue);
-    }
-    SetVisible(visible);
+    SetVisible(StoredBoolean(AName, AValue));
   } else if (AName == "Caption") {
     SetCaption(VarToStr(AValue));
   } else if (AName == "SortOrder") {
-    const Integer order = StoredInteger("item", AName, AValue);
-    if (order < soNone || order > soDescending) RaiseItemValueError(AName, AValue);
+    const Integer order = StoredInteger(AName, AValue);
+    if (order < soNone || order > soDescending) RaiseStoredValueError(AName, AValue);
     SetSortOrder(static_cast<TqvDataSortOrder>(order));
   } else if (AName == "SortIndex") {
-    SetSortIndex(StoredInteger("item", AName, AValue));
+    SetSortIndex(StoredInteger(AName, AValue));
   }
 }
 
