@@ -239,13 +239,8 @@ void TqvGridBandedColumn::SetStoredBandIndex(Integer AValue) {
 }
 
 void TqvGridBandedColumn::SetStoredPlace(const String& AName, const Variant& AValue) {
-  Integer value = -1;
-  try {
-    value = StoredInteger(AName, AValue);
-  } catch (const Exception&) {
-    FPosition->LoadedPlaceRejected = true;
-    throw;
-  }
+  TRollback reject([this] { FPosition->LoadedPlaceRejected = true; });
+  const Integer value = StoredInteger(AName, AValue);
   if (AName == "BandIndex") {
     TqvGridBandedTableView* view = GetGridView();
     if (value < -1 || !view || value >= view->GetBands()->GetCount())

@@ -298,29 +298,11 @@ bool IsPlainLeftClick(TMouseButton AButton, TShiftState AShift) {
   return AButton == mbLeft && (AShift & (ssShift | ssCtrl)) == 0;
 }
 
-// The view's cell-click flag is set and automatic editors are off for a block.
-class TCellClickScope {
- public:
-  explicit TCellClickScope(TqvCustomGridTableView* AView)
-      : FView(AView), FAlive(AView->AliveToken()), FClicking(AView->IsCellClickInProgress()),
-        FAllowCheckEdit(AView->GetController()->GetAllowCheckEdit()) {
-    FView->SetCellClickInProgress(true);
-    FView->GetController()->SetAllowCheckEdit(false);
-  }
-  ~TCellClickScope() {
-    if (!FAlive) return;
-    FView->SetCellClickInProgress(FClicking);
-    FView->GetController()->SetAllowCheckEdit(FAllowCheckEdit);
-  }
-  TCellClickScope(const TCellClickScope&) = delete;
-  TCellClickScope& operator=(const TCellClickScope&) = delete;
-
- private:
-  TqvCustomGridTableView* FView;
-  TAliveToken FAlive;
-  bool FClicking;
-  bool FAllowCheckEdit;
-};
+// While a cell handles a click, the view says so and automatic editors are off.
+using TCellClickScope =
+    TPropertyScope<&TqvCustomGridTableView::IsCellClickInProgress, &TqvCustomGridTableView::SetCellClickInProgress>;
+using TCheckEditScope =
+    TPropertyScope<&TqvCustomGridTableController::GetAllowCheckEdit, &TqvCustomGridTableController::SetAllowCheckEdit>;
 }  // namespace
 
 // The press may lay the rows out again and free this cell: afterwards only the item, the view
@@ -336,7 +318,8 @@ bool TqvGridTableDataCellViewInfo::MouseDown(TqvCustomGridHitTest* AHitTest, TMo
   TAliveToken viewAlive = view->AliveToken();
   bool handled = false;
   {
-    TCellClickScope clicking(view);
+    TCellClickScope clicking(view, true);
+    TCheckEditScope noCheckEdit(controller, false, viewAlive);
     handled = inherited::MouseDown(AHitTest, AButton, AShift);
     if (!viewAlive || !itemAlive || !item->GetGridView()) return handled;
     if (!controller->GetEditingController()->IsErrorOnExit()) controller->SetFocusedItem(item);
@@ -362,7 +345,8 @@ bool TqvGridTableDataCellViewInfo::MouseUp(TqvCustomGridHitTest* AHitTest, TMous
   TqvGridEditingController* editing = controller->GetEditingController();
   if (editing->GetEditingItem() == item) return result;
   if (view->GetOptionsBehavior()->ImmediateEditor) {
-    TCellClickScope clicking(view);
+    TCellClickScope clicking(view, true);
+    TCheckEditScope noCheckEdit(controller, false, viewAlive);
     const TPoint P = AHitTest ? AHitTest->GetPos() : GetBounds().TopLeft();
     editing->ShowEditByMouse(AShift, P.X, P.Y, item);
   } else if (wasFocused && !controller->IsDblClick()) {

@@ -3,6 +3,7 @@
 #include "core/qvDataPipeline.h"
 #include "lookandfeel/qvControls.h"
 #include "lookandfeel/qvLookAndFeels.h"
+#include "platform/forms/Forms.h"
 #include "grid/qvGridCustomTableView.h"
 #include "platform/rtl/Scopes.h"
 
@@ -12,15 +13,6 @@ QJ_IMPLEMENT_CLASS(TqvCustomGridTableItemStyles)
 QJ_IMPLEMENT_CLASS(TqvCustomGridTableItem)
 
 namespace {
-
-// The hourglass shows while a long operation runs.
-class THourglassScope {
- public:
-  THourglassScope() { ShowHourglassCursor(); }
-  ~THourglassScope() { HideHourglassCursor(); }
-  THourglassScope(const THourglassScope&) = delete;
-  THourglassScope& operator=(const THourglassScope&) = delete;
-};
 
 const char* const ItemStoredPropertyNames[] = {"Index", "Visible", "Caption", "SortOrder", "SortIndex"};
 
@@ -651,7 +643,7 @@ Integer TqvCustomGridTableItem::GetBestFitWidth() {
 
 void TqvCustomGridTableItem::ApplyBestFit() {
   if (!FGridView || FGridView->IsPattern()) return;
-  THourglassScope hourglass;
+  TScreenCursorScope hourglass(Screen, crHourGlass);
   ForceWidth(GetBestFitWidth());
   Changed(1);
 }
@@ -716,7 +708,7 @@ TqvDataSortOrder TqvCustomGridTableItem::GetSortOrder() const {
 
 void TqvCustomGridTableItem::SetSortOrder(TqvDataSortOrder AValue) {
   if (!FGridView || GetSortOrder() == AValue) return;
-  THourglassScope hourglass;
+  TScreenCursorScope hourglass(Screen, crHourGlass);
   GetDataController()->ChangeSorting(FIndex, AValue);
 }
 
@@ -726,7 +718,7 @@ Integer TqvCustomGridTableItem::GetSortIndex() const {
 
 void TqvCustomGridTableItem::SetSortIndex(Integer AValue) {
   if (!FGridView || GetSortIndex() == AValue) return;
-  THourglassScope hourglass;
+  TScreenCursorScope hourglass(Screen, crHourGlass);
   GetDataController()->ChangeSortIndex(FIndex, AValue);
 }
 
@@ -736,7 +728,7 @@ Integer TqvCustomGridTableItem::GetGroupIndex() const {
 
 void TqvCustomGridTableItem::SetGroupIndex(Integer AValue) {
   if (!FGridView || GetGroupIndex() == AValue) return;
-  THourglassScope hourglass;
+  TScreenCursorScope hourglass(Screen, crHourGlass);
   if (GetGroupIndex() == -1) FWasVisibleBeforeGrouping = FVisible;
   GetDataController()->GetGroups()->ChangeGroupIndex(FIndex, AValue);
 }

@@ -3,6 +3,7 @@
 // scrolling while a header is dragged near the view's sides.
 #include "grid/qvGridTableView.h"
 #include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Forms.h"
 #include "platform/rtl/Scopes.h"
 
 namespace {
@@ -340,8 +341,7 @@ void TqvGridTableController::SortByColumn(TqvGridColumn* AColumn, TShiftState AS
   TqvGridTableView* view = GetTableView();
   TAliveToken alive = view->AliveToken();
   {
-    ShowHourglassCursor();
-    TFinally cursor([] { HideHourglassCursor(); });
+    TScreenCursorScope hourglass(Screen, crHourGlass);
     TUpdateScope update(view);
     const TShiftState shift = ShiftKeysHeld(AShift);
     if (shift & ssCtrl) {
