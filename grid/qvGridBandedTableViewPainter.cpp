@@ -131,7 +131,7 @@ void TqvGridBandedHeaderPainter::DrawBands() {
   auto* header = static_cast<TqvGridBandedHeaderViewInfo*>(GetViewInfo());
   TqvGridBandsViewInfo* bands = header->GetBandsViewInfo();
   for (TqvGridBandFixedKind kind : PaintOrder)
-    ForEachBandOfKind(header->GetBandedView()->GetBands(), kind,
+    ForEachBandOfKind(header->GetGridView()->GetBands(), kind,
                       [&](Integer AIndex) { bands->GetItem(AIndex)->Paint(GetCanvas()); });
 }
 
@@ -219,7 +219,7 @@ namespace {
 // over it; the band then leaves the clip region, so that cells of scrolled bands do not paint
 // over fixed bands.
 void DrawBandedRowCells(TqvCanvas* ACanvas, TqvGridDataRowViewInfo* ARow, TqvGridBandedDataRowCellsAreaViewInfo* AArea) {
-  TqvGridBandedTableView* view = static_cast<TqvGridBandedTableViewInfo*>(ARow->GetTableViewInfo())->GetBandedView();
+  TqvGridBandedTableView* view = static_cast<TqvGridBandedTableViewInfo*>(ARow->GetTableViewInfo())->GetGridView();
   // A cell's grid lines stay inside its band like the cell.
   TValueScope<bool> linesAtOnce = static_cast<TqvGridTablePainter*>(view->GetPainter())->DrawGridLinesAtOnce();
   TOwned<TqvRegion> clip = ACanvas->GetClipRegion();
@@ -254,15 +254,19 @@ void TqvGridBandedNewItemRowPainter::DrawCells() {
 // ---------------------------------------------------------------------------------------------
 // The view
 
+TqvGridBandedTableViewInfo* TqvGridBandedTablePainter::GetViewInfo() const {
+  return static_cast<TqvGridBandedTableViewInfo*>(inherited::GetViewInfo());
+}
+
 void TqvGridBandedTablePainter::DrawHeader() {
-  auto* header = static_cast<TqvGridBandedTableViewInfo*>(GetViewInfo())->GetBandedHeaderViewInfo();
+  TqvGridBandedHeaderViewInfo* header = GetViewInfo()->GetBandedHeaderViewInfo();
   if (!header || header->GetHeight() == 0) return;
   TqvGridBandedHeaderPainter(GetCanvas(), header).Paint();
   ExcludeFromBackground(header->GetBounds());
 }
 
 void TqvGridBandedTablePainter::DrawFooter() {
-  TqvGridFooterViewInfo* footer = static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetFooterViewInfo();
+  TqvGridFooterViewInfo* footer = GetViewInfo()->GetFooterViewInfo();
   if (!footer || footer->GetHeight() == 0) return;
   TqvGridBandedFooterPainter::Paint(GetCanvas(), footer);
   ExcludeBand(footer->GetBounds());
@@ -271,7 +275,7 @@ void TqvGridBandedTablePainter::DrawFooter() {
 bool TqvGridBandedTablePainter::CanScrollWindow(bool AVertical) {
   if (!inherited::CanScrollWindow(AVertical)) return false;
   if (AVertical) return true;
-  auto* view = static_cast<TqvGridBandedTableViewInfo*>(GetViewInfo())->GetBandedView();
+  TqvGridBandedTableView* view = GetViewInfo()->GetGridView();
   TqvGridBandedTableBackgroundBitmaps* bitmaps = view->GetBackgroundBitmaps();
   for (Integer index : {TqvGridBandedTableBackgroundBitmaps::bbBandBackground, TqvGridBandedTableBackgroundBitmaps::bbBandHeader}) {
     TBitmap* bitmap = bitmaps->GetBitmap(index);

@@ -19,12 +19,12 @@ TqvGridTableCellViewInfo::TqvGridTableCellViewInfo(TqvCustomGridRecordViewInfo* 
 
 TqvCustomGridRecord* TqvGridTableCellViewInfo::GetGridRecord() const { return FRecordViewInfo->GetGridRecord(); }
 
-TqvCustomGridTableView* TqvGridTableCellViewInfo::GetTableView() const {
-  return static_cast<TqvCustomGridTableView*>(GetGridView());
+TqvCustomGridTableView* TqvGridTableCellViewInfo::GetGridView() const {
+  return static_cast<TqvCustomGridTableView*>(inherited::GetGridView());
 }
 
 bool TqvGridTableCellViewInfo::CalculateSelected() {
-  return GetTableView()->DrawDataCellSelected(GetGridRecord(), nullptr, this, false);
+  return GetGridView()->DrawDataCellSelected(GetGridRecord(), nullptr, this, false);
 }
 
 bool TqvGridTableCellViewInfo::GetSelected() {
@@ -94,11 +94,11 @@ Variant TqvGridTableDataCellViewInfo::GetDisplayValue() {
 }
 
 Integer TqvGridTableDataCellViewInfo::GetMaxLineCount() {
-  return GetTableView()->GetOptionsView()->GetCellTextMaxLineCount();
+  return GetGridView()->GetOptionsView()->GetCellTextMaxLineCount();
 }
 
 bool TqvGridTableDataCellViewInfo::GetShowEndEllipsis() {
-  return GetTableView()->GetOptionsView()->GetCellEndEllipsis();
+  return GetGridView()->GetOptionsView()->GetCellEndEllipsis();
 }
 
 bool TqvGridTableDataCellViewInfo::GetMultiLine() { return GetAutoHeight(); }
@@ -122,7 +122,7 @@ void TqvGridTableDataCellViewInfo::InitIncSearchParams(TqvCustomEditViewData* AV
   AViewData->SelStart = 0;
   AViewData->SelLength = 0;
   if (!IsSearchingCell()) return;
-  TqvCustomGridTableView* view = GetTableView();
+  TqvCustomGridTableView* view = GetGridView();
   AViewData->SelLength = static_cast<Integer>(view->GetDataController()->GetSearch()->GetSearchText().size());
   TqvViewParams params;
   TqvGridDataCellPos cell(GetGridRecord(), FItem);
@@ -222,11 +222,11 @@ Integer TqvGridTableDataCellViewInfo::CalculateHeight() {
 Integer TqvGridTableDataCellViewInfo::CalculateWidth() { return FItem ? FItem->GetWidth() : 0; }
 
 bool TqvGridTableDataCellViewInfo::CalculateSelected() {
-  return GetTableView()->DrawDataCellSelected(GetGridRecord(), FItem, this, false);
+  return GetGridView()->DrawDataCellSelected(GetGridRecord(), FItem, this, false);
 }
 
 void TqvGridTableDataCellViewInfo::GetViewParams(TqvViewParams& AParams) {
-  GetTableView()->GetStyles()->GetDataCellParams(GetGridRecord(), FItem, this, false, AParams);
+  GetGridView()->GetStyles()->GetDataCellParams(GetGridRecord(), FItem, this, false, AParams);
 }
 
 void TqvGridTableDataCellViewInfo::InitHitTest(TqvCustomGridHitTest* AHitTest) {
@@ -246,20 +246,20 @@ bool TqvGridTableDataCellViewInfo::GetFocused() {
 bool TqvGridTableDataCellViewInfo::GetHotTrack() {
   if (ShowButtons()) return true;
   if (!FProperties || !(FProperties->GetSupportedOperations() & esoHotTrack)) return false;
-  return GetTableView()->GetOptionsBehavior()->ImmediateEditor || GetFocused();
+  return GetGridView()->GetOptionsBehavior()->ImmediateEditor || GetFocused();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Data cell: custom drawing
 
 bool TqvGridTableDataCellViewInfo::HasCustomDraw() {
-  return (FItem && FItem->OnCustomDrawCell) || GetTableView()->HasCustomDrawCell();
+  return (FItem && FItem->OnCustomDrawCell) || GetGridView()->HasCustomDrawCell();
 }
 
 bool TqvGridTableDataCellViewInfo::CustomDraw(TqvCanvas* ACanvas) {
   bool done = inherited::CustomDraw(ACanvas);
   TAliveToken alive = AliveToken();
-  TqvCustomGridTableView* view = GetTableView();
+  TqvCustomGridTableView* view = GetGridView();
   if (!done && FItem) FItem->DoCustomDrawCell(ACanvas, this, done);
   if (!done && alive) view->DoCustomDrawCell(ACanvas, this, done);
   return done;
@@ -313,7 +313,7 @@ bool TqvGridTableDataCellViewInfo::MouseDown(TqvCustomGridHitTest* AHitTest, TMo
   const bool editHotTrack = IsEditHotTrack();
   TqvCustomGridTableItem* item = FItem;
   TAliveToken itemAlive = item ? item->AliveToken() : TAliveToken();
-  TqvCustomGridTableView* view = GetTableView();
+  TqvCustomGridTableView* view = GetGridView();
   TqvCustomGridTableController* controller = view->GetController();
   TAliveToken viewAlive = view->AliveToken();
   bool handled = false;
@@ -332,7 +332,7 @@ bool TqvGridTableDataCellViewInfo::MouseDown(TqvCustomGridHitTest* AHitTest, TMo
 // A click on the focused cell opens its editor: at once with ImmediateEditor, else after the
 // double-click time when the cell was focused before the press (a double click does not).
 bool TqvGridTableDataCellViewInfo::MouseUp(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
-  TqvCustomGridTableView* view = GetTableView();
+  TqvCustomGridTableView* view = GetGridView();
   TAliveToken viewAlive = view->AliveToken();
   TAliveToken cellAlive = AliveToken();
   TqvCustomGridTableItem* item = FItem;
@@ -390,7 +390,7 @@ void TqvGridTableDataCellViewInfo::Refresh(bool ARecalculate) {
   Invalidate();
 }
 
-bool TqvGridTableDataCellViewInfo::HasHint() { return GetTableView()->GetOptionsBehavior()->CellHints; }
+bool TqvGridTableDataCellViewInfo::HasHint() { return GetGridView()->GetOptionsBehavior()->CellHints; }
 
 TRect TqvGridTableDataCellViewInfo::GetHintBounds() {
   return qvIntersectRect(inherited::GetHintBounds(), GetRecordViewInfo()->GetRecordsViewInfo()->GetBounds());

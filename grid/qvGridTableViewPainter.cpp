@@ -14,7 +14,7 @@ QJ_IMPLEMENT_CLASS(TqvGridFilterCustomizeButtonPainter)
 
 namespace {
 TBitmap* PartBitmap(TqvGridTableViewInfo* AViewInfo, Integer AIndex) {
-  return AViewInfo->GetTableView()->GetBackgroundBitmaps()->GetBitmap(AIndex);
+  return AViewInfo->GetGridView()->GetBackgroundBitmaps()->GetBitmap(AIndex);
 }
 
 // R tiled with ABitmap, or filled with AColor without one.
@@ -53,6 +53,10 @@ void TqvGridDataCellPainter::DrawBorder(TqvBorder ASide) {
   if (!painter || !painter->AddGridLine(GetViewInfo()->GetBorderBounds(ASide))) inherited::DrawBorder(ASide);
 }
 
+TqvGridTableViewInfo* TqvGridTablePainter::GetViewInfo() const {
+  return static_cast<TqvGridTableViewInfo*>(inherited::GetViewInfo());
+}
+
 bool TqvGridTablePainter::AddGridLine(const TRect& R) {
   if (!FCollectingGridLines) return false;
   FGridLines.push_back(R);
@@ -69,7 +73,7 @@ void TqvGridTablePainter::DrawGridLines() {
     points.push_back(r.Height() == 1 ? TPoint{r.Right, r.Top} : TPoint{r.Left, r.Bottom});
   }
   TqvCanvas* canvas = GetCanvas();
-  canvas->GetPen()->SetColor(static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetGridLineColor());
+  canvas->GetPen()->SetColor(GetViewInfo()->GetGridLineColor());
   canvas->GetPen()->SetWidth(1);
   canvas->GetCanvas()->PolyPolyline(points, counts);
 }
@@ -99,8 +103,8 @@ void TqvGridTablePainter::PaintContent() {
 }
 
 bool TqvGridTablePainter::CanScrollWindow(bool AVertical) {
-  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
-  TqvGridTableView* view = viewInfo->GetTableView();
+  auto* viewInfo = GetViewInfo();
+  TqvGridTableView* view = viewInfo->GetGridView();
   auto hasBitmap = [viewInfo](Integer AIndex) {
     TBitmap* bitmap = PartBitmap(viewInfo, AIndex);
     return bitmap && !bitmap->GetEmpty();
@@ -118,7 +122,7 @@ bool TqvGridTablePainter::CanScrollWindow(bool AVertical) {
 bool TqvGridTablePainter::ScrollRecords(Integer ADelta) {
   TqvGridSite* site = GetSite();
   if (ADelta == 0 || !site || !site->HandleAllocated() || !CanScrollWindow(true)) return false;
-  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
+  auto* viewInfo = GetViewInfo();
   TRect scrollRect, uncovered;
   if (ADelta > 0) viewInfo->GetVScrollRects(ADelta, scrollRect, uncovered);
   viewInfo->DoOffset(ADelta, 0, 0);
@@ -137,7 +141,7 @@ bool TqvGridTablePainter::ScrollRecords(Integer ADelta) {
 bool TqvGridTablePainter::ScrollHorizontally(Integer AShiftX) {
   TqvGridSite* site = GetSite();
   if (AShiftX == 0 || !site || !site->HandleAllocated() || !CanScrollWindow(false)) return false;
-  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
+  auto* viewInfo = GetViewInfo();
   viewInfo->DoOffset(0, AShiftX, 0);
   TRect scrollRect, uncovered;
   viewInfo->GetHScrollRects(AShiftX, scrollRect, uncovered);
@@ -162,7 +166,7 @@ void TqvGridTableView::Offset(Integer ARecordCountDelta, Integer AShiftX, Intege
 // Bands
 
 void TqvGridTablePainter::DrawGroupByBox() {
-  TqvGridGroupByBoxViewInfo* box = static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetGroupByBoxViewInfo();
+  TqvGridGroupByBoxViewInfo* box = GetViewInfo()->GetGroupByBoxViewInfo();
   if (!box || box->GetHeight() == 0) return;
   TqvGridGroupByBoxPainter(GetCanvas(), box).Paint();
   ExcludeFromBackground(box->GetBounds());
@@ -195,7 +199,7 @@ void TqvGridGroupByBoxPainter::DrawConnectors() {
 }
 
 void TqvGridTablePainter::DrawFilterBox() {
-  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
+  auto* viewInfo = GetViewInfo();
   TqvGridFilterViewInfo* box = viewInfo->GetFilterViewInfo();
   if (!box || box->GetHeight() == 0) return;
   TqvCanvas* canvas = GetCanvas();
@@ -232,7 +236,7 @@ void TqvGridFilterCustomizeButtonPainter::DrawContent() {
 }
 
 void TqvGridTablePainter::DrawIndicator() {
-  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
+  auto* viewInfo = GetViewInfo();
   TqvGridIndicatorViewInfo* indicator = viewInfo->GetIndicatorViewInfo();
   if (!indicator || !indicator->GetVisible()) return;
   TqvCanvas* canvas = GetCanvas();
@@ -292,7 +296,7 @@ void TqvGridIndicatorItemPainter::DrawContent() {
 }
 
 void TqvGridTablePainter::DrawFooter() {
-  TqvGridFooterViewInfo* footer = static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetFooterViewInfo();
+  TqvGridFooterViewInfo* footer = GetViewInfo()->GetFooterViewInfo();
   if (!footer || footer->GetHeight() == 0) return;
   TqvGridFooterPainter::Paint(GetCanvas(), footer);
   ExcludeBand(footer->GetBounds());
