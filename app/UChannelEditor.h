@@ -284,21 +284,9 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   void FollowFavorite();
   void EmptyViews();
 
-  // The wait cursor while a command changes the views (a drop, a delete). Input goes on: a
-  // window disabled while it handles a drop would lose the click that follows it.
-  class TWaitCursorScope {
-   public:
-    TWaitCursorScope();
-    ~TWaitCursorScope();
-    TWaitCursorScope(const TWaitCursorScope&) = delete;
-    TWaitCursorScope& operator=(const TWaitCursorScope&) = delete;
-
-   private:
-    TCursor FCursor;
-  };
-
   // Input to the window is ignored while a load or a mode switch runs (painting goes on), with
-  // the wait cursor shown.
+  // the wait cursor shown. A command that changes the views (a drop, a delete) shows only the
+  // wait cursor: a window disabled while it handles a drop would lose the click that follows it.
   class TBusyScope {
    public:
     explicit TBusyScope(TfrmChannelEdit& AForm);
@@ -308,7 +296,7 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
 
    private:
     TfrmChannelEdit& FForm;
-    TWaitCursorScope FWaitCursor;
+    TScreenCursorScope FWaitCursor{Screen, crHourGlass};
   };
 
   // Commands (UChannelEditorCommands.cpp)

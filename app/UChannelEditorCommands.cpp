@@ -16,10 +16,6 @@ using namespace ChannelEditorTexts;
 // ---------------------------------------------------------------------------------------------
 // Busy
 
-TfrmChannelEdit::TWaitCursorScope::TWaitCursorScope() : FCursor(Screen->GetCursor()) { Screen->SetCursor(crHourGlass); }
-
-TfrmChannelEdit::TWaitCursorScope::~TWaitCursorScope() { Screen->SetCursor(FCursor); }
-
 TfrmChannelEdit::TBusyScope::TBusyScope(TfrmChannelEdit& AForm) : FForm(AForm) {
   if (FForm.FBusyCount++ == 0 && FForm.HandleAllocated()) EnableWindow(FForm.GetHandle(), FALSE);
 }
@@ -89,7 +85,8 @@ bool TfrmChannelEdit::LoadIntoViews(const String& Name) {
     return false;
   }
   FPageControl->SetActivePage(FSheets[0]);
-  try {
+  {
+    TRollback close([this] { CloseImage(); });
     FillComboLists();
     LoadSatelliteView();
     Application->ProcessMessages();
@@ -103,9 +100,6 @@ bool TfrmChannelEdit::LoadIntoViews(const String& Name) {
     FStatusBar->Repaint();
     FSourceName = Name;
     FViewData.tvSATTable->ChangeFocusedRowIndex(0);
-  } catch (...) {
-    CloseImage();
-    throw;
   }
   FModified = false;
   // Told now rather than at the first save, which would fail whatever was edited meanwhile.
@@ -156,9 +150,7 @@ bool TfrmChannelEdit::RunSaveDialog(String& AFileName) {
 bool TfrmChannelEdit::SaveTo(const String& AFileName) {
   bool saved = false;
   {
-    const TCursor cursor = Screen->GetCursor();
-    Screen->SetCursor(crHourGlass);
-    TFinally reset([cursor] { Screen->SetCursor(cursor); });
+    TScreenCursorScope hourglass(Screen, crHourGlass);
     PostPendingEdits();
     saved = SaveImage(AFileName, FDBImage, FViewData.ImageViews(), [this](const String& AText) { ReportError(AText); });
   }

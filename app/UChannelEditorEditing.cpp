@@ -192,7 +192,7 @@ void TfrmChannelEdit::RemoveComboItem(const char* AItemName, Integer AValue) {
 
 void TfrmChannelEdit::TPDelClick(TObject*) {
   if (!FOpened || GetBusy() || !ConfirmDelete(EditingTexts::DeleteTransponders)) return;
-  TWaitCursorScope wait;
+  TScreenCursorScope wait(Screen, crHourGlass);
   TqvCustomDataController* transponders = FViewData.tvTPTable;
   const std::vector<Integer> records = SelectedRecords(FTables.tvTPTable);
   for (Integer record : records) {
@@ -207,7 +207,7 @@ void TfrmChannelEdit::TPDelClick(TObject*) {
 
 void TfrmChannelEdit::CHANDelClick(TObject*) {
   if (!FOpened || GetBusy() || !ConfirmDelete(EditingTexts::DeleteChannels)) return;
-  TWaitCursorScope wait;
+  TScreenCursorScope wait(Screen, crHourGlass);
   TqvCustomDataController* channels = FViewData.tvChanTable;
   const std::vector<Integer> records = SelectedRecords(FTables.tvChanTable);
   for (Integer record : records) DeleteChannelsWhere(IntegerAt(channels, record, ChanColumn::CH_NO), ChanColumn::CH_NO, false);
@@ -383,6 +383,6 @@ void TfrmChannelEdit::tvChanTableDragOver(TObject*, TObject* Source, Integer X, 
 // Nothing reaches the image here: the new order is written by the next save.
 void TfrmChannelEdit::tvChanTableDragDrop(TObject*, TObject*, Integer X, Integer Y) {
   if (GetBusy()) return;
-  TWaitCursorScope wait;
+  TScreenCursorScope wait(Screen, crHourGlass);
   if (MoveSelectedRows(FTables.tvChanTable, FTables.tvChanTmp, X, Y) > 0) FModified = true;
 }

@@ -182,7 +182,7 @@ void TfrmChannelEdit::tvFavTVDragOver(TObject*, TObject* Source, Integer X, Inte
 
 void TfrmChannelEdit::tvFavTVDragDrop(TObject*, TObject* Source, Integer X, Integer Y) {
   if (!FOpened || GetBusy()) return;
-  TWaitCursorScope wait;
+  TScreenCursorScope wait(Screen, crHourGlass);
   if (DragStartedIn(Source, FTables.tvChanTable))
     DropChannelsOnFavorites();
   else if (DragStartedIn(Source, CurrentFavoriteTable()))
@@ -200,7 +200,7 @@ void TfrmChannelEdit::tvFavTVKeyDown(TObject*, Word& Key, TShiftState) {
 
 void TfrmChannelEdit::DeleteSelectedFavorites() {
   if (!FOpened || GetBusy() || !ConfirmDelete("Delete selected Favorite ?")) return;
-  TWaitCursorScope wait;
+  TScreenCursorScope wait(Screen, crHourGlass);
   TqvCustomDataController* view = CurrentFavoriteView();
   std::vector<Integer> slots;
   for (Integer record : SelectedRecords(CurrentFavoriteTable())) slots.push_back(FavoriteSlotAt(view, record));

@@ -422,19 +422,15 @@ bool TqvCustomFilterControl::ApplyFilter() {
   TqvFilterCriteria* target = link->GetCriteria();
   const bool differs = target != FCriteria.get();
   TAliveToken alive = AliveToken();
-  try {
-    if (differs) target->AssignThroughStream(FCriteria.get());
-    if (OnApplyFilter) OnApplyFilter(this);
-  } catch (...) {
-    if (alive) {
+  {
+    TFinally rebuild([&] {
+      if (!alive) return;
       if (differs) FCriteria->Assign(link->GetCriteria());
       BuildRows();
-    }
-    throw;
+    });
+    if (differs) target->AssignThroughStream(FCriteria.get());
+    if (OnApplyFilter) OnApplyFilter(this);
   }
-  if (!alive) return true;
-  if (differs) FCriteria->Assign(link->GetCriteria());
-  BuildRows();
   return true;
 }
 

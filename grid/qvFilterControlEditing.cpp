@@ -471,12 +471,10 @@ void TqvCustomFilterControl::HideValueEditor(bool ASave) {
 void TqvCustomFilterControl::StoreValueEditor() {
   TqvCustomEdit* editor = FValueEditor;
   TAliveToken editorAlive = editor ? editor->AliveToken() : TAliveToken();
-  try {
-    HideValueEditor(true);
-  } catch (...) {
+  TRollback refocus([&] {
     if (editor && editorAlive && FValueEditor == editor && editor->CanFocus()) editor->SetFocus();
-    throw;
-  }
+  });
+  HideValueEditor(true);
 }
 
 void TqvCustomFilterControl::ValueEditorKeyDown(TObject*, Word& Key, TShiftState Shift) {

@@ -6,6 +6,7 @@
 #include "platform/os/Gdi.h"
 #include "grid/qvFilterControl.h"
 #include "platform/os/GdiScopes.h"
+#include "platform/rtl/Scopes.h"
 
 QJ_IMPLEMENT_CLASS(TqvFilterControlPainter)
 QJ_IMPLEMENT_CLASS(TqvFilterControlViewInfo)
@@ -134,29 +135,12 @@ void TqvConditionViewInfo::GetHitInfo(const TPoint& P, TqvFilterHitInfo& AInfo) 
 
 namespace {
 
-// Locks the change notification of properties and detaches their default values provider while
-// a value is measured and laid out; both come back at the end.
-class TPropertiesMeasureScope {
- public:
-  explicit TPropertiesMeasureScope(TqvCustomEditProperties* AProperties)
-      : FProperties(AProperties),
-        FLocked(AProperties->IsChangedLocked()),
-        FProvider(AProperties->GetDefaultValuesProvider()) {
-    FProperties->SetChangedLocked(true);
-    FProperties->SetDefaultValuesProvider(nullptr);
-  }
-  ~TPropertiesMeasureScope() {
-    FProperties->SetDefaultValuesProvider(FProvider);
-    FProperties->SetChangedLocked(FLocked);
-  }
-  TPropertiesMeasureScope(const TPropertiesMeasureScope&) = delete;
-  TPropertiesMeasureScope& operator=(const TPropertiesMeasureScope&) = delete;
-
- private:
-  TqvCustomEditProperties* FProperties;
-  bool FLocked;
-  IqvEditDefaultValuesProvider* FProvider;
-};
+// While a value is measured and laid out, its properties announce no change and have no default
+// values provider.
+using TChangedLockScope =
+    TPropertyScope<&TqvCustomEditProperties::IsChangedLocked, &TqvCustomEditProperties::SetChangedLocked>;
+using TDefaultValuesProviderScope = TPropertyScope<&TqvCustomEditProperties::GetDefaultValuesProvider,
+                                                   &TqvCustomEditProperties::SetDefaultValuesProvider>;
 
 }  // namespace
 
@@ -194,7 +178,8 @@ void TqvValuesViewInfo::Calculate() {
     const Variant displayValue = isNull                                  ? Variant(control->GetNullString())
                                  : row->EditorHelper->ShowsDisplayText() ? Variant(value->ValueText)
                                                                          : value->Value;
-    TPropertiesMeasureScope scope(properties);
+    TChangedLockScope changedLocked(properties, true);
+    TDefaultValuesProviderScope noProvider(properties, nullptr);
     value->ValueViewInfo.reset(static_cast<TqvCustomEditViewInfo*>(properties->GetViewInfoClass()->Create()));
     const bool editing = control->GetEditState() == fesValueEditor || control->GetEditState() == fesItemList ||
                          control->GetEditState() == fesOperatorList ||

@@ -37,14 +37,18 @@ TOwned<TqvCustomGridHitTest> TqvGridBandedTableBandsListBox::CreateDragHitTest(I
   auto* band = dynamic_cast<TqvGridBand*>(GetItems()->GetObject(AIndex));
   if (!band) return nullptr;
   TOwned<TqvGridBandHeaderHitTest> hitTest = TqvCustomGridHitTest::Make<TqvGridBandHeaderHitTest>({-1, -1});
-  hitTest->SetGridView(GetController()->GetTableView());
+  hitTest->SetGridView(GetGridView());
   hitTest->SetBand(band);
   hitTest->SetBandContainerKind(bckCustomizationForm);
   return hitTest;
 }
 
+TqvGridBandedTableView* TqvGridBandedTableBandsListBox::GetGridView() const {
+  return static_cast<TqvGridBandedTableView*>(GetController()->GetGridView());
+}
+
 void TqvGridBandedTableBandsListBox::RefreshItems() {
-  TqvGridBands* bands = static_cast<TqvGridBandedTableView*>(GetController()->GetTableView())->GetBands();
+  TqvGridBands* bands = GetGridView()->GetBands();
   TStrings* items = GetItems();
   items->BeginUpdate();
   items->Clear();
@@ -61,7 +65,7 @@ void TqvGridBandedTableCustomizationForm::CreateTabSheets() {
   FBandsPage = New<TqvTabSheet>(this);
   FBandsPage->SetCaption(GetLocalizedResourceString(&sqvGridCustomizationFormBandsPageCaption));
   FBandsPage->SetPageControl(GetPageControl());
-  FBandsPage->SetTabVisible(GetBandedView()->GetOptionsCustomize()->BandMoving);
+  FBandsPage->SetTabVisible(GetGridView()->GetOptionsCustomize()->BandMoving);
   FBandsPage->SetPageIndex(0);
   // Moving a page selects its tab: without band moving the Columns page takes the selection back.
   ActivatePage(FBandsPage->GetTabVisible() ? FBandsPage : GetColumnsPage());
@@ -84,8 +88,8 @@ TqvGridTableItemsListBoxClass TqvGridBandedTableCustomizationForm::GetBandsListB
   return &TqvGridBandedTableBandsListBox::StaticClass();
 }
 
-TqvGridBandedTableView* TqvGridBandedTableCustomizationForm::GetBandedView() const {
-  return static_cast<TqvGridBandedTableView*>(GetController()->GetTableView());
+TqvGridBandedTableView* TqvGridBandedTableCustomizationForm::GetGridView() const {
+  return static_cast<TqvGridBandedTableView*>(GetController()->GetGridView());
 }
 
 TqvGridTableCustomizationFormClass TqvGridBandedTableController::GetCustomizationFormClass() {

@@ -16,6 +16,7 @@ class TqvGridBandedTableBandsListBox : public TqvGridTableItemsListBox {
   // A band header hit test of the customization form for the entry's band.
   TOwned<TqvCustomGridHitTest> CreateDragHitTest(Integer AIndex) override;
   void RefreshItems() override;
+  TqvGridBandedTableView* GetGridView() const;
 };
 
 class TqvGridBandedTableCustomizationForm : public TqvGridTableCustomizationForm {
@@ -36,7 +37,7 @@ class TqvGridBandedTableCustomizationForm : public TqvGridTableCustomizationForm
   void ActivateBandsPage() { ActivatePage(FBandsPage); }
   TqvTabSheet* GetBandsPage() const { return FBandsPage; }
   TqvGridTableItemsListBox* GetBandsListBox() const { return FBandsListBox; }
-  TqvGridBandedTableView* GetBandedView() const;
+  TqvGridBandedTableView* GetGridView() const;
 
  private:
   TqvTabSheet* FBandsPage = nullptr;

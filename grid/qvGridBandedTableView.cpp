@@ -22,7 +22,6 @@ QJ_IMPLEMENT_CLASS(TqvGridBandedTableView)
 
 namespace {
 const char* const BandedColumnStoredPropertyNames[] = {"BandIndex", "ColIndex", "RowIndex", "LineCount"};
-const char* const BandedColumnOwnerText = "column";
 
 const struct TBandedTableViewRegistration {
   TBandedTableViewRegistration() {
@@ -222,13 +221,13 @@ void TqvGridBandedColumn::SetStoredPropertyValue(const String& AName, const Vari
   if (IsLoading() && (AName == "BandIndex" || AName == "ColIndex" || AName == "RowIndex"))
     SetStoredPlace(AName, AValue);
   else if (AName == "BandIndex")
-    SetStoredBandIndex(StoredInteger(BandedColumnOwnerText, AName, AValue));
+    SetStoredBandIndex(StoredInteger(AName, AValue));
   else if (AName == "ColIndex")
-    FPosition->SetColIndex(StoredInteger(BandedColumnOwnerText, AName, AValue));
+    FPosition->SetColIndex(StoredInteger(AName, AValue));
   else if (AName == "RowIndex")
-    FPosition->SetRowIndex(StoredInteger(BandedColumnOwnerText, AName, AValue));
+    FPosition->SetRowIndex(StoredInteger(AName, AValue));
   else if (AName == "LineCount")
-    FPosition->SetLineCount(StoredInteger(BandedColumnOwnerText, AName, AValue));
+    FPosition->SetLineCount(StoredInteger(AName, AValue));
   else
     inherited::SetStoredPropertyValue(AName, AValue);
 }
@@ -240,13 +239,8 @@ void TqvGridBandedColumn::SetStoredBandIndex(Integer AValue) {
 }
 
 void TqvGridBandedColumn::SetStoredPlace(const String& AName, const Variant& AValue) {
-  Integer value = -1;
-  try {
-    value = StoredInteger(BandedColumnOwnerText, AName, AValue);
-  } catch (const Exception&) {
-    FPosition->LoadedPlaceRejected = true;
-    throw;
-  }
+  TRollback reject([this] { FPosition->LoadedPlaceRejected = true; });
+  const Integer value = StoredInteger(AName, AValue);
   if (AName == "BandIndex") {
     TqvGridBandedTableView* view = GetGridView();
     if (value < -1 || !view || value >= view->GetBands()->GetCount())

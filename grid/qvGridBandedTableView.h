@@ -979,7 +979,7 @@ class TqvGridBandedHeaderViewInfo : public TqvGridHeaderViewInfo {
   TqvGridBandsViewInfo* GetBandsViewInfo();
   // The cell height of one line of column headers.
   Integer GetLineHeight() { return GetItemHeight(); }
-  TqvGridBandedTableView* GetBandedView() const;
+  TqvGridBandedTableView* GetGridView() const;
 
  private:
   TOwned<TqvGridBandsViewInfo> FBandsViewInfo;
@@ -989,6 +989,7 @@ class TqvGridBandedHeaderViewInfo : public TqvGridHeaderViewInfo {
 // Rows layout: data cells under their header cells, a cells area per band in every data row
 
 class TqvGridBandedDataRowCellsAreaViewInfo;
+class TqvGridBandedTableViewInfo;
 
 // The part of a data row's cells a band covers: the band's content colour where its cells leave
 // room, the lines between its rows and columns, the fixed band separator.
@@ -1093,6 +1094,7 @@ class TqvGridBandedRowsViewInfo : public TqvGridRowsViewInfo {
 
   bool GetCellsAreaVisible() const { return FCellsAreaVisible; }
   TqvGridBandsViewInfo* GetBandsViewInfo() const;
+  TqvGridBandedTableViewInfo* GetViewInfo() const;
 
  private:
   bool FCellsAreaVisible = false;
@@ -1126,7 +1128,7 @@ class TqvGridBandedTableViewInfo : public TqvGridTableViewInfo {
   Integer GetCellTopOffset(Integer AIndex, Integer ALineHeight) override;
 
   TqvGridBandedHeaderViewInfo* GetBandedHeaderViewInfo() const;
-  TqvGridBandedTableView* GetBandedView() const;
+  TqvGridBandedTableView* GetGridView() const;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1230,6 +1232,7 @@ class TqvGridBandedTablePainter : public TqvGridTablePainter {
   // Not sideways with band bitmaps, nor while a band is fixed in a grouped view or one with a
   // preview.
   bool CanScrollWindow(bool AVertical) override;
+  TqvGridBandedTableViewInfo* GetViewInfo() const;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1371,7 +1374,7 @@ class TqvGridBandedTableController : public TqvGridTableController, public IqvGr
   TqvGridBandedColumn* GetNextNavigationItem(TqvGridBandedColumn* AItem, bool AForward);
   // Focuses the column FindNextVertItem finds; False when there is none.
   bool FocusNextVertItem(Integer AColumnIndex, bool AForward, bool ACycle);
-  TqvGridBandedTableView* GetBandedView() const;
+  TqvGridBandedTableView* GetGridView() const;
 
   // -- What the mouse works on; each nullptr when none or once the band or column is freed.
   TqvGridBand* GetPressedBand() const override { return FPressedBand.Get(); }
@@ -1440,7 +1443,7 @@ class TqvGridBandedColumnHeaderMovingObject : public TqvGridColumnHeaderMovingOb
 
   // The banded zone under the mouse while the header is the destination.
   const std::optional<TqvGridBandedColumnContainerZone>& GetBandedZone() const { return FBandedZone; }
-  TqvGridBandedTableView* GetBandedView() const;
+  TqvGridBandedTableView* GetGridView() const;
   // nullptr once the column is freed.
   TqvGridBandedColumn* GetBandedColumn() const;
 
@@ -1485,7 +1488,7 @@ class TqvGridBandHeaderMovingObject : public TqvCustomGridMovingObject {
   Integer GetDestinationIndex() const { return FDestinationIndex; }
   // Either change marks the picture for drawing again.
   void SetDestination(TqvGridBandContainerKind AKind, Integer AIndex);
-  TqvGridBandedTableView* GetBandedView() const;
+  TqvGridBandedTableView* GetGridView() const;
 
  protected:
   // The form's Bands page comes forward and the controller knows the moving band.
@@ -1518,6 +1521,7 @@ class TqvGridBandSizingObject : public TqvCustomGridSizingObject {
   Integer GetSizingMarkWidth() override { return 2; }
 
   TqvGridBand* GetBand() const { return FBand.Get(); }
+  TqvGridBandedTableView* GetGridView() const;
 
  protected:
   void BeginDragAndDrop() override;
@@ -1540,6 +1544,7 @@ class TqvGridColumnVertSizingObject : public TqvCustomGridColumnSizingObject {
 
   // The header's line height; at least 1.
   Integer GetLineHeight() const;
+  TqvGridBandedTableView* GetGridView() const;
 
  protected:
   void BeginDragAndDrop() override;

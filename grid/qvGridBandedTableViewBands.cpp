@@ -13,15 +13,6 @@ QJ_IMPLEMENT_CLASS(TqvGridBands)
 
 namespace {
 const char* const BandStoredPropertyNames[] = {"Caption", "Width", "Visible", "Hidden", "Index"};
-const char* const BandOwnerText = "band";
-
-bool StoredBandBoolean(const String& AName, const Variant& AValue) {
-  try {
-    return AValue.AsBoolean();
-  } catch (const Exception&) {
-    RaiseStoredValueError(BandOwnerText, AName, AValue);
-  }
-}
 
 // "Band" followed by decimal digits only.
 bool IsStoredBandName(const String& AName) {
@@ -320,13 +311,13 @@ void TqvGridBand::SetPropertyValue(const String& AName, const Variant& AValue) {
   if (AName == "Caption")
     SetCaption(VarToStr(AValue));
   else if (AName == "Width")
-    SetWidth(StoredInteger(BandOwnerText, AName, AValue));
+    SetWidth(StoredInteger(AName, AValue));
   else if (AName == "Visible")
-    SetVisible(StoredBandBoolean(AName, AValue));
+    SetVisible(StoredBoolean(AName, AValue));
   else if (AName == "Hidden")
-    SetHidden(StoredBandBoolean(AName, AValue));
+    SetHidden(StoredBoolean(AName, AValue));
   else if (AName == "Index") {
-    const Integer index = StoredInteger(BandOwnerText, AName, AValue);
+    const Integer index = StoredInteger(AName, AValue);
     if (IsViewLoading())
       FLoadedIndex = std::max<Integer>(0, index);
     else if (TqvGridBands* bands = GetBands())

@@ -490,7 +490,7 @@ TqvGridBandsViewInfo::TqvGridBandsViewInfo(TqvGridBandedHeaderViewInfo* AHeader)
   FItems.resize(static_cast<size_t>(GetGridView()->GetBands()->GetVisibleCount()));
 }
 
-TqvGridBandedTableView* TqvGridBandsViewInfo::GetGridView() const { return FHeader->GetBandedView(); }
+TqvGridBandedTableView* TqvGridBandsViewInfo::GetGridView() const { return FHeader->GetGridView(); }
 
 TqvGridBandViewInfo* TqvGridBandsViewInfo::GetItem(Integer AIndex) {
   TOwned<TqvGridBandViewInfo>& item = FItems.at(static_cast<size_t>(AIndex));
@@ -626,8 +626,8 @@ void TqvGridBandsViewInfo::AssignBandWidths() {
 
 TqvGridBandedHeaderViewInfo::~TqvGridBandedHeaderViewInfo() = default;
 
-TqvGridBandedTableView* TqvGridBandedHeaderViewInfo::GetBandedView() const {
-  return static_cast<TqvGridBandedTableView*>(GetViewInfo()->GetTableView());
+TqvGridBandedTableView* TqvGridBandedHeaderViewInfo::GetGridView() const {
+  return static_cast<TqvGridBandedTableView*>(GetViewInfo()->GetGridView());
 }
 
 TOwned<TqvGridBandsViewInfo> TqvGridBandedHeaderViewInfo::CreateBandsViewInfo() {
@@ -644,7 +644,7 @@ TqvGridBandsViewInfo* TqvGridBandedHeaderViewInfo::GetBandsViewInfo() {
 }
 
 bool TqvGridBandedHeaderViewInfo::GetVisible() {
-  TqvGridBandedTableOptionsView* options = GetBandedView()->GetOptionsView();
+  TqvGridBandedTableOptionsView* options = GetGridView()->GetOptionsView();
   return options->GetBandHeaders() || options->GetHeader();
 }
 
@@ -692,7 +692,7 @@ TOwned<TqvCustomGridHitTest> TqvGridBandedHeaderViewInfo::GetHitTest(TPoint P) {
   if (GetHeight() == 0) return nullptr;
   TOwned<TqvCustomGridHitTest> bandHitTest = GetBandsViewInfo()->GetHitTest(P);
   auto* band = As<TqvGridBandHitTest>(bandHitTest.get());
-  if ((bandHitTest && !band) || !GetBandedView()->GetOptionsView()->GetHeader()) return bandHitTest;
+  if ((bandHitTest && !band) || !GetGridView()->GetOptionsView()->GetHeader()) return bandHitTest;
   TOwned<TqvCustomGridHitTest> columnHitTest = inherited::GetHitTest(P);
   auto* column = As<TqvCustomGridColumnHitTest>(columnHitTest.get());
   if (!column) return bandHitTest;
@@ -703,7 +703,7 @@ TOwned<TqvCustomGridHitTest> TqvGridBandedHeaderViewInfo::GetHitTest(TPoint P) {
 
 std::optional<TqvGridBandedColumnContainerZone> TqvGridBandedHeaderViewInfo::GetBandedZone(const TPoint& APoint) {
   TOwned<TqvCustomGridHitTest> hitTest = GetViewInfo()->GetHitTest(APoint);
-  if (!hitTest || !GetBandedView()->GetController()->CanHandleHitTest(hitTest.get())) return std::nullopt;
+  if (!hitTest || !GetGridView()->GetController()->CanHandleHitTest(hitTest.get())) return std::nullopt;
   if (auto* columnHitTest = As<TqvCustomGridColumnHitTest>(hitTest.get());
       columnHitTest && columnHitTest->GetColumnContainerKind() == ckHeader) {
     auto* column = dynamic_cast<TqvGridBandedColumn*>(columnHitTest->GetColumn());

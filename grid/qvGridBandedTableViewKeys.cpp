@@ -10,8 +10,8 @@ TqvGridViewHandlerClass TqvGridBandedTableView::GetControllerClass() const {
   return &TqvGridBandedTableController::StaticClass();
 }
 
-TqvGridBandedTableView* TqvGridBandedTableController::GetBandedView() const {
-  return static_cast<TqvGridBandedTableView*>(GetGridView());
+TqvGridBandedTableView* TqvGridBandedTableController::GetGridView() const {
+  return static_cast<TqvGridBandedTableView*>(inherited::GetGridView());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -74,7 +74,7 @@ bool TqvGridBandedTableController::StepToNextRow(TqvGridBand*& ABand, TqvGridBan
 }
 
 TqvGridBandedColumn* TqvGridBandedTableController::GetNextNavigationItem(TqvGridBandedColumn* AItem, bool AForward) {
-  TqvGridBands* bands = GetBandedView()->GetBands();
+  TqvGridBands* bands = GetGridView()->GetBands();
   TqvGridBand* band;
   TqvGridBandRow* row;
   Integer index;
@@ -110,7 +110,7 @@ void TqvGridBandedTableController::FillNavigationItems(TqvGridBandedColumn* AIte
   AList.clear();
   if (AItem && !AItem->GetActuallyVisible()) return;
   TqvGridBandedColumn* current = AItem;
-  for (Integer steps = GetBandedView()->GetVisibleItemCount() + 1; steps > 0; --steps) {
+  for (Integer steps = GetGridView()->GetVisibleItemCount() + 1; steps > 0; --steps) {
     current = GetNextNavigationItem(current, AForward);
     if (!current || std::find(AList.begin(), AList.end(), current) != AList.end()) return;
     AList.push_back(current);
@@ -119,7 +119,7 @@ void TqvGridBandedTableController::FillNavigationItems(TqvGridBandedColumn* AIte
 
 Integer TqvGridBandedTableController::FindNextItem(Integer AItemIndex, bool AForward, bool ACycle, bool& AWrapped) {
   AWrapped = false;
-  TqvGridBandedTableView* view = GetBandedView();
+  TqvGridBandedTableView* view = GetGridView();
   const bool fromItem = AItemIndex >= 0 && AItemIndex < view->GetVisibleItemCount();
   std::vector<TqvGridBandedColumn*> items;
   FillNavigationItems(fromItem ? view->GetVisibleColumn(AItemIndex) : nullptr, AForward, items);
@@ -136,7 +136,7 @@ Integer TqvGridBandedTableController::FindNextItem(Integer AItemIndex, bool AFor
 // Up and Down
 
 Integer TqvGridBandedTableController::FindNextVertItem(Integer AColumnIndex, bool AForward, bool ACycle) {
-  TqvGridBandedTableView* view = GetBandedView();
+  TqvGridBandedTableView* view = GetGridView();
   if (AColumnIndex < 0 || AColumnIndex >= view->GetVisibleItemCount()) return -1;
   TqvGridBandedColumnPosition* position = view->GetVisibleColumn(AColumnIndex)->GetPosition();
   TqvGridBand* band = position->GetBand();
@@ -163,7 +163,7 @@ Integer TqvGridBandedTableController::FindNextVertItem(Integer AColumnIndex, boo
 bool TqvGridBandedTableController::FocusNextVertItem(Integer AColumnIndex, bool AForward, bool ACycle) {
   const Integer index = FindNextVertItem(AColumnIndex, AForward, ACycle);
   if (index == -1) return false;
-  GetBandedView()->GetVisibleColumn(index)->SetFocused(true);
+  GetGridView()->GetVisibleColumn(index)->SetFocused(true);
   return true;
 }
 

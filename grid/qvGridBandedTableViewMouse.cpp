@@ -36,7 +36,7 @@ bool TqvGridBandedTableController::IsBandFixedDuringSizing(TqvGridBand* ABand) {
 }
 
 void TqvGridBandedTableController::RelayoutForLeftPos() {
-  TqvGridBandedTableView* view = GetBandedView();
+  TqvGridBandedTableView* view = GetGridView();
   TqvGridPreview* preview = view->GetPreview();
   if (preview->IsActive() && preview->GetAutoHeight() && view->GetBands()->GetFixedKinds() != 0)
     view->SizeChanged();
@@ -48,7 +48,7 @@ void TqvGridBandedTableController::RelayoutForLeftPos() {
 // Pressed band
 
 void TqvGridBandedTableController::InvalidateBandHeader(TqvGridBand* ABand) {
-  if (TqvGridBandViewInfo* band = FindBandViewInfo(GetBandedView(), ABand))
+  if (TqvGridBandViewInfo* band = FindBandViewInfo(GetGridView(), ABand))
     GetGridView()->GetPainter()->InvalidateRect(band->GetHeaderViewInfo()->GetBounds());
 }
 
@@ -154,9 +154,11 @@ void TqvGridBandSizingObject::Init(TPoint P, TqvCustomGridHitTest* AHitTest) {
   FBand.Set(hitTest ? hitTest->GetBand() : nullptr);
 }
 
-TqvGridBandViewInfo* TqvGridBandSizingObject::GetBandViewInfo() const {
-  return FindBandViewInfo(static_cast<TqvGridBandedTableView*>(GetGridView()), GetBand());
+TqvGridBandedTableView* TqvGridBandSizingObject::GetGridView() const {
+  return static_cast<TqvGridBandedTableView*>(inherited::GetGridView());
 }
+
+TqvGridBandViewInfo* TqvGridBandSizingObject::GetBandViewInfo() const { return FindBandViewInfo(GetGridView(), GetBand()); }
 
 TRect TqvGridBandSizingObject::GetSizingItemBounds() {
   TqvGridBandViewInfo* band = GetBandViewInfo();
@@ -183,7 +185,7 @@ void TqvGridBandSizingObject::EndDragAndDrop(bool AAccepted) {
   if (AAccepted && band && GetBandViewInfo()) {
     const Integer size = GetCurrentSize();
     if (size != GetStartSize()) {
-      auto* view = static_cast<TqvGridBandedTableView*>(GetGridView());
+      TqvGridBandedTableView* view = GetGridView();
       TAliveToken alive = view->AliveToken();
       band->ForceWidth(size);
       if (alive) view->DoBandSizeChanged(band);
@@ -195,8 +197,12 @@ void TqvGridBandSizingObject::EndDragAndDrop(bool AAccepted) {
 // ---------------------------------------------------------------------------------------------
 // Sizing a column's line count
 
+TqvGridBandedTableView* TqvGridColumnVertSizingObject::GetGridView() const {
+  return static_cast<TqvGridBandedTableView*>(inherited::GetGridView());
+}
+
 Integer TqvGridColumnVertSizingObject::GetLineHeight() const {
-  TqvGridBandedHeaderViewInfo* header = FindBandedHeader(static_cast<TqvGridBandedTableView*>(GetGridView()));
+  TqvGridBandedHeaderViewInfo* header = FindBandedHeader(GetGridView());
   return std::max<Integer>(1, header ? header->GetLineHeight() : 1);
 }
 
@@ -236,8 +242,8 @@ void TqvGridBandedColumnHeaderMovingObject::Init(TPoint P, TqvCustomGridHitTest*
   FColumnAlive = column ? column->AliveToken() : TAliveToken();
 }
 
-TqvGridBandedTableView* TqvGridBandedColumnHeaderMovingObject::GetBandedView() const {
-  return static_cast<TqvGridBandedTableView*>(GetGridView());
+TqvGridBandedTableView* TqvGridBandedColumnHeaderMovingObject::GetGridView() const {
+  return static_cast<TqvGridBandedTableView*>(inherited::GetGridView());
 }
 
 TqvGridBandedColumn* TqvGridBandedColumnHeaderMovingObject::GetBandedColumn() const {
@@ -249,7 +255,7 @@ bool TqvGridBandedColumnHeaderMovingObject::IsHeaderDestination() const {
 }
 
 void TqvGridBandedColumnHeaderMovingObject::DragAndDrop(TPoint P, bool& AAccepted) {
-  TqvGridBandedHeaderViewInfo* header = FindBandedHeader(GetBandedView());
+  TqvGridBandedHeaderViewInfo* header = FindBandedHeader(GetGridView());
   std::optional<TqvGridBandedColumnContainerZone> zone = header ? header->GetBandedZone(P) : std::nullopt;
   if (zone != FBandedZone) {
     FBandedZone = zone;
@@ -274,7 +280,7 @@ TRect TqvGridBandedColumnHeaderMovingObject::CalculateArrowsPlace() {
 }
 
 TRect TqvGridBandedColumnHeaderMovingObject::CalculateHeaderArrowsPlace(const TqvGridBandedColumnContainerZone& AZone) {
-  TqvGridBandedTableView* view = GetBandedView();
+  TqvGridBandedTableView* view = GetGridView();
   if (AZone.IsNewRow()) {
     TqvGridBandViewInfo* band = FindBandViewInfo(view, AZone.Band);
     if (!band) return {};
@@ -350,8 +356,8 @@ void TqvGridBandHeaderMovingObject::Init(TPoint P, TqvCustomGridHitTest* AHitTes
   FSourceKind = hitTest ? hitTest->GetBandContainerKind() : bckHeader;
 }
 
-TqvGridBandedTableView* TqvGridBandHeaderMovingObject::GetBandedView() const {
-  return static_cast<TqvGridBandedTableView*>(GetGridView());
+TqvGridBandedTableView* TqvGridBandHeaderMovingObject::GetGridView() const {
+  return static_cast<TqvGridBandedTableView*>(inherited::GetGridView());
 }
 
 TqvGridBandedTableController* TqvGridBandHeaderMovingObject::GetBandedController() const {
@@ -359,7 +365,7 @@ TqvGridBandedTableController* TqvGridBandHeaderMovingObject::GetBandedController
 }
 
 TqvGridBandsViewInfo* TqvGridBandHeaderMovingObject::GetBandsViewInfo() const {
-  TqvGridBandedHeaderViewInfo* header = FindBandedHeader(GetBandedView());
+  TqvGridBandedHeaderViewInfo* header = FindBandedHeader(GetGridView());
   return header ? header->GetBandsViewInfo() : nullptr;
 }
 
@@ -403,7 +409,7 @@ bool TqvGridBandHeaderMovingObject::IsValidDestination() {
 bool TqvGridBandHeaderMovingObject::CanRemove() {
   TqvGridBand* band = GetBand();
   if (!band || IsSourceCustomizationForm()) return false;
-  return band->CanHide() && (GetBandedView()->GetOptionsCustomize()->BandHiding || GetController()->GetCustomization());
+  return band->CanHide() && (GetGridView()->GetOptionsCustomize()->BandHiding || GetController()->GetCustomization());
 }
 
 Integer TqvGridBandHeaderMovingObject::GetArrowsBandIndex() {
@@ -436,7 +442,7 @@ TCustomListBox* TqvGridBandHeaderMovingObject::GetCustomizationFormListBox() {
 
 TqvCustomGridCellViewInfo* TqvGridBandHeaderMovingObject::GetSourceItemViewInfo() {
   if (IsSourceCustomizationForm()) return nullptr;
-  TqvGridBandViewInfo* band = FindBandViewInfo(GetBandedView(), GetBand());
+  TqvGridBandViewInfo* band = FindBandViewInfo(GetGridView(), GetBand());
   return band ? band->GetHeaderViewInfo() : nullptr;
 }
 
@@ -476,7 +482,7 @@ void TqvGridBandHeaderMovingObject::EndDragAndDrop(bool AAccepted) {
   inherited::EndDragAndDrop(AAccepted);
   TqvGridBand* band = GetBand();
   if (!AAccepted || !band) return;
-  TqvGridBandedTableView* view = GetBandedView();
+  TqvGridBandedTableView* view = GetGridView();
   TAliveToken alive = view->AliveToken();
   bool changed = false;
   if (FDestinationIndex == -1) {

@@ -124,7 +124,7 @@ void TqvGridBandedHeaderPainter::DrawBands() {
   auto* header = static_cast<TqvGridBandedHeaderViewInfo*>(GetViewInfo());
   TqvGridBandsViewInfo* bands = header->GetBandsViewInfo();
   for (TqvGridBandFixedKind kind : PaintOrder)
-    ForEachBandOfKind(header->GetBandedView()->GetBands(), kind,
+    ForEachBandOfKind(header->GetGridView()->GetBands(), kind,
                       [&](Integer AIndex) { bands->GetItem(AIndex)->Paint(GetCanvas()); });
 }
 
@@ -213,7 +213,7 @@ void TqvGridBandedRowsPainter::DrawDataRowCells(TqvGridDataRowViewInfo* ARow) {
   auto* area = static_cast<TqvGridBandedDataRowCellsAreaViewInfo*>(ARow->GetCellsAreaViewInfo());
   if (!area) return inherited::DrawDataRowCells(ARow);
   TqvCanvas* canvas = GetCanvas();
-  TqvGridBandedTableView* view = static_cast<TqvGridBandedTableViewInfo*>(ARow->GetTableViewInfo())->GetBandedView();
+  TqvGridBandedTableView* view = static_cast<TqvGridBandedTableViewInfo*>(ARow->GetTableViewInfo())->GetGridView();
   // A cell's grid lines stay inside its band like the cell.
   TValueScope<bool> linesAtOnce = static_cast<TqvGridTablePainter*>(view->GetPainter())->DrawGridLinesAtOnce();
   TOwned<TqvRegion> clip = canvas->GetClipRegion();
@@ -234,8 +234,12 @@ void TqvGridBandedRowsPainter::DrawDataRowCells(TqvGridDataRowViewInfo* ARow) {
 // ---------------------------------------------------------------------------------------------
 // The view
 
+TqvGridBandedTableViewInfo* TqvGridBandedTablePainter::GetViewInfo() const {
+  return static_cast<TqvGridBandedTableViewInfo*>(inherited::GetViewInfo());
+}
+
 void TqvGridBandedTablePainter::DrawHeader() {
-  auto* header = static_cast<TqvGridBandedTableViewInfo*>(GetViewInfo())->GetBandedHeaderViewInfo();
+  TqvGridBandedHeaderViewInfo* header = GetViewInfo()->GetBandedHeaderViewInfo();
   if (!header || header->GetHeight() == 0) return;
   TqvGridBandedHeaderPainter(GetCanvas(), header).Paint();
   ExcludeFromBackground(header->GetBounds());
@@ -244,7 +248,7 @@ void TqvGridBandedTablePainter::DrawHeader() {
 bool TqvGridBandedTablePainter::CanScrollWindow(bool AVertical) {
   if (!inherited::CanScrollWindow(AVertical)) return false;
   if (AVertical) return true;
-  auto* view = static_cast<TqvGridBandedTableViewInfo*>(GetViewInfo())->GetBandedView();
+  TqvGridBandedTableView* view = GetViewInfo()->GetGridView();
   TqvGridBandedTableBackgroundBitmaps* bitmaps = view->GetBackgroundBitmaps();
   for (Integer index : {TqvGridBandedTableBackgroundBitmaps::bbBandBackground, TqvGridBandedTableBackgroundBitmaps::bbBandHeader}) {
     TBitmap* bitmap = bitmaps->GetBitmap(index);

@@ -133,7 +133,11 @@ bool TqvGridBandedDataRowCellsAreaViewInfo::HasNoColumns() {
 // Rows
 
 TqvGridBandsViewInfo* TqvGridBandedRowsViewInfo::GetBandsViewInfo() const {
-  return static_cast<TqvGridBandedTableViewInfo*>(GetViewInfo())->GetBandedHeaderViewInfo()->GetBandsViewInfo();
+  return GetViewInfo()->GetBandedHeaderViewInfo()->GetBandsViewInfo();
+}
+
+TqvGridBandedTableViewInfo* TqvGridBandedRowsViewInfo::GetViewInfo() const {
+  return static_cast<TqvGridBandedTableViewInfo*>(inherited::GetViewInfo());
 }
 
 void TqvGridBandedRowsViewInfo::Calculate() {
@@ -152,11 +156,11 @@ Integer TqvGridBandedRowsViewInfo::GetDataRowHeight() {
 
 Integer TqvGridBandedRowsViewInfo::GetDataWidth() {
   const Integer width = inherited::GetDataWidth();
-  auto* viewInfo = static_cast<TqvGridBandedTableViewInfo*>(GetViewInfo());
+  TqvGridBandedTableViewInfo* viewInfo = GetViewInfo();
   const Integer client = viewInfo->GetClientWidth();
   if (client >= width) return width;
   const Integer leftPos = viewInfo->GetLeftPos();
-  switch (viewInfo->GetBandedView()->GetBands()->GetFixedKinds()) {
+  switch (viewInfo->GetGridView()->GetBands()->GetFixedKinds()) {
     case 1:
       return width - leftPos;
     case 2:
@@ -177,8 +181,7 @@ bool TqvGridBandedRowsViewInfo::IsDataRowHeightAssigned() {
 }
 
 Integer TqvGridBandedRowsViewInfo::GetRecordLeft(Integer AIndex) {
-  auto* viewInfo = static_cast<TqvGridBandedTableViewInfo*>(GetViewInfo());
-  if (viewInfo->GetBandedView()->GetBands()->GetFixedLeftCount() != 0) return GetRowsAreaBounds().Left;
+  if (GetViewInfo()->GetGridView()->GetBands()->GetFixedLeftCount() != 0) return GetRowsAreaBounds().Left;
   return inherited::GetRecordLeft(AIndex);
 }
 
@@ -198,7 +201,7 @@ bool TqvGridBandedRowsViewInfo::IsCellsAreaNeeded() {
 }
 
 bool TqvGridBandedRowsViewInfo::HasVertLines() {
-  const TqvGridLines lines = GetTableView()->GetOptionsView()->GetGridLines();
+  const TqvGridLines lines = GetGridView()->GetOptionsView()->GetGridLines();
   return lines == glBoth || lines == glVertical;
 }
 
@@ -207,14 +210,14 @@ bool TqvGridBandedRowsViewInfo::NeedsCellsAreaVertLines() {
 }
 
 bool TqvGridBandedRowsViewInfo::NeedsCellsAreaHorzLines() {
-  return GetBandsViewInfo()->GetRowCount() >= 2 && GetTableView()->GetOptionsView()->GetGridLines() == glBoth;
+  return GetBandsViewInfo()->GetRowCount() >= 2 && GetGridView()->GetOptionsView()->GetGridLines() == glBoth;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Layout object
 
-TqvGridBandedTableView* TqvGridBandedTableViewInfo::GetBandedView() const {
-  return static_cast<TqvGridBandedTableView*>(GetTableView());
+TqvGridBandedTableView* TqvGridBandedTableViewInfo::GetGridView() const {
+  return static_cast<TqvGridBandedTableView*>(inherited::GetGridView());
 }
 
 TqvGridBandedHeaderViewInfo* TqvGridBandedTableViewInfo::GetBandedHeaderViewInfo() const {
@@ -239,7 +242,7 @@ TRect TqvGridBandedTableViewInfo::GetHScrollAreaBounds() {
 
 bool TqvGridBandedTableViewInfo::CanOffsetView(Integer ADelta, Integer AOffsetX, Integer AOffsetY) {
   if (!inherited::CanOffsetView(ADelta, AOffsetX, AOffsetY)) return false;
-  return ADelta != 0 || GetBandedView()->GetBands()->GetFixedKinds() == 0;
+  return ADelta != 0 || GetGridView()->GetBands()->GetFixedKinds() == 0;
 }
 
 Integer TqvGridBandedTableViewInfo::GetCellLeft(Integer AIndex, Integer AFlowLeft) {
@@ -249,11 +252,11 @@ Integer TqvGridBandedTableViewInfo::GetCellLeft(Integer AIndex, Integer AFlowLef
 }
 
 Integer TqvGridBandedTableViewInfo::GetCellHeight(Integer AIndex, Integer ALineHeight) {
-  return GetBandedView()->GetVisibleColumn(AIndex)->GetPosition()->GetLineCount() * ALineHeight;
+  return GetGridView()->GetVisibleColumn(AIndex)->GetPosition()->GetLineCount() * ALineHeight;
 }
 
 Integer TqvGridBandedTableViewInfo::GetCellTopOffset(Integer AIndex, Integer ALineHeight) {
-  TqvGridBandRow* row = GetBandedView()->GetVisibleColumn(AIndex)->GetPosition()->GetRow();
+  TqvGridBandRow* row = GetGridView()->GetVisibleColumn(AIndex)->GetPosition()->GetRow();
   if (!row || !row->IsVisible()) return 0;
   return ALineHeight * row->GetLineOffset();
 }

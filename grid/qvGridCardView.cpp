@@ -24,13 +24,8 @@ namespace {
 const char* const CardRowKindPropertyName = "Kind";
 
 TqvGridCardViewRowKind StoredCardRowKind(const Variant& AValue) {
-  Integer kind = -1;
-  try {
-    kind = AValue.AsInteger();
-  } catch (const Exception&) {
-  }
-  if (kind != rkData && kind != rkCaption)
-    throw EPropertyConvertError("The value \"" + VarToStr(AValue) + "\" cannot be given to the row's Kind");
+  const Integer kind = StoredInteger(CardRowKindPropertyName, AValue);
+  if (kind != rkData && kind != rkCaption) RaiseStoredValueError(CardRowKindPropertyName, AValue);
   return static_cast<TqvGridCardViewRowKind>(kind);
 }
 

@@ -402,7 +402,7 @@ class TqvGridCardSizingObject : public TqvCustomGridTableDragAndDropObject {
   void Init(TPoint P, TqvCustomGridHitTest* AHitTest) override;
   Integer GetSeparatorIndex() const { return FSeparatorIndex; }
   Integer GetStartCardWidth() const { return FStartCardWidth; }
-  TqvGridCardView* GetCardView() const;
+  TqvGridCardView* GetGridView() const;
 
  protected:
   // Once clean again the card width follows the mouse.
@@ -571,7 +571,7 @@ class TqvGridCardViewInfo : public TqvCustomGridRecordViewInfo {
   Integer GetRowCount() const { return static_cast<Integer>(FRows.size()); }
   TqvGridCardRowViewInfo* GetRow(Integer AIndex) const { return FRows.at(static_cast<size_t>(AIndex)).get(); }
   TqvGridCardsViewInfo* GetCardsViewInfo() const;
-  TqvGridCardView* GetCardView() const;
+  TqvGridCardView* GetGridView() const;
 
  private:
   Integer CalculateCaptionWidth();
@@ -631,7 +631,7 @@ class TqvGridCardsViewInfo : public TqvCustomGridRecordsViewInfo {
   // The first card of column AColumn whose bottom edge lies below Y, else its last card.
   TqvGridCardViewInfo* GetCardAtPos(Integer AColumn, Integer Y) const;
   TqvGridCardViewInfo* GetCardViewInfo(Integer AIndex) { return static_cast<TqvGridCardViewInfo*>(GetItem(AIndex)); }
-  TqvGridCardView* GetCardView() const;
+  TqvGridCardView* GetGridView() const;
 
  protected:
   void PlaceCard(Integer AColumn, Integer APosition, TqvGridCardViewInfo* ACard, Integer ALeft, Integer ATop);
@@ -741,7 +741,7 @@ class TqvGridCardViewViewInfo : public TqvCustomGridTableViewInfo {
   TqvGridCardsViewInfo* GetCardsViewInfo() const {
     return static_cast<TqvGridCardsViewInfo*>(GetRecordsViewInfo());
   }
-  TqvGridCardView* GetCardView() const;
+  TqvGridCardView* GetGridView() const;
 
  private:
   TqvGridCardViewSeparatorsViewInfoClass GetSeparatorsViewInfoClass() const;

@@ -18,7 +18,7 @@ TqvDragAndDropObjectClass TqvGridCardViewSeparatorHitTest::DragAndDropObjectClas
   return &TqvGridCardSizingObject::StaticClass();
 }
 
-TqvGridCardView* TqvGridCardSizingObject::GetCardView() const { return static_cast<TqvGridCardView*>(GetGridView()); }
+TqvGridCardView* TqvGridCardSizingObject::GetGridView() const { return static_cast<TqvGridCardView*>(inherited::GetGridView()); }
 
 TCursor TqvGridCardSizingObject::GetDragAndDropCursor(bool AAccepted) {
   return AAccepted ? crSizeWE : inherited::GetDragAndDropCursor(AAccepted);
@@ -32,13 +32,13 @@ void TqvGridCardSizingObject::Init(TPoint P, TqvCustomGridHitTest* AHitTest) {
 
 void TqvGridCardSizingObject::DirtyChanged() {
   if (GetDirty()) return;
-  GetCardView()->GetOptionsView()->SetCardWidth(FStartCardWidth +
+  GetGridView()->GetOptionsView()->SetCardWidth(FStartCardWidth +
                                                 (FCurrentX - GetStartPoint().X) / (FSeparatorIndex + 1));
 }
 
 void TqvGridCardSizingObject::BeginDragAndDrop() {
   FCurrentX = GetCurMousePos().X;
-  FStartCardWidth = GetCardView()->GetOptionsView()->GetCardWidth();
+  FStartCardWidth = GetGridView()->GetOptionsView()->GetCardWidth();
   inherited::BeginDragAndDrop();
 }
 
@@ -56,7 +56,7 @@ void TqvGridCardSizingObject::DragAndDrop(TPoint P, bool& AAccepted) {
 
 void TqvGridCardSizingObject::AfterDragAndDrop(bool AAccepted) {
   inherited::AfterDragAndDrop(AAccepted);
-  if (!AAccepted) GetCardView()->GetOptionsView()->SetCardWidth(FStartCardWidth);
+  if (!AAccepted) GetGridView()->GetOptionsView()->SetCardWidth(FStartCardWidth);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -56,18 +56,18 @@ TqvAlignmentVert TqvGridCardRowCaptionViewInfo::GetAlignmentVert() {
   return FRow->GetRow()->GetCaptionAlignmentVert();
 }
 bool TqvGridCardRowCaptionViewInfo::GetMultiLine() {
-  return CardOptionsView(FRow->GetCardViewInfo()->GetCardView())->GetRowCaptionAutoHeight();
+  return CardOptionsView(FRow->GetCardViewInfo()->GetGridView())->GetRowCaptionAutoHeight();
 }
 TqvGridCellPainterClass TqvGridCardRowCaptionViewInfo::GetPainterClass() {
   return &TqvCustomGridCellPainter::StaticClass();
 }
 bool TqvGridCardRowCaptionViewInfo::GetShowEndEllipsis() {
-  return CardOptionsView(FRow->GetCardViewInfo()->GetCardView())->GetRowCaptionEndEllipsis();
+  return CardOptionsView(FRow->GetCardViewInfo()->GetGridView())->GetRowCaptionEndEllipsis();
 }
 
 String TqvGridCardRowCaptionViewInfo::GetText() {
   String text = FRow->GetRow()->GetCaption();
-  const char separator = CardOptionsView(FRow->GetCardViewInfo()->GetCardView())->GetCaptionSeparator();
+  const char separator = CardOptionsView(FRow->GetCardViewInfo()->GetGridView())->GetCaptionSeparator();
   if (separator != '\0') text += separator;
   return text;
 }
@@ -121,7 +121,7 @@ TqvGridCardRowViewInfo::TqvGridCardRowViewInfo(TqvGridCardViewInfo* ACardViewInf
 
 TqvGridCardRowViewInfo::~TqvGridCardRowViewInfo() = default;
 
-TqvGridCardViewRow* TqvGridCardRowViewInfo::GetRow() const { return FCardViewInfo->GetCardView()->GetVisibleRow(FIndex); }
+TqvGridCardViewRow* TqvGridCardRowViewInfo::GetRow() const { return FCardViewInfo->GetGridView()->GetVisibleRow(FIndex); }
 
 bool TqvGridCardRowViewInfo::IsCaptionRow() const { return GetRow()->GetKind() == rkCaption; }
 
@@ -148,7 +148,7 @@ TOwned<TqvCustomGridHitTest> TqvGridCardRowViewInfo::GetHitTest(TPoint P) {
 }
 
 TBitmap* TqvGridCardRowViewInfo::GetBackgroundBitmap(TqvGridTableCellViewInfo* ACell) {
-  TqvGridCardViewBackgroundBitmaps* bitmaps = FCardViewInfo->GetCardView()->GetBackgroundBitmaps();
+  TqvGridCardViewBackgroundBitmaps* bitmaps = FCardViewInfo->GetGridView()->GetBackgroundBitmaps();
   if (IsCaptionRow()) return bitmaps->GetBitmap(TqvGridCardViewBackgroundBitmaps::bbCaptionRow);
   if (ACell == FCaption.get()) return bitmaps->GetBitmap(TqvGridCardViewBackgroundBitmaps::bbRowCaption);
   return bitmaps->GetBitmap(TqvGridCardViewBackgroundBitmaps::bbContent);
@@ -160,7 +160,7 @@ bool TqvGridCardRowViewInfo::HasBackgroundBitmap(TqvGridTableCellViewInfo* ACell
 }
 
 void TqvGridCardRowViewInfo::GetCaptionRowViewParams(TqvViewParams& AParams) {
-  FCardViewInfo->GetCardView()->GetStyles()->GetDataCellParams(FCardViewInfo->GetGridRecord(), GetRow(), FData.get(),
+  FCardViewInfo->GetGridView()->GetStyles()->GetDataCellParams(FCardViewInfo->GetGridRecord(), GetRow(), FData.get(),
                                                                true, AParams);
 }
 
@@ -183,7 +183,7 @@ void TqvGridCardRowViewInfo::GetDataViewParams(TqvViewParams& AParams) {
 
 TqvGridCardViewInfo::TqvGridCardViewInfo(TqvCustomGridRecordsViewInfo* ARecordsViewInfo, TqvCustomGridRecord* ARecord)
     : TqvCustomGridRecordViewInfo(ARecordsViewInfo, ARecord) {
-  const Integer count = GetCardView()->GetVisibleItemCount();
+  const Integer count = GetGridView()->GetVisibleItemCount();
   for (Integer i = 0; i < count; ++i) FRows.push_back(MakeOwned<TqvGridCardRowViewInfo>(this, i));
 }
 
@@ -193,17 +193,17 @@ TqvGridCardsViewInfo* TqvGridCardViewInfo::GetCardsViewInfo() const {
   return static_cast<TqvGridCardsViewInfo*>(GetRecordsViewInfo());
 }
 
-TqvGridCardView* TqvGridCardViewInfo::GetCardView() const { return static_cast<TqvGridCardView*>(GetTableView()); }
+TqvGridCardView* TqvGridCardViewInfo::GetGridView() const { return static_cast<TqvGridCardView*>(inherited::GetGridView()); }
 
 Integer TqvGridCardViewInfo::CalculateHeight() {
   TqvGridCardsViewInfo* cards = GetCardsViewInfo();
   if (!cards->IsCardAutoHeight() && cards->GetCommonCardHeight() != -1) return cards->GetCommonCardHeight();
-  Integer height = 2 * CardOptionsView(GetCardView())->GetCardBorderWidth();
+  Integer height = 2 * CardOptionsView(GetGridView())->GetCardBorderWidth();
   for (const auto& row : FRows) height += row->GetHeight();
   return height;
 }
 
-Integer TqvGridCardViewInfo::CalculateWidth() { return CardOptionsView(GetCardView())->GetCardWidth(); }
+Integer TqvGridCardViewInfo::CalculateWidth() { return CardOptionsView(GetGridView())->GetCardWidth(); }
 
 TqvGridCellPainterClass TqvGridCardViewInfo::GetPainterClass() { return &TqvGridCardPainter::StaticClass(); }
 
@@ -215,7 +215,7 @@ bool TqvGridCardViewInfo::GetVisible() {
 bool TqvGridCardViewInfo::GetAutoHeight() { return GetCardsViewInfo()->GetAutoRecordHeight(); }
 
 TRect TqvGridCardViewInfo::GetRecordContentBounds() {
-  return DeflatedNotInverted(inherited::GetRecordContentBounds(), CardOptionsView(GetCardView())->GetCardBorderWidth());
+  return DeflatedNotInverted(inherited::GetRecordContentBounds(), CardOptionsView(GetGridView())->GetCardBorderWidth());
 }
 
 Integer TqvGridCardViewInfo::GetContentWidth() { return GetCardsViewInfo()->GetCardContentWidth(); }
@@ -255,7 +255,7 @@ TqvGridTableDataCellViewInfo* TqvGridCardViewInfo::GetCellViewInfoByItem(TqvCust
 }
 
 Integer TqvGridCardViewInfo::CalculateCaptionWidth() {
-  Integer width = CardOptionsView(GetCardView())->GetCaptionWidth();
+  Integer width = CardOptionsView(GetGridView())->GetCaptionWidth();
   if (width <= 0) {
     Integer widest = 0;
     for (const auto& row : FRows)
@@ -275,12 +275,12 @@ Integer TqvGridCardViewInfo::GetDataWidth() { return std::max<Integer>(0, GetCon
 
 TColor TqvGridCardViewInfo::GetCardBorderColor() {
   TqvViewParams params;
-  GetCardView()->GetStyles()->GetCardBorderParams(GetGridRecord(), params);
+  GetGridView()->GetStyles()->GetCardBorderParams(GetGridRecord(), params);
   return params.Color;
 }
 
 TBitmap* TqvGridCardViewInfo::GetCardBorderBitmap() {
-  return GetCardView()->GetBackgroundBitmaps()->GetBitmap(TqvGridCardViewBackgroundBitmaps::bbCardBorder);
+  return GetGridView()->GetBackgroundBitmaps()->GetBitmap(TqvGridCardViewBackgroundBitmaps::bbCardBorder);
 }
 
 void TqvGridCardPainter::DoPaint() {
@@ -292,7 +292,7 @@ void TqvGridCardPainter::DoPaint() {
 void TqvGridCardPainter::DrawCardBorder() {
   TqvGridCardViewInfo* card = GetViewInfo();
   const TRect bounds = card->GetBounds();
-  const Integer width = CardOptionsView(card->GetCardView())->GetCardBorderWidth();
+  const Integer width = CardOptionsView(card->GetGridView())->GetCardBorderWidth();
   if (TBitmap* bitmap = card->GetCardBorderBitmap()) {
     const TRect content = card->GetRecordContentBounds();
     const TRect strips[] = {TRect{bounds.Left, bounds.Top, bounds.Right, content.Top},
@@ -330,7 +330,7 @@ void TqvGridCardRowPainter::DrawFocusRect() {
 // ---------------------------------------------------------------------------------------------
 // The cards area
 
-TqvGridCardView* TqvGridCardsViewInfo::GetCardView() const {
+TqvGridCardView* TqvGridCardsViewInfo::GetGridView() const {
   return static_cast<TqvGridCardView*>(GetViewInfo()->GetGridView());
 }
 
@@ -355,16 +355,16 @@ bool TqvGridCardsViewInfo::GetAutoRecordHeight() {
 }
 
 bool TqvGridCardsViewInfo::IsCardAutoHeight() {
-  return GetAutoDataCellHeight() || CardOptionsView(GetCardView())->GetRowCaptionAutoHeight();
+  return GetAutoDataCellHeight() || CardOptionsView(GetGridView())->GetRowCaptionAutoHeight();
 }
 
 Integer TqvGridCardsViewInfo::GetCardContentWidth() {
-  TqvGridCardViewOptionsView* options = CardOptionsView(GetCardView());
+  TqvGridCardViewOptionsView* options = CardOptionsView(GetGridView());
   return std::max<Integer>(0, options->GetCardWidth() - 2 * options->GetCardBorderWidth());
 }
 
 Integer TqvGridCardsViewInfo::CalculateCardHeight() {
-  TqvGridCardView* view = GetCardView();
+  TqvGridCardView* view = GetGridView();
   TqvCustomGridTableViewInfo* viewInfo = GetViewInfo();
   TqvCanvas* canvas = viewInfo->GetCanvas();
   const TqvLookAndFeelPainterClass painter = view->GetLookAndFeelPainter();
@@ -448,8 +448,8 @@ void TqvGridCardsHorizontalViewInfo::Calculate() {
   inherited::Calculate();
   const TRect area = GetAreaBounds();
   const Integer clientRight = GetViewInfo()->GetClientBounds().Right;
-  const Integer cardWidth = CardOptionsView(GetCardView())->GetCardWidth();
-  const Integer columnStep = cardWidth + CardIndent + CardOptionsView(GetCardView())->GetSeparatorWidth() + CardIndent;
+  const Integer cardWidth = CardOptionsView(GetGridView())->GetCardWidth();
+  const Integer columnStep = cardWidth + CardIndent + CardOptionsView(GetGridView())->GetSeparatorWidth() + CardIndent;
   Integer column = 0, position = 0, x = area.Left, y = area.Top, fullyVisible = 0, partVisible = 0;
   const Integer count = GetMaxCount();
   for (Integer i = 0; i < count; ++i) {
@@ -477,8 +477,8 @@ void TqvGridCardsVerticalViewInfo::Calculate() {
   inherited::Calculate();
   const TRect area = GetAreaBounds();
   const Integer clientBottom = GetViewInfo()->GetClientBounds().Bottom;
-  const Integer cardWidth = CardOptionsView(GetCardView())->GetCardWidth();
-  const Integer lineGap = CardIndent + CardOptionsView(GetCardView())->GetSeparatorWidth() + CardIndent;
+  const Integer cardWidth = CardOptionsView(GetGridView())->GetCardWidth();
+  const Integer lineGap = CardIndent + CardOptionsView(GetGridView())->GetSeparatorWidth() + CardIndent;
   Integer line = 0, position = 0, x = area.Left, y = area.Top, lineHeight = 0, visible = 0;
   bool counting = true;
   const Integer count = GetMaxCount();
@@ -519,7 +519,7 @@ TqvGridCardsViewInfo* TqvGridCardViewSeparatorsViewInfo::GetCardsViewInfo() cons
 }
 
 TOwned<TqvCustomGridHitTest> TqvGridCardViewSeparatorsViewInfo::GetHitTest(TPoint P) {
-  if (!FViewInfo->GetCardView()->CanSizeCards() || !FViewInfo->GetClientBounds().Contains(P)) return nullptr;
+  if (!FViewInfo->GetGridView()->CanSizeCards() || !FViewInfo->GetClientBounds().Contains(P)) return nullptr;
   for (Integer i = 0; i < GetItemCount(); ++i) {
     if (!GetItemBounds(i).Contains(P)) continue;
     TOwned<TqvGridCardViewSeparatorHitTest> hitTest = TqvCustomGridHitTest::Make<TqvGridCardViewSeparatorHitTest>(P);
@@ -533,7 +533,7 @@ TOwned<TqvCustomGridHitTest> TqvGridCardViewSeparatorsViewInfo::GetHitTest(TPoin
 void TqvGridCardViewSeparatorsHorizontalViewInfo::Calculate() {
   TqvGridCardsViewInfo* cards = GetCardsViewInfo();
   const TRect client = GetViewInfo()->GetClientBounds();
-  const Integer width = CardOptionsView(GetViewInfo()->GetCardView())->GetSeparatorWidth();
+  const Integer width = CardOptionsView(GetViewInfo()->GetGridView())->GetSeparatorWidth();
   Integer bottom = client.Bottom - CardIndent;
   for (Integer c = 0; c < cards->GetColumnCount(); ++c)
     bottom = std::max(bottom, cards->GetColumn(c).back()->GetBounds().Bottom);
@@ -556,7 +556,7 @@ void TqvGridCardViewSeparatorsVerticalViewInfo::Calculate() {
   Rects().clear();
   if (cards->GetColumnCount() == 0) return;
   const TRect client = GetViewInfo()->GetClientBounds();
-  const Integer width = CardOptionsView(GetViewInfo()->GetCardView())->GetSeparatorWidth();
+  const Integer width = CardOptionsView(GetViewInfo()->GetGridView())->GetSeparatorWidth();
   const Integer right = std::max(client.Right - CardIndent, cards->GetColumn(0).front()->GetBounds().Right);
   const size_t lines = cards->GetColumn(0).size();
   for (size_t line = 0; line < lines; ++line) {
@@ -578,7 +578,7 @@ TRect TqvGridCardViewSeparatorsVerticalViewInfo::GetItemBounds(Integer AIndex) {
 // ---------------------------------------------------------------------------------------------
 // The view's layout and painter
 
-TqvGridCardView* TqvGridCardViewViewInfo::GetCardView() const { return static_cast<TqvGridCardView*>(GetGridView()); }
+TqvGridCardView* TqvGridCardViewViewInfo::GetGridView() const { return static_cast<TqvGridCardView*>(inherited::GetGridView()); }
 
 void TqvGridCardViewViewInfo::CreateViewInfos() {
   inherited::CreateViewInfos();
@@ -634,18 +634,18 @@ void TqvGridCardViewViewInfo::GetWidth(Integer AMaxWidth, Integer& AWidth) {
 }
 
 TqvGridCardViewSeparatorsViewInfoClass TqvGridCardViewViewInfo::GetSeparatorsViewInfoClass() const {
-  if (GetCardView()->GetLayoutDirection() == ldVertical)
+  if (GetGridView()->GetLayoutDirection() == ldVertical)
     return &TqvGridCardViewSeparatorsVerticalViewInfo::StaticClass();
   return &TqvGridCardViewSeparatorsHorizontalViewInfo::StaticClass();
 }
 
 TqvCustomGridRecordsViewInfoClass TqvGridCardViewViewInfo::GetRecordsViewInfoClass() const {
-  if (GetCardView()->GetLayoutDirection() == ldVertical) return &TqvGridCardsVerticalViewInfo::StaticClass();
+  if (GetGridView()->GetLayoutDirection() == ldVertical) return &TqvGridCardsVerticalViewInfo::StaticClass();
   return &TqvGridCardsHorizontalViewInfo::StaticClass();
 }
 
 Integer TqvGridCardViewViewInfo::GetDefaultGridModeBufferCount() {
-  const Integer cardWidth = CardOptionsView(GetCardView())->GetCardWidth();
+  const Integer cardWidth = CardOptionsView(GetGridView())->GetCardWidth();
   const Integer cardHeight = GetCardsViewInfo()->GetCommonCardHeight();
   if (cardWidth <= 0 || cardHeight <= 0) {
     GetController()->PostGridModeBufferCountUpdate();
@@ -663,7 +663,7 @@ void TqvGridCardViewPainter::DrawSeparators() {
   auto* viewInfo = static_cast<TqvGridCardViewViewInfo*>(GetViewInfo());
   TqvGridCardViewSeparatorsViewInfo* separators = viewInfo->GetSeparatorsViewInfo();
   if (!separators) return;
-  GetCanvas()->SetBrushColor(CardOptionsView(viewInfo->GetCardView())->GetActualSeparatorColor());
+  GetCanvas()->SetBrushColor(CardOptionsView(viewInfo->GetGridView())->GetActualSeparatorColor());
   for (Integer i = 0; i < separators->GetCount(); ++i) {
     const TRect& R = separators->GetRect(i);
     if (R.IsEmpty()) continue;

@@ -13,6 +13,7 @@ const TResourceString sqvGridSetTextError{64502, "\"%s\" is not a set text"};
 const TResourceString sqvGridSetMemberError{64503, "Set member %d has no name"};
 const TResourceString sqvGridSetSizeError{64504, "A set of %d bytes cannot be stored"};
 const TResourceString sqvGridFilterValueError{64505, "\"%s\" is not a stored filter value"};
+const TResourceString sqvGridStoredValueError{64506, "The value \"%s\" cannot be given to %s"};
 
 namespace {
 
@@ -153,15 +154,22 @@ void RenameByPrefix(TComponent* AComponent, TComponent* AOwner, const String& AO
   }
 }
 
-void RaiseStoredValueError(const String& AOwnerText, const String& AName, const Variant& AValue) {
-  throw EPropertyConvertError("The value \"" + VarToStr(AValue) + "\" cannot be given to the " + AOwnerText + "'s " +
-                              AName);
+void RaiseStoredValueError(const String& AName, const Variant& AValue) {
+  RaiseResourceError<EPropertyConvertError>(&sqvGridStoredValueError, {NamedValue(VarToStr(AValue)), AName});
 }
 
-Integer StoredInteger(const String& AOwnerText, const String& AName, const Variant& AValue) {
+Integer StoredInteger(const String& AName, const Variant& AValue) {
   try {
     return AValue.AsInteger();
   } catch (const Exception&) {
-    RaiseStoredValueError(AOwnerText, AName, AValue);
+    RaiseStoredValueError(AName, AValue);
+  }
+}
+
+bool StoredBoolean(const String& AName, const Variant& AValue) {
+  try {
+    return AValue.AsBoolean();
+  } catch (const Exception&) {
+    RaiseStoredValueError(AName, AValue);
   }
 }

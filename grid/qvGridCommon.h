@@ -85,11 +85,14 @@ String HexToString(const String& AText);
 // "TRUE" or "FALSE" in any case; anything else raises EPropertyConvertError naming the text.
 bool StringToBoolean(const String& AText);
 
-// EPropertyConvertError: the value cannot be given to the property AName of AOwnerText ("item",
-// "view").
-[[noreturn]] void RaiseStoredValueError(const String& AOwnerText, const String& AName, const Variant& AValue);
-// The value as an integer, else RaiseStoredValueError.
-Integer StoredInteger(const String& AOwnerText, const String& AName, const Variant& AValue);
+// The text of a stored value that does not fit its property, formatted with the value and the
+// property's name.
+extern const TResourceString sqvGridStoredValueError;
+// EPropertyConvertError with sqvGridStoredValueError for the value and the stored property AName.
+[[noreturn]] void RaiseStoredValueError(const String& AName, const Variant& AValue);
+// The value as an integer or a Boolean, else RaiseStoredValueError.
+Integer StoredInteger(const String& AName, const Variant& AValue);
+bool StoredBoolean(const String& AName, const Variant& AValue);
 
 // The index of the first name equal to AText without regard to case, -1 when none.
 Integer IndexOfName(const String& AText, const std::vector<String>& ANames);

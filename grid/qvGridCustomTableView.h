@@ -940,7 +940,7 @@ class TqvCustomGridTableFiltering : public TqvCustomGridOptions {
   // The filter builder for nil or when the filter is too complex for one item; else the
   // custom filter dialog for AItem, which activates the filter when confirmed.
   void RunCustomizeDialog(TqvCustomGridTableItem* AItem);
-  TqvCustomGridTableView* GetTableView() const;
+  TqvCustomGridTableView* GetGridView() const;
 
  private:
   bool FCustomizeDialog = true;
@@ -1611,7 +1611,7 @@ class TqvGridTableCellViewInfo : public TqvCustomGridViewCellViewInfo {
   TqvCustomGridRecordViewInfo* GetRecordViewInfo() const { return FRecordViewInfo; }
   // nullptr once the record was freed.
   TqvCustomGridRecord* GetGridRecord() const;
-  TqvCustomGridTableView* GetTableView() const;
+  TqvCustomGridTableView* GetGridView() const;
   // Cached per layout.
   bool GetSelected();
 
@@ -1803,7 +1803,7 @@ class TqvCustomGridRecordViewInfo : public TqvCustomGridViewCellViewInfo {
   // Cached per layout.
   bool GetExpanded();
   const TRect& GetExpandButtonBounds() const { return FExpandButtonBounds; }
-  TqvCustomGridTableView* GetTableView() const;
+  TqvCustomGridTableView* GetGridView() const;
   TqvCustomGridTableViewInfo* GetTableViewInfo() const;
   // The view info cache entry of its row; nullptr for a record outside the rows.
   TqvCustomGridTableViewInfoCacheItem* GetCacheItem() const;

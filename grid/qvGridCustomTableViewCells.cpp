@@ -19,12 +19,12 @@ TqvGridTableCellViewInfo::TqvGridTableCellViewInfo(TqvCustomGridRecordViewInfo* 
 
 TqvCustomGridRecord* TqvGridTableCellViewInfo::GetGridRecord() const { return FRecordViewInfo->GetGridRecord(); }
 
-TqvCustomGridTableView* TqvGridTableCellViewInfo::GetTableView() const {
-  return static_cast<TqvCustomGridTableView*>(GetGridView());
+TqvCustomGridTableView* TqvGridTableCellViewInfo::GetGridView() const {
+  return static_cast<TqvCustomGridTableView*>(inherited::GetGridView());
 }
 
 bool TqvGridTableCellViewInfo::CalculateSelected() {
-  return GetTableView()->DrawDataCellSelected(GetGridRecord(), nullptr, this, false);
+  return GetGridView()->DrawDataCellSelected(GetGridRecord(), nullptr, this, false);
 }
 
 bool TqvGridTableCellViewInfo::GetSelected() {
@@ -94,11 +94,11 @@ Variant TqvGridTableDataCellViewInfo::GetDisplayValue() {
 }
 
 Integer TqvGridTableDataCellViewInfo::GetMaxLineCount() {
-  return GetTableView()->GetOptionsView()->GetCellTextMaxLineCount();
+  return GetGridView()->GetOptionsView()->GetCellTextMaxLineCount();
 }
 
 bool TqvGridTableDataCellViewInfo::GetShowEndEllipsis() {
-  return GetTableView()->GetOptionsView()->GetCellEndEllipsis();
+  return GetGridView()->GetOptionsView()->GetCellEndEllipsis();
 }
 
 bool TqvGridTableDataCellViewInfo::GetMultiLine() { return GetAutoHeight(); }
@@ -122,7 +122,7 @@ void TqvGridTableDataCellViewInfo::InitIncSearchParams(TqvCustomEditViewData* AV
   AViewData->SelStart = 0;
   AViewData->SelLength = 0;
   if (!IsSearchingCell()) return;
-  TqvCustomGridTableView* view = GetTableView();
+  TqvCustomGridTableView* view = GetGridView();
   AViewData->SelLength = static_cast<Integer>(view->GetDataController()->GetSearch()->GetSearchText().size());
   TqvViewParams params;
   TqvGridDataCellPos cell(GetGridRecord(), FItem);
@@ -222,11 +222,11 @@ Integer TqvGridTableDataCellViewInfo::CalculateHeight() {
 Integer TqvGridTableDataCellViewInfo::CalculateWidth() { return FItem ? FItem->GetWidth() : 0; }
 
 bool TqvGridTableDataCellViewInfo::CalculateSelected() {
-  return GetTableView()->DrawDataCellSelected(GetGridRecord(), FItem, this, false);
+  return GetGridView()->DrawDataCellSelected(GetGridRecord(), FItem, this, false);
 }
 
 void TqvGridTableDataCellViewInfo::GetViewParams(TqvViewParams& AParams) {
-  GetTableView()->GetStyles()->GetDataCellParams(GetGridRecord(), FItem, this, false, AParams);
+  GetGridView()->GetStyles()->GetDataCellParams(GetGridRecord(), FItem, this, false, AParams);
 }
 
 void TqvGridTableDataCellViewInfo::InitHitTest(TqvCustomGridHitTest* AHitTest) {
@@ -246,20 +246,20 @@ bool TqvGridTableDataCellViewInfo::GetFocused() {
 bool TqvGridTableDataCellViewInfo::GetHotTrack() {
   if (ShowButtons()) return true;
   if (!FProperties || !(FProperties->GetSupportedOperations() & esoHotTrack)) return false;
-  return GetTableView()->GetOptionsBehavior()->ImmediateEditor || GetFocused();
+  return GetGridView()->GetOptionsBehavior()->ImmediateEditor || GetFocused();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Data cell: custom drawing
 
 bool TqvGridTableDataCellViewInfo::HasCustomDraw() {
-  return (FItem && FItem->OnCustomDrawCell) || GetTableView()->HasCustomDrawCell();
+  return (FItem && FItem->OnCustomDrawCell) || GetGridView()->HasCustomDrawCell();
 }
 
 bool TqvGridTableDataCellViewInfo::CustomDraw(TqvCanvas* ACanvas) {
   bool done = inherited::CustomDraw(ACanvas);
   TAliveToken alive = AliveToken();
-  TqvCustomGridTableView* view = GetTableView();
+  TqvCustomGridTableView* view = GetGridView();
   if (!done && FItem) FItem->DoCustomDrawCell(ACanvas, this, done);
   if (!done && alive) view->DoCustomDrawCell(ACanvas, this, done);
   return done;
@@ -298,29 +298,11 @@ bool IsPlainLeftClick(TMouseButton AButton, TShiftState AShift) {
   return AButton == mbLeft && (AShift & (ssShift | ssCtrl)) == 0;
 }
 
-// The view's cell-click flag is set and automatic editors are off for a block.
-class TCellClickScope {
- public:
-  explicit TCellClickScope(TqvCustomGridTableView* AView)
-      : FView(AView), FAlive(AView->AliveToken()), FClicking(AView->IsCellClickInProgress()),
-        FAllowCheckEdit(AView->GetController()->GetAllowCheckEdit()) {
-    FView->SetCellClickInProgress(true);
-    FView->GetController()->SetAllowCheckEdit(false);
-  }
-  ~TCellClickScope() {
-    if (!FAlive) return;
-    FView->SetCellClickInProgress(FClicking);
-    FView->GetController()->SetAllowCheckEdit(FAllowCheckEdit);
-  }
-  TCellClickScope(const TCellClickScope&) = delete;
-  TCellClickScope& operator=(const TCellClickScope&) = delete;
-
- private:
-  TqvCustomGridTableView* FView;
-  TAliveToken FAlive;
-  bool FClicking;
-  bool FAllowCheckEdit;
-};
+// While a cell handles a click, the view says so and automatic editors are off.
+using TCellClickScope =
+    TPropertyScope<&TqvCustomGridTableView::IsCellClickInProgress, &TqvCustomGridTableView::SetCellClickInProgress>;
+using TCheckEditScope =
+    TPropertyScope<&TqvCustomGridTableController::GetAllowCheckEdit, &TqvCustomGridTableController::SetAllowCheckEdit>;
 }  // namespace
 
 // The press may lay the rows out again and free this cell: afterwards only the item, the view
@@ -331,12 +313,13 @@ bool TqvGridTableDataCellViewInfo::MouseDown(TqvCustomGridHitTest* AHitTest, TMo
   const bool editHotTrack = IsEditHotTrack();
   TqvCustomGridTableItem* item = FItem;
   TAliveToken itemAlive = item ? item->AliveToken() : TAliveToken();
-  TqvCustomGridTableView* view = GetTableView();
+  TqvCustomGridTableView* view = GetGridView();
   TqvCustomGridTableController* controller = view->GetController();
   TAliveToken viewAlive = view->AliveToken();
   bool handled = false;
   {
-    TCellClickScope clicking(view);
+    TCellClickScope clicking(view, true);
+    TCheckEditScope noCheckEdit(controller, false, viewAlive);
     handled = inherited::MouseDown(AHitTest, AButton, AShift);
     if (!viewAlive || !itemAlive || !item->GetGridView()) return handled;
     if (!controller->GetEditingController()->IsErrorOnExit()) controller->SetFocusedItem(item);
@@ -349,7 +332,7 @@ bool TqvGridTableDataCellViewInfo::MouseDown(TqvCustomGridHitTest* AHitTest, TMo
 // A click on the focused cell opens its editor: at once with ImmediateEditor, else after the
 // double-click time when the cell was focused before the press (a double click does not).
 bool TqvGridTableDataCellViewInfo::MouseUp(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
-  TqvCustomGridTableView* view = GetTableView();
+  TqvCustomGridTableView* view = GetGridView();
   TAliveToken viewAlive = view->AliveToken();
   TAliveToken cellAlive = AliveToken();
   TqvCustomGridTableItem* item = FItem;
@@ -362,7 +345,8 @@ bool TqvGridTableDataCellViewInfo::MouseUp(TqvCustomGridHitTest* AHitTest, TMous
   TqvGridEditingController* editing = controller->GetEditingController();
   if (editing->GetEditingItem() == item) return result;
   if (view->GetOptionsBehavior()->ImmediateEditor) {
-    TCellClickScope clicking(view);
+    TCellClickScope clicking(view, true);
+    TCheckEditScope noCheckEdit(controller, false, viewAlive);
     const TPoint P = AHitTest ? AHitTest->GetPos() : GetBounds().TopLeft();
     editing->ShowEditByMouse(AShift, P.X, P.Y, item);
   } else if (wasFocused && !controller->IsDblClick()) {
@@ -406,7 +390,7 @@ void TqvGridTableDataCellViewInfo::Refresh(bool ARecalculate) {
   Invalidate();
 }
 
-bool TqvGridTableDataCellViewInfo::HasHint() { return GetTableView()->GetOptionsBehavior()->CellHints; }
+bool TqvGridTableDataCellViewInfo::HasHint() { return GetGridView()->GetOptionsBehavior()->CellHints; }
 
 TRect TqvGridTableDataCellViewInfo::GetHintBounds() {
   return qvIntersectRect(inherited::GetHintBounds(), GetRecordViewInfo()->GetRecordsViewInfo()->GetBounds());

@@ -51,11 +51,11 @@ void TqvGridEditingController::SetEditingItem(TqvCustomGridTableItem* AValue) {
   HideEdit(false);
   FEditingItem = AValue;
   if (!AValue) return;
-  try {
+  {
+    TRollback forget([&] {
+      if (alive) FEditingItem = nullptr;
+    });
     ShowEdit(AValue);
-  } catch (...) {
-    if (alive) FEditingItem = nullptr;
-    throw;
   }
   if (alive && !FEdit && !FPreparing) FEditingItem = nullptr;
 }
@@ -71,13 +71,13 @@ bool TqvGridEditingController::PrepareEdit(TqvCustomGridTableItem* AItem, bool A
   if (!site->Focused()) return false;
   AItem->SetEditing(true);
   if (!alive || FEditingItem != AItem) return false;
-  try {
+  {
+    TRollback forget([this] {
+      FEditingItem = nullptr;
+      FEdit = nullptr;
+    });
     FEditProperties = EditingProperties();
     FEdit = FEditList->GetEdit(FEditProperties);
-  } catch (...) {
-    FEditingItem = nullptr;
-    FEdit = nullptr;
-    throw;
   }
   InitEdit();
   if (!alive || !FEdit) return false;
@@ -401,15 +401,12 @@ void TqvGridEditingController::EditExit(TObject*) {
   if (!CanHideEditOnExit()) return;
   TqvCustomEdit* edit = FEdit;
   TAliveToken editAlive = edit ? edit->AliveToken() : TAliveToken();
-  try {
-    HideEdit(!FController->CanCancelOnExit());
-  } catch (...) {
-    if (edit && editAlive && FEdit == edit) {
-      FErrorOnExit = true;
-      if (edit->CanFocus()) edit->SetFocus();
-    }
-    throw;
-  }
+  TRollback keepEditing([&] {
+    if (!edit || !editAlive || FEdit != edit) return;
+    FErrorOnExit = true;
+    if (edit->CanFocus()) edit->SetFocus();
+  });
+  HideEdit(!FController->CanCancelOnExit());
 }
 
 void TqvGridEditingController::EditFocusChanged(TObject*) { FController->ControlFocusChanged(); }

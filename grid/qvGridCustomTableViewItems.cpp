@@ -3,6 +3,7 @@
 #include "core/qvDataPipeline.h"
 #include "lookandfeel/qvControls.h"
 #include "lookandfeel/qvLookAndFeels.h"
+#include "platform/forms/Forms.h"
 #include "grid/qvGridCustomTableView.h"
 #include "platform/rtl/Scopes.h"
 
@@ -13,21 +14,7 @@ QJ_IMPLEMENT_CLASS(TqvCustomGridTableItem)
 
 namespace {
 
-// The hourglass shows while a long operation runs.
-class THourglassScope {
- public:
-  THourglassScope() { ShowHourglassCursor(); }
-  ~THourglassScope() { HideHourglassCursor(); }
-  THourglassScope(const THourglassScope&) = delete;
-  THourglassScope& operator=(const THourglassScope&) = delete;
-};
-
 const char* const ItemStoredPropertyNames[] = {"Index", "Visible", "Caption", "SortOrder", "SortIndex"};
-
-[[noreturn]] void RaiseItemValueError(const String& AName, const Variant& AValue) {
-  RaiseStoredValueError("item", AName, AValue);
-}
-
 
 }  // namespace
 
@@ -656,7 +643,7 @@ Integer TqvCustomGridTableItem::GetBestFitWidth() {
 
 void TqvCustomGridTableItem::ApplyBestFit() {
   if (!FGridView || FGridView->IsPattern()) return;
-  THourglassScope hourglass;
+  TScreenCursorScope hourglass(Screen, crHourGlass);
   ForceWidth(GetBestFitWidth());
   Changed(1);
 }
@@ -721,7 +708,7 @@ TqvDataSortOrder TqvCustomGridTableItem::GetSortOrder() const {
 
 void TqvCustomGridTableItem::SetSortOrder(TqvDataSortOrder AValue) {
   if (!FGridView || GetSortOrder() == AValue) return;
-  THourglassScope hourglass;
+  TScreenCursorScope hourglass(Screen, crHourGlass);
   GetDataController()->ChangeSorting(FIndex, AValue);
 }
 
@@ -731,7 +718,7 @@ Integer TqvCustomGridTableItem::GetSortIndex() const {
 
 void TqvCustomGridTableItem::SetSortIndex(Integer AValue) {
   if (!FGridView || GetSortIndex() == AValue) return;
-  THourglassScope hourglass;
+  TScreenCursorScope hourglass(Screen, crHourGlass);
   GetDataController()->ChangeSortIndex(FIndex, AValue);
 }
 
@@ -741,7 +728,7 @@ Integer TqvCustomGridTableItem::GetGroupIndex() const {
 
 void TqvCustomGridTableItem::SetGroupIndex(Integer AValue) {
   if (!FGridView || GetGroupIndex() == AValue) return;
-  THourglassScope hourglass;
+  TScreenCursorScope hourglass(Screen, crHourGlass);
   if (GetGroupIndex() == -1) FWasVisibleBeforeGrouping = FVisible;
   GetDataController()->GetGroups()->ChangeGroupIndex(FIndex, AValue);
 }
@@ -790,23 +777,17 @@ void TqvCustomGridTableItem::GetStoredPropertyValue(const String& AName, Variant
 // Every value is converted before anything changes, so a bad one leaves the item as it was.
 void TqvCustomGridTableItem::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
   if (AName == "Index") {
-    SetIndex(StoredInteger("item", AName, AValue));
+    SetIndex(StoredInteger(AName, AValue));
   } else if (AName == "Visible") {
-    bool visible = false;
-    try {
-      visible = AValue.AsBoolean();
-    } catch (const Exception&) {
-      RaiseItemValueError(AName, AValue);
-    }
-    SetVisible(visible);
+    SetVisible(StoredBoolean(AName, AValue));
   } else if (AName == "Caption") {
     SetCaption(VarToStr(AValue));
   } else if (AName == "SortOrder") {
-    const Integer order = StoredInteger("item", AName, AValue);
-    if (order < soNone || order > soDescending) RaiseItemValueError(AName, AValue);
+    const Integer order = StoredInteger(AName, AValue);
+    if (order < soNone || order > soDescending) RaiseStoredValueError(AName, AValue);
     SetSortOrder(static_cast<TqvDataSortOrder>(order));
   } else if (AName == "SortIndex") {
-    SetSortIndex(StoredInteger("item", AName, AValue));
+    SetSortIndex(StoredInteger(AName, AValue));
   }
 }
 

@@ -22,7 +22,7 @@ TqvCustomGridTableView* TableViewOf(const TqvCustomGridOptions* AOptions) {
 // ---------------------------------------------------------------------------------------------
 // Filtering
 
-TqvCustomGridTableView* TqvCustomGridTableFiltering::GetTableView() const { return TableViewOf(this); }
+TqvCustomGridTableView* TqvCustomGridTableFiltering::GetGridView() const { return TableViewOf(this); }
 
 void TqvCustomGridTableFiltering::Assign(TPersistent* Source) {
   if (auto* source = dynamic_cast<TqvCustomGridTableFiltering*>(Source)) {
@@ -50,10 +50,10 @@ Integer TqvCustomGridTableFiltering::GetDropDownCount(Integer ACount) const {
   return FMaxDropDownCount != 0 && ACount >= FMaxDropDownCount ? FMaxDropDownCount : ACount;
 }
 
-void TqvCustomGridTableFiltering::ActivateFilter() { GetTableView()->GetDataController()->GetFilter()->SetActive(true); }
+void TqvCustomGridTableFiltering::ActivateFilter() { GetGridView()->GetDataController()->GetFilter()->SetActive(true); }
 
 void TqvCustomGridTableFiltering::RunCustomizeDialog(TqvCustomGridTableItem* AItem) {
-  TqvCustomGridTableView* view = GetTableView();
+  TqvCustomGridTableView* view = GetGridView();
   TqvDataFilterCriteria* filter = view->GetDataController()->GetFilter();
   TqvCustomGrid* grid = view->GetGrid();
   TqvLookAndFeel* lookAndFeel = grid ? grid->GetLookAndFeel() : nullptr;

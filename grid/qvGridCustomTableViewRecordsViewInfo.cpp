@@ -32,8 +32,8 @@ TRect TqvCustomGridRecordViewInfo::GetBoundsForInvalidate(TqvCustomGridTableItem
   return AItem ? GetCellBoundsForItem(AItem) : GetBounds();
 }
 
-TqvCustomGridTableView* TqvCustomGridRecordViewInfo::GetTableView() const {
-  return static_cast<TqvCustomGridTableView*>(GetGridView());
+TqvCustomGridTableView* TqvCustomGridRecordViewInfo::GetGridView() const {
+  return static_cast<TqvCustomGridTableView*>(inherited::GetGridView());
 }
 
 TqvCustomGridTableViewInfo* TqvCustomGridRecordViewInfo::GetTableViewInfo() const {
@@ -79,7 +79,7 @@ void TqvCustomGridRecordViewInfo::CalculateExpandButtonBounds(TRect& R) {
 
 bool TqvCustomGridRecordViewInfo::GetSelected() {
   if (!FSelectedCalculated) {
-    FSelected = GetTableView()->DrawRecordSelected(GetGridRecord());
+    FSelected = GetGridView()->DrawRecordSelected(GetGridRecord());
     FSelectedCalculated = true;
   }
   return FSelected;
@@ -94,7 +94,7 @@ bool TqvCustomGridRecordViewInfo::GetExpanded() {
   return FExpanded;
 }
 
-bool TqvCustomGridRecordViewInfo::GetFocused() { return GetTableView()->DrawRecordFocused(GetGridRecord()); }
+bool TqvCustomGridRecordViewInfo::GetFocused() { return GetGridView()->DrawRecordFocused(GetGridRecord()); }
 
 void TqvCustomGridRecordViewInfo::ControlFocusChanged() {
   FSelectedCalculated = false;
@@ -102,11 +102,11 @@ void TqvCustomGridRecordViewInfo::ControlFocusChanged() {
 }
 
 bool TqvCustomGridRecordViewInfo::GetHideFocusRect() {
-  return GetTableView()->GetOptionsSelection()->GetHideFocusRect();
+  return GetGridView()->GetOptionsSelection()->GetHideFocusRect();
 }
 
 bool TqvCustomGridRecordViewInfo::GetInvertSelect() {
-  return GetTableView()->GetOptionsSelection()->GetInvertSelect();
+  return GetGridView()->GetOptionsSelection()->GetInvertSelect();
 }
 
 bool TqvCustomGridRecordViewInfo::CanClickAt(TqvCustomGridHitTest* AHitTest) {
@@ -115,7 +115,7 @@ bool TqvCustomGridRecordViewInfo::CanClickAt(TqvCustomGridHitTest* AHitTest) {
 }
 
 bool TqvCustomGridRecordViewInfo::MouseDownOnRecord(TMouseButton, TShiftState) {
-  TqvCustomGridTableView* view = GetTableView();
+  TqvCustomGridTableView* view = GetGridView();
   TqvCustomGridRecord* record = GetGridRecord();
   if (!record) return true;
   TAliveToken alive = view->AliveToken();

@@ -239,7 +239,7 @@ void TqvCustomGridTableView::SetStoredPropertyValue(const String& AName, const V
   } else if (AName == "FilterDateTimeFormat") {
     filter->SetDateTimeFormat(VarToStr(AValue));
   } else if (AName == "FilterMaxValueListCount") {
-    filter->SetMaxValueListCount(StoredInteger("view", AName, AValue));
+    filter->SetMaxValueListCount(StoredInteger(AName, AValue));
   } else if (AName == "FilterOptions") {
     Cardinal options = filter->GetOptions();
     StringToSet(VarToStr(AValue), options, 1, FilterOptionNames);

@@ -29,22 +29,13 @@ struct TqvGridCellMetaClass : TMetaClass {
 using TqvGridCellViewInfoClass = const TqvGridCellMetaClass*;
 
 // A cell family's record: the class-level answers (from each class's static hook CellHeight)
-// and the family's factory, which runs the two-phase construction.
+// and the family's factory, the object model's two-phase construction (New).
 template <class Base, class... Args>
 struct TqvGridCellMetaClassFor : TqvGridCellMetaClass {
   Base* (*Factory)(Args...) = nullptr;
 
   bool CanCreate() const { return Factory != nullptr; }
-  Base* Create(Args... AArgs) const {
-    Base* cell = Factory(AArgs...);
-    try {
-      cell->AfterConstruction();
-    } catch (...) {
-      delete cell;
-      throw;
-    }
-    return cell;
-  }
+  Base* Create(Args... AArgs) const { return Factory(AArgs...); }
 
   template <class Cls>
   static TqvGridCellMetaClassFor Make(const char* AName, const TMetaClass* AParent) {
@@ -53,7 +44,7 @@ struct TqvGridCellMetaClassFor : TqvGridCellMetaClass {
     m.Parent = AParent;
     m.GetCellHeight = &Cls::CellHeight;
     if constexpr (!std::is_abstract_v<Cls> && std::is_constructible_v<Cls, Args...>)
-      m.Factory = [](Args... AArgs) -> Base* { return new Cls(AArgs...); };
+      m.Factory = [](Args... AArgs) -> Base* { return New<Cls>(AArgs...); };
     return m;
   }
 };

@@ -243,12 +243,12 @@ void TqvGridTableController::ShowFilterPopup(TqvGridColumnHeaderFilterButtonView
 void TqvGridColumnHeaderFilterButtonViewInfo::StateChanged() {
   inherited::StateChanged();
   if (GetState() != gcsPressed) return;
-  if (TqvGridTableController* controller = GetHeaderViewInfo()->GetContainer()->GetViewInfo()->GetTableView()->GetController())
+  if (TqvGridTableController* controller = GetHeaderViewInfo()->GetContainer()->GetViewInfo()->GetGridView()->GetController())
     controller->ShowFilterPopup(this);
 }
 
 TqvGridColumnHeaderFilterButtonViewInfo::~TqvGridColumnHeaderFilterButtonViewInfo() {
   TqvGridTableController* controller =
-      GetHeaderViewInfo()->GetContainer()->GetViewInfo()->GetTableView()->GetController();
+      GetHeaderViewInfo()->GetContainer()->GetViewInfo()->GetGridView()->GetController();
   if (controller && controller->HasFilterPopup()) controller->GetFilterPopup()->FilterButtonDestroyed(this);
 }

@@ -63,19 +63,16 @@ void TqvCustomGrid::ChangeFocusedView(TqvCustomGridView* AView) {
   TAliveToken alive = AliveToken();
   if (prev) {
     const bool hadFocus = IsFocused();
-    try {
-      prev->FocusChanged(false);
-    } catch (...) {
-      if (alive && !FRollingBackFocus) {
+    {
+      TRollback focusAgain([&] {
+        if (!alive || FRollingBackFocus) return;
         TValueScope rollingBack(FRollingBackFocus, true, alive);
-        try {
-          SetFocusedView(prev);
-        } catch (...) {
-          // The first refusal is the one reported.
-        }
-        if (alive) FFocusedView = prev;
-      }
-      throw;
+        TFinally keepPrev([&] {
+          if (alive) FFocusedView = prev;
+        });
+        SetFocusedView(prev);
+      });
+      prev->FocusChanged(false);
     }
     if (!alive) return;
     if (hadFocus && !IsFocused() && CanFocusEx()) SetFocus();

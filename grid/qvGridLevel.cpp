@@ -401,7 +401,8 @@ TqvCustomGridView* TqvGridLevel::BuildDetailClone(TqvCustomGridView* APattern, T
   TComponent* owner = FControl ? FControl->Owner() : APattern->Owner();
   auto* viewClass = static_cast<TqvCustomGridViewClass>(APattern->ClassType());
   auto* clone = static_cast<TqvCustomGridView*>(viewClass->Create(owner));
-  try {
+  {
+    TRollback freeClone([clone] { Free(clone); });
     clone->SetControl(FControl);
     TUpdateScope<TqvCustomGridView, &TqvCustomGridView::BeginUpdate, &TqvCustomGridView::EndUpdateDiscardingChanges>
         build(*clone);
@@ -415,9 +416,6 @@ TqvCustomGridView* TqvGridLevel::BuildDetailClone(TqvCustomGridView* APattern, T
     controller->AttachToRelation(nullptr, false);
     controller->SetMasterRelation(ARelation, AMasterRecordIndex);
     clone->SetLevel(this);
-  } catch (...) {
-    Free(clone);
-    throw;
   }
   APattern->AddClone(clone);
   return clone;

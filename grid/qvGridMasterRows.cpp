@@ -73,7 +73,7 @@ TqvGridViewHandlerClass TqvGridTableView::GetViewInfoCacheClass() const {
 // The details of a row
 
 TqvGridDetailsSiteViewInfo::TqvGridDetailsSiteViewInfo(TqvGridMasterDataRowViewInfo* AMasterDataRowViewInfo)
-    : TqvCustomGridDetailsSiteViewInfo(AMasterDataRowViewInfo->GetTableView()->GetLevel()),
+    : TqvCustomGridDetailsSiteViewInfo(AMasterDataRowViewInfo->GetGridView()->GetLevel()),
       FMasterDataRowViewInfo(AMasterDataRowViewInfo) {}
 
 TqvGridMasterDataRow* TqvGridDetailsSiteViewInfo::GetMasterDataRow() const {
@@ -172,7 +172,7 @@ Integer TqvGridDetailsSiteViewInfo::GetWidth() {
 }
 
 void TqvGridDetailsSiteViewInfo::InitTabHitTest(TqvGridDetailsSiteTabHitTest* AHitTest) {
-  AHitTest->SetOwner(FMasterDataRowViewInfo->GetTableView());
+  AHitTest->SetOwner(FMasterDataRowViewInfo->GetGridView());
   AHitTest->SetGridRecord(GetMasterDataRow());
 }
 
@@ -233,7 +233,7 @@ TRect TqvGridExpandButtonCellViewInfo::GetRightBorderGapBounds() {
 }
 
 void TqvGridExpandButtonCellViewInfo::GetViewParams(TqvViewParams& AParams) {
-  GetTableView()->GetStyles()->GetContentParams(GetGridRecord(), nullptr, AParams);
+  GetGridView()->GetStyles()->GetContentParams(GetGridRecord(), nullptr, AParams);
 }
 
 TqvGridCellPainterClass TqvGridExpandButtonCellViewInfo::GetPainterClass() {
@@ -277,7 +277,7 @@ Integer TqvGridDetailsAreaViewInfo::GetBorderWidth(TqvBorder) {
 }
 
 void TqvGridDetailsAreaViewInfo::GetViewParams(TqvViewParams& AParams) {
-  GetTableView()->GetStyles()->GetContentParams(GetGridRecord(), nullptr, AParams);
+  GetGridView()->GetStyles()->GetContentParams(GetGridRecord(), nullptr, AParams);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -42,7 +42,7 @@ TqvGridTableItemsListBox::TqvGridTableItemsListBox(TComponent* AOwner, TqvGridTa
 }
 
 TqvLookAndFeelPainterClass TqvGridTableItemsListBox::GetLookAndFeelPainter() const {
-  return FController->GetTableViewInfo()->GetLookAndFeelPainter();
+  return FController->GetViewInfo()->GetLookAndFeelPainter();
 }
 
 void TqvGridTableItemsListBox::CreateParams(TCreateParams& Params) {
@@ -94,8 +94,8 @@ void TqvGridTableItemsListBox::PaintItem(TCanvas* ACanvas, Integer AIndex, const
   text.Left += 2;
   text.Right -= 2;
   TqvCanvas canvas(ACanvas);
-  TqvGridHeaderViewInfo* header = FController->GetTableViewInfo()->GetHeaderViewInfo();
-  const bool endEllipsis = FController->GetTableView()->GetOptionsView()->GetHeaderEndEllipsis();
+  TqvGridHeaderViewInfo* header = FController->GetViewInfo()->GetHeaderViewInfo();
+  const bool endEllipsis = FController->GetGridView()->GetOptionsView()->GetHeaderEndEllipsis();
   painter->DrawHeader(&canvas, R, text, 0, qvAllBorders, AFocused ? qvbsHot : qvbsNormal, taLeftJustify, vaCenter,
                       false, endEllipsis, GetItems()->Get(AIndex), GetFont(), clBtnText, clBtnFace,
                       [header](TqvCanvas* ACanvas, const TRect& ARect) {
@@ -155,14 +155,14 @@ TOwned<TqvCustomGridHitTest> TqvGridTableColumnsListBox::CreateDragHitTest(Integ
   auto* column = dynamic_cast<TqvGridColumn*>(GetItems()->GetObject(AIndex));
   if (!column) return nullptr;
   TOwned<TqvGridColumnHeaderHitTest> hitTest = TqvCustomGridHitTest::Make<TqvGridColumnHeaderHitTest>({-1, -1});
-  hitTest->SetGridView(GetController()->GetTableView());
+  hitTest->SetGridView(GetController()->GetGridView());
   hitTest->SetColumn(column);
   hitTest->SetColumnContainerKind(ckCustomizationForm);
   return hitTest;
 }
 
 void TqvGridTableColumnsListBox::RefreshItems() {
-  TqvGridTableView* view = GetController()->GetTableView();
+  TqvGridTableView* view = GetController()->GetGridView();
   TStrings* items = GetItems();
   items->BeginUpdate();
   items->Clear();
@@ -181,7 +181,7 @@ TqvGridTableCustomizationForm::TqvGridTableCustomizationForm(TqvGridTableControl
     : TForm(nullptr), FController(AController) {
   SetCaption(GetLocalizedResourceString(&sqvGridCustomizationFormCaption));
   SetBorderStyle(bsSizeToolWin);
-  if (TqvCustomGrid* grid = AController->GetTableView()->GetGrid()) SetFont(grid->GetFont());
+  if (TqvCustomGrid* grid = AController->GetGridView()->GetGrid()) SetFont(grid->GetFont());
 }
 
 void TqvGridTableCustomizationForm::AfterConstruction() {
@@ -196,7 +196,7 @@ void TqvGridTableCustomizationForm::CreateParams(TCreateParams& Params) {
   inherited::CreateParams(Params);
   if (GetParent()) return;
   Params.Style |= WS_POPUP;
-  if (TqvCustomGrid* grid = FController->GetTableView()->GetGrid()) Params.WndParent = grid->GetHandle();
+  if (TqvCustomGrid* grid = FController->GetGridView()->GetGrid()) Params.WndParent = grid->GetHandle();
 }
 
 void TqvGridTableCustomizationForm::DoClose(TCloseAction& Action) {
@@ -232,7 +232,7 @@ void TqvGridTableCustomizationForm::CreateTabSheets() {
   FColumnsPage = New<TqvTabSheet>(this);
   FColumnsPage->SetCaption(GetLocalizedResourceString(&sqvGridCustomizationFormColumnsPageCaption));
   FColumnsPage->SetPageControl(FPageControl);
-  FColumnsPage->SetTabVisible(FController->GetTableView()->GetOptionsCustomize()->GetColumnMoving());
+  FColumnsPage->SetTabVisible(FController->GetGridView()->GetOptionsCustomize()->GetColumnMoving());
 }
 
 void TqvGridTableCustomizationForm::RefreshData() { FItemsListBox->RefreshItems(); }
@@ -264,7 +264,7 @@ void TqvGridTableController::RefreshCustomizationForm() {
 }
 
 TRect TqvGridTableController::GetDefaultCustomizationFormBounds() {
-  TControl* control = GetTableView()->GetGrid();
+  TControl* control = GetGridView()->GetGrid();
   if (!control) control = GetSite();
   const TPoint corner = control->ClientToScreen({control->GetClientWidth(), control->GetClientHeight()});
   TRect r{corner.X - kCustomizationFormWidth, corner.Y - kCustomizationFormHeight, corner.X, corner.Y};
@@ -296,7 +296,7 @@ void TqvGridTableController::CustomizationFormDestroyed(TqvGridTableCustomizatio
 }
 
 void TqvGridTableController::CustomizationChanged() {
-  TqvGridTableView* view = GetTableView();
+  TqvGridTableView* view = GetGridView();
   TAliveToken alive = view->AliveToken();
   if (TqvCustomGrid* grid = view->GetGrid()) grid->SendNotification(nkCustomization);
   if (alive) view->DoCustomization();

@@ -11,14 +11,6 @@ QJ_IMPLEMENT_CLASS(TqvGridTableView)
 namespace {
 const char* const TableViewStoredPropertyNames[] = {"GroupByBox", "NewItemRow"};
 
-bool StoredTableViewBoolean(const String& AName, const Variant& AValue) {
-  try {
-    return AValue.AsBoolean();
-  } catch (const Exception&) {
-    throw EPropertyConvertError("The value \"" + VarToStr(AValue) + "\" cannot be given to the view's " + AName);
-  }
-}
-
 const struct TTableViewRegistration {
   TTableViewRegistration() {
     GetRegisteredGridViews()->Register(&TqvGridTableView::StaticClass(), "Table");
@@ -166,9 +158,9 @@ void TqvGridTableView::GetStoredPropertyValue(const String& AName, Variant& AVal
 
 void TqvGridTableView::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
   if (AName == "GroupByBox")
-    GetOptionsView()->SetGroupByBox(StoredTableViewBoolean(AName, AValue));
+    GetOptionsView()->SetGroupByBox(StoredBoolean(AName, AValue));
   else if (AName == "NewItemRow")
-    GetOptionsView()->SetNewItemRow(StoredTableViewBoolean(AName, AValue));
+    GetOptionsView()->SetNewItemRow(StoredBoolean(AName, AValue));
   else
     inherited::SetStoredPropertyValue(AName, AValue);
 }

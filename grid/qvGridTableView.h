@@ -135,7 +135,7 @@ class TqvGridTableOptionsView : public TqvCustomGridTableOptionsView {
   TColor GetGridLineColor() const;
   TColor GetNewItemRowSeparatorColor() const;
   TColor GetRowSeparatorColor() const;
-  TqvGridTableView* GetTableView() const;
+  TqvGridTableView* GetGridView() const;
 
  protected:
   // The header's auto height lays the view out, it does not measure it again.
@@ -246,7 +246,7 @@ class TqvGridPreview : public TqvCustomGridOptions {
   void SetVisible(bool AValue);
   // Visible and a column set.
   bool IsActive() const { return FVisible && FColumn; }
-  TqvGridTableView* GetTableView() const;
+  TqvGridTableView* GetGridView() const;
 
  private:
   // A size change only while the preview shows.
@@ -254,7 +254,7 @@ class TqvGridPreview : public TqvCustomGridOptions {
   void SetShownValue(T& AField, const T& AValue) {
     if (AField == AValue) return;
     AField = AValue;
-    if (FVisible) GetGridView()->SizeChanged();
+    if (FVisible) inherited::GetGridView()->SizeChanged();
   }
 
   bool FAutoHeight = true;
@@ -503,7 +503,7 @@ class TqvCustomGridRow : public TqvCustomGridRecord {
   // In slot order.
   // A double click toggles the row's expanded state only when this answers True.
   virtual bool ExpandOnDblClick() { return GetExpandable(); }
-  TqvGridTableView* GetTableView() const;
+  TqvGridTableView* GetGridView() const;
 };
 
 // A data row of a view that is not a master.
@@ -589,7 +589,7 @@ class TqvGridViewData : public TqvCustomGridTableViewData {
   TqvCustomGridRow* GetRow(Integer AIndex) { return static_cast<TqvCustomGridRow*>(GetRecord(AIndex)); }
   Integer GetRowCount() const { return GetRecordCount(); }
   TqvGridNewItemRow* GetNewItemRow() const { return static_cast<TqvGridNewItemRow*>(GetNewItemRecord()); }
-  TqvGridTableView* GetTableView() const;
+  TqvGridTableView* GetGridView() const;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -701,8 +701,8 @@ class TqvGridTableController : public TqvCustomGridTableController {
   bool CanScrollInDirection(TqvScrollDirection ADirection);
   void ScrollInDirection(TqvScrollDirection ADirection);
 
-  TqvGridTableView* GetTableView() const;
-  TqvGridTableViewInfo* GetTableViewInfo() const;
+  TqvGridTableView* GetGridView() const;
+  TqvGridTableViewInfo* GetViewInfo() const;
   Integer GetFocusedColumnIndex() const { return GetFocusedItemIndex(); }
   void SetFocusedColumnIndex(Integer AValue) { SetFocusedItemIndex(AValue); }
 
@@ -780,6 +780,7 @@ class TqvGridTablePainter : public TqvCustomGridTablePainter {
  public:
   using TqvCustomGridTablePainter::TqvCustomGridTablePainter;
   void PaintContent() override;
+  TqvGridTableViewInfo* GetViewInfo() const;
 
   // In slot order.
   // The header through its painter; the header leaves the background.
@@ -1013,7 +1014,7 @@ class TqvCustomGridRowViewInfo : public TqvCustomGridRecordViewInfo {
   bool ClosesGroupAt(Integer AOffset);
   TqvGridRowsViewInfo* GetRowsViewInfo() const;
   TqvGridTableViewInfo* GetTableViewInfo() const;
-  TqvGridTableView* GetTableView() const;
+  TqvGridTableView* GetGridView() const;
   // The indent column of group level ALevel (below the row's level) beside the row.
   TRect GetLevelIndentBounds(Integer ALevel);
   // What of that column takes the group colour.
@@ -1429,7 +1430,8 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
   Integer GetGroupRowHeight() const { return FGroupRowHeight; }
   Integer GetFullyVisibleCount() const override { return FFullyVisibleCount; }
   TqvGridNewItemRowViewInfo* GetNewItemRowViewInfo() const { return FNewItemRow.get(); }
-  TqvGridTableView* GetTableView() const;
+  TqvGridTableView* GetGridView() const;
+  TqvGridTableViewInfo* GetViewInfo() const;
 
  private:
   void CalculateNewItemRow();
@@ -2782,7 +2784,7 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
   // The height of a line of text ("Qq") in AFont, or in the canvas's font.
   Integer GetTextLineHeight(TFont* AFont);
   TqvGridRowsViewInfo* GetRowsViewInfo() const { return static_cast<TqvGridRowsViewInfo*>(GetRecordsViewInfo()); }
-  TqvGridTableView* GetTableView() const;
+  TqvGridTableView* GetGridView() const;
   // The header part, or nullptr when the class getter gives none.
   TqvGridHeaderViewInfo* GetHeaderViewInfo() const;
   TqvGridGroupByBoxViewInfo* GetGroupByBoxViewInfo() const { return FindPart<TqvGridGroupByBoxViewInfo>(); }

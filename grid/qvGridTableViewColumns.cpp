@@ -12,14 +12,6 @@ namespace {
 const char* const ColumnStoredPropertyNames[] = {"GroupIndex", "Width"};
 const char* const SummaryColumnPropertyName = "Column";
 
-Integer StoredColumnInteger(const String& AName, const Variant& AValue) {
-  try {
-    return AValue.AsInteger();
-  } catch (const Exception&) {
-    throw EPropertyConvertError("The value \"" + VarToStr(AValue) + "\" cannot be given to the column's " + AName);
-  }
-}
-
 // The column of the summary item's view whose component name is AName; none for a name no
 // column has.
 TqvGridColumn* FindColumnByName(TqvCustomDataController* ADataController, const String& AName) {
@@ -293,9 +285,9 @@ void TqvGridColumn::GetStoredPropertyValue(const String& AName, Variant& AValue)
 
 void TqvGridColumn::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
   if (AName == "GroupIndex")
-    SetGroupIndex(StoredColumnInteger(AName, AValue));
+    SetGroupIndex(StoredInteger(AName, AValue));
   else if (AName == "Width")
-    SetWidth(StoredColumnInteger(AName, AValue));
+    SetWidth(StoredInteger(AName, AValue));
   else
     inherited::SetStoredPropertyValue(AName, AValue);
 }

@@ -3,6 +3,7 @@
 // scrolling while a header is dragged near the view's sides.
 #include "grid/qvGridTableView.h"
 #include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Forms.h"
 #include "platform/rtl/Scopes.h"
 
 namespace {
@@ -22,19 +23,19 @@ TShiftState ShiftKeysHeld(TShiftState AShift) { return AShift & (ssShift | ssAlt
 
 TqvGridTableController::~TqvGridTableController() { DestroyCustomizationForm(); }
 
-TqvGridTableView* TqvGridTableController::GetTableView() const {
-  return static_cast<TqvGridTableView*>(GetGridView());
+TqvGridTableView* TqvGridTableController::GetGridView() const {
+  return static_cast<TqvGridTableView*>(inherited::GetGridView());
 }
 
-TqvGridTableViewInfo* TqvGridTableController::GetTableViewInfo() const {
-  return static_cast<TqvGridTableViewInfo*>(GetViewInfo());
+TqvGridTableViewInfo* TqvGridTableController::GetViewInfo() const {
+  return static_cast<TqvGridTableViewInfo*>(inherited::GetViewInfo());
 }
 
 // ---------------------------------------------------------------------------------------------
 // Horizontal position
 
 Integer TqvGridTableController::CheckLeftPos(Integer AValue) {
-  TqvGridTableViewInfo* viewInfo = GetTableViewInfo();
+  TqvGridTableViewInfo* viewInfo = GetViewInfo();
   const Integer limit = viewInfo->GetDataWidth() - viewInfo->GetClientWidth();
   if (AValue > limit) AValue = limit;
   return std::max<Integer>(0, AValue);
@@ -45,7 +46,7 @@ void TqvGridTableController::SetLeftPos(Integer AValue) {
   if (AValue == FLeftPos) return;
   const Integer old = FLeftPos;
   FLeftPos = AValue;
-  TqvGridTableView* view = GetTableView();
+  TqvGridTableView* view = GetGridView();
   TAliveToken alive = view->AliveToken();
   if (view->CanOffsetHorz())
     view->Offset(0, old - AValue, 0);
@@ -54,7 +55,7 @@ void TqvGridTableController::SetLeftPos(Integer AValue) {
   if (alive) view->DoLeftPosChanged();
 }
 
-void TqvGridTableController::RelayoutForLeftPos() { GetTableView()->LayoutChanged(true); }
+void TqvGridTableController::RelayoutForLeftPos() { GetGridView()->LayoutChanged(true); }
 
 void TqvGridTableController::CheckCoordinates() {
   TAliveToken alive = GetGridView()->AliveToken();
@@ -74,16 +75,16 @@ void TqvGridTableController::MakeItemVisible(TqvCustomGridTableItem* AItem) {
   auto* column = As<TqvGridColumn>(AItem);
   if (!column) return;
   const Integer index = column->GetVisibleIndex();
-  TqvGridHeaderViewInfo* header = GetTableViewInfo()->GetHeaderViewInfo();
+  TqvGridHeaderViewInfo* header = GetViewInfo()->GetHeaderViewInfo();
   if (index < 0 || !header || index >= header->GetCount()) return;
   TAliveToken alive = GetGridView()->AliveToken();
   MakeFocusedRecordVisible();
   if (!alive || !column->CanScroll()) return;
   const auto cellBounds = [this, index] {
-    TqvGridHeaderViewInfo* current = GetTableViewInfo()->GetHeaderViewInfo();
+    TqvGridHeaderViewInfo* current = GetViewInfo()->GetHeaderViewInfo();
     return current && index < current->GetCount() ? current->GetItem(index)->GetBounds() : TRect{};
   };
-  const TRect area = GetTableViewInfo()->GetScrollableAreaBounds();
+  const TRect area = GetViewInfo()->GetScrollableAreaBounds();
   TRect cell = cellBounds();
   if (cell.Width() < area.Width()) {
     if (cell.Right > area.Right) {
@@ -100,7 +101,7 @@ void TqvGridTableController::MakeItemVisible(TqvCustomGridTableItem* AItem) {
 // Scroll bars
 
 void TqvGridTableController::InitScrollBarsParameters() {
-  TqvGridTableViewInfo* viewInfo = GetTableViewInfo();
+  TqvGridTableViewInfo* viewInfo = GetViewInfo();
   SetScrollBarInfo(sbHorizontal, 0, viewInfo->GetDataWidth() - 1, HorzScrollStep, viewInfo->GetClientWidth(),
                    FLeftPos, true, CanHideHScrollBar());
   SetScrollBarInfo(sbVertical, 0, GetScrollBarRecordCount() - 1, 1, viewInfo->GetRowsViewInfo()->GetFullyVisibleCount(),
@@ -119,7 +120,7 @@ void TqvGridTableController::Scroll(TScrollBarKind AKind, TScrollCode ACode, Int
 }
 
 void TqvGridTableController::ScrollHorz(TScrollCode ACode, Integer& APosition) {
-  const Integer page = GetTableViewInfo()->GetScrollableAreaBounds().Width();
+  const Integer page = GetViewInfo()->GetScrollableAreaBounds().Width();
   switch (ACode) {
     case scLineUp: SetLeftPos(FLeftPos - HorzScrollStep); break;
     case scLineDown: SetLeftPos(FLeftPos + HorzScrollStep); break;
@@ -139,7 +140,7 @@ void TqvGridTableController::ScrollVert(TScrollCode ACode, Integer& APosition) {
 void TqvGridTableController::ScrollPageDown() {
   const Integer top = GetTopRecordIndex();
   if (top == -1) return;
-  TqvGridRowsViewInfo* rows = GetTableViewInfo()->GetRowsViewInfo();
+  TqvGridRowsViewInfo* rows = GetViewInfo()->GetRowsViewInfo();
   const Integer step = rows->GetFullyVisibleCount() == 1 ? 1 : GetViewInfo()->GetVisibleRecordCount() - 1;
   SetTopRecordIndex(top + std::max<Integer>(1, step));
 }
@@ -148,7 +149,7 @@ void TqvGridTableController::ScrollPageUp() {
   const Integer top = GetTopRecordIndex();
   if (top == -1) return;
   const bool gridMode = GetDataController()->IsGridMode();
-  const Integer fullyVisible = GetTableViewInfo()->GetRowsViewInfo()->GetFullyVisibleCount();
+  const Integer fullyVisible = GetViewInfo()->GetRowsViewInfo()->GetFullyVisibleCount();
   Integer page;
   if (top == 0) {
     if (!gridMode) return;
@@ -321,7 +322,7 @@ TqvGridColumn* TqvGridTableController::GetPressedColumn() const {
 
 void TqvGridTableController::InvalidateHeaderCell(TqvGridColumn* AColumn) {
   if (!AColumn) return;
-  TqvGridHeaderViewInfo* header = GetTableViewInfo()->GetHeaderViewInfo();
+  TqvGridHeaderViewInfo* header = GetViewInfo()->GetHeaderViewInfo();
   if (TqvGridColumnHeaderViewInfo* cell = header ? header->FindItem(AColumn) : nullptr)
     GetGridView()->GetPainter()->InvalidateRect(cell->GetBounds());
 }
@@ -337,11 +338,10 @@ void TqvGridTableController::SetPressedColumn(TqvGridColumn* AValue) {
 
 void TqvGridTableController::SortByColumn(TqvGridColumn* AColumn, TShiftState AShift) {
   if (!AColumn || !AColumn->CanSort()) return;
-  TqvGridTableView* view = GetTableView();
+  TqvGridTableView* view = GetGridView();
   TAliveToken alive = view->AliveToken();
   {
-    ShowHourglassCursor();
-    TFinally cursor([] { HideHourglassCursor(); });
+    TScreenCursorScope hourglass(Screen, crHourGlass);
     TUpdateScope update(view);
     const TShiftState shift = ShiftKeysHeld(AShift);
     if (shift & ssCtrl) {
@@ -424,7 +424,7 @@ void TqvGridTableController::SetHeaderDragScrollDirection(TqvScrollDirection AVa
 // The zones lie at the sides of the area that scrolls horizontally, header and footer included:
 // a header is dragged along the header.
 void TqvGridTableController::CheckHeaderDragScroll(TPoint P) {
-  const TRect area = GetTableViewInfo()->GetHScrollAreaBounds();
+  const TRect area = GetViewInfo()->GetHScrollAreaBounds();
   TqvScrollDirection direction = sdNone;
   if (area.Contains(P)) {
     if (P.X < area.Left + DragScrollZone)
@@ -458,7 +458,7 @@ void TqvGridTableController::ScrollForDrag(TqvScrollDirection ADirection) {
 TqvScrollDirection TqvGridTableController::GetDragScrollDirection(Integer X, Integer Y) {
   const TqvScrollDirection direction = inherited::GetDragScrollDirection(X, Y);
   if (direction != sdNone) return direction;
-  const TRect area = GetTableViewInfo()->GetScrollableAreaBounds();
+  const TRect area = GetViewInfo()->GetScrollableAreaBounds();
   if (!area.Contains(TPoint{X, Y})) return sdNone;
   if (X < area.Left + DragScrollZone) return sdLeft;
   if (X >= area.Right - DragScrollZone) return sdRight;

@@ -52,7 +52,7 @@ TRect TqvGridFooterCellViewInfo::GetTextAreaBounds() { return GetLookAndFeelPain
 TqvGridHitTestClass TqvGridFooterCellViewInfo::GetHitTestClass() { return GetFooter()->GetCellHitTestClass(); }
 
 bool TqvGridFooterCellViewInfo::HasCustomDraw() {
-  return GetColumn()->HasCustomDrawFooterCell() || GetFooter()->GetViewInfo()->GetTableView()->HasCustomDrawFooterCell();
+  return GetColumn()->HasCustomDrawFooterCell() || GetFooter()->GetViewInfo()->GetGridView()->HasCustomDrawFooterCell();
 }
 
 bool TqvGridFooterCellViewInfo::CustomDraw(TqvCanvas* ACanvas) {
@@ -60,7 +60,7 @@ bool TqvGridFooterCellViewInfo::CustomDraw(TqvCanvas* ACanvas) {
   bool done = false;
   GetColumn()->DoCustomDrawFooterCell(ACanvas, this, done);
   if (!alive) return true;
-  if (!done) GetFooter()->GetViewInfo()->GetTableView()->DoCustomDrawFooterCell(ACanvas, this, done);
+  if (!done) GetFooter()->GetViewInfo()->GetGridView()->DoCustomDrawFooterCell(ACanvas, this, done);
   return done;
 }
 
@@ -69,14 +69,14 @@ TqvGridCellPainterClass TqvGridFooterCellViewInfo::GetPainterClass() { return &T
 // ---------------------------------------------------------------------------------------------
 // Footer
 
-bool TqvGridFooterViewInfo::GetVisible() { return GetViewInfo()->GetTableView()->GetOptionsView()->GetFooter(); }
+bool TqvGridFooterViewInfo::GetVisible() { return GetViewInfo()->GetGridView()->GetOptionsView()->GetFooter(); }
 
 TBitmap* TqvGridFooterViewInfo::GetBackgroundBitmap() {
-  return GetViewInfo()->GetTableView()->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbFooter);
+  return GetViewInfo()->GetGridView()->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbFooter);
 }
 
 void TqvGridFooterViewInfo::GetViewParams(TqvGridColumn* AColumn, TqvViewParams& AParams) {
-  GetViewInfo()->GetTableView()->GetStyles()->GetFooterParams(nullptr, AColumn, AParams);
+  GetViewInfo()->GetGridView()->GetStyles()->GetFooterParams(nullptr, AColumn, AParams);
 }
 
 TqvBorders TqvGridFooterViewInfo::GetBorders() { return GetViewInfo()->GetLookAndFeelPainter()->GetFooterBorderSides(); }
@@ -176,7 +176,7 @@ Integer TqvGridRowFooterViewInfo::GetLeftIndent() {
 Integer TqvGridRowFooterViewInfo::CalculateWidth() { return inherited::CalculateWidth() - GetLeftIndent(); }
 
 Integer TqvGridRowFooterViewInfo::GetGroupLevel() {
-  const bool belowExpanded = GetViewInfo()->GetTableView()->GetOptionsView()->GetGroupFooters() == gfVisibleWhenExpanded;
+  const bool belowExpanded = GetViewInfo()->GetGridView()->GetOptionsView()->GetGroupFooters() == gfVisibleWhenExpanded;
   return FRow->GetLevel() - FIndex - (belowExpanded ? 1 : 0);
 }
 

@@ -239,7 +239,7 @@ bool TqvGridColumnHeaderViewInfo::GetMultiLinePainting() {
 }
 
 bool TqvGridColumnHeaderViewInfo::GetShowEndEllipsis() {
-  return FContainer->GetViewInfo()->GetTableView()->GetOptionsView()->GetHeaderEndEllipsis();
+  return FContainer->GetViewInfo()->GetGridView()->GetOptionsView()->GetHeaderEndEllipsis();
 }
 
 bool TqvGridColumnHeaderViewInfo::GetHotTrack() { return GetLookAndFeelPainter()->IsHeaderHotTracked(); }
@@ -269,11 +269,11 @@ TqvGridCellPainterClass TqvGridColumnHeaderViewInfo::GetPainterClass() {
 }
 
 bool TqvGridColumnHeaderViewInfo::HasCustomDraw() {
-  return FColumn->HasCustomDrawHeader() || FContainer->GetViewInfo()->GetTableView()->HasCustomDrawColumnHeader();
+  return FColumn->HasCustomDrawHeader() || FContainer->GetViewInfo()->GetGridView()->HasCustomDrawColumnHeader();
 }
 
 bool TqvGridColumnHeaderViewInfo::CustomDraw(TqvCanvas* ACanvas) {
-  TqvGridTableView* view = FContainer->GetViewInfo()->GetTableView();
+  TqvGridTableView* view = FContainer->GetViewInfo()->GetGridView();
   TAliveToken alive = AliveToken();
   bool done = false;
   FColumn->DoCustomDrawHeader(ACanvas, this, done);
@@ -309,7 +309,7 @@ void TqvGridColumnHeaderViewInfo::StateChanged() {
 }
 
 bool TqvGridColumnHeaderViewInfo::IsPressed() {
-  TqvGridTableController* controller = FContainer->GetViewInfo()->GetTableView()->GetController();
+  TqvGridTableController* controller = FContainer->GetViewInfo()->GetGridView()->GetController();
   return GetState() == gcsPressed || controller->GetPressedColumn() == FColumn;
 }
 
@@ -415,12 +415,12 @@ void TqvGridHeaderViewInfo::BeforeCalculate() {
   FColumnWidthsCalculated = false;
 }
 
-bool TqvGridHeaderViewInfo::GetVisible() { return GetViewInfo()->GetTableView()->GetOptionsView()->GetHeader(); }
+bool TqvGridHeaderViewInfo::GetVisible() { return GetViewInfo()->GetGridView()->GetOptionsView()->GetHeader(); }
 
-Integer TqvGridHeaderViewInfo::GetCount() { return GetViewInfo()->GetTableView()->GetVisibleColumnCount(); }
+Integer TqvGridHeaderViewInfo::GetCount() { return GetViewInfo()->GetGridView()->GetVisibleColumnCount(); }
 
 TqvGridColumn* TqvGridHeaderViewInfo::GetColumn(Integer AIndex) {
-  return GetViewInfo()->GetTableView()->GetVisibleColumn(AIndex);
+  return GetViewInfo()->GetGridView()->GetVisibleColumn(AIndex);
 }
 
 TqvGridColumnHeaderViewInfo* TqvGridHeaderViewInfo::GetItem(Integer AIndex) {
@@ -459,14 +459,14 @@ TqvBorders TqvGridHeaderViewInfo::GetItemBorders(TqvGridColumn* AColumn) {
 }
 
 void TqvGridHeaderViewInfo::GetViewParams(TqvGridColumn* AColumn, TqvViewParams& AParams) {
-  GetViewInfo()->GetTableView()->GetStyles()->GetHeaderParams(AColumn, AParams);
+  GetViewInfo()->GetGridView()->GetStyles()->GetHeaderParams(AColumn, AParams);
 }
 
-bool TqvGridHeaderViewInfo::IsAutoWidth() { return GetViewInfo()->GetTableView()->GetOptionsView()->GetColumnAutoWidth(); }
+bool TqvGridHeaderViewInfo::IsAutoWidth() { return GetViewInfo()->GetGridView()->GetOptionsView()->GetColumnAutoWidth(); }
 
-bool TqvGridHeaderViewInfo::GetAutoHeight() { return GetViewInfo()->GetTableView()->GetOptionsView()->GetHeaderAutoHeight(); }
+bool TqvGridHeaderViewInfo::GetAutoHeight() { return GetViewInfo()->GetGridView()->GetOptionsView()->GetHeaderAutoHeight(); }
 
-bool TqvGridHeaderViewInfo::IsHeightAssigned() { return GetViewInfo()->GetTableView()->GetOptionsView()->GetHeaderHeight() != 0; }
+bool TqvGridHeaderViewInfo::IsHeightAssigned() { return GetViewInfo()->GetGridView()->GetOptionsView()->GetHeaderHeight() != 0; }
 
 // The client is shared out in proportion to the columns' widths; fixed columns keep theirs.
 void TqvGridHeaderViewInfo::CalculateAutoWidths() {
@@ -484,7 +484,7 @@ void TqvGridHeaderViewInfo::CalculateColumnWidths() {
 
 // An assigned height; else the highest caption; else a line of the header font.
 Integer TqvGridHeaderViewInfo::CalculateItemHeight() {
-  if (IsHeightAssigned()) return GetViewInfo()->GetTableView()->GetOptionsView()->GetHeaderHeight();
+  if (IsHeightAssigned()) return GetViewInfo()->GetGridView()->GetOptionsView()->GetHeaderHeight();
   Integer height = 0;
   for (Integer i = 0; i < GetCount(); ++i) height = std::max(height, GetItem(i)->CalculateHeight());
   if (height != 0) return height;
@@ -557,7 +557,7 @@ TRect TqvGridHeaderViewInfo::GetZoneArrowsPlace(Integer AZone) {
 }
 
 void TqvGridHeaderViewInfo::AssignColumnWidths() {
-  TqvGridTableView* view = GetViewInfo()->GetTableView();
+  TqvGridTableView* view = GetViewInfo()->GetGridView();
   TUpdateScope update(view);
   for (Integer i = 0; i < GetCount(); ++i) GetColumn(i)->SetWidth(GetItem(i)->GetRealWidth());
 }
@@ -585,7 +585,7 @@ TOwned<TqvCustomGridHitTest> TqvGridHeaderViewInfo::GetHitTest(TPoint P) {
 }
 
 TBitmap* TqvGridHeaderViewInfo::GetBackgroundBitmap() {
-  return GetViewInfo()->GetTableView()->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbHeader);
+  return GetViewInfo()->GetGridView()->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbHeader);
 }
 
 bool TqvGridHeaderViewInfo::DrawBackground(TqvCanvas* ACanvas, const TRect& R) {
@@ -663,7 +663,7 @@ void TqvGridHeaderPainter::DrawItems() {
 }
 
 void TqvGridTablePainter::DrawHeader() {
-  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
+  auto* viewInfo = GetViewInfo();
   TqvGridHeaderViewInfo* header = viewInfo->GetHeaderViewInfo();
   if (!header || header->GetHeight() == 0) return;
   TqvGridHeaderPainter(GetCanvas(), header).Paint();

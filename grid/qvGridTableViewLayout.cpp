@@ -19,12 +19,14 @@ const char* const TextLineSample = "Qq";
 // ---------------------------------------------------------------------------------------------
 // Rows
 
-TqvGridTableView* TqvGridRowsViewInfo::GetTableView() const {
-  return static_cast<TqvGridTableView*>(GetViewInfo()->GetGridView());
+TqvGridTableView* TqvGridRowsViewInfo::GetGridView() const { return GetViewInfo()->GetGridView(); }
+
+TqvGridTableViewInfo* TqvGridRowsViewInfo::GetViewInfo() const {
+  return static_cast<TqvGridTableViewInfo*>(inherited::GetViewInfo());
 }
 
 Integer TqvGridRowsViewInfo::AdjustRecordHeight(Integer AHeight) {
-  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
+  auto* viewInfo = GetViewInfo();
   return viewInfo->HasHorzGridLines() ? AHeight + viewInfo->GetGridLineWidth() : AHeight;
 }
 
@@ -34,7 +36,7 @@ void TqvGridRowsViewInfo::CalculateConsts() {
 }
 
 Integer TqvGridRowsViewInfo::CalculateDataRowHeight() {
-  TqvGridTableView* view = GetTableView();
+  TqvGridTableView* view = GetGridView();
   if (IsDataRowHeightAssigned()) return view->GetOptionsView()->GetDataRowHeight();
   TqvCanvas* canvas = GetViewInfo()->GetCanvas();
   Integer height = 0;
@@ -47,13 +49,13 @@ Integer TqvGridRowsViewInfo::CalculateDataRowHeight() {
   if (view->GetVisibleColumnCount() == 0) {
     TqvViewParams params;
     view->GetStyles()->GetContentParams(nullptr, nullptr, params);
-    height = static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetTextLineHeight(params.Font) + TextLineMargin;
+    height = GetViewInfo()->GetTextLineHeight(params.Font) + TextLineMargin;
   }
   return AdjustRecordHeight(std::max<Integer>(1, height));
 }
 
 Integer TqvGridRowsViewInfo::CalculateGroupRowHeight() {
-  TqvGridTableView* view = GetTableView();
+  TqvGridTableView* view = GetGridView();
   if (const Integer assigned = view->GetOptionsView()->GetGroupRowHeight(); assigned != 0) return assigned;
   TqvViewParams params;
   view->GetStyles()->GetGroupParams(nullptr, 0, params);
@@ -61,29 +63,29 @@ Integer TqvGridRowsViewInfo::CalculateGroupRowHeight() {
 }
 
 Integer TqvGridRowsViewInfo::CalculateRowLineHeight(const TqvViewParams& AParams) {
-  const Integer text = static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetTextLineHeight(AParams.Font);
+  const Integer text = GetViewInfo()->GetTextLineHeight(AParams.Font);
   const Integer button = GetViewInfo()->GetLookAndFeelPainter()->GetExpandButtonExtent();
   return AdjustRecordHeight(std::max(text, button) + TextLineMargin);
 }
 
 Integer TqvGridRowsViewInfo::GetRecordLeft(Integer) {
-  return FRowsAreaBounds.Left - static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetLeftPos();
+  return FRowsAreaBounds.Left - GetViewInfo()->GetLeftPos();
 }
 
-bool TqvGridRowsViewInfo::CanDataRowSizing() { return GetTableView()->GetOptionsCustomize()->DataRowSizing; }
+bool TqvGridRowsViewInfo::CanDataRowSizing() { return GetGridView()->GetOptionsCustomize()->DataRowSizing; }
 
-bool TqvGridRowsViewInfo::IsDataRowHeightAssigned() { return GetTableView()->GetOptionsView()->GetDataRowHeight() != 0; }
+bool TqvGridRowsViewInfo::IsDataRowHeightAssigned() { return GetGridView()->GetOptionsView()->GetDataRowHeight() != 0; }
 
 Integer TqvGridRowsViewInfo::GetRowHeight() { return GetSeparatorWidth() + FDataRowHeight; }
 
-Integer TqvGridRowsViewInfo::GetDataWidth() { return static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetDataWidth(); }
+Integer TqvGridRowsViewInfo::GetDataWidth() { return GetViewInfo()->GetDataWidth(); }
 
-Integer TqvGridRowsViewInfo::GetSeparatorWidth() { return GetTableView()->GetOptionsView()->GetRowSeparatorWidth(); }
+Integer TqvGridRowsViewInfo::GetSeparatorWidth() { return GetGridView()->GetOptionsView()->GetRowSeparatorWidth(); }
 
-bool TqvGridRowsViewInfo::GetShowNewItemRow() { return GetTableView()->GetViewData()->GetNewItemRecord() != nullptr; }
+bool TqvGridRowsViewInfo::GetShowNewItemRow() { return GetGridView()->GetViewData()->GetNewItemRecord() != nullptr; }
 
 bool TqvGridRowsViewInfo::HasLastHorzGridLine(TqvCustomGridRowViewInfo* ARow) {
-  TqvGridTableOptionsView* options = GetTableView()->GetOptionsView();
+  TqvGridTableOptionsView* options = GetGridView()->GetOptionsView();
   if (options->GetGridLines() != glVertical) return false;
   return ARow ? ARow->GetSeparatorWidth() == 0 : options->GetRowSeparatorWidth() == 0;
 }
@@ -123,7 +125,7 @@ void TqvGridRowsViewInfo::CalculateNewItemRow() {
   FNewItemRow.reset();
   if (!GetShowNewItemRow()) return;
   FNewItemRow.reset(static_cast<TqvGridNewItemRowViewInfo*>(
-      GetNewItemRowViewInfoClass()->Create(this, GetTableView()->GetViewData()->GetNewItemRecord())));
+      GetNewItemRowViewInfoClass()->Create(this, GetGridView()->GetViewData()->GetNewItemRecord())));
   FNewItemRow->CalculateAt(GetRecordLeft(-1), FRowsAreaBounds.Top);
   FRowsAreaBounds.Top = FNewItemRow->GetBounds().Bottom;
 }
@@ -181,17 +183,17 @@ void TqvGridRowsViewInfo::OffsetRecord(Integer AIndex, Integer ADistance) {
 // ---------------------------------------------------------------------------------------------
 // Table layout object
 
-TqvGridTableView* TqvGridTableViewInfo::GetTableView() const { return static_cast<TqvGridTableView*>(GetGridView()); }
+TqvGridTableView* TqvGridTableViewInfo::GetGridView() const { return static_cast<TqvGridTableView*>(inherited::GetGridView()); }
 
 Integer TqvGridTableViewInfo::GetLeftPos() const {
-  TqvGridTableController* controller = GetTableView()->GetController();
+  TqvGridTableController* controller = GetGridView()->GetController();
   return controller ? controller->GetLeftPos() : 0;
 }
 
-TColor TqvGridTableViewInfo::GetGridLineColor() { return GetTableView()->GetOptionsView()->GetGridLineColor(); }
+TColor TqvGridTableViewInfo::GetGridLineColor() { return GetGridView()->GetOptionsView()->GetGridLineColor(); }
 
 bool TqvGridTableViewInfo::HasHorzGridLines() {
-  const TqvGridLines lines = GetTableView()->GetOptionsView()->GetGridLines();
+  const TqvGridLines lines = GetGridView()->GetOptionsView()->GetGridLines();
   return lines == glBoth || lines == glHorizontal;
 }
 
@@ -201,7 +203,7 @@ Integer TqvGridTableViewInfo::GetTextLineHeight(TFont* AFont) {
 }
 
 TqvBorders TqvGridTableViewInfo::GetCellBorders(bool AIsRight, bool /*AIsBottom*/) {
-  switch (GetTableView()->GetOptionsView()->GetGridLines()) {
+  switch (GetGridView()->GetOptionsView()->GetGridLines()) {
     case glBoth:
       return qvBorder(bRight) | qvBorder(bBottom);
     case glVertical:
@@ -234,7 +236,7 @@ TqvGridHeaderViewInfo* TqvGridTableViewInfo::GetHeaderViewInfo() const {
 
 // The header's cells, or without a header part the indents and the visible columns.
 Integer TqvGridTableViewInfo::GetDataWidth() {
-  TqvGridTableView* view = GetTableView();
+  TqvGridTableView* view = GetGridView();
   if (TqvGridHeaderViewInfo* header = GetHeaderViewInfo(); header && header->GetCount() > 0)
     return header->CalculateWidth();
   if (view->GetOptionsView()->GetColumnAutoWidth()) return GetClientWidth();
@@ -312,7 +314,7 @@ Integer TqvGridTableViewInfo::GetScrollablePartHeight(TqvGridPartAlignment AAlig
 }
 
 Integer TqvGridTableViewInfo::GetIndicatorWidth() {
-  TqvGridTableOptionsView* options = GetTableView()->GetOptionsView();
+  TqvGridTableOptionsView* options = GetGridView()->GetOptionsView();
   return options->GetIndicator() ? options->GetIndicatorWidth() : 0;
 }
 
@@ -355,14 +357,14 @@ Integer TqvGridTableViewInfo::GetNonRecordsAreaHeight() {
 }
 
 Integer TqvGridTableViewInfo::CalculateVisibleEqualHeightRecordCount() {
-  if (!GetTableView()->IsEqualHeightRecords()) return -1;
+  if (!GetGridView()->IsEqualHeightRecords()) return -1;
   const Integer height = GetBounds().Height() - GetNonRecordsAreaHeight();
   return std::max<Integer>(0, height) / std::max<Integer>(1, GetRowsViewInfo()->GetRowHeight());
 }
 
 Integer TqvGridTableViewInfo::FitHeightToWholeRecords(Integer AHeight, bool AOneMore) {
   const Integer rowHeight = std::max<Integer>(1, GetRowsViewInfo()->GetDataRowHeight());
-  const Integer rowCount = GetTableView()->GetViewData()->GetRowCount() + (AOneMore ? 1 : 0);
+  const Integer rowCount = GetGridView()->GetViewData()->GetRowCount() + (AOneMore ? 1 : 0);
   const Integer count = std::max<Integer>(1, std::min(rowCount, (AHeight - GetNonRecordsAreaHeight()) / rowHeight));
   return GetNonRecordsAreaHeight() + count * rowHeight;
 }

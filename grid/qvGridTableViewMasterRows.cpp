@@ -15,7 +15,7 @@ Integer TqvGridRowsViewInfo::GetRowMaxHeight(Integer ARowTop) {
 }
 
 Integer TqvGridTableViewInfo::GetLevelIndentsWidth() {
-  TqvGridTableView* view = GetTableView();
+  TqvGridTableView* view = GetGridView();
   return (view->GetGroupedColumnCount() + (view->HasVisibleDetailLevels() ? 1 : 0)) * GetLevelIndent();
 }
 
@@ -23,7 +23,7 @@ void TqvGridTableViewInfo::GetHeight(Integer AMaxHeight, Integer& AHeight, bool&
   TqvGridSite* site = GetSite();
   MainCalculate(Bounds(qvGridSiteParkedLeft, 0, site->GetWidth(), std::max<Integer>(0, AMaxHeight)));
   TqvGridRowsViewInfo* rows = GetRowsViewInfo();
-  const Integer recordCount = GetTableView()->GetViewData()->GetRecordCount();
+  const Integer recordCount = GetGridView()->GetViewData()->GetRecordCount();
   TqvCustomGridRecordViewInfo* last = rows->GetVisibleCount() > 0 ? rows->GetMadeItem(rows->GetVisibleCount() - 1) : nullptr;
   if (recordCount == 0 || !last) {
     // No room for a single row of the records there are: that is not all of the data.
@@ -41,7 +41,7 @@ void TqvGridTableViewInfo::GetHeight(Integer AMaxHeight, Integer& AHeight, bool&
 void TqvGridTableViewInfo::AfterCalculating() {
   inherited::AfterCalculating();
   if (IsInternal() || IsMeasuring()) return;
-  TqvGridTableView* view = GetTableView();
+  TqvGridTableView* view = GetGridView();
   TqvGridLevel* level = view->GetLevel();
   if (!level || !view->HasVisibleDetailLevels()) return;
   TqvGridSite* site = GetSite();
@@ -57,7 +57,7 @@ void TqvGridTableViewInfo::AfterCalculating() {
 }
 
 void TqvGridTableViewInfo::GetWidth(Integer AMaxWidth, Integer& AWidth) {
-  if (GetTableView()->GetOptionsView()->GetColumnAutoWidth())
+  if (GetGridView()->GetOptionsView()->GetColumnAutoWidth())
     AWidth = GetSite()->GetClientWidth();
   else
     AWidth = GetIndicatorWidth() + GetDataWidth();
@@ -68,8 +68,8 @@ void TqvGridTableViewInfo::GetWidth(Integer AMaxWidth, Integer& AWidth) {
 // Controller
 
 bool TqvGridTableController::IsLastDetailPartlyVisible(bool AAlways) {
-  if (!GetTableView()->HasVisibleDetailLevels()) return false;
-  TqvGridRowsViewInfo* rows = GetTableViewInfo()->GetRowsViewInfo();
+  if (!GetGridView()->HasVisibleDetailLevels()) return false;
+  TqvGridRowsViewInfo* rows = GetViewInfo()->GetRowsViewInfo();
   if (!rows) return false;
   const Integer fully = rows->GetFullyVisibleCount();
   if (!AAlways && fully <= 1) return false;

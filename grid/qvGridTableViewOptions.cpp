@@ -27,7 +27,7 @@ TqvGridTableView* GridTableViewOf(const TqvCustomGridOptions* AOptions) {
 TqvGridTableOptionsView::TqvGridTableOptionsView(TqvCustomGridView* AGridView)
     : TqvCustomGridTableOptionsView(AGridView), FNewItemRowInfoText(GetNewItemRowDefaultInfoText()) {}
 
-TqvGridTableView* TqvGridTableOptionsView::GetTableView() const { return GridTableViewOf(this); }
+TqvGridTableView* TqvGridTableOptionsView::GetGridView() const { return GridTableViewOf(this); }
 
 void TqvGridTableOptionsView::Assign(TPersistent* Source) {
   if (auto* source = dynamic_cast<TqvGridTableOptionsView*>(Source)) {
@@ -61,7 +61,7 @@ void TqvGridTableOptionsView::SetGroupFooters(TqvGridGroupFootersMode AValue) { 
 void TqvGridTableOptionsView::SetNewItemRow(bool AValue) {
   if (FNewItemRow == AValue) return;
   FNewItemRow = AValue;
-  TqvGridTableView* view = GetTableView();
+  TqvGridTableView* view = GetGridView();
   if (TqvCustomGridTableViewData* viewData = view->GetViewData()) viewData->CheckNewItemRecord();
   view->GetDataController()->SetNewItemRowEnabled(AValue);
 }
@@ -115,7 +115,7 @@ void TqvGridTableOptionsBehavior::Assign(TPersistent* Source) {
 // ---------------------------------------------------------------------------------------------
 // Preview
 
-TqvGridTableView* TqvGridPreview::GetTableView() const { return GridTableViewOf(this); }
+TqvGridTableView* TqvGridPreview::GetGridView() const { return GridTableViewOf(this); }
 
 void TqvGridPreview::Assign(TPersistent* Source) {
   auto* source = dynamic_cast<TqvGridPreview*>(Source);
@@ -124,7 +124,7 @@ void TqvGridPreview::Assign(TPersistent* Source) {
     return;
   }
   SetAutoHeight(source->FAutoHeight);
-  TqvGridTableView* view = GetTableView();
+  TqvGridTableView* view = GetGridView();
   TqvGridColumn* column = source->FColumn;
   if (column && view->GetAssigningPattern()) {
     const Integer index = column->GetIndex();
@@ -143,7 +143,7 @@ void TqvGridPreview::Notification(TComponent* AComponent, TOperation AOperation)
 }
 
 void TqvGridPreview::SetColumn(TqvGridColumn* AValue) {
-  TqvGridTableView* view = GetTableView();
+  TqvGridTableView* view = GetGridView();
   if (AValue && AValue->GetGridView() != view) AValue = nullptr;
   if (FColumn == AValue) return;
   TqvGridColumn* previous = FColumn;

@@ -20,7 +20,7 @@ QJ_IMPLEMENT_CLASS(TqvGridFooterPainter)
 
 namespace {
 TBitmap* PartBitmap(TqvGridTableViewInfo* AViewInfo, Integer AIndex) {
-  return AViewInfo->GetTableView()->GetBackgroundBitmaps()->GetBitmap(AIndex);
+  return AViewInfo->GetGridView()->GetBackgroundBitmaps()->GetBitmap(AIndex);
 }
 
 // R tiled with ABitmap, or filled with AColor without one.
@@ -59,6 +59,10 @@ void TqvGridDataCellPainter::DrawBorder(TqvBorder ASide) {
   if (!painter || !painter->AddGridLine(GetViewInfo()->GetBorderBounds(ASide))) inherited::DrawBorder(ASide);
 }
 
+TqvGridTableViewInfo* TqvGridTablePainter::GetViewInfo() const {
+  return static_cast<TqvGridTableViewInfo*>(inherited::GetViewInfo());
+}
+
 bool TqvGridTablePainter::AddGridLine(const TRect& R) {
   if (!FCollectingGridLines) return false;
   FGridLines.push_back(R);
@@ -75,7 +79,7 @@ void TqvGridTablePainter::DrawGridLines() {
     points.push_back(r.Height() == 1 ? TPoint{r.Right, r.Top} : TPoint{r.Left, r.Bottom});
   }
   TqvCanvas* canvas = GetCanvas();
-  canvas->GetPen()->SetColor(static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetGridLineColor());
+  canvas->GetPen()->SetColor(GetViewInfo()->GetGridLineColor());
   canvas->GetPen()->SetWidth(1);
   canvas->GetCanvas()->PolyPolyline(points, counts);
 }
@@ -105,8 +109,8 @@ void TqvGridTablePainter::PaintContent() {
 }
 
 bool TqvGridTablePainter::CanScrollWindow(bool AVertical) {
-  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
-  TqvGridTableView* view = viewInfo->GetTableView();
+  auto* viewInfo = GetViewInfo();
+  TqvGridTableView* view = viewInfo->GetGridView();
   auto hasBitmap = [viewInfo](Integer AIndex) {
     TBitmap* bitmap = PartBitmap(viewInfo, AIndex);
     return bitmap && !bitmap->GetEmpty();
@@ -124,7 +128,7 @@ bool TqvGridTablePainter::CanScrollWindow(bool AVertical) {
 bool TqvGridTablePainter::ScrollRecords(Integer ADelta) {
   TqvGridSite* site = GetSite();
   if (ADelta == 0 || !site || !site->HandleAllocated() || !CanScrollWindow(true)) return false;
-  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
+  auto* viewInfo = GetViewInfo();
   TRect scrollRect, uncovered;
   if (ADelta > 0) viewInfo->GetVScrollRects(ADelta, scrollRect, uncovered);
   viewInfo->DoOffset(ADelta, 0, 0);
@@ -143,7 +147,7 @@ bool TqvGridTablePainter::ScrollRecords(Integer ADelta) {
 bool TqvGridTablePainter::ScrollHorizontally(Integer AShiftX) {
   TqvGridSite* site = GetSite();
   if (AShiftX == 0 || !site || !site->HandleAllocated() || !CanScrollWindow(false)) return false;
-  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
+  auto* viewInfo = GetViewInfo();
   viewInfo->DoOffset(0, AShiftX, 0);
   TRect scrollRect, uncovered;
   viewInfo->GetHScrollRects(AShiftX, scrollRect, uncovered);
@@ -168,7 +172,7 @@ void TqvGridTableView::Offset(Integer ARecordCountDelta, Integer AShiftX, Intege
 // Bands
 
 void TqvGridTablePainter::DrawGroupByBox() {
-  TqvGridGroupByBoxViewInfo* box = static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetGroupByBoxViewInfo();
+  TqvGridGroupByBoxViewInfo* box = GetViewInfo()->GetGroupByBoxViewInfo();
   if (!box || box->GetHeight() == 0) return;
   TqvGridGroupByBoxPainter(GetCanvas(), box).Paint();
   ExcludeFromBackground(box->GetBounds());
@@ -201,7 +205,7 @@ void TqvGridGroupByBoxPainter::DrawConnectors() {
 }
 
 void TqvGridTablePainter::DrawFilterBox() {
-  TqvGridFilterViewInfo* box = static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetFilterViewInfo();
+  TqvGridFilterViewInfo* box = GetViewInfo()->GetFilterViewInfo();
   if (!box || box->GetHeight() == 0) return;
   TqvGridFilterPainter(GetCanvas(), box).Paint();
   ExcludeBand(box->GetBounds());
@@ -249,7 +253,7 @@ void TqvGridFilterCustomizeButtonPainter::DrawContent() {
 }
 
 void TqvGridTablePainter::DrawIndicator() {
-  TqvGridIndicatorViewInfo* indicator = static_cast<TqvGridTableViewInfo*>(GetViewInfo())->GetIndicatorViewInfo();
+  TqvGridIndicatorViewInfo* indicator = GetViewInfo()->GetIndicatorViewInfo();
   if (!indicator || !indicator->GetVisible()) return;
   TqvGridIndicatorPainter(GetCanvas(), indicator).Paint();
   ExcludeBand(indicator->GetBounds());
@@ -323,7 +327,7 @@ void TqvGridIndicatorFooterItemPainter::DrawContent() {
 }
 
 void TqvGridTablePainter::DrawFooter() {
-  auto* viewInfo = static_cast<TqvGridTableViewInfo*>(GetViewInfo());
+  auto* viewInfo = GetViewInfo();
   TqvGridFooterViewInfo* footer = viewInfo->GetFooterViewInfo();
   if (!footer || footer->GetHeight() == 0) return;
   viewInfo->PaintFooter(GetCanvas(), footer);

@@ -40,16 +40,16 @@ TOwned<TqvCustomGridHitTest> MakePartHitTest(TqvGridTableViewInfo* AViewInfo, TP
 // ---------------------------------------------------------------------------------------------
 // Group-by box
 
-bool TqvGridGroupByBoxViewInfo::GetVisible() { return GetViewInfo()->GetTableView()->GetOptionsView()->GetGroupByBox(); }
+bool TqvGridGroupByBoxViewInfo::GetVisible() { return GetViewInfo()->GetGridView()->GetOptionsView()->GetGroupByBox(); }
 
-Integer TqvGridGroupByBoxViewInfo::GetCount() { return GetViewInfo()->GetTableView()->GetGroupedColumnCount(); }
+Integer TqvGridGroupByBoxViewInfo::GetCount() { return GetViewInfo()->GetGridView()->GetGroupedColumnCount(); }
 
 TqvGridColumn* TqvGridGroupByBoxViewInfo::GetColumn(Integer AIndex) {
-  return GetViewInfo()->GetTableView()->GetGroupedColumn(AIndex);
+  return GetViewInfo()->GetGridView()->GetGroupedColumn(AIndex);
 }
 
 void TqvGridGroupByBoxViewInfo::GetViewParams(TqvGridColumn* AColumn, TqvViewParams& AParams) {
-  TqvGridTableViewStyles* styles = GetViewInfo()->GetTableView()->GetStyles();
+  TqvGridTableViewStyles* styles = GetViewInfo()->GetGridView()->GetStyles();
   if (AColumn)
     styles->GetHeaderParams(AColumn, AParams);
   else
@@ -108,7 +108,7 @@ TOwned<TqvCustomGridHitTest> TqvGridGroupByBoxViewInfo::GetHitTest(TPoint P) {
 }
 
 TBitmap* TqvGridGroupByBoxViewInfo::GetBackgroundBitmap() {
-  return GetViewInfo()->GetTableView()->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbGroupByBox);
+  return GetViewInfo()->GetGridView()->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbGroupByBox);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -155,7 +155,7 @@ void TqvGridFilterActivateButtonViewInfo::Click() {
 }
 
 bool TqvGridFilterCustomizeButtonViewInfo::GetVisible() {
-  return GetFilterBox()->GetViewInfo()->GetTableView()->GetFiltering()->GetCustomizeDialog();
+  return GetFilterBox()->GetViewInfo()->GetGridView()->GetFiltering()->GetCustomizeDialog();
 }
 
 String TqvGridFilterCustomizeButtonViewInfo::GetText() { return LoadResString(&sqvGridFilterCustomizeButtonCaption); }
@@ -172,7 +172,7 @@ TSize TqvGridFilterCustomizeButtonViewInfo::GetSize() {
 }
 
 void TqvGridFilterCustomizeButtonViewInfo::Click() {
-  GetFilterBox()->GetViewInfo()->GetTableView()->GetFiltering()->RunCustomizeDialog(nullptr);
+  GetFilterBox()->GetViewInfo()->GetGridView()->GetFiltering()->RunCustomizeDialog(nullptr);
 }
 
 TqvGridFilterButtonsViewInfo::TqvGridFilterButtonsViewInfo(TqvGridFilterViewInfo* AFilterBox)
@@ -237,7 +237,7 @@ TqvGridFilterButtonsViewInfoClass TqvGridFilterViewInfo::GetButtonsViewInfoClass
 TqvDataFilterCriteria* TqvGridFilterViewInfo::GetFilter() const { return GetViewInfo()->GetDataController()->GetFilter(); }
 
 bool TqvGridFilterViewInfo::GetVisible() {
-  switch (GetViewInfo()->GetTableView()->GetFiltering()->GetVisible()) {
+  switch (GetViewInfo()->GetGridView()->GetFiltering()->GetVisible()) {
     case fvAlways:
       return true;
     case fvNonEmpty:
@@ -249,7 +249,7 @@ bool TqvGridFilterViewInfo::GetVisible() {
 }
 
 void TqvGridFilterViewInfo::GetViewParams(TqvViewParams& AParams) {
-  GetViewInfo()->GetTableView()->GetStyles()->GetViewParams(TqvGridTableViewStyles::vsFilterBox, nullptr, nullptr,
+  GetViewInfo()->GetGridView()->GetStyles()->GetViewParams(TqvGridTableViewStyles::vsFilterBox, nullptr, nullptr,
                                                             AParams);
 }
 
@@ -282,7 +282,7 @@ TOwned<TqvCustomGridHitTest> TqvGridFilterViewInfo::GetHitTest(TPoint P) {
 // ---------------------------------------------------------------------------------------------
 // Indicator
 
-bool TqvGridIndicatorViewInfo::GetVisible() { return FViewInfo->GetTableView()->GetOptionsView()->GetIndicator(); }
+bool TqvGridIndicatorViewInfo::GetVisible() { return FViewInfo->GetGridView()->GetOptionsView()->GetIndicator(); }
 
 Integer TqvGridIndicatorViewInfo::GetWidth() { return FViewInfo->GetIndicatorWidth(); }
 
@@ -329,7 +329,7 @@ TqvIndicatorKind TqvGridIndicatorViewInfo::GetRowIndicatorKind(TqvCustomGridRowV
   if (record->IsNewItemRecord()) return indInsert;
   if (record->IsEditing())
     return (FViewInfo->GetDataController()->GetEditState() & dceInsert) ? indInsert : indEdit;
-  const bool multiSelected = FViewInfo->GetTableView()->GetOptionsSelection()->GetMultiSelect() && record->GetSelected();
+  const bool multiSelected = FViewInfo->GetGridView()->GetOptionsSelection()->GetMultiSelect() && record->GetSelected();
   if (record->GetFocused()) return multiSelected ? indMultiArrow : indArrow;
   return multiSelected ? indMultiDot : indNone;
 }
@@ -366,17 +366,17 @@ TqvGridHitTestClass TqvCustomGridIndicatorItemViewInfo::GetHitTestClass() {
 }
 
 void TqvCustomGridIndicatorItemViewInfo::GetViewParams(TqvViewParams& AParams) {
-  FIndicator->GetViewInfo()->GetTableView()->GetStyles()->GetViewParams(TqvGridTableViewStyles::vsIndicator, nullptr,
+  FIndicator->GetViewInfo()->GetGridView()->GetStyles()->GetViewParams(TqvGridTableViewStyles::vsIndicator, nullptr,
                                                                         nullptr, AParams);
 }
 
 bool TqvCustomGridIndicatorItemViewInfo::HasCustomDraw() {
-  return FIndicator->GetViewInfo()->GetTableView()->HasCustomDrawIndicatorCell();
+  return FIndicator->GetViewInfo()->GetGridView()->HasCustomDrawIndicatorCell();
 }
 
 bool TqvCustomGridIndicatorItemViewInfo::CustomDraw(TqvCanvas* ACanvas) {
   bool done = false;
-  FIndicator->GetViewInfo()->GetTableView()->DoCustomDrawIndicatorCell(ACanvas, this, done);
+  FIndicator->GetViewInfo()->GetGridView()->DoCustomDrawIndicatorCell(ACanvas, this, done);
   return done;
 }
 
@@ -404,7 +404,7 @@ TqvGridCellPainterClass TqvGridIndicatorFooterItemViewInfo::GetPainterClass() {
 // Part backgrounds
 
 bool TqvCustomGridPartViewInfo::DoCustomDrawBackground(TqvCanvas* ACanvas) {
-  TqvGridTableView* view = FViewInfo->GetTableView();
+  TqvGridTableView* view = FViewInfo->GetGridView();
   if (!view->HasCustomDrawPartBackground()) return false;
   bool done = false;
   view->DoCustomDrawPartBackground(ACanvas, this, done);
@@ -416,7 +416,7 @@ bool TqvCustomGridPartViewInfo::DoCustomDrawBackground(TqvCanvas* ACanvas) {
 
 // Over the customization form first: it may stand over the site.
 TOwned<TqvCustomGridHitTest> TqvGridTableViewInfo::GetHitTest(TPoint P) {
-  if (TqvGridTableCustomizationForm* form = GetTableView()->GetController()->GetCustomizationForm()) {
+  if (TqvGridTableCustomizationForm* form = GetGridView()->GetController()->GetCustomizationForm()) {
     if (form->GetVisible() && form->GetBoundsRect().Contains(GetSite()->ClientToScreen(P))) {
       TOwned<TqvCustomGridHitTest> hitTest = TqvCustomGridHitTest::Make<TqvGridCustomozationFormHitTest>(P);
       InitHitTest(hitTest.get());

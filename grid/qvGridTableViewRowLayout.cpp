@@ -32,7 +32,7 @@ TqvGridTableViewInfo* TqvCustomGridRowViewInfo::GetTableViewInfo() const {
   return static_cast<TqvGridTableViewInfo*>(GetRecordsViewInfo()->GetViewInfo());
 }
 
-TqvGridTableView* TqvCustomGridRowViewInfo::GetTableView() const { return GetTableViewInfo()->GetTableView(); }
+TqvGridTableView* TqvCustomGridRowViewInfo::GetGridView() const { return GetTableViewInfo()->GetGridView(); }
 
 Integer TqvCustomGridRowViewInfo::CalculateWidth() { return GetRowsViewInfo()->GetDataWidth(); }
 
@@ -52,7 +52,7 @@ bool TqvCustomGridRowViewInfo::ClosesGroupAt(Integer AOffset) {
 }
 
 bool TqvCustomGridRowViewInfo::HasFooter(Integer ALevel) {
-  const TqvGridGroupFootersMode mode = GetTableView()->GetOptionsView()->GetGroupFooters();
+  const TqvGridGroupFootersMode mode = GetGridView()->GetOptionsView()->GetGroupFooters();
   if (mode == gfInvisible) return false;
   const Integer offset = mode == gfAlwaysVisible ? ALevel - 1 : ALevel;
   return offset >= 0 && offset < GetLevel() && ClosesGroupAt(offset);
@@ -68,10 +68,10 @@ TqvGridRowFootersViewInfo* TqvCustomGridRowViewInfo::GetFootersViewInfo() {
 }
 
 Integer TqvCustomGridRowViewInfo::GetSeparatorWidth() {
-  return HasSeparator() ? GetTableView()->GetOptionsView()->GetRowSeparatorWidth() : 0;
+  return HasSeparator() ? GetGridView()->GetOptionsView()->GetRowSeparatorWidth() : 0;
 }
 
-TColor TqvCustomGridRowViewInfo::GetSeparatorColor() { return GetTableView()->GetOptionsView()->GetRowSeparatorColor(); }
+TColor TqvCustomGridRowViewInfo::GetSeparatorColor() { return GetGridView()->GetOptionsView()->GetRowSeparatorColor(); }
 
 bool TqvCustomGridRowViewInfo::HasLastHorzGridLine() {
   TqvCustomGridRecord* record = GetGridRecord();
@@ -113,7 +113,7 @@ TRect TqvCustomGridRowViewInfo::GetRecordContentBounds() {
 }
 
 TRect TqvCustomGridRowViewInfo::GetFocusRectBounds() {
-  const TqvGridLines lines = GetTableView()->GetOptionsView()->GetGridLines();
+  const TqvGridLines lines = GetGridView()->GetOptionsView()->GetGridLines();
   TRect r{GetCellsAreaLeft(), GetBounds().Top, GetBounds().Right, GetBounds().Top + GetContentHeight()};
   if (lines != glNone) --r.Right;
   if (lines == glBoth || lines == glHorizontal) --r.Bottom;
@@ -147,7 +147,7 @@ TRect TqvCustomGridRowViewInfo::GetLevelIndentBounds(Integer ALevel) {
 // group, at the bottom (and the separator's room when no footer takes it).
 TRect TqvCustomGridRowViewInfo::GetLevelIndentBackgroundBounds(Integer ALevel) {
   TRect r = GetLevelIndentBounds(ALevel);
-  const TqvGridLines lines = GetTableView()->GetOptionsView()->GetGridLines();
+  const TqvGridLines lines = GetGridView()->GetOptionsView()->GetGridLines();
   const Integer line = lines == glBoth || lines == glHorizontal ? GetTableViewInfo()->GetGridLineWidth() : 0;
   r.Right -= line;
   if (ClosesGroupAt(GetLevel() - ALevel - 1)) {
@@ -171,7 +171,7 @@ void TqvCustomGridRowPainter::DrawFooters() { GetViewInfo()->GetFootersViewInfo(
 
 void TqvCustomGridRowPainter::DrawIndents() {
   TqvCustomGridRowViewInfo* row = GetViewInfo();
-  TqvGridTableView* view = row->GetTableView();
+  TqvGridTableView* view = row->GetGridView();
   TqvCanvas* canvas = GetCanvas();
   TBitmap* bitmap = view->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbGroup);
   const Integer line = row->GetTableViewInfo()->GetGridLineWidth();
@@ -257,35 +257,35 @@ Integer TqvGridDataRowCellsAreaViewInfo::GetBorderWidth(TqvBorder) {
   return GetRowViewInfo()->GetTableViewInfo()->GetGridLineWidth();
 }
 
-bool TqvGridDataRowCellsAreaViewInfo::HasNoColumns() { return GetRowViewInfo()->GetTableView()->GetVisibleColumnCount() == 0; }
+bool TqvGridDataRowCellsAreaViewInfo::HasNoColumns() { return GetRowViewInfo()->GetGridView()->GetVisibleColumnCount() == 0; }
 
 bool TqvGridDataRowCellsAreaViewInfo::IsAtRowBottom() {
   TqvGridDataRowViewInfo* row = GetRowViewInfo();
-  return !row->HasPreview() || row->GetTableView()->GetPreview()->GetPlace() == ppTop;
+  return !row->HasPreview() || row->GetGridView()->GetPreview()->GetPlace() == ppTop;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Preview line
 
 TqvGridPreview* TqvGridPreviewCellViewInfo::GetPreview() const {
-  return static_cast<TqvGridDataRowViewInfo*>(GetRecordViewInfo())->GetTableView()->GetPreview();
+  return static_cast<TqvGridDataRowViewInfo*>(GetRecordViewInfo())->GetGridView()->GetPreview();
 }
 
 TqvBorders TqvGridPreviewCellViewInfo::GetBorders() {
   auto* row = static_cast<TqvGridDataRowViewInfo*>(GetRecordViewInfo());
-  const bool above = GetPreview()->GetPlace() == ppTop && row->GetTableView()->GetVisibleColumnCount() > 0;
+  const bool above = GetPreview()->GetPlace() == ppTop && row->GetGridView()->GetVisibleColumnCount() > 0;
   const TqvBorders borders = row->GetCellBorders(true, true);
   return above ? borders & ~qvBorder(bBottom) : borders;
 }
 
 TBitmap* TqvGridPreviewCellViewInfo::GetBackgroundBitmap() {
-  TqvGridTableView* view = GetPreview()->GetTableView();
+  TqvGridTableView* view = GetPreview()->GetGridView();
   TBitmap* bitmap = view->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbPreview);
   return bitmap && !bitmap->GetEmpty() ? bitmap : nullptr;
 }
 
 void TqvGridPreviewCellViewInfo::GetViewParams(TqvViewParams& AParams) {
-  GetPreview()->GetTableView()->GetStyles()->GetPreviewParams(GetGridRecord(), GetItem(), AParams);
+  GetPreview()->GetGridView()->GetStyles()->GetPreviewParams(GetGridRecord(), GetItem(), AParams);
 }
 
 Integer TqvGridPreviewCellViewInfo::GetMaxLineCount() { return GetPreview()->GetMaxLineCount(); }
@@ -318,7 +318,7 @@ TqvGridDataRowViewInfo::~TqvGridDataRowViewInfo() = default;
 TqvGridDataCellViewInfo* TqvGridDataRowViewInfo::GetCellViewInfo(Integer AIndex) {
   if (AIndex >= GetCellCount()) FCells.resize(static_cast<size_t>(AIndex) + 1);
   TOwned<TqvGridDataCellViewInfo>& cell = FCells[static_cast<size_t>(AIndex)];
-  if (!cell) cell.reset(GetCellViewInfoClass(AIndex)->Create(this, GetTableView()->GetVisibleColumn(AIndex)));
+  if (!cell) cell.reset(GetCellViewInfoClass(AIndex)->Create(this, GetGridView()->GetVisibleColumn(AIndex)));
   return cell.get();
 }
 
@@ -348,7 +348,7 @@ void TqvGridDataRowViewInfo::CalculateCell(Integer AIndex, Integer ALeft, Intege
 
 // Columns stand side by side from the cells area left, each as wide as the header gives it.
 void TqvGridDataRowViewInfo::CalculateCells() {
-  TqvGridTableView* view = GetTableView();
+  TqvGridTableView* view = GetGridView();
   TqvGridTableViewInfo* viewInfo = GetTableViewInfo();
   Integer x = GetCellsAreaBounds().Left;
   for (Integer i = 0; i < view->GetVisibleColumnCount(); ++i) {
@@ -414,7 +414,7 @@ TqvGridTableDataCellViewInfo* TqvGridDataRowViewInfo::GetCellViewInfoByItem(TqvC
 }
 
 TRect TqvGridDataRowViewInfo::GetCellBoundsForItem(TqvCustomGridTableItem* AItem) {
-  if (AItem && AItem == GetTableView()->GetPreview()->GetColumn()) return GetPreviewBounds();
+  if (AItem && AItem == GetGridView()->GetPreview()->GetColumn()) return GetPreviewBounds();
   TqvGridTableDataCellViewInfo* cell = GetCellViewInfoByItem(AItem);
   return cell ? cell->GetBounds() : TRect();
 }
@@ -445,15 +445,15 @@ bool TqvGridDataRowViewInfo::CanSize() { return GetRowsViewInfo()->CanDataRowSiz
 
 void TqvGridDataRowViewInfo::CheckHeight(Integer& AHeight) {
   const Integer nonData = GetNonDataHeight();
-  AHeight = GetTableView()->GetOptionsView()->CheckDataRowHeight(AHeight - nonData) + nonData;
+  AHeight = GetGridView()->GetOptionsView()->CheckDataRowHeight(AHeight - nonData) + nonData;
 }
 
 void TqvGridDataRowViewInfo::SetHeight(Integer AHeight) {
   if (AHeight == GetSizingHeight()) return;
-  GetTableView()->GetOptionsView()->SetDataRowHeight(AHeight - GetNonDataHeight());
+  GetGridView()->GetOptionsView()->SetDataRowHeight(AHeight - GetNonDataHeight());
 }
 
-bool TqvGridDataRowViewInfo::HasPreview() { return GetTableView()->GetPreview()->IsActive(); }
+bool TqvGridDataRowViewInfo::HasPreview() { return GetGridView()->GetPreview()->IsActive(); }
 
 TqvBorders TqvGridDataRowViewInfo::GetCellBorders(bool AIsRight, bool AIsBottom) {
   return GetTableViewInfo()->GetCellBorders(AIsRight, AIsBottom);
@@ -462,7 +462,7 @@ TqvBorders TqvGridDataRowViewInfo::GetCellBorders(bool AIsRight, bool AIsBottom)
 TRect TqvGridDataRowViewInfo::GetCellsAreaBounds() {
   TRect r{GetCellsAreaLeft(), GetBounds().Top, GetCellsAreaLeft() + GetCellsAreaWidth(),
           GetBounds().Top + GetContentHeight()};
-  if (GetTableView()->GetPreview()->GetPlace() == ppTop)
+  if (GetGridView()->GetPreview()->GetPlace() == ppTop)
     r.Top += GetPreviewHeight();
   else
     r.Bottom -= GetPreviewHeight();
@@ -471,7 +471,7 @@ TRect TqvGridDataRowViewInfo::GetCellsAreaBounds() {
 
 TRect TqvGridDataRowViewInfo::GetPreviewBounds() {
   const TRect cells = GetCellsAreaBounds();
-  const Integer top = GetTableView()->GetPreview()->GetPlace() == ppTop ? GetBounds().Top : cells.Bottom;
+  const Integer top = GetGridView()->GetPreview()->GetPlace() == ppTop ? GetBounds().Top : cells.Bottom;
   return TRect{cells.Left, top, cells.Left + GetCellsAreaWidth(), top + GetPreviewHeight()};
 }
 
@@ -483,7 +483,7 @@ Integer TqvGridDataRowViewInfo::GetPreviewHeight() {
 // With AutoHeight the text of the record's preview column wrapped in the line's width, at most
 // MaxLineCount lines; without it MaxLineCount lines. The grid line comes on top of a height.
 Integer TqvGridDataRowViewInfo::CalculatePreviewHeight() {
-  TqvGridTableView* view = GetTableView();
+  TqvGridTableView* view = GetGridView();
   TqvGridPreview* preview = view->GetPreview();
   TqvGridTableViewInfo* viewInfo = GetTableViewInfo();
   TqvCustomGridRecord* record = GetGridRecord();
@@ -512,22 +512,22 @@ Integer TqvGridNewItemRowViewInfo::CalculateHeight() {
 }
 
 Integer TqvGridNewItemRowViewInfo::GetBottomPartHeight() {
-  return inherited::GetBottomPartHeight() + GetTableView()->GetOptionsView()->GetNewItemRowSeparatorWidth();
+  return inherited::GetBottomPartHeight() + GetGridView()->GetOptionsView()->GetNewItemRowSeparatorWidth();
 }
 
 TRect TqvGridNewItemRowViewInfo::GetSeparatorBounds() {
   TRect r = GetBounds();
-  r.Top = r.Bottom - GetTableView()->GetOptionsView()->GetNewItemRowSeparatorWidth();
+  r.Top = r.Bottom - GetGridView()->GetOptionsView()->GetNewItemRowSeparatorWidth();
   return r;
 }
 
 TColor TqvGridNewItemRowViewInfo::GetSeparatorColor() {
-  return GetTableView()->GetOptionsView()->GetNewItemRowSeparatorColor();
+  return GetGridView()->GetOptionsView()->GetNewItemRowSeparatorColor();
 }
 
 // The new item row is focused in the data controller, not through a row index of the view.
 bool TqvGridNewItemRowViewInfo::ShowInfoText() {
-  TqvGridTableView* view = GetTableView();
+  TqvGridTableView* view = GetGridView();
   return !(view->GetDataController()->IsNewItemRowFocused() && view->IsFocused());
 }
 
@@ -540,11 +540,11 @@ TRect TqvGridNewItemRowViewInfo::GetInfoTextBounds() {
 }
 
 String TqvGridNewItemRowViewInfo::GetText() {
-  return ShowInfoText() ? GetTableView()->GetOptionsView()->GetNewItemRowInfoText() : String();
+  return ShowInfoText() ? GetGridView()->GetOptionsView()->GetNewItemRowInfoText() : String();
 }
 
 void TqvGridNewItemRowViewInfo::GetViewParams(TqvViewParams& AParams) {
-  GetTableView()->GetStyles()->GetViewParams(TqvGridTableViewStyles::vsNewItemRowInfoText, GetGridRecord(), nullptr,
+  GetGridView()->GetStyles()->GetViewParams(TqvGridTableViewStyles::vsNewItemRowInfoText, GetGridRecord(), nullptr,
                                              AParams);
 }
 
@@ -598,7 +598,7 @@ TqvGridGroupRowViewInfo::TqvGridGroupRowViewInfo(TqvCustomGridRecordsViewInfo* A
 TqvGridGroupRowViewInfo::~TqvGridGroupRowViewInfo() = default;
 
 Integer TqvGridGroupRowViewInfo::CalculateHeight() {
-  TqvGridTableView* view = GetTableView();
+  TqvGridTableView* view = GetGridView();
   Integer height = GetRowsViewInfo()->GetGroupRowHeight();
   if (view->GetOptionsView()->GetCellAutoHeight() && view->GetOptionsView()->GetGroupRowHeight() == 0) {
     TqvViewParams params;
@@ -608,16 +608,16 @@ Integer TqvGridGroupRowViewInfo::CalculateHeight() {
   return height + GetBottomPartHeight();
 }
 
-bool TqvGridGroupRowViewInfo::CanSize() { return GetTableView()->GetOptionsCustomize()->GroupRowSizing; }
+bool TqvGridGroupRowViewInfo::CanSize() { return GetGridView()->GetOptionsCustomize()->GroupRowSizing; }
 
 void TqvGridGroupRowViewInfo::CheckHeight(Integer& AHeight) {
   const Integer nonData = GetNonDataHeight();
-  AHeight = GetTableView()->GetOptionsView()->CheckGroupRowHeight(AHeight - nonData) + nonData;
+  AHeight = GetGridView()->GetOptionsView()->CheckGroupRowHeight(AHeight - nonData) + nonData;
 }
 
 void TqvGridGroupRowViewInfo::SetHeight(Integer AHeight) {
   if (AHeight == GetSizingHeight()) return;
-  GetTableView()->GetOptionsView()->SetGroupRowHeight(AHeight - GetNonDataHeight());
+  GetGridView()->GetOptionsView()->SetGroupRowHeight(AHeight - GetNonDataHeight());
 }
 
 void TqvGridGroupRowViewInfo::CalculateAt(Integer ALeft, Integer ATop) {
@@ -636,7 +636,7 @@ void TqvGridGroupRowViewInfo::BeforeRecalculation() {
 }
 
 TBitmap* TqvGridGroupRowViewInfo::GetBackgroundBitmap() {
-  return GetTableView()->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbGroup);
+  return GetGridView()->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbGroup);
 }
 
 // Worked out from the row alone: the record lays its expand button out before the cell.
@@ -649,7 +649,7 @@ TRect TqvGridGroupRowViewInfo::GetExpandButtonAreaBounds() {
 
 bool TqvGridGroupRowViewInfo::HasFooter(Integer ALevel) {
   if (inherited::HasFooter(ALevel)) return true;
-  return ALevel == 0 && GetTableView()->GetOptionsView()->GetGroupFooters() == gfAlwaysVisible && !GetExpanded();
+  return ALevel == 0 && GetGridView()->GetOptionsView()->GetGroupFooters() == gfAlwaysVisible && !GetExpanded();
 }
 
 TRect TqvGridGroupRowViewInfo::GetSeparatorBounds() {
@@ -673,7 +673,7 @@ void TqvGridGroupRowPainter::DrawContent() {
   const TRect gap = row->GetExpandedGapBounds();
   if (gap.IsEmpty() || DrawBackgroundBitmapRect(GetCanvas(), gap)) return;
   TqvViewParams params;
-  row->GetTableView()->GetStyles()->GetGroupParams(nullptr, row->GetLevel(), params);
+  row->GetGridView()->GetStyles()->GetGroupParams(nullptr, row->GetLevel(), params);
   GetCanvas()->SetBrushColor(params.Color);
   GetCanvas()->FillRect(gap);
 }
@@ -732,11 +732,11 @@ TRect TqvGridGroupCellViewInfo::GetExpandedBottomBorderGap() {
   return r;
 }
 
-bool TqvGridGroupCellViewInfo::HasCustomDraw() { return GetRowViewInfo()->GetTableView()->HasCustomDrawGroupCell(); }
+bool TqvGridGroupCellViewInfo::HasCustomDraw() { return GetRowViewInfo()->GetGridView()->HasCustomDrawGroupCell(); }
 
 bool TqvGridGroupCellViewInfo::CustomDraw(TqvCanvas* ACanvas) {
   bool done = inherited::CustomDraw(ACanvas);
-  if (!done) GetRowViewInfo()->GetTableView()->DoCustomDrawGroupCell(ACanvas, this, done);
+  if (!done) GetRowViewInfo()->GetGridView()->DoCustomDrawGroupCell(ACanvas, this, done);
   return done;
 }
 
@@ -749,7 +749,7 @@ void TqvGridGroupCellPainter::DrawBorders() {
   if (gap.IsEmpty() || DrawBackgroundBitmapRect(GetCanvas(), gap)) return;
   TqvViewParams params;
   TqvGridGroupRowViewInfo* row = cell->GetRowViewInfo();
-  row->GetTableView()->GetStyles()->GetGroupParams(nullptr, row->GetLevel(), params);
+  row->GetGridView()->GetStyles()->GetGroupParams(nullptr, row->GetLevel(), params);
   GetCanvas()->SetBrushColor(params.Color);
   GetCanvas()->FillRect(gap);
 }

@@ -18,7 +18,7 @@ bool IsGroupingLevel(TqvCustomDataController* ADataController, Integer ALevel) {
 }
 }  // namespace
 
-TqvGridTableView* TqvCustomGridRow::GetTableView() const { return static_cast<TqvGridTableView*>(GetGridView()); }
+TqvGridTableView* TqvCustomGridRow::GetGridView() const { return static_cast<TqvGridTableView*>(inherited::GetGridView()); }
 
 // ---------------------------------------------------------------------------------------------
 // Group rows
@@ -34,7 +34,7 @@ void TqvGridGroupRow::Expand(bool ARecurse) {
 bool TqvGridGroupRow::IsGroupLevel() { return IsGroupingLevel(GetDataController(), GetLevel()); }
 
 String TqvGridGroupRow::GetGroupRowText() {
-  TqvGridColumn* column = GetTableView()->GetGroupedColumn(GetLevel());
+  TqvGridColumn* column = GetGridView()->GetGroupedColumn(GetLevel());
   String text = Format("%s : %s", {column ? column->GetCaption() : String(), GetDisplayText(-1)});
   const String summary = GetDataController()->GetSummary()->GetGroupSummaryDisplayText(GetIndex());
   if (!summary.empty()) text += " " + summary;
@@ -54,13 +54,13 @@ bool TqvGridMasterDataRow::HasChildren() {
 }
 
 bool TqvGridMasterDataRow::GetExpandable() {
-  return GetTableView()->GetOptionsView()->GetExpandButtonsForEmptyDetails() || HasChildren() || GetExpanded();
+  return GetGridView()->GetOptionsView()->GetExpandButtonsForEmptyDetails() || HasChildren() || GetExpanded();
 }
 
 bool TqvGridMasterDataRow::GetExpanded() { return GetDataController()->GetDetailExpanded(GetRecordIndex()); }
 
 bool TqvGridMasterDataRow::ExpandOnDblClick() {
-  return inherited::ExpandOnDblClick() && GetTableView()->GetOptionsBehavior()->ExpandMasterRowOnDblClick;
+  return inherited::ExpandOnDblClick() && GetGridView()->GetOptionsBehavior()->ExpandMasterRowOnDblClick;
 }
 
 namespace {
@@ -187,7 +187,7 @@ TqvCustomGridRecord* TqvGridMasterDataRow::GetLastFocusableChildOf(bool ARecursi
 // ---------------------------------------------------------------------------------------------
 // View data
 
-TqvGridTableView* TqvGridViewData::GetTableView() const { return static_cast<TqvGridTableView*>(GetGridView()); }
+TqvGridTableView* TqvGridViewData::GetGridView() const { return static_cast<TqvGridTableView*>(inherited::GetGridView()); }
 
 TqvCustomGridRecordClass TqvGridViewData::GetRecordClass(const TqvRowInfo& ARowInfo) {
   if (IsGroupingLevel(GetGridView()->GetDataController(), ARowInfo.Level)) return &TqvGridGroupRow::StaticClass();
@@ -195,4 +195,4 @@ TqvCustomGridRecordClass TqvGridViewData::GetRecordClass(const TqvRowInfo& ARowI
   return &TqvGridDataRow::StaticClass();
 }
 
-bool TqvGridViewData::HasNewItemRecord() { return GetTableView()->GetOptionsView()->GetNewItemRow(); }
+bool TqvGridViewData::HasNewItemRecord() { return GetGridView()->GetOptionsView()->GetNewItemRow(); }

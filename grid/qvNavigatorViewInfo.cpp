@@ -15,6 +15,7 @@
 #include "platform/forms/ImgList.h"
 #include "platform/os/Gdi.h"
 #include "platform/os/Theme.h"
+#include "platform/rtl/Scopes.h"
 
 QJ_IMPLEMENT_CLASS(TqvNavigatorButtonViewInfo)
 QJ_IMPLEMENT_CLASS(TqvNavigatorViewInfo)
@@ -430,12 +431,8 @@ void TqvNavigatorViewInfo::PressTimerTick() {
   if (!button || button != FHotButton || !button->Enabled) return;
   const Integer index = button->Button->GetIndex();
   if (index != nbPrior && index != nbNext) return;
-  try {
-    button->Button->Click();
-  } catch (...) {
-    StopPressTimer();
-    throw;
-  }
+  TRollback stop([this] { StopPressTimer(); });
+  button->Button->Click();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "platform/forms/Controls.h"
 #include "platform/os/WinDialogs.h"
+#include "platform/rtl/Scopes.h"
 
 class THintWindow;
 class TMonitor;
@@ -465,6 +466,11 @@ class TScreen : public TComponent {
   std::vector<TOwned<TMonitor>> FMonitors;
   TOwned<TFont> FHintFont, FIconFont, FMenuFont;
 };
+
+// The screen's cursor set for a block (the hourglass while a long operation runs).
+//
+//   TScreenCursorScope hourglass(Screen, crHourGlass);
+using TScreenCursorScope = TPropertyScope<&TScreen::GetCursor, &TScreen::SetCursor>;
 
 class TMouse : public TObject {
   QJ_CLASS(TMouse, TObject)

@@ -4,17 +4,20 @@
 //   TLockSwitchScope  an object's Lock(bool) switched on for the block
 //   TCancellableUpdateScope  BeginUpdate, then EndUpdate, or CancelUpdate when the block failed
 //   TValueScope       a variable set for the block, its old value put back
+//   TPropertyScope    a property set through its setter for the block, its old value put back
 //   TCounterScope     a lock or depth count raised for the block
 //   TFinally          any action at the end of the block
+//   TRollback         an undo that runs only when an exception of the block leaves it
 //
-// Every scope undoes at the end of its block, also when an exception leaves it. An undo that
-// raises (an OnChange handler inside EndUpdate) behaves like the block's last statement: its
-// error reaches the caller. Only while an exception of the block itself unwinds does the undo's
-// error give way to the one in flight, since a destructor cannot raise a second one then.
+// Every scope but TRollback undoes at the end of its block, also when an exception leaves it.
+// An undo that raises (an OnChange handler inside EndUpdate) behaves like the block's last
+// statement: its error reaches the caller. Only while an exception of the block itself unwinds
+// does the undo's error give way to the one in flight, since a destructor cannot raise a second
+// one then.
 //
 // Code that calls out (events, notifications) may see the object die inside the block. An update
-// bracket on an object with AliveToken() (every component) then leaves it alone at the end; a
-// value or counter scope does so when given the owner's alive token.
+// bracket or a property scope on an object with AliveToken() (every component) then leaves it
+// alone at the end; a value, counter or property scope does so when given the owner's alive token.
 //
 // Scopes live on the stack: they neither copy nor move.
 #pragma once
@@ -93,6 +96,21 @@ void EndOrCancelUpdate(T* ATarget, bool ACompleted) {
     ATarget->CancelUpdate();
 }
 
+// The class a member pointer belongs to.
+template <class M>
+struct TMemberClass;
+template <class C, class M>
+struct TMemberClass<M C::*> {
+  using Type = C;
+};
+
+// The object a getter and setter pair work on: the more derived of their classes.
+template <auto Get, auto Set>
+using TPropertyObject =
+    std::conditional_t<std::is_base_of_v<typename TMemberClass<decltype(Get)>::Type,
+                                         typename TMemberClass<decltype(Set)>::Type>,
+                       typename TMemberClass<decltype(Set)>::Type, typename TMemberClass<decltype(Get)>::Type>;
+
 }  // namespace ScopesDetail
 
 // Holds an object in update mode (or any Begin/End pair) for a block. Begin and End are member
@@ -167,6 +185,35 @@ class TValueScope {
   TScopeOwner FOwner;
 };
 
+// Sets a property through its setter for a block and gives the setter the value the getter
+// answered before at the end. An object with AliveToken() (every component) is left alone once it
+// died in the block; for any other, give the alive token of the owner it dies with.
+//
+//   TPropertyScope<&TScreen::GetCursor, &TScreen::SetCursor> hourglass(Screen, crHourGlass);
+template <auto Get, auto Set>
+class TPropertyScope : TScopeEnd {
+ public:
+  using TObjectType = ScopesDetail::TPropertyObject<Get, Set>;
+  using TValue = std::remove_cvref_t<std::invoke_result_t<decltype(Get), TObjectType*>>;
+
+  TPropertyScope(TObjectType* ATarget, TValue AValue) : FTarget(ATarget), FOld((ATarget->*Get)()) {
+    if constexpr (requires(TObjectType* t) { t->AliveToken(); }) FOwner = TScopeOwner(FTarget->AliveToken());
+    (FTarget->*Set)(std::move(AValue));
+  }
+  TPropertyScope(TObjectType* ATarget, TValue AValue, TAliveToken AOwnerAlive)
+      : FTarget(ATarget), FOld((ATarget->*Get)()), FOwner(std::move(AOwnerAlive)) {
+    (FTarget->*Set)(std::move(AValue));
+  }
+  ~TPropertyScope() noexcept(false) {
+    if (FOwner.Alive()) Finish([this] { (FTarget->*Set)(std::move(FOld)); });
+  }
+
+ private:
+  TObjectType* FTarget;
+  TValue FOld;
+  TScopeOwner FOwner;
+};
+
 // Raises a lock or depth count for a block and lowers it at the end. Given the alive token of the
 // count's owner, it lowers nothing once the owner is gone.
 //
@@ -199,4 +246,21 @@ class TFinally : TScopeEnd {
 
  private:
   F FAction;
+};
+
+// Runs an undo when an exception raised in the block leaves it; a block that completes keeps
+// what it did. The undo's own error gives way to the block's. The undo checks for itself
+// whatever it touches that may have died in the block.
+//
+//   TRollback forget([this] { FEditingItem = nullptr; });
+template <class F>
+class TRollback : TScopeEnd {
+ public:
+  explicit TRollback(F AUndo) : FUndo(std::move(AUndo)) {}
+  ~TRollback() {
+    if (Unwinding()) Finish(FUndo);
+  }
+
+ private:
+  F FUndo;
 };

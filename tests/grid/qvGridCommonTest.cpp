@@ -2,6 +2,8 @@
 // value, both ways, with malformed values.
 #include "core/qvFilter.h"
 #include "qvGridTestSupport.h"
+#include "support/CaseNames.h"
+#include "support/ResourceTexts.h"
 
 namespace {
 
@@ -95,6 +97,57 @@ TEST_P(BooleanMalformed, RaisesNamingTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GridConversion, BooleanMalformed, ::testing::Values("1", "", "yes", " true", "TRUE "));
+
+// ---------------------------------------------------------------------------------------------
+// Stored integer and Boolean values
+
+TEST(GridConversion, StoredValuesConvertAsTheVariantDoes) {
+  EXPECT_EQ(StoredInteger("Width", Variant(String("42"))), 42);
+  EXPECT_EQ(StoredInteger("Width", Variant(7)), 7);
+  EXPECT_TRUE(StoredBoolean("Visible", Variant(String("True"))));
+  EXPECT_FALSE(StoredBoolean("Visible", Variant(false)));
+}
+
+struct TStoredValueCase {
+  const char* Name;
+  void (*Convert)(const String& AName, const Variant& AValue);
+  const char* Value;
+};
+
+std::ostream& operator<<(std::ostream& os, const TStoredValueCase& c) { return os << c.Name; }
+
+const TStoredValueCase kBadStoredValueCases[] = {
+    {"integer from a word", [](const String& AName, const Variant& AValue) { StoredInteger(AName, AValue); }, "wide"},
+    {"integer from an empty text", [](const String& AName, const Variant& AValue) { StoredInteger(AName, AValue); },
+     ""},
+    {"Boolean from a word", [](const String& AName, const Variant& AValue) { StoredBoolean(AName, AValue); },
+     "maybe"},
+};
+
+class StoredValueMalformed : public ::testing::TestWithParam<TStoredValueCase> {
+ protected:
+  String MessageOf() const {
+    try {
+      GetParam().Convert("Width", Variant(String(GetParam().Value)));
+    } catch (const EPropertyConvertError& e) {
+      return e.Message();
+    }
+    ADD_FAILURE() << "converted";
+    return {};
+  }
+};
+
+TEST_P(StoredValueMalformed, RaisesNamingTheValueAndTheProperty) {
+  EXPECT_EQ(MessageOf(), String("The value \"") + GetParam().Value + "\" cannot be given to Width");
+}
+
+TEST_P(StoredValueMalformed, RaisesTheHostsText) {
+  TResourceTextScope texts{{&sqvGridStoredValueError, "%s: Width? (%s)"}};
+  EXPECT_EQ(MessageOf(), String(GetParam().Value) + ": Width? (Width)");
+}
+
+INSTANTIATE_TEST_SUITE_P(GridConversion, StoredValueMalformed, ::testing::ValuesIn(kBadStoredValueCases),
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Set text

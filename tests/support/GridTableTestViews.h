@@ -305,7 +305,7 @@ class TTestCellRecordViewInfo : public TTestRecordViewInfo {
  private:
   void MakeCells() {
     if (!FCells.empty() || !GetGridRecord() || !GetGridRecord()->HasCells()) return;
-    TqvCustomGridTableView* view = GetTableView();
+    TqvCustomGridTableView* view = GetGridView();
     for (Integer i = 0; i < view->GetVisibleItemCount(); ++i)
       FCells.emplace_back(TqvGridTableDataCellViewInfo::StaticClass().Create(this, view->GetVisibleItem(i)));
   }

@@ -13,8 +13,9 @@ namespace {
 using ScopeLog = std::vector<String>;
 
 // A component with the bracket shapes scopes meet: an update pair that may be cancelled, a pair
-// whose end learns whether the block completed, a Lock(bool) switch. Its undos (EndUpdate,
-// CancelUpdate, Lock(false)) are counted and raise "undo failed" when asked to.
+// whose end learns whether the block completed, a Lock(bool) switch, a Level property. Its undos
+// (EndUpdate, CancelUpdate, Lock(false), Level back to 0) are counted and raise "undo failed"
+// when asked to.
 class TBracketProbe : public TComponent {
   QJ_CLASS(TBracketProbe, TComponent)
  public:
@@ -30,6 +31,14 @@ class TBracketProbe : public TComponent {
     else
       Undo("unlock");
   }
+  Integer GetLevel() const { return FLevel; }
+  void SetLevel(Integer AValue) {
+    FLevel = AValue;
+    if (AValue == 0)
+      Undo("level 0");
+    else
+      Log.push_back("level " + std::to_string(AValue));
+  }
 
   ScopeLog Log;
   int Undos = 0;
@@ -41,20 +50,24 @@ class TBracketProbe : public TComponent {
     ++Undos;
     if (RaiseAtUndo) throw Exception("undo failed");
   }
+
+  Integer FLevel = 0;
 };
 
 QJ_IMPLEMENT_CLASS(TBracketProbe)
 
 using TCompletionScope = TUpdateScope<TBracketProbe, &TBracketProbe::BeginUpdate, &TBracketProbe::EndUpdateCompleted>;
+using TLevelScope = TPropertyScope<&TBracketProbe::GetLevel, &TBracketProbe::SetLevel>;
 
 // ---------------------------------------------------------------------------------------------
 // The error rule every ending scope shares
 
-enum class TEndingScope { Update, Cancellable, LockSwitch, Finally };
+enum class TEndingScope { Update, Cancellable, LockSwitch, Property, Finally };
 
 std::string EndingScopeName(TEndingScope AScope) {
   return NameOf(AScope, {QJ_NAMED(TEndingScope::Update), QJ_NAMED(TEndingScope::Cancellable),
-                         QJ_NAMED(TEndingScope::LockSwitch), QJ_NAMED(TEndingScope::Finally)});
+                         QJ_NAMED(TEndingScope::LockSwitch), QJ_NAMED(TEndingScope::Property),
+                         QJ_NAMED(TEndingScope::Finally)});
 }
 
 struct TEndingCase {
@@ -96,6 +109,11 @@ class ScopeEndingTest : public ::testing::TestWithParam<std::tuple<TEndingScope,
         block();
         break;
       }
+      case TEndingScope::Property: {
+        TLevelScope level(FProbe, 1);
+        block();
+        break;
+      }
       case TEndingScope::Finally: {
         TFinally undo([this] { FProbe->EndUpdate(); });
         block();
@@ -118,17 +136,20 @@ TEST_P(ScopeEndingTest, UndoRunsOnceAndTheRightErrorReachesTheCaller) {
 INSTANTIATE_TEST_SUITE_P(
     Scopes, ScopeEndingTest,
     ::testing::Combine(::testing::Values(TEndingScope::Update, TEndingScope::Cancellable, TEndingScope::LockSwitch,
-                                         TEndingScope::Finally),
+                                         TEndingScope::Property, TEndingScope::Finally),
                        ::testing::ValuesIn(kEndingCases)),
     [](const auto& info) {
       return EndingScopeName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).Name;
     });
 
 // A scope opened in a destructor that runs while another exception unwinds has no exception of
-// its own in flight: its undo's error reaches the code around it.
+// its own in flight: its undo's error reaches the code around it, and a rollback keeps the work
+// of its completed block.
 struct TUndoInDestructor {
   String* Caught;
+  bool* RolledBack;
   ~TUndoInDestructor() {
+    { TRollback undo([this] { *RolledBack = true; }); }
     try {
       TFinally undo([] { throw Exception("undo failed"); });
     } catch (const Exception& e) {
@@ -137,15 +158,53 @@ struct TUndoInDestructor {
   }
 };
 
-TEST(ScopesTest, ScopeOpenedDuringUnwindingRaisesItsOwnUndoError) {
+TEST(ScopesTest, ScopeOpenedDuringUnwindingAnswersForItsOwnBlock) {
   String caught;
+  bool rolledBack = false;
   EXPECT_EQ(ErrorOf<Exception>([&] {
-              TUndoInDestructor guard{&caught};
+              TUndoInDestructor guard{&caught, &rolledBack};
               throw Exception("block failed");
             }),
             "block failed");
   EXPECT_EQ(caught, "undo failed");
+  EXPECT_FALSE(rolledBack);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Rollback
+
+struct TRollbackCase {
+  const char* Name;
+  bool BlockRaises;
+  bool UndoRaises;
+  const char* Expected;  // the message that reaches the caller
+  int Undos;
+};
+
+std::ostream& operator<<(std::ostream& os, const TRollbackCase& c) { return os << c.Name; }
+
+const TRollbackCase kRollbackCases[] = {
+    {"CompletedBlockKeepsItsWork", false, false, "no error", 0},
+    {"CompletedBlockNeverMeetsTheUndoError", false, true, "no error", 0},
+    {"FailedBlockIsUndone", true, false, "block failed", 1},
+    {"BlockErrorWinsOverUndoError", true, true, "block failed", 1},
+};
+
+class RollbackTest : public ::testing::TestWithParam<TRollbackCase> {};
+
+TEST_P(RollbackTest, UndoesOnlyAFailedBlock) {
+  TOwned<TBracketProbe> probe = MakeOwned<TBracketProbe>(nullptr);
+  probe->RaiseAtUndo = GetParam().UndoRaises;
+  EXPECT_EQ(ErrorOf<Exception>([&] {
+              TRollback undo([&] { probe->CancelUpdate(); });
+              if (GetParam().BlockRaises) throw Exception("block failed");
+            }),
+            GetParam().Expected);
+  EXPECT_EQ(probe->Undos, GetParam().Undos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scopes, RollbackTest, ::testing::ValuesIn(kRollbackCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------------------------------------
 // Update brackets
@@ -220,7 +279,7 @@ TEST(ScopesTest, UpdateScopesNestInnerFirst) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Value and counter scopes
+// Value, property and counter scopes
 
 TEST(ScopesTest, ValueScopePutsTheOldValueBackHoweverTheBlockEnds) {
   String caption = "old";
@@ -248,6 +307,46 @@ TEST(ScopesTest, GuardedValueScopeRestoresOnlyWhileTheOwnerLives) {
     owner.reset();
   }
   EXPECT_TRUE(flag);
+}
+
+TEST(ScopesTest, PropertyScopesNestAndGiveTheSetterTheOldValueBack) {
+  TOwned<TBracketProbe> probe = MakeOwned<TBracketProbe>(nullptr);
+  {
+    TLevelScope outer(probe.get(), 2);
+    TLevelScope inner(probe.get(), 3);
+    EXPECT_EQ(probe->GetLevel(), 3);
+  }
+  EXPECT_EQ(probe->Log, (ScopeLog{"level 2", "level 3", "level 2", "level 0"}));
+}
+
+TEST(ScopesTest, PropertyScopeLeavesAComponentDestroyedInTheBlockAlone) {
+  ScopeLog log;
+  auto* probe = New<TBracketProbe>(nullptr);
+  {
+    TLevelScope level(probe, 1);
+    log = probe->Log;
+    Free(probe);
+  }
+  EXPECT_EQ(log, (ScopeLog{"level 1"}));
+}
+
+// A property of a plain object that dies with its owner.
+struct TPlainSwitch {
+  bool On = false;
+  bool GetOn() const { return On; }
+  void SetOn(bool AValue) { On = AValue; }
+};
+
+TEST(ScopesTest, GuardedPropertyScopeRestoresOnlyWhileTheOwnerLives) {
+  TPlainSwitch plain;
+  auto owner = std::make_unique<TAliveFlag>();
+  { TPropertyScope<&TPlainSwitch::GetOn, &TPlainSwitch::SetOn> on(&plain, true, owner->Token()); }
+  EXPECT_FALSE(plain.On);
+  {
+    TPropertyScope<&TPlainSwitch::GetOn, &TPlainSwitch::SetOn> on(&plain, true, owner->Token());
+    owner.reset();
+  }
+  EXPECT_TRUE(plain.On);
 }
 
 TEST(ScopesTest, CounterScopeRaisesAndLowersHoweverTheBlockEnds) {
