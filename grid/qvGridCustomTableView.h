@@ -14,6 +14,7 @@
 //   TqvCustomGridTableItem, its options and styles              items (columns' base)
 //   TqvCustomGridTable... options, styles, background bitmaps   the view's options
 //   TqvGridEditingController                                    in-place cell editing
+//   TqvGridIncSearcher                                          the controller's helpers
 //   TqvCustomGridTableController                                focus, navigation, scrolling,
 //                                                               keys, mouse, selection, search
 //   TqvGridTableCellViewInfo, TqvGridTableDataCellViewInfo,
@@ -28,7 +29,8 @@
 // qvGridCustomTableViewData.cpp (records), qvGridCustomTableViewItems.cpp (items),
 // qvGridCustomTableViewOptions.cpp (options, styles), qvGridCustomTableViewController.cpp
 // (controller), qvGridCustomTableViewControllerInput.cpp (the controller's keys, mouse,
-// selection, incremental search, record commands and standard drags),
+// selection, record commands and standard drags), qvGridCustomTableViewIncSearch.cpp (its
+// incremental search),
 // qvGridCustomTableViewEditing.cpp (the cell editing controller), qvGridCustomTableViewInfo.cpp
 // (table layout object), qvGridCustomTableViewCells.cpp (record and data cells, the data cell
 // painter), qvGridCustomTableViewRecordsViewInfo.cpp (record layouts, the records layout, their
@@ -1285,6 +1287,37 @@ using TqvGridEditingControllerClass = const TqvGridEditingController::MetaType*;
 // that frees the view: callers stop at frrViewFreed and touch nothing of the view.
 enum TqvFocusRecordResult { frrNotMoved, frrMoved, frrViewFreed };
 
+// Shift, Alt and Ctrl of a shift state: the keys the table controller's rules look at.
+inline TShiftState ShiftKeysOf(TShiftState AShift) { return AShift & (ssShift | ssAlt | ssCtrl); }
+
+// The table controller's incremental search (qvGridCustomTableViewIncSearch.cpp). The search
+// itself is the data controller's; this picks the item it works on and turns keys into texts.
+class TqvGridIncSearcher {
+ public:
+  explicit TqvGridIncSearcher(TqvCustomGridTableController* AController) : FController(AController) {}
+
+  // The focused item with CellSelect, else OptionsBehavior.IncSearchItem, else the first
+  // visible item; nullptr without visible items.
+  TqvCustomGridTableItem* GetDefaultItem() const;
+  // The item a running search works on; nullptr while none runs.
+  TqvCustomGridTableItem* GetItem() const;
+  String GetText() const;
+  // Nothing when unchanged or no item can be searched; empty ends the search; else the text is
+  // looked for from the focused record on.
+  void SetText(const String& AValue);
+  bool IsSearching() const;
+  void Cancel();
+  // Backspace shortens the text, Esc ends the search, Ctrl+Up and Ctrl+Down find the previous
+  // and next match; those keys are cleared.
+  void ProcessKey(Word& AKey, TShiftState AShift);
+  // Backspace or a typed character while the controller's search item can be searched and no
+  // record is edited: a character extends the text. True when the search took the key.
+  bool TypeKey(char AKey);
+
+ private:
+  TqvCustomGridTableController* FController;
+};
+
 // Keeps the focused item and the top record index; the focused record and the selection are
 // the data controller's. Public operations take row indexes, never record objects kept across
 // a change.
@@ -1428,7 +1461,7 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   TqvCustomGridTableViewData* GetViewData() const;
   TqvCustomGridTableViewInfo* GetViewInfo() const;
 
-  // -- Keys, mouse, selection, incremental search, record commands and standard drags
+  // -- Keys, mouse, selection, record commands and standard drags
   // (qvGridCustomTableViewControllerInput.cpp). Every handler stops, with the key cleared, when an event
   // it fires frees the view.
   // A running search sees the key first; then the record and the controller's keys, then the
@@ -1475,11 +1508,8 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   virtual void InvalidateSelection();
   // The focused item with CellSelect, else OptionsBehavior.IncSearchItem, else the first
   // visible item; nullptr without visible items.
-  virtual TqvCustomGridTableItem* GetIncSearchingItem();
+  virtual TqvCustomGridTableItem* GetIncSearchingItem() { return FIncSearcher.GetDefaultItem(); }
   virtual TqvGridEditingControllerClass GetEditingControllerClass() const;
-  // Backspace shortens the text, Esc ends the search, Ctrl+Up and Ctrl+Down find the previous
-  // and next match; those keys are cleared.
-  virtual void ProcessIncSearchKey(Word& AKey, TShiftState AShift);
   // The selection (or the focused record) is deleted after OptionsData.DeletingConfirmation
   // asked.
   virtual void DeleteSelection();
@@ -1493,14 +1523,12 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   // The postponed selection change of a click on a selected record is dropped.
   void ResetPostponedSelection() { FPostponedSelection = false; }
   bool IsSelectionPostponed() const { return FPostponedSelection; }
-  // The item a running search works on; nullptr while none runs.
-  TqvCustomGridTableItem* IncSearchingItem() const;
-  String GetIncSearchingText() const;
-  // Nothing when unchanged or no item can be searched; empty ends the search; else the text is
-  // looked for from the focused record on.
-  void SetIncSearchingText(const String& AValue);
-  bool IsIncSearching() const;
-  void CancelIncSearching();
+  // The incremental search's (TqvGridIncSearcher).
+  TqvCustomGridTableItem* IncSearchingItem() const { return FIncSearcher.GetItem(); }
+  String GetIncSearchingText() const { return FIncSearcher.GetText(); }
+  void SetIncSearchingText(const String& AValue) { FIncSearcher.SetText(AValue); }
+  bool IsIncSearching() const { return FIncSearcher.IsSearching(); }
+  void CancelIncSearching() { FIncSearcher.Cancel(); }
   // The selection follows only the focused record (the anchor moves there).
   void SelectFocusedRecordOnly();
   bool IsPulling() const { return FPulling; }
@@ -1524,6 +1552,10 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   void CancelCheckEditAfterPaint() { FCheckEditAfterPaint = false; }
 
  protected:
+  // In slot order, the hooks of the controller's own key handling.
+  // A running search sees the key before the controller (TqvGridIncSearcher::ProcessKey).
+  virtual void ProcessIncSearchKey(Word& AKey, TShiftState AShift) { FIncSearcher.ProcessKey(AKey, AShift); }
+
   // Every drag scroll runs on one timer: a new direction or interval starts it anew (the same
   // ones leave it ticking); sdNone stops it.
   void StartDragScroll(TqvScrollDirection ADirection, Cardinal AInterval);
@@ -1561,6 +1593,7 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   bool FCheckingTopRecordIndex = false;
   TOwned<TTimer> FGridModeBufferCountUpdateTimer;
   TOwned<TqvGridEditingController> FEditingController;
+  TqvGridIncSearcher FIncSearcher{this};
   bool FAllowCheckEdit = true;
   bool FCheckEditAfterPaint = false;
   bool FCtrlSpaceHandled = false;

@@ -1,6 +1,5 @@
 // The table controller's part the user drives: keys, mouse clicks with multi-selection, pull
-// focusing, incremental search, new and deleted records, and standard drags over the view.
-#include "core/qvDataSearch.h"
+// focusing, new and deleted records, and standard drags over the view.
 #include "grid/qvGridCustomTableView.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
@@ -13,9 +12,6 @@ const TResourceString sqvGridDeletingFocusedConfirmationText{64602, "Delete reco
 namespace {
 constexpr Cardinal SelectionScrollInterval = 10;
 constexpr char CtrlSpaceKey = ' ';
-
-// Shift, Alt and Ctrl of a shift state: the keys the rules look at.
-TShiftState ShiftKeysOf(TShiftState AShift) { return AShift & (ssShift | ssAlt | ssCtrl); }
 
 TqvGridRecordHitTest* RecordHitTestOf(TqvCustomGridHitTest* AHitTest) { return As<TqvGridRecordHitTest>(AHitTest); }
 
@@ -117,80 +113,12 @@ void TqvCustomGridTableController::KeyPress(char& AKey) {
     return;
   }
   const bool typed = AKey == VK_BACK || static_cast<unsigned char>(AKey) >= 32;
-  if (typed) {
-    TqvCustomGridTableItem* item = GetIncSearchingItem();
-    if (item && item->CanIncSearch() && !GetDataController()->IsEditing()) {
-      const char key = AKey;
-      AKey = 0;
-      if (key != VK_BACK) SetIncSearchingText(GetIncSearchingText() + key);
-      return;
-    }
+  if (typed && FIncSearcher.TypeKey(AKey)) {
+    AKey = 0;
+    return;
   }
   if (AKey == 0 || !alive) return;
   if (TqvCustomGridRecord* record = GetFocusedRecord()) record->KeyPress(AKey);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Incremental search
-
-TqvCustomGridTableItem* TqvCustomGridTableController::GetIncSearchingItem() {
-  TqvCustomGridTableView* view = GetGridView();
-  if (view->GetOptionsSelection()->GetCellSelect()) return FFocusedItem;
-  if (TqvCustomGridTableItem* item = view->GetOptionsBehavior()->IncSearchItem) return item;
-  return view->GetVisibleItemCount() > 0 ? view->GetVisibleItem(0) : nullptr;
-}
-
-bool TqvCustomGridTableController::IsIncSearching() const { return GetDataController()->GetSearch()->GetSearching(); }
-
-TqvCustomGridTableItem* TqvCustomGridTableController::IncSearchingItem() const {
-  if (!IsIncSearching()) return nullptr;
-  const Integer itemIndex = GetDataController()->GetSearch()->GetItemIndex();
-  TqvCustomGridTableView* view = GetGridView();
-  return itemIndex >= 0 && itemIndex < view->GetItemCount() ? view->GetItem(itemIndex) : nullptr;
-}
-
-String TqvCustomGridTableController::GetIncSearchingText() const {
-  return IsIncSearching() ? GetDataController()->GetSearch()->GetSearchText() : String();
-}
-
-void TqvCustomGridTableController::SetIncSearchingText(const String& AValue) {
-  if (AValue == GetIncSearchingText()) return;
-  TqvCustomGridTableItem* item = IncSearchingItem();
-  if (!item) item = GetIncSearchingItem();
-  if (!item) return;
-  if (AValue.empty())
-    CancelIncSearching();
-  else
-    GetDataController()->GetSearch()->Locate(item->GetIndex(), AValue);
-}
-
-void TqvCustomGridTableController::CancelIncSearching() {
-  if (IsIncSearching()) GetDataController()->GetSearch()->Cancel();
-}
-
-void TqvCustomGridTableController::ProcessIncSearchKey(Word& AKey, TShiftState AShift) {
-  switch (AKey) {
-    case VK_BACK: {
-      AKey = 0;
-      String text = GetIncSearchingText();
-      if (!text.empty()) text.pop_back();
-      SetIncSearchingText(text);
-      break;
-    }
-    case VK_ESCAPE:
-      AKey = 0;
-      CancelIncSearching();
-      break;
-    case VK_UP:
-    case VK_DOWN:
-      if (ShiftKeysOf(AShift) == ssCtrl) {
-        const bool forward = AKey == VK_DOWN;
-        AKey = 0;
-        GetDataController()->GetSearch()->LocateNext(forward);
-      }
-      break;
-    default: break;
-  }
 }
 
 // ---------------------------------------------------------------------------------------------
