@@ -14,7 +14,7 @@
 //   TqvCustomGridTableItem, its options and styles              items (columns' base)
 //   TqvCustomGridTable... options, styles, background bitmaps   the view's options
 //   TqvGridEditingController                                    in-place cell editing
-//   TqvGridIncSearcher                                          the controller's helpers
+//   TqvGridIncSearcher, TqvGridDragScroller                     the controller's helpers
 //   TqvCustomGridTableController                                focus, navigation, scrolling,
 //                                                               keys, mouse, selection, search
 //   TqvGridTableCellViewInfo, TqvGridTableDataCellViewInfo,
@@ -30,7 +30,7 @@
 // qvGridCustomTableViewOptions.cpp (options, styles), qvGridCustomTableViewController.cpp
 // (controller), qvGridCustomTableViewControllerInput.cpp (the controller's keys, mouse,
 // selection, record commands and standard drags), qvGridCustomTableViewIncSearch.cpp (its
-// incremental search),
+// incremental search), qvGridCustomTableViewDragScroll.cpp (its drag scrolling and pulling),
 // qvGridCustomTableViewEditing.cpp (the cell editing controller), qvGridCustomTableViewInfo.cpp
 // (table layout object), qvGridCustomTableViewCells.cpp (record and data cells, the data cell
 // painter), qvGridCustomTableViewRecordsViewInfo.cpp (record layouts, the records layout, their
@@ -1318,6 +1318,50 @@ class TqvGridIncSearcher {
   TqvCustomGridTableController* FController;
 };
 
+// The table controller's scrolling while something is dragged
+// (qvGridCustomTableViewDragScroll.cpp): the drag-scroll timer of a drag near the records' edge
+// or along the header, and pull focusing, whose timer walks the focus while the mouse is held
+// beyond the records.
+class TqvGridDragScroller {
+ public:
+  // ATick scrolls a step in the direction (the controller's ScrollForDrag).
+  TqvGridDragScroller(TqvCustomGridTableController* AController, std::function<void(TqvScrollDirection)> ATick)
+      : FController(AController), FTick(std::move(ATick)) {}
+
+  // Every drag scroll runs on one timer: a new direction or interval starts it anew (the same
+  // ones leave it ticking); sdNone stops it.
+  void Start(TqvScrollDirection ADirection, Cardinal AInterval);
+  void Stop();
+  // The one drag-scroll timer runs (for a record drag or a drag of the site).
+  bool IsScrolling() const;
+  // Where the running drag scroll goes; sdNone while none runs.
+  TqvScrollDirection GetDirection() const { return FDirection; }
+  // Up (left) over the top record, down (right) over the last fully visible one; else sdNone.
+  TqvScrollDirection GetRecordsEdgeDirection(Integer X, Integer Y) const;
+
+  // A press on a record starts pulling; a release or cancel mode ends it.
+  void StartPulling() { FPulling = true; }
+  void StopPulling();
+  bool IsPulling() const { return FPulling; }
+  // The focus walks a record that way every 10 ms, the site repainting at once.
+  void StartSelectionScroll(bool AForward);
+  void StopSelectionScroll();
+  bool IsSelectionScrolling() const;
+  // False inside the records area; else whether the point lies after it.
+  bool IsBeyondRecords(Integer X, Integer Y, bool& AForward) const;
+
+ private:
+  void SelectionScrollStep();
+
+  TqvCustomGridTableController* FController;
+  std::function<void(TqvScrollDirection)> FTick;
+  TqvScrollDirection FDirection = sdNone;
+  TOwned<TTimer> FTimer;
+  bool FPulling = false;
+  bool FSelectionScrollForward = true;
+  TOwned<TTimer> FSelectionScrollTimer;
+};
+
 // Keeps the focused item and the top record index; the focused record and the selection are
 // the data controller's. Public operations take row indexes, never record objects kept across
 // a change.
@@ -1513,10 +1557,10 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   // The selection (or the focused record) is deleted after OptionsData.DeletingConfirmation
   // asked.
   virtual void DeleteSelection();
-  // False inside the records area; else whether the point lies after it.
-  virtual bool GetSelectionScrollDirection(Integer X, Integer Y, bool& AForward);
   // Up (left) over the top record, down (right) over the last fully visible one.
-  virtual TqvScrollDirection GetDragScrollDirection(Integer X, Integer Y);
+  virtual TqvScrollDirection GetDragScrollDirection(Integer X, Integer Y) {
+    return FDragScroller.GetRecordsEdgeDirection(X, Y);
+  }
   // An expand button opens its record; nullptr for anything else.
   virtual TOwned<TqvCustomGridDragOpenInfo> GetDragOpenInfo(TqvCustomGridHitTest* AHitTest);
 
@@ -1531,12 +1575,8 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   void CancelIncSearching() { FIncSearcher.Cancel(); }
   // The selection follows only the focused record (the anchor moves there).
   void SelectFocusedRecordOnly();
-  bool IsPulling() const { return FPulling; }
-  bool IsSelectionScrolling() const;
-  // The one drag-scroll timer runs (for a record drag or a drag of the site).
-  bool IsDragScrolling() const;
-  // Where the running drag scroll goes; sdNone while none runs.
-  TqvScrollDirection GetActiveDragScrollDirection() const { return FDragScrollDirection; }
+  // Drag scrolling and pull focusing.
+  TqvGridDragScroller* GetDragScroller() { return &FDragScroller; }
   // The record under a standard drag with DragHighlighting; nullptr when none.
   TqvCustomGridRecord* GetDragHighlightedRecord() const;
   // Set while the cell editor passes its Enter on: the record does not see the key.
@@ -1555,18 +1595,15 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   // In slot order, the hooks of the controller's own key handling.
   // A running search sees the key before the controller (TqvGridIncSearcher::ProcessKey).
   virtual void ProcessIncSearchKey(Word& AKey, TShiftState AShift) { FIncSearcher.ProcessKey(AKey, AShift); }
+  // Where pulling beyond the records walks the focus (TqvGridDragScroller::IsBeyondRecords).
+  virtual bool GetSelectionScrollDirection(Integer X, Integer Y, bool& AForward) {
+    return FDragScroller.IsBeyondRecords(X, Y, AForward);
+  }
 
-  // Every drag scroll runs on one timer: a new direction or interval starts it anew (the same
-  // ones leave it ticking); sdNone stops it.
-  void StartDragScroll(TqvScrollDirection ADirection, Cardinal AInterval);
-  void StopDragScroll();
   // One tick of the drag scroll: the site scrolls a line that way and repaints at once.
   virtual void ScrollForDrag(TqvScrollDirection ADirection);
 
  private:
-  void SelectionScrollTimerHandler();
-  void StartSelectionScroll(bool AForward);
-  void StopSelectionScroll();
   void SetDragHighlightedRow(Integer ARowIndex, bool ANewItemRecord);
   // The record (or another view part) under the point takes the focus.
   void DragFocus(Integer X, Integer Y);
@@ -1598,13 +1635,9 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   bool FCheckEditAfterPaint = false;
   bool FCtrlSpaceHandled = false;
   bool FEnterFromEditor = false;
-  bool FPulling = false;
   bool FPostponedSelection = false;
   Integer FPostponedRowIndex = -1;
-  bool FSelectionScrollForward = true;
-  TOwned<TTimer> FSelectionScrollTimer;
-  TqvScrollDirection FDragScrollDirection = sdNone;
-  TOwned<TTimer> FDragScrollTimer;
+  TqvGridDragScroller FDragScroller{this, [this](TqvScrollDirection ADirection) { ScrollForDrag(ADirection); }};
   Integer FDragHighlightedRowIndex = -1;
   bool FDragHighlightedNewItemRecord = false;
 };

@@ -1,7 +1,6 @@
 // The table controller's part the user drives: keys, mouse clicks with multi-selection, pull
 // focusing, new and deleted records, and standard drags over the view.
 #include "grid/qvGridCustomTableView.h"
-#include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/Scopes.h"
 
@@ -10,21 +9,9 @@ const TResourceString sqvGridDeletingSelectedConfirmationText{64601, "Delete all
 const TResourceString sqvGridDeletingFocusedConfirmationText{64602, "Delete record?"};
 
 namespace {
-constexpr Cardinal SelectionScrollInterval = 10;
 constexpr char CtrlSpaceKey = ' ';
 
 TqvGridRecordHitTest* RecordHitTestOf(TqvCustomGridHitTest* AHitTest) { return As<TqvGridRecordHitTest>(AHitTest); }
-
-// A timer of AInterval made on first use, its handler calling AHandler.
-void StartTimer(TOwned<TTimer>& ATimer, Cardinal AInterval, std::function<void()> AHandler) {
-  if (!ATimer) {
-    ATimer = MakeOwned<TTimer>(nullptr);
-    ATimer->SetEnabled(false);
-    ATimer->SetInterval(AInterval);
-    ATimer->SetOnTimer([AHandler = std::move(AHandler)](TObject*) { AHandler(); });
-  }
-  ATimer->SetEnabled(true);
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -228,33 +215,32 @@ void TqvCustomGridTableController::MouseDown(TMouseButton AButton, TShiftState A
   if (CanMultiSelectByMouse(hitTest.get())) MultiSelectMouseDown(RecordHitTestOf(hitTest.get()), AShift);
   if (!alive) return;
   if (RecordHitTestOf(hitTest.get()) && GetGridView()->GetOptionsBehavior()->PullFocusing && GetSite()->GetMouseCapture())
-    FPulling = true;
+    FDragScroller.StartPulling();
 }
 
 void TqvCustomGridTableController::MouseMove(TShiftState AShift, Integer X, Integer Y) {
   TAliveToken alive = GetGridView()->AliveToken();
   inherited::MouseMove(AShift, X, Y);
-  if (!alive || !FPulling) return;
+  if (!alive || !FDragScroller.IsPulling()) return;
   TOwned<TqvCustomGridHitTest> hitTest = GetViewInfo()->GetHitTestAt(X, Y);
   if (TqvGridRecordHitTest* recordHitTest = RecordHitTestOf(hitTest.get())) {
-    StopSelectionScroll();
+    FDragScroller.StopSelectionScroll();
     SetFocusedRowIndex(recordHitTest->GetRowIndex());
     if (alive) GetSite()->Update();
     return;
   }
   bool forward = true;
   if (GetSelectionScrollDirection(X, Y, forward))
-    StartSelectionScroll(forward);
+    FDragScroller.StartSelectionScroll(forward);
   else
-    StopSelectionScroll();
+    FDragScroller.StopSelectionScroll();
 }
 
 void TqvCustomGridTableController::MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) {
   TAliveToken alive = GetGridView()->AliveToken();
   inherited::MouseUp(AButton, AShift, X, Y);
   if (!alive) return;
-  FPulling = false;
-  FSelectionScrollTimer.reset();
+  FDragScroller.StopPulling();
   if (AButton == mbLeft) {
     TOwned<TqvCustomGridHitTest> hitTest = GetViewInfo()->GetHitTestAt(X, Y);
     if (CanMultiSelectByMouse(hitTest.get())) MultiSelectMouseUp(RecordHitTestOf(hitTest.get()), AShift);
@@ -265,38 +251,8 @@ void TqvCustomGridTableController::MouseUp(TMouseButton AButton, TShiftState ASh
 
 void TqvCustomGridTableController::DoCancelMode() {
   inherited::DoCancelMode();
-  FPulling = false;
-  StopSelectionScroll();
+  FDragScroller.StopPulling();
   ResetPostponedSelection();
-}
-
-bool TqvCustomGridTableController::GetSelectionScrollDirection(Integer X, Integer Y, bool& AForward) {
-  const TRect area = GetViewInfo()->GetRecordsViewInfo()->GetBounds();
-  const bool horizontal = IsRecordsScrollHorizontal();
-  const Integer position = horizontal ? X : Y;
-  const Integer start = horizontal ? area.Left : area.Top;
-  const Integer end = horizontal ? area.Right : area.Bottom;
-  if (position >= start && position < end) return false;
-  AForward = position >= end;
-  return true;
-}
-
-void TqvCustomGridTableController::StartSelectionScroll(bool AForward) {
-  FSelectionScrollForward = AForward;
-  StartTimer(FSelectionScrollTimer, SelectionScrollInterval, [this] { SelectionScrollTimerHandler(); });
-}
-
-void TqvCustomGridTableController::StopSelectionScroll() {
-  if (FSelectionScrollTimer) FSelectionScrollTimer->SetEnabled(false);
-}
-
-bool TqvCustomGridTableController::IsSelectionScrolling() const {
-  return FSelectionScrollTimer && FSelectionScrollTimer->GetEnabled();
-}
-
-void TqvCustomGridTableController::SelectionScrollTimerHandler() {
-  const TqvFocusRecordResult result = FSelectionScrollForward ? GoToNext(false, false) : GoToPrev(false, false);
-  if (result != frrViewFreed) GetSite()->Update();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -370,19 +326,6 @@ void TqvCustomGridTableController::StartDrag(TDragObject*& ADragObject) {
   GetSite()->SetDragCursor(GetSelectedRecordCount() < 2 ? crqvDrag : crqvMultiDrag);
 }
 
-TqvScrollDirection TqvCustomGridTableController::GetDragScrollDirection(Integer X, Integer Y) {
-  TOwned<TqvCustomGridHitTest> hitTest = GetViewInfo()->GetHitTestAt(X, Y);
-  TqvGridRecordHitTest* recordHitTest = RecordHitTestOf(hitTest.get());
-  if (!recordHitTest || recordHitTest->IsNewItemRecord()) return sdNone;
-  TqvCustomGridRecordsViewInfo* records = GetViewInfo()->GetRecordsViewInfo();
-  const Integer position = records->IndexOf(records->GetRecordViewInfo(recordHitTest->GetRowIndex()));
-  if (position == -1) return sdNone;
-  const bool horizontal = IsRecordsScrollHorizontal();
-  if (position == 0) return horizontal ? sdLeft : sdUp;
-  if (position >= GetViewInfo()->GetVisibleRecordCount() - 1) return horizontal ? sdRight : sdDown;
-  return sdNone;
-}
-
 TOwned<TqvCustomGridDragOpenInfo> TqvCustomGridTableController::GetDragOpenInfo(TqvCustomGridHitTest* AHitTest) {
   auto* expandButton = As<TqvGridExpandButtonHitTest>(AHitTest);
   if (!expandButton || expandButton->IsNewItemRecord()) return nullptr;
@@ -398,7 +341,7 @@ void TqvCustomGridTableController::DragOver(TObject* ASource, Integer X, Integer
   const bool leaving = AState == dsDragLeave;
   if (behavior->DragScrolling) {
     const TqvScrollDirection direction = leaving ? sdNone : GetDragScrollDirection(X, Y);
-    StartDragScroll(direction, RecordDragScrollInterval);
+    FDragScroller.Start(direction, RecordDragScrollInterval);
   }
   TOwned<TqvCustomGridHitTest> hitTest = GetViewInfo()->GetHitTestAt(X, Y);
   if (behavior->DragOpening)
@@ -431,7 +374,7 @@ void TqvCustomGridTableController::EndDrag(TObject* ATarget, Integer X, Integer 
   if (!alive) return;
   if (TqvGridController* gridController = GetControl() ? GetControl()->GetController() : nullptr)
     gridController->StopDragOpening();
-  StopDragScroll();
+  FDragScroller.Stop();
   inherited::EndDrag(ATarget, X, Y);
 }
 
@@ -459,30 +402,6 @@ void TqvCustomGridTableController::SetDragHighlightedRow(Integer ARowIndex, bool
   FDragHighlightedNewItemRecord = ANewItemRecord;
   if (TqvCustomGridRecord* record = GetDragHighlightedRecord()) record->Invalidate();
 }
-
-void TqvCustomGridTableController::StartDragScroll(TqvScrollDirection ADirection, Cardinal AInterval) {
-  if (ADirection == sdNone) {
-    StopDragScroll();
-    return;
-  }
-  if (IsDragScrolling() && ADirection == FDragScrollDirection && FDragScrollTimer->GetInterval() == AInterval) return;
-  FDragScrollDirection = ADirection;
-  if (!FDragScrollTimer) {
-    FDragScrollTimer = MakeOwned<TTimer>(nullptr);
-    FDragScrollTimer->SetOnTimer([this](TObject*) { ScrollForDrag(FDragScrollDirection); });
-  }
-  // Off and on again: the interval counts from now.
-  FDragScrollTimer->SetEnabled(false);
-  FDragScrollTimer->SetInterval(AInterval);
-  FDragScrollTimer->SetEnabled(true);
-}
-
-void TqvCustomGridTableController::StopDragScroll() {
-  FDragScrollDirection = sdNone;
-  if (FDragScrollTimer) FDragScrollTimer->SetEnabled(false);
-}
-
-bool TqvCustomGridTableController::IsDragScrolling() const { return FDragScrollTimer && FDragScrollTimer->GetEnabled(); }
 
 void TqvCustomGridTableController::ScrollForDrag(TqvScrollDirection ADirection) {
   TqvGridSite* site = GetSite();
