@@ -14,7 +14,8 @@
 //   TqvCustomGridTableItem, its options and styles              items (columns' base)
 //   TqvCustomGridTable... options, styles, background bitmaps   the view's options
 //   TqvGridEditingController                                    in-place cell editing
-//   TqvGridIncSearcher, TqvGridDragScroller                     the controller's helpers
+//   TqvGridIncSearcher, TqvGridDragScroller,
+//   TqvGridMultiSelector                                        the controller's helpers
 //   TqvCustomGridTableController                                focus, navigation, scrolling,
 //                                                               keys, mouse, selection, search
 //   TqvGridTableCellViewInfo, TqvGridTableDataCellViewInfo,
@@ -31,6 +32,7 @@
 // (controller), qvGridCustomTableViewControllerInput.cpp (the controller's keys, mouse,
 // selection, record commands and standard drags), qvGridCustomTableViewIncSearch.cpp (its
 // incremental search), qvGridCustomTableViewDragScroll.cpp (its drag scrolling and pulling),
+// qvGridCustomTableViewMultiSelect.cpp (its multi-selection),
 // qvGridCustomTableViewEditing.cpp (the cell editing controller), qvGridCustomTableViewInfo.cpp
 // (table layout object), qvGridCustomTableViewCells.cpp (record and data cells, the data cell
 // painter), qvGridCustomTableViewRecordsViewInfo.cpp (record layouts, the records layout, their
@@ -1362,6 +1364,57 @@ class TqvGridDragScroller {
   TOwned<TTimer> FSelectionScrollTimer;
 };
 
+// The table controller's multi-selection (qvGridCustomTableViewMultiSelect.cpp). The selection
+// and its anchor are the data controller's; this follows keys and clicks, keeps a click's change
+// until the release and swallows the key press after Ctrl+Space. It asks the controller's slots
+// (IsMultiSelectActive, IsMultiSelectKey), so that a descendant's answers hold.
+class TqvGridMultiSelector {
+ public:
+  explicit TqvGridMultiSelector(TqvCustomGridTableController* AController) : FController(AController) {}
+
+  // MultiSelect is on and, with AFocusedViewOnly, the view is the grid's focused view.
+  bool IsActive(bool AFocusedViewOnly) const;
+  // Space and the page keys, or any key that moved the focus.
+  static bool IsSelectKey(Word AKey, bool AFocusedRecordChanged);
+  // Active for the focused view, and a key that selects.
+  bool CanSelectByKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged) const;
+  // A click on the focused record, on a part that acts on the record.
+  bool CanSelectByMouse(TqvCustomGridHitTest* AHitTest) const;
+  // Ctrl+Space toggles the focused record, Shift selects from the anchor, Ctrl alone moves the
+  // anchor, anything else selects only the focused record. AKey is 0 when an earlier handler
+  // used the key.
+  void SelectByKey(Word AKey, TShiftState AShift);
+  // Ctrl toggles, Shift selects from the anchor, a plain click selects only the record; a click
+  // on a selected record (not a double click) waits for the release.
+  void MouseDown(TqvGridRecordHitTest* AHitTest, TShiftState AShift);
+  // The change a click waits for, when released on the record clicked.
+  void MouseUp(TqvGridRecordHitTest* AHitTest, TShiftState AShift);
+  // The postponed selection change of a click on a selected record is dropped.
+  void ResetPostponedSelection() { FPostponedSelection = false; }
+  bool IsSelectionPostponed() const { return FPostponedSelection; }
+  // True once after Ctrl+Space toggled a record: the key press that follows is swallowed.
+  bool TakeCtrlSpaceHandled();
+  // The selection follows only the focused record.
+  void SelectFocusedRecordOnly();
+  // While multi-select is active: the anchor moves to the focused row, the only one selected.
+  void SelectFocusedFromAnchor();
+  // Every selected record repaints, then the focused one.
+  void InvalidateSelection();
+  // With UnselectFocusedRecordOnExit the record at ARowIndex, when it is the only one selected,
+  // is unselected as the focus leaves the view.
+  void UnselectOnExit(Integer ARowIndex);
+
+ private:
+  void ToggleFocusedRecordSelection();
+  void Postpone(Integer ARowIndex);
+
+  TqvCustomGridTableController* FController;
+  bool FCtrlSpaceHandled = false;
+  bool FPostponedSelection = false;
+  // The row whose click waits for the release.
+  Integer FPostponedRowIndex = -1;
+};
+
 // Keeps the focused item and the top record index; the focused record and the selection are
 // the data controller's. Public operations take row indexes, never record objects kept across
 // a change.
@@ -1433,7 +1486,7 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   virtual void SetFocusedRecord(TqvCustomGridRecord* ARecord);
   virtual void SetScrollBarPos(Integer AValue);
   // MultiSelect is on and, with AFocusedViewOnly, the view is the grid's focused view.
-  virtual bool IsMultiSelectActive(bool AFocusedViewOnly);
+  virtual bool IsMultiSelectActive(bool AFocusedViewOnly) { return FMultiSelector.IsActive(AFocusedViewOnly); }
   virtual void InvalidateFocusedRecord();
   virtual void FocusNextPage(bool ASelect);
   virtual void FocusPrevPage(bool ASelect);
@@ -1539,17 +1592,12 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   // In slot order.
   // Keys an open cell editor passes on to the controller.
   virtual bool IsKeyForController(Word AKey, TShiftState AShift);
-  virtual bool CanMultiSelectByKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged);
-  // A click on the focused record, on a part that acts on the record.
-  virtual bool CanMultiSelectByMouse(TqvCustomGridHitTest* AHitTest);
   // Space and the page keys, or any key that moved the focus.
-  virtual bool IsMultiSelectKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged);
-  // AKey is 0 when an earlier handler used the key.
-  virtual void MultiSelectByKey(Word AKey, TShiftState AShift);
-  virtual void MultiSelectMouseDown(TqvGridRecordHitTest* AHitTest, TShiftState AShift);
-  virtual void MultiSelectMouseUp(TqvGridRecordHitTest* AHitTest, TShiftState AShift);
+  virtual bool IsMultiSelectKey(Word AKey, TShiftState, bool AFocusedRecordChanged) {
+    return TqvGridMultiSelector::IsSelectKey(AKey, AFocusedRecordChanged);
+  }
   // Every selected record repaints, then the focused one.
-  virtual void InvalidateSelection();
+  virtual void InvalidateSelection() { FMultiSelector.InvalidateSelection(); }
   // The focused item with CellSelect, else OptionsBehavior.IncSearchItem, else the first
   // visible item; nullptr without visible items.
   virtual TqvCustomGridTableItem* GetIncSearchingItem() { return FIncSearcher.GetDefaultItem(); }
@@ -1564,19 +1612,15 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   // An expand button opens its record; nullptr for anything else.
   virtual TOwned<TqvCustomGridDragOpenInfo> GetDragOpenInfo(TqvCustomGridHitTest* AHitTest);
 
-  // The postponed selection change of a click on a selected record is dropped.
-  void ResetPostponedSelection() { FPostponedSelection = false; }
-  bool IsSelectionPostponed() const { return FPostponedSelection; }
   // The incremental search's (TqvGridIncSearcher).
   TqvCustomGridTableItem* IncSearchingItem() const { return FIncSearcher.GetItem(); }
   String GetIncSearchingText() const { return FIncSearcher.GetText(); }
   void SetIncSearchingText(const String& AValue) { FIncSearcher.SetText(AValue); }
   bool IsIncSearching() const { return FIncSearcher.IsSearching(); }
   void CancelIncSearching() { FIncSearcher.Cancel(); }
-  // The selection follows only the focused record (the anchor moves there).
-  void SelectFocusedRecordOnly();
   // Drag scrolling and pull focusing.
   TqvGridDragScroller* GetDragScroller() { return &FDragScroller; }
+  TqvGridMultiSelector* GetMultiSelector() { return &FMultiSelector; }
   // The record under a standard drag with DragHighlighting; nullptr when none.
   TqvCustomGridRecord* GetDragHighlightedRecord() const;
   // Set while the cell editor passes its Enter on: the record does not see the key.
@@ -1592,10 +1636,26 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   void CancelCheckEditAfterPaint() { FCheckEditAfterPaint = false; }
 
  protected:
-  // In slot order, the hooks of the controller's own key handling.
-  // A running search sees the key before the controller (TqvGridIncSearcher::ProcessKey).
+  // In slot order, the hooks of the controller's own key and mouse handling. Their rules are
+  // the helpers' (TqvGridMultiSelector, TqvGridIncSearcher, TqvGridDragScroller); a descendant
+  // overrides them here.
+  virtual bool CanMultiSelectByKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged) {
+    return FMultiSelector.CanSelectByKey(AKey, AShift, AFocusedRecordChanged);
+  }
+  virtual bool CanMultiSelectByMouse(TqvCustomGridHitTest* AHitTest) {
+    return FMultiSelector.CanSelectByMouse(AHitTest);
+  }
+  virtual void ResetPostponedSelection() { FMultiSelector.ResetPostponedSelection(); }
+  virtual void MultiSelectByKey(Word AKey, TShiftState AShift) { FMultiSelector.SelectByKey(AKey, AShift); }
+  virtual void MultiSelectMouseDown(TqvGridRecordHitTest* AHitTest, TShiftState AShift) {
+    FMultiSelector.MouseDown(AHitTest, AShift);
+  }
+  virtual void MultiSelectMouseUp(TqvGridRecordHitTest* AHitTest, TShiftState AShift) {
+    FMultiSelector.MouseUp(AHitTest, AShift);
+  }
+  // A running search sees the key before the controller.
   virtual void ProcessIncSearchKey(Word& AKey, TShiftState AShift) { FIncSearcher.ProcessKey(AKey, AShift); }
-  // Where pulling beyond the records walks the focus (TqvGridDragScroller::IsBeyondRecords).
+  // Where pulling beyond the records walks the focus.
   virtual bool GetSelectionScrollDirection(Integer X, Integer Y, bool& AForward) {
     return FDragScroller.IsBeyondRecords(X, Y, AForward);
   }
@@ -1620,7 +1680,6 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   bool CommitsEditor(const std::function<void()>& AAction);
   bool LeaveEditedRecord(Integer& ARowIndex, bool AForward, bool& AMovedByCancel);
   TqvFocusRecordResult FocusTargetRecord(Integer ARowIndex, bool AForward, bool AGoIntoDetail, bool ACycle);
-  void SelectFocusedOnly();
   IqvGridDataControllerHooks* Hooks() const;
 
   TqvCustomGridTableItem* FFocusedItem = nullptr;
@@ -1633,10 +1692,8 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   TqvGridIncSearcher FIncSearcher{this};
   bool FAllowCheckEdit = true;
   bool FCheckEditAfterPaint = false;
-  bool FCtrlSpaceHandled = false;
   bool FEnterFromEditor = false;
-  bool FPostponedSelection = false;
-  Integer FPostponedRowIndex = -1;
+  TqvGridMultiSelector FMultiSelector{this};
   TqvGridDragScroller FDragScroller{this, [this](TqvScrollDirection ADirection) { ScrollForDrag(ADirection); }};
   Integer FDragHighlightedRowIndex = -1;
   bool FDragHighlightedNewItemRecord = false;

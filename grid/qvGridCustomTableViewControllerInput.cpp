@@ -2,15 +2,12 @@
 // focusing, new and deleted records, and standard drags over the view.
 #include "grid/qvGridCustomTableView.h"
 #include "platform/forms/Forms.h"
-#include "platform/rtl/Scopes.h"
 
 const TResourceString sqvGridDeletingConfirmationCaption{64600, "Confirm"};
 const TResourceString sqvGridDeletingSelectedConfirmationText{64601, "Delete all selected records?"};
 const TResourceString sqvGridDeletingFocusedConfirmationText{64602, "Delete record?"};
 
 namespace {
-constexpr char CtrlSpaceKey = ' ';
-
 TqvGridRecordHitTest* RecordHitTestOf(TqvCustomGridHitTest* AHitTest) { return As<TqvGridRecordHitTest>(AHitTest); }
 }  // namespace
 
@@ -94,8 +91,7 @@ bool TqvCustomGridTableController::IsKeyForController(Word AKey, TShiftState) {
 void TqvCustomGridTableController::KeyPress(char& AKey) {
   TAliveToken alive = GetGridView()->AliveToken();
   inherited::KeyPress(AKey);
-  if (FCtrlSpaceHandled) {
-    FCtrlSpaceHandled = false;
+  if (FMultiSelector.TakeCtrlSpaceHandled()) {
     AKey = 0;
     return;
   }
@@ -106,101 +102,6 @@ void TqvCustomGridTableController::KeyPress(char& AKey) {
   }
   if (AKey == 0 || !alive) return;
   if (TqvCustomGridRecord* record = GetFocusedRecord()) record->KeyPress(AKey);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Multi-selection
-
-bool TqvCustomGridTableController::IsMultiSelectActive(bool AFocusedViewOnly) {
-  TqvCustomGridTableView* view = GetGridView();
-  return view->GetOptionsSelection()->GetMultiSelect() && (!AFocusedViewOnly || view->IsFocused());
-}
-
-bool TqvCustomGridTableController::IsMultiSelectKey(Word AKey, TShiftState, bool AFocusedRecordChanged) {
-  return AKey == VK_SPACE || AKey == VK_PRIOR || AKey == VK_NEXT || AFocusedRecordChanged;
-}
-
-bool TqvCustomGridTableController::CanMultiSelectByKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged) {
-  return IsMultiSelectActive(true) && IsMultiSelectKey(AKey, AShift, AFocusedRecordChanged);
-}
-
-void TqvCustomGridTableController::ToggleFocusedRecordSelection() {
-  const Integer row = GetFocusedRowIndex();
-  if (row == -1) return;
-  TqvCustomDataController* dataController = GetDataController();
-  dataController->ChangeRowSelection(row, !dataController->IsRowSelected(row));
-}
-
-void TqvCustomGridTableController::MultiSelectByKey(Word AKey, TShiftState AShift) {
-  TqvCustomDataController* dataController = GetDataController();
-  const TShiftState shift = ShiftKeysOf(AShift);
-  const Integer row = GetFocusedRowIndex();
-  if (shift == ssCtrl && AKey == VK_SPACE) {
-    ToggleFocusedRecordSelection();
-    FCtrlSpaceHandled = true;
-  } else if ((shift & ssShift) && AKey != 0) {
-    if (row != -1 && (dataController->GetEditState() & dceInsert) == 0) dataController->SelectFromAnchor(row, false);
-  } else if (shift == ssCtrl) {
-    dataController->SetSelectionAnchor(row);
-  } else {
-    SelectFocusedOnly();
-  }
-}
-
-void TqvCustomGridTableController::SelectFocusedRecordOnly() {
-  TqvCustomDataController* dataController = GetDataController();
-  const Integer row = GetFocusedRowIndex();
-  if (row == -1 || (dataController->GetSelectedCount() == 1 && dataController->IsRowSelected(row))) return;
-  TUpdateScope update(dataController);
-  dataController->ClearSelection();
-  dataController->ChangeRowSelection(row, true);
-}
-
-bool TqvCustomGridTableController::CanMultiSelectByMouse(TqvCustomGridHitTest* AHitTest) {
-  TqvGridRecordHitTest* hitTest = RecordHitTestOf(AHitTest);
-  if (!IsMultiSelectActive(false) || !hitTest || !hitTest->CanClickRecord()) return false;
-  TqvCustomGridRecord* record = hitTest->GetGridRecord();
-  return record && record == GetFocusedRecord();
-}
-
-void TqvCustomGridTableController::MultiSelectMouseDown(TqvGridRecordHitTest* AHitTest, TShiftState AShift) {
-  TqvCustomDataController* dataController = GetDataController();
-  const TShiftState shift = ShiftKeysOf(AShift);
-  const Integer row = AHitTest->GetRowIndex();
-  const bool postponable = row != -1 && dataController->IsRowSelected(row) && (AShift & ssDouble) == 0;
-  if (shift == 0 || shift == ssCtrl) dataController->SetSelectionAnchor(row);
-  if (shift == ssCtrl) {
-    if (postponable) {
-      FPostponedSelection = true;
-      FPostponedRowIndex = row;
-    } else {
-      ToggleFocusedRecordSelection();
-    }
-  } else if (shift == ssShift || shift == (ssShift | ssCtrl)) {
-    if (GetFocusedRowIndex() != -1) dataController->SelectFromAnchor(GetFocusedRowIndex(), (shift & ssCtrl) != 0);
-  } else if (postponable) {
-    FPostponedSelection = true;
-    FPostponedRowIndex = row;
-  } else {
-    SelectFocusedRecordOnly();
-  }
-}
-
-void TqvCustomGridTableController::MultiSelectMouseUp(TqvGridRecordHitTest* AHitTest, TShiftState AShift) {
-  if (!FPostponedSelection || AHitTest->IsNewItemRecord() || AHitTest->GetRowIndex() != FPostponedRowIndex) return;
-  FPostponedSelection = false;
-  if (ShiftKeysOf(AShift) == ssCtrl)
-    ToggleFocusedRecordSelection();
-  else
-    SelectFocusedRecordOnly();
-}
-
-void TqvCustomGridTableController::InvalidateSelection() {
-  TqvCustomDataController* dataController = GetDataController();
-  for (Integer i = 0; i < dataController->GetSelectedCount(); ++i)
-    if (TqvCustomGridRecord* record = GetViewData()->GetMadeRecord(dataController->GetSelectedRowIndex(i)))
-      record->Invalidate();
-  InvalidateFocusedRecord();
 }
 
 // ---------------------------------------------------------------------------------------------

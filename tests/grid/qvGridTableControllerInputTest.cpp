@@ -323,7 +323,7 @@ TEST_P(GridTableSelectByMouse, ChangesAtMouseDownOrWhenPostponedAtMouseUp) {
   Pump();
   HoldShiftKeys(c.Shift, false);
   EXPECT_EQ(c.AfterUp, Selection(view));
-  EXPECT_FALSE(view->Controller()->IsSelectionPostponed());
+  EXPECT_FALSE(view->Controller()->GetMultiSelector()->IsSelectionPostponed());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -346,7 +346,7 @@ TEST_F(GridTableInput, CtrlClickDraggedAwayKeepsTheSelection) {
   Headless::MoveMouse(from.X, from.Y);
   Headless::MouseDown();
   Pump();
-  EXPECT_TRUE(view->Controller()->IsSelectionPostponed());
+  EXPECT_TRUE(view->Controller()->GetMultiSelector()->IsSelectionPostponed());
   Headless::MoveMouse(to.X, to.Y);
   Headless::MouseUp();
   Pump();

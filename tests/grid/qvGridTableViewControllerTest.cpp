@@ -401,7 +401,7 @@ TEST_F(GridTableViewController, OnKeyDownHearsTheKeyAfterTheControllerAndBeforeT
   TqvGridTableView* view = WideView();
   view->GetOptionsSelection()->SetMultiSelect(true);
   Focus(view, 3);
-  Controller(view)->SelectFocusedRecordOnly();
+  Controller(view)->GetMultiSelector()->SelectFocusedRecordOnly();
   TqvCustomDataController* data = view->GetDataController();
   std::vector<String> heard;
   view->GetEvents()->SetOnKeyDown([&](TObject*, Word& Key, TShiftState) {
