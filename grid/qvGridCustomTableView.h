@@ -14,8 +14,8 @@
 //   TqvCustomGridTableItem, its options and styles              items (columns' base)
 //   TqvCustomGridTable... options, styles, background bitmaps   the view's options
 //   TqvGridEditingController                                    in-place cell editing
-//   TqvGridIncSearcher, TqvGridDragScroller,
-//   TqvGridMultiSelector                                        the controller's helpers
+//   IqvGridTablePaintOffsetHooks, TqvGridIncSearcher,
+//   TqvGridDragScroller, TqvGridMultiSelector                   the controller's hooks, helpers
 //   TqvCustomGridTableController                                focus, navigation, scrolling,
 //                                                               keys, mouse, selection, search
 //   TqvGridTableCellViewInfo, TqvGridTableDataCellViewInfo,
@@ -1289,6 +1289,23 @@ using TqvGridEditingControllerClass = const TqvGridEditingController::MetaType*;
 // that frees the view: callers stop at frrViewFreed and touch nothing of the view.
 enum TqvFocusRecordResult { frrNotMoved, frrMoved, frrViewFreed };
 
+// What the table controller hears around a paint of its view and a scroll of its records: the
+// painter (through the grid controller's paint protocol), the layout object and the cell editor
+// call these, nobody else.
+class IqvGridTablePaintOffsetHooks : public virtual IInterface {
+ public:
+  // A pending placement of the editor first.
+  virtual void BeforePaint() = 0;
+  // Then the editor check asked for.
+  virtual void AfterPaint() = 0;
+  // The editor counts as not placed.
+  virtual void BeforeOffset() = 0;
+  // The editor follows its cell (or is parked) and the site's scroll bars the new offset.
+  virtual void AfterOffset() = 0;
+  // The editor opens or closes: the editor check asked for after the next paint is dropped.
+  virtual void CancelCheckEditAfterPaint() = 0;
+};
+
 // Shift, Alt and Ctrl of a shift state: the keys the table controller's rules look at.
 inline TShiftState ShiftKeysOf(TShiftState AShift) { return AShift & (ssShift | ssAlt | ssCtrl); }
 
@@ -1418,7 +1435,7 @@ class TqvGridMultiSelector {
 // Keeps the focused item and the top record index; the focused record and the selection are
 // the data controller's. Public operations take row indexes, never record objects kept across
 // a change.
-class TqvCustomGridTableController : public TqvCustomGridController {
+class TqvCustomGridTableController : public TqvCustomGridController, public IqvGridTablePaintOffsetHooks {
   QJ_CLASS(TqvCustomGridTableController, TqvCustomGridController)
  public:
   // A record dragged over the edge records scrolls the view this often (ms).
@@ -1439,10 +1456,6 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   bool MayFocus() override;
   // The cell editor has the input focus.
   bool HasFocusedControls() override;
-  // A pending placement of the editor first.
-  void BeforePaint() override;
-  // Then the editor check asked for.
-  void AfterPaint() override;
   // The editor is hidden with acceptance first.
   void BeginDragAndDrop() override;
   void EndDragAndDrop(bool AAccepted) override;
@@ -1456,10 +1469,6 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   bool IsDataFullyVisible() override;
 
   // In slot order.
-  // The editor follows its cell (or is parked) and the site's scroll bars the new offset.
-  virtual void AfterOffset();
-  // The editor counts as not placed.
-  virtual void BeforeOffset();
   virtual bool CanAppend();
   virtual bool CanDelete(bool ACheckOptions = true);
   virtual bool CanEdit();
@@ -1632,10 +1641,15 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   // Off while the editing controller hands the focus back and while a cell handles a click.
   bool GetAllowCheckEdit() const { return FAllowCheckEdit; }
   void SetAllowCheckEdit(bool AValue) { FAllowCheckEdit = AValue; }
-  bool IsCheckEditAfterPaintPending() const { return FCheckEditAfterPaint; }
-  void CancelCheckEditAfterPaint() { FCheckEditAfterPaint = false; }
 
  protected:
+  // IqvGridTablePaintOffsetHooks.
+  void BeforePaint() override;
+  void AfterPaint() override;
+  void BeforeOffset() override;
+  void AfterOffset() override;
+  void CancelCheckEditAfterPaint() override { FCheckEditAfterPaint = false; }
+
   // In slot order, the hooks of the controller's own key and mouse handling. Their rules are
   // the helpers' (TqvGridMultiSelector, TqvGridIncSearcher, TqvGridDragScroller); a descendant
   // overrides them here.
