@@ -14,6 +14,8 @@
 //   TqvCustomGridTableItem, its options and styles              items (columns' base)
 //   TqvCustomGridTable... options, styles, background bitmaps   the view's options
 //   TqvGridEditingController                                    in-place cell editing
+//   IqvGridTablePaintOffsetHooks, TqvGridIncSearcher,
+//   TqvGridDragScroller, TqvGridMultiSelector                   the controller's hooks, helpers
 //   TqvCustomGridTableController                                focus, navigation, scrolling,
 //                                                               keys, mouse, selection, search
 //   TqvGridTableCellViewInfo, TqvGridTableDataCellViewInfo,
@@ -28,7 +30,9 @@
 // qvGridCustomTableViewData.cpp (records), qvGridCustomTableViewItems.cpp (items),
 // qvGridCustomTableViewOptions.cpp (options, styles), qvGridCustomTableViewController.cpp
 // (controller), qvGridCustomTableViewControllerInput.cpp (the controller's keys, mouse,
-// selection, incremental search, record commands and standard drags),
+// selection, record commands and standard drags), qvGridCustomTableViewIncSearch.cpp (its
+// incremental search), qvGridCustomTableViewDragScroll.cpp (its drag scrolling and pulling),
+// qvGridCustomTableViewMultiSelect.cpp (its multi-selection),
 // qvGridCustomTableViewEditing.cpp (the cell editing controller), qvGridCustomTableViewInfo.cpp
 // (table layout object), qvGridCustomTableViewCells.cpp (record and data cells, the data cell
 // painter), qvGridCustomTableViewRecordsViewInfo.cpp (record layouts, the records layout, their
@@ -1285,10 +1289,153 @@ using TqvGridEditingControllerClass = const TqvGridEditingController::MetaType*;
 // that frees the view: callers stop at frrViewFreed and touch nothing of the view.
 enum TqvFocusRecordResult { frrNotMoved, frrMoved, frrViewFreed };
 
+// What the table controller hears around a paint of its view and a scroll of its records: the
+// painter (through the grid controller's paint protocol), the layout object and the cell editor
+// call these, nobody else.
+class IqvGridTablePaintOffsetHooks : public virtual IInterface {
+ public:
+  // A pending placement of the editor first.
+  virtual void BeforePaint() = 0;
+  // Then the editor check asked for.
+  virtual void AfterPaint() = 0;
+  // The editor counts as not placed.
+  virtual void BeforeOffset() = 0;
+  // The editor follows its cell (or is parked) and the site's scroll bars the new offset.
+  virtual void AfterOffset() = 0;
+  // The editor opens or closes: the editor check asked for after the next paint is dropped.
+  virtual void CancelCheckEditAfterPaint() = 0;
+};
+
+// Shift, Alt and Ctrl of a shift state: the keys the table controller's rules look at.
+inline TShiftState ShiftKeysOf(TShiftState AShift) { return AShift & (ssShift | ssAlt | ssCtrl); }
+
+// The table controller's incremental search (qvGridCustomTableViewIncSearch.cpp). The search
+// itself is the data controller's; this picks the item it works on and turns keys into texts.
+class TqvGridIncSearcher {
+ public:
+  explicit TqvGridIncSearcher(TqvCustomGridTableController* AController) : FController(AController) {}
+
+  // The focused item with CellSelect, else OptionsBehavior.IncSearchItem, else the first
+  // visible item; nullptr without visible items.
+  TqvCustomGridTableItem* GetDefaultItem() const;
+  // The item a running search works on; nullptr while none runs.
+  TqvCustomGridTableItem* GetItem() const;
+  String GetText() const;
+  // Nothing when unchanged or no item can be searched; empty ends the search; else the text is
+  // looked for from the focused record on.
+  void SetText(const String& AValue);
+  bool IsSearching() const;
+  void Cancel();
+  // Backspace shortens the text, Esc ends the search, Ctrl+Up and Ctrl+Down find the previous
+  // and next match; those keys are cleared.
+  void ProcessKey(Word& AKey, TShiftState AShift);
+  // Backspace or a typed character while the controller's search item can be searched and no
+  // record is edited: a character extends the text. True when the search took the key.
+  bool TypeKey(char AKey);
+
+ private:
+  TqvCustomGridTableController* FController;
+};
+
+// The table controller's scrolling while something is dragged
+// (qvGridCustomTableViewDragScroll.cpp): the drag-scroll timer of a drag near the records' edge
+// or along the header, and pull focusing, whose timer walks the focus while the mouse is held
+// beyond the records.
+class TqvGridDragScroller {
+ public:
+  // ATick scrolls a step in the direction (the controller's ScrollForDrag).
+  TqvGridDragScroller(TqvCustomGridTableController* AController, std::function<void(TqvScrollDirection)> ATick)
+      : FController(AController), FTick(std::move(ATick)) {}
+
+  // Every drag scroll runs on one timer: a new direction or interval starts it anew (the same
+  // ones leave it ticking); sdNone stops it.
+  void Start(TqvScrollDirection ADirection, Cardinal AInterval);
+  void Stop();
+  // The one drag-scroll timer runs (for a record drag or a drag of the site).
+  bool IsScrolling() const;
+  // Where the running drag scroll goes; sdNone while none runs.
+  TqvScrollDirection GetDirection() const { return FDirection; }
+  // Up (left) over the top record, down (right) over the last fully visible one; else sdNone.
+  TqvScrollDirection GetRecordsEdgeDirection(Integer X, Integer Y) const;
+
+  // A press on a record starts pulling; a release or cancel mode ends it.
+  void StartPulling() { FPulling = true; }
+  void StopPulling();
+  bool IsPulling() const { return FPulling; }
+  // The focus walks a record that way every 10 ms, the site repainting at once.
+  void StartSelectionScroll(bool AForward);
+  void StopSelectionScroll();
+  bool IsSelectionScrolling() const;
+  // False inside the records area; else whether the point lies after it.
+  bool IsBeyondRecords(Integer X, Integer Y, bool& AForward) const;
+
+ private:
+  void SelectionScrollStep();
+
+  TqvCustomGridTableController* FController;
+  std::function<void(TqvScrollDirection)> FTick;
+  TqvScrollDirection FDirection = sdNone;
+  TOwned<TTimer> FTimer;
+  bool FPulling = false;
+  bool FSelectionScrollForward = true;
+  TOwned<TTimer> FSelectionScrollTimer;
+};
+
+// The table controller's multi-selection (qvGridCustomTableViewMultiSelect.cpp). The selection
+// and its anchor are the data controller's; this follows keys and clicks, keeps a click's change
+// until the release and swallows the key press after Ctrl+Space. It asks the controller's slots
+// (IsMultiSelectActive, IsMultiSelectKey), so that a descendant's answers hold.
+class TqvGridMultiSelector {
+ public:
+  explicit TqvGridMultiSelector(TqvCustomGridTableController* AController) : FController(AController) {}
+
+  // MultiSelect is on and, with AFocusedViewOnly, the view is the grid's focused view.
+  bool IsActive(bool AFocusedViewOnly) const;
+  // Space and the page keys, or any key that moved the focus.
+  static bool IsSelectKey(Word AKey, bool AFocusedRecordChanged);
+  // Active for the focused view, and a key that selects.
+  bool CanSelectByKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged) const;
+  // A click on the focused record, on a part that acts on the record.
+  bool CanSelectByMouse(TqvCustomGridHitTest* AHitTest) const;
+  // Ctrl+Space toggles the focused record, Shift selects from the anchor, Ctrl alone moves the
+  // anchor, anything else selects only the focused record. AKey is 0 when an earlier handler
+  // used the key.
+  void SelectByKey(Word AKey, TShiftState AShift);
+  // Ctrl toggles, Shift selects from the anchor, a plain click selects only the record; a click
+  // on a selected record (not a double click) waits for the release.
+  void MouseDown(TqvGridRecordHitTest* AHitTest, TShiftState AShift);
+  // The change a click waits for, when released on the record clicked.
+  void MouseUp(TqvGridRecordHitTest* AHitTest, TShiftState AShift);
+  // The postponed selection change of a click on a selected record is dropped.
+  void ResetPostponedSelection() { FPostponedSelection = false; }
+  bool IsSelectionPostponed() const { return FPostponedSelection; }
+  // True once after Ctrl+Space toggled a record: the key press that follows is swallowed.
+  bool TakeCtrlSpaceHandled();
+  // The selection follows only the focused record.
+  void SelectFocusedRecordOnly();
+  // While multi-select is active: the anchor moves to the focused row, the only one selected.
+  void SelectFocusedFromAnchor();
+  // Every selected record repaints, then the focused one.
+  void InvalidateSelection();
+  // With UnselectFocusedRecordOnExit the record at ARowIndex, when it is the only one selected,
+  // is unselected as the focus leaves the view.
+  void UnselectOnExit(Integer ARowIndex);
+
+ private:
+  void ToggleFocusedRecordSelection();
+  void Postpone(Integer ARowIndex);
+
+  TqvCustomGridTableController* FController;
+  bool FCtrlSpaceHandled = false;
+  bool FPostponedSelection = false;
+  // The row whose click waits for the release.
+  Integer FPostponedRowIndex = -1;
+};
+
 // Keeps the focused item and the top record index; the focused record and the selection are
 // the data controller's. Public operations take row indexes, never record objects kept across
 // a change.
-class TqvCustomGridTableController : public TqvCustomGridController {
+class TqvCustomGridTableController : public TqvCustomGridController, public IqvGridTablePaintOffsetHooks {
   QJ_CLASS(TqvCustomGridTableController, TqvCustomGridController)
  public:
   // A record dragged over the edge records scrolls the view this often (ms).
@@ -1309,10 +1456,6 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   bool MayFocus() override;
   // The cell editor has the input focus.
   bool HasFocusedControls() override;
-  // A pending placement of the editor first.
-  void BeforePaint() override;
-  // Then the editor check asked for.
-  void AfterPaint() override;
   // The editor is hidden with acceptance first.
   void BeginDragAndDrop() override;
   void EndDragAndDrop(bool AAccepted) override;
@@ -1326,10 +1469,6 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   bool IsDataFullyVisible() override;
 
   // In slot order.
-  // The editor follows its cell (or is parked) and the site's scroll bars the new offset.
-  virtual void AfterOffset();
-  // The editor counts as not placed.
-  virtual void BeforeOffset();
   virtual bool CanAppend();
   virtual bool CanDelete(bool ACheckOptions = true);
   virtual bool CanEdit();
@@ -1356,7 +1495,7 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   virtual void SetFocusedRecord(TqvCustomGridRecord* ARecord);
   virtual void SetScrollBarPos(Integer AValue);
   // MultiSelect is on and, with AFocusedViewOnly, the view is the grid's focused view.
-  virtual bool IsMultiSelectActive(bool AFocusedViewOnly);
+  virtual bool IsMultiSelectActive(bool AFocusedViewOnly) { return FMultiSelector.IsActive(AFocusedViewOnly); }
   virtual void InvalidateFocusedRecord();
   virtual void FocusNextPage(bool ASelect);
   virtual void FocusPrevPage(bool ASelect);
@@ -1428,7 +1567,7 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   TqvCustomGridTableViewData* GetViewData() const;
   TqvCustomGridTableViewInfo* GetViewInfo() const;
 
-  // -- Keys, mouse, selection, incremental search, record commands and standard drags
+  // -- Keys, mouse, selection, record commands and standard drags
   // (qvGridCustomTableViewControllerInput.cpp). Every handler stops, with the key cleared, when an event
   // it fires frees the view.
   // A running search sees the key first; then the record and the controller's keys, then the
@@ -1462,53 +1601,35 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   // In slot order.
   // Keys an open cell editor passes on to the controller.
   virtual bool IsKeyForController(Word AKey, TShiftState AShift);
-  virtual bool CanMultiSelectByKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged);
-  // A click on the focused record, on a part that acts on the record.
-  virtual bool CanMultiSelectByMouse(TqvCustomGridHitTest* AHitTest);
   // Space and the page keys, or any key that moved the focus.
-  virtual bool IsMultiSelectKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged);
-  // AKey is 0 when an earlier handler used the key.
-  virtual void MultiSelectByKey(Word AKey, TShiftState AShift);
-  virtual void MultiSelectMouseDown(TqvGridRecordHitTest* AHitTest, TShiftState AShift);
-  virtual void MultiSelectMouseUp(TqvGridRecordHitTest* AHitTest, TShiftState AShift);
+  virtual bool IsMultiSelectKey(Word AKey, TShiftState, bool AFocusedRecordChanged) {
+    return TqvGridMultiSelector::IsSelectKey(AKey, AFocusedRecordChanged);
+  }
   // Every selected record repaints, then the focused one.
-  virtual void InvalidateSelection();
+  virtual void InvalidateSelection() { FMultiSelector.InvalidateSelection(); }
   // The focused item with CellSelect, else OptionsBehavior.IncSearchItem, else the first
   // visible item; nullptr without visible items.
-  virtual TqvCustomGridTableItem* GetIncSearchingItem();
+  virtual TqvCustomGridTableItem* GetIncSearchingItem() { return FIncSearcher.GetDefaultItem(); }
   virtual TqvGridEditingControllerClass GetEditingControllerClass() const;
-  // Backspace shortens the text, Esc ends the search, Ctrl+Up and Ctrl+Down find the previous
-  // and next match; those keys are cleared.
-  virtual void ProcessIncSearchKey(Word& AKey, TShiftState AShift);
   // The selection (or the focused record) is deleted after OptionsData.DeletingConfirmation
   // asked.
   virtual void DeleteSelection();
-  // False inside the records area; else whether the point lies after it.
-  virtual bool GetSelectionScrollDirection(Integer X, Integer Y, bool& AForward);
   // Up (left) over the top record, down (right) over the last fully visible one.
-  virtual TqvScrollDirection GetDragScrollDirection(Integer X, Integer Y);
+  virtual TqvScrollDirection GetDragScrollDirection(Integer X, Integer Y) {
+    return FDragScroller.GetRecordsEdgeDirection(X, Y);
+  }
   // An expand button opens its record; nullptr for anything else.
   virtual TOwned<TqvCustomGridDragOpenInfo> GetDragOpenInfo(TqvCustomGridHitTest* AHitTest);
 
-  // The postponed selection change of a click on a selected record is dropped.
-  void ResetPostponedSelection() { FPostponedSelection = false; }
-  bool IsSelectionPostponed() const { return FPostponedSelection; }
-  // The item a running search works on; nullptr while none runs.
-  TqvCustomGridTableItem* IncSearchingItem() const;
-  String GetIncSearchingText() const;
-  // Nothing when unchanged or no item can be searched; empty ends the search; else the text is
-  // looked for from the focused record on.
-  void SetIncSearchingText(const String& AValue);
-  bool IsIncSearching() const;
-  void CancelIncSearching();
-  // The selection follows only the focused record (the anchor moves there).
-  void SelectFocusedRecordOnly();
-  bool IsPulling() const { return FPulling; }
-  bool IsSelectionScrolling() const;
-  // The one drag-scroll timer runs (for a record drag or a drag of the site).
-  bool IsDragScrolling() const;
-  // Where the running drag scroll goes; sdNone while none runs.
-  TqvScrollDirection GetActiveDragScrollDirection() const { return FDragScrollDirection; }
+  // The incremental search's (TqvGridIncSearcher).
+  TqvCustomGridTableItem* IncSearchingItem() const { return FIncSearcher.GetItem(); }
+  String GetIncSearchingText() const { return FIncSearcher.GetText(); }
+  void SetIncSearchingText(const String& AValue) { FIncSearcher.SetText(AValue); }
+  bool IsIncSearching() const { return FIncSearcher.IsSearching(); }
+  void CancelIncSearching() { FIncSearcher.Cancel(); }
+  // Drag scrolling and pull focusing.
+  TqvGridDragScroller* GetDragScroller() { return &FDragScroller; }
+  TqvGridMultiSelector* GetMultiSelector() { return &FMultiSelector; }
   // The record under a standard drag with DragHighlighting; nullptr when none.
   TqvCustomGridRecord* GetDragHighlightedRecord() const;
   // Set while the cell editor passes its Enter on: the record does not see the key.
@@ -1520,21 +1641,43 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   // Off while the editing controller hands the focus back and while a cell handles a click.
   bool GetAllowCheckEdit() const { return FAllowCheckEdit; }
   void SetAllowCheckEdit(bool AValue) { FAllowCheckEdit = AValue; }
-  bool IsCheckEditAfterPaintPending() const { return FCheckEditAfterPaint; }
-  void CancelCheckEditAfterPaint() { FCheckEditAfterPaint = false; }
 
  protected:
-  // Every drag scroll runs on one timer: a new direction or interval starts it anew (the same
-  // ones leave it ticking); sdNone stops it.
-  void StartDragScroll(TqvScrollDirection ADirection, Cardinal AInterval);
-  void StopDragScroll();
+  // IqvGridTablePaintOffsetHooks.
+  void BeforePaint() override;
+  void AfterPaint() override;
+  void BeforeOffset() override;
+  void AfterOffset() override;
+  void CancelCheckEditAfterPaint() override { FCheckEditAfterPaint = false; }
+
+  // In slot order, the hooks of the controller's own key and mouse handling. Their rules are
+  // the helpers' (TqvGridMultiSelector, TqvGridIncSearcher, TqvGridDragScroller); a descendant
+  // overrides them here.
+  virtual bool CanMultiSelectByKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged) {
+    return FMultiSelector.CanSelectByKey(AKey, AShift, AFocusedRecordChanged);
+  }
+  virtual bool CanMultiSelectByMouse(TqvCustomGridHitTest* AHitTest) {
+    return FMultiSelector.CanSelectByMouse(AHitTest);
+  }
+  virtual void ResetPostponedSelection() { FMultiSelector.ResetPostponedSelection(); }
+  virtual void MultiSelectByKey(Word AKey, TShiftState AShift) { FMultiSelector.SelectByKey(AKey, AShift); }
+  virtual void MultiSelectMouseDown(TqvGridRecordHitTest* AHitTest, TShiftState AShift) {
+    FMultiSelector.MouseDown(AHitTest, AShift);
+  }
+  virtual void MultiSelectMouseUp(TqvGridRecordHitTest* AHitTest, TShiftState AShift) {
+    FMultiSelector.MouseUp(AHitTest, AShift);
+  }
+  // A running search sees the key before the controller.
+  virtual void ProcessIncSearchKey(Word& AKey, TShiftState AShift) { FIncSearcher.ProcessKey(AKey, AShift); }
+  // Where pulling beyond the records walks the focus.
+  virtual bool GetSelectionScrollDirection(Integer X, Integer Y, bool& AForward) {
+    return FDragScroller.IsBeyondRecords(X, Y, AForward);
+  }
+
   // One tick of the drag scroll: the site scrolls a line that way and repaints at once.
   virtual void ScrollForDrag(TqvScrollDirection ADirection);
 
  private:
-  void SelectionScrollTimerHandler();
-  void StartSelectionScroll(bool AForward);
-  void StopSelectionScroll();
   void SetDragHighlightedRow(Integer ARowIndex, bool ANewItemRecord);
   // The record (or another view part) under the point takes the focus.
   void DragFocus(Integer X, Integer Y);
@@ -1551,7 +1694,6 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   bool CommitsEditor(const std::function<void()>& AAction);
   bool LeaveEditedRecord(Integer& ARowIndex, bool AForward, bool& AMovedByCancel);
   TqvFocusRecordResult FocusTargetRecord(Integer ARowIndex, bool AForward, bool AGoIntoDetail, bool ACycle);
-  void SelectFocusedOnly();
   IqvGridDataControllerHooks* Hooks() const;
 
   TqvCustomGridTableItem* FFocusedItem = nullptr;
@@ -1561,17 +1703,12 @@ class TqvCustomGridTableController : public TqvCustomGridController {
   bool FCheckingTopRecordIndex = false;
   TOwned<TTimer> FGridModeBufferCountUpdateTimer;
   TOwned<TqvGridEditingController> FEditingController;
+  TqvGridIncSearcher FIncSearcher{this};
   bool FAllowCheckEdit = true;
   bool FCheckEditAfterPaint = false;
-  bool FCtrlSpaceHandled = false;
   bool FEnterFromEditor = false;
-  bool FPulling = false;
-  bool FPostponedSelection = false;
-  Integer FPostponedRowIndex = -1;
-  bool FSelectionScrollForward = true;
-  TOwned<TTimer> FSelectionScrollTimer;
-  TqvScrollDirection FDragScrollDirection = sdNone;
-  TOwned<TTimer> FDragScrollTimer;
+  TqvGridMultiSelector FMultiSelector{this};
+  TqvGridDragScroller FDragScroller{this, [this](TqvScrollDirection ADirection) { ScrollForDrag(ADirection); }};
   Integer FDragHighlightedRowIndex = -1;
   bool FDragHighlightedNewItemRecord = false;
 };

@@ -100,18 +100,12 @@ bool TqvCustomGridTableController::SetFocusedRowIndex(Integer ARowIndex) {
   return true;
 }
 
-void TqvCustomGridTableController::SelectFocusedOnly() {
-  if (!IsMultiSelectActive(false) || GetFocusedRowIndex() == -1) return;
-  GetDataController()->SetSelectionAnchor(GetFocusedRowIndex());
-  SelectFocusedRecordOnly();
-}
-
 bool TqvCustomGridTableController::FocusRecord(Integer ARowIndex, bool ASelect) {
   TAliveToken alive = GetGridView()->AliveToken();
   SetFocusedRowIndex(ARowIndex);
   if (!alive) return false;
   const bool focused = GetFocusedRowIndex() == ARowIndex;
-  if (focused && ASelect) SelectFocusedOnly();
+  if (focused && ASelect) FMultiSelector.SelectFocusedFromAnchor();
   return focused;
 }
 
@@ -122,7 +116,7 @@ TqvFocusRecordResult TqvCustomGridTableController::FocusNextRecord(Integer ARowI
   TqvCustomGrid* grid = GetControl();
   TqvCustomGridView* focused = grid ? grid->GetFocusedView() : GetGridView();
   if (TqvCustomGridTableController* controller = focused ? TableControllerOf(focused) : nullptr)
-    controller->SelectFocusedOnly();
+    controller->GetMultiSelector()->SelectFocusedFromAnchor();
   return result;
 }
 
@@ -259,13 +253,10 @@ TqvFocusRecordResult TqvCustomGridTableController::FocusNextRecordCore(Integer A
       movedByCancel ? frrMoved : FocusTargetRecord(ARowIndex, AForward, AGoIntoDetail, ACycle);
   if (!alive) return frrViewFreed;
   if (view->IsFocused() != wasFocusedView) {
-    TqvCustomDataController* dataController = GetDataController();
-    if (view->GetOptionsSelection()->UnselectFocusedRecordOnExit && dataController->GetSelectedCount() == 1 &&
-        previousRow != -1 && dataController->IsRowSelected(previousRow))
-      dataController->ChangeRowSelection(previousRow, false);
+    FMultiSelector.UnselectOnExit(previousRow);
     TqvCustomGridView* focused = grid ? grid->GetFocusedView() : nullptr;
     if (TqvCustomGridTableController* controller = focused ? TableControllerOf(focused) : nullptr)
-      controller->SelectFocusedOnly();
+      controller->GetMultiSelector()->SelectFocusedFromAnchor();
   }
   return result;
 }
@@ -646,11 +637,7 @@ void TqvCustomGridTableController::FocusLost() {
   TAliveToken alive = GetGridView()->AliveToken();
   inherited::FocusLost();
   if (!alive) return;
-  TqvCustomDataController* dataController = GetDataController();
-  const Integer row = GetFocusedRowIndex();
-  if (GetGridView()->GetOptionsSelection()->UnselectFocusedRecordOnExit && dataController->GetSelectedCount() == 1 &&
-      row != -1 && dataController->IsRowSelected(row))
-    dataController->ChangeRowSelection(row, false);
+  FMultiSelector.UnselectOnExit(GetFocusedRowIndex());
   InvalidateFocusedRecord();
 }
 

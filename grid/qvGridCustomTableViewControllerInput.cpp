@@ -1,34 +1,14 @@
 // The table controller's part the user drives: keys, mouse clicks with multi-selection, pull
-// focusing, incremental search, new and deleted records, and standard drags over the view.
-#include "core/qvDataSearch.h"
+// focusing, new and deleted records, and standard drags over the view.
 #include "grid/qvGridCustomTableView.h"
-#include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
-#include "platform/rtl/Scopes.h"
 
 const TResourceString sqvGridDeletingConfirmationCaption{64600, "Confirm"};
 const TResourceString sqvGridDeletingSelectedConfirmationText{64601, "Delete all selected records?"};
 const TResourceString sqvGridDeletingFocusedConfirmationText{64602, "Delete record?"};
 
 namespace {
-constexpr Cardinal SelectionScrollInterval = 10;
-constexpr char CtrlSpaceKey = ' ';
-
-// Shift, Alt and Ctrl of a shift state: the keys the rules look at.
-TShiftState ShiftKeysOf(TShiftState AShift) { return AShift & (ssShift | ssAlt | ssCtrl); }
-
 TqvGridRecordHitTest* RecordHitTestOf(TqvCustomGridHitTest* AHitTest) { return As<TqvGridRecordHitTest>(AHitTest); }
-
-// A timer of AInterval made on first use, its handler calling AHandler.
-void StartTimer(TOwned<TTimer>& ATimer, Cardinal AInterval, std::function<void()> AHandler) {
-  if (!ATimer) {
-    ATimer = MakeOwned<TTimer>(nullptr);
-    ATimer->SetEnabled(false);
-    ATimer->SetInterval(AInterval);
-    ATimer->SetOnTimer([AHandler = std::move(AHandler)](TObject*) { AHandler(); });
-  }
-  ATimer->SetEnabled(true);
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -111,181 +91,17 @@ bool TqvCustomGridTableController::IsKeyForController(Word AKey, TShiftState) {
 void TqvCustomGridTableController::KeyPress(char& AKey) {
   TAliveToken alive = GetGridView()->AliveToken();
   inherited::KeyPress(AKey);
-  if (FCtrlSpaceHandled) {
-    FCtrlSpaceHandled = false;
+  if (FMultiSelector.TakeCtrlSpaceHandled()) {
     AKey = 0;
     return;
   }
   const bool typed = AKey == VK_BACK || static_cast<unsigned char>(AKey) >= 32;
-  if (typed) {
-    TqvCustomGridTableItem* item = GetIncSearchingItem();
-    if (item && item->CanIncSearch() && !GetDataController()->IsEditing()) {
-      const char key = AKey;
-      AKey = 0;
-      if (key != VK_BACK) SetIncSearchingText(GetIncSearchingText() + key);
-      return;
-    }
+  if (typed && FIncSearcher.TypeKey(AKey)) {
+    AKey = 0;
+    return;
   }
   if (AKey == 0 || !alive) return;
   if (TqvCustomGridRecord* record = GetFocusedRecord()) record->KeyPress(AKey);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Incremental search
-
-TqvCustomGridTableItem* TqvCustomGridTableController::GetIncSearchingItem() {
-  TqvCustomGridTableView* view = GetGridView();
-  if (view->GetOptionsSelection()->GetCellSelect()) return FFocusedItem;
-  if (TqvCustomGridTableItem* item = view->GetOptionsBehavior()->IncSearchItem) return item;
-  return view->GetVisibleItemCount() > 0 ? view->GetVisibleItem(0) : nullptr;
-}
-
-bool TqvCustomGridTableController::IsIncSearching() const { return GetDataController()->GetSearch()->GetSearching(); }
-
-TqvCustomGridTableItem* TqvCustomGridTableController::IncSearchingItem() const {
-  if (!IsIncSearching()) return nullptr;
-  const Integer itemIndex = GetDataController()->GetSearch()->GetItemIndex();
-  TqvCustomGridTableView* view = GetGridView();
-  return itemIndex >= 0 && itemIndex < view->GetItemCount() ? view->GetItem(itemIndex) : nullptr;
-}
-
-String TqvCustomGridTableController::GetIncSearchingText() const {
-  return IsIncSearching() ? GetDataController()->GetSearch()->GetSearchText() : String();
-}
-
-void TqvCustomGridTableController::SetIncSearchingText(const String& AValue) {
-  if (AValue == GetIncSearchingText()) return;
-  TqvCustomGridTableItem* item = IncSearchingItem();
-  if (!item) item = GetIncSearchingItem();
-  if (!item) return;
-  if (AValue.empty())
-    CancelIncSearching();
-  else
-    GetDataController()->GetSearch()->Locate(item->GetIndex(), AValue);
-}
-
-void TqvCustomGridTableController::CancelIncSearching() {
-  if (IsIncSearching()) GetDataController()->GetSearch()->Cancel();
-}
-
-void TqvCustomGridTableController::ProcessIncSearchKey(Word& AKey, TShiftState AShift) {
-  switch (AKey) {
-    case VK_BACK: {
-      AKey = 0;
-      String text = GetIncSearchingText();
-      if (!text.empty()) text.pop_back();
-      SetIncSearchingText(text);
-      break;
-    }
-    case VK_ESCAPE:
-      AKey = 0;
-      CancelIncSearching();
-      break;
-    case VK_UP:
-    case VK_DOWN:
-      if (ShiftKeysOf(AShift) == ssCtrl) {
-        const bool forward = AKey == VK_DOWN;
-        AKey = 0;
-        GetDataController()->GetSearch()->LocateNext(forward);
-      }
-      break;
-    default: break;
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Multi-selection
-
-bool TqvCustomGridTableController::IsMultiSelectActive(bool AFocusedViewOnly) {
-  TqvCustomGridTableView* view = GetGridView();
-  return view->GetOptionsSelection()->GetMultiSelect() && (!AFocusedViewOnly || view->IsFocused());
-}
-
-bool TqvCustomGridTableController::IsMultiSelectKey(Word AKey, TShiftState, bool AFocusedRecordChanged) {
-  return AKey == VK_SPACE || AKey == VK_PRIOR || AKey == VK_NEXT || AFocusedRecordChanged;
-}
-
-bool TqvCustomGridTableController::CanMultiSelectByKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged) {
-  return IsMultiSelectActive(true) && IsMultiSelectKey(AKey, AShift, AFocusedRecordChanged);
-}
-
-void TqvCustomGridTableController::ToggleFocusedRecordSelection() {
-  const Integer row = GetFocusedRowIndex();
-  if (row == -1) return;
-  TqvCustomDataController* dataController = GetDataController();
-  dataController->ChangeRowSelection(row, !dataController->IsRowSelected(row));
-}
-
-void TqvCustomGridTableController::MultiSelectByKey(Word AKey, TShiftState AShift) {
-  TqvCustomDataController* dataController = GetDataController();
-  const TShiftState shift = ShiftKeysOf(AShift);
-  const Integer row = GetFocusedRowIndex();
-  if (shift == ssCtrl && AKey == VK_SPACE) {
-    ToggleFocusedRecordSelection();
-    FCtrlSpaceHandled = true;
-  } else if ((shift & ssShift) && AKey != 0) {
-    if (row != -1 && (dataController->GetEditState() & dceInsert) == 0) dataController->SelectFromAnchor(row, false);
-  } else if (shift == ssCtrl) {
-    dataController->SetSelectionAnchor(row);
-  } else {
-    SelectFocusedOnly();
-  }
-}
-
-void TqvCustomGridTableController::SelectFocusedRecordOnly() {
-  TqvCustomDataController* dataController = GetDataController();
-  const Integer row = GetFocusedRowIndex();
-  if (row == -1 || (dataController->GetSelectedCount() == 1 && dataController->IsRowSelected(row))) return;
-  TUpdateScope update(dataController);
-  dataController->ClearSelection();
-  dataController->ChangeRowSelection(row, true);
-}
-
-bool TqvCustomGridTableController::CanMultiSelectByMouse(TqvCustomGridHitTest* AHitTest) {
-  TqvGridRecordHitTest* hitTest = RecordHitTestOf(AHitTest);
-  if (!IsMultiSelectActive(false) || !hitTest || !hitTest->CanClickRecord()) return false;
-  TqvCustomGridRecord* record = hitTest->GetGridRecord();
-  return record && record == GetFocusedRecord();
-}
-
-void TqvCustomGridTableController::MultiSelectMouseDown(TqvGridRecordHitTest* AHitTest, TShiftState AShift) {
-  TqvCustomDataController* dataController = GetDataController();
-  const TShiftState shift = ShiftKeysOf(AShift);
-  const Integer row = AHitTest->GetRowIndex();
-  const bool postponable = row != -1 && dataController->IsRowSelected(row) && (AShift & ssDouble) == 0;
-  if (shift == 0 || shift == ssCtrl) dataController->SetSelectionAnchor(row);
-  if (shift == ssCtrl) {
-    if (postponable) {
-      FPostponedSelection = true;
-      FPostponedRowIndex = row;
-    } else {
-      ToggleFocusedRecordSelection();
-    }
-  } else if (shift == ssShift || shift == (ssShift | ssCtrl)) {
-    if (GetFocusedRowIndex() != -1) dataController->SelectFromAnchor(GetFocusedRowIndex(), (shift & ssCtrl) != 0);
-  } else if (postponable) {
-    FPostponedSelection = true;
-    FPostponedRowIndex = row;
-  } else {
-    SelectFocusedRecordOnly();
-  }
-}
-
-void TqvCustomGridTableController::MultiSelectMouseUp(TqvGridRecordHitTest* AHitTest, TShiftState AShift) {
-  if (!FPostponedSelection || AHitTest->IsNewItemRecord() || AHitTest->GetRowIndex() != FPostponedRowIndex) return;
-  FPostponedSelection = false;
-  if (ShiftKeysOf(AShift) == ssCtrl)
-    ToggleFocusedRecordSelection();
-  else
-    SelectFocusedRecordOnly();
-}
-
-void TqvCustomGridTableController::InvalidateSelection() {
-  TqvCustomDataController* dataController = GetDataController();
-  for (Integer i = 0; i < dataController->GetSelectedCount(); ++i)
-    if (TqvCustomGridRecord* record = GetViewData()->GetMadeRecord(dataController->GetSelectedRowIndex(i)))
-      record->Invalidate();
-  InvalidateFocusedRecord();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -300,33 +116,32 @@ void TqvCustomGridTableController::MouseDown(TMouseButton AButton, TShiftState A
   if (CanMultiSelectByMouse(hitTest.get())) MultiSelectMouseDown(RecordHitTestOf(hitTest.get()), AShift);
   if (!alive) return;
   if (RecordHitTestOf(hitTest.get()) && GetGridView()->GetOptionsBehavior()->PullFocusing && GetSite()->GetMouseCapture())
-    FPulling = true;
+    FDragScroller.StartPulling();
 }
 
 void TqvCustomGridTableController::MouseMove(TShiftState AShift, Integer X, Integer Y) {
   TAliveToken alive = GetGridView()->AliveToken();
   inherited::MouseMove(AShift, X, Y);
-  if (!alive || !FPulling) return;
+  if (!alive || !FDragScroller.IsPulling()) return;
   TOwned<TqvCustomGridHitTest> hitTest = GetViewInfo()->GetHitTestAt(X, Y);
   if (TqvGridRecordHitTest* recordHitTest = RecordHitTestOf(hitTest.get())) {
-    StopSelectionScroll();
+    FDragScroller.StopSelectionScroll();
     SetFocusedRowIndex(recordHitTest->GetRowIndex());
     if (alive) GetSite()->Update();
     return;
   }
   bool forward = true;
   if (GetSelectionScrollDirection(X, Y, forward))
-    StartSelectionScroll(forward);
+    FDragScroller.StartSelectionScroll(forward);
   else
-    StopSelectionScroll();
+    FDragScroller.StopSelectionScroll();
 }
 
 void TqvCustomGridTableController::MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) {
   TAliveToken alive = GetGridView()->AliveToken();
   inherited::MouseUp(AButton, AShift, X, Y);
   if (!alive) return;
-  FPulling = false;
-  FSelectionScrollTimer.reset();
+  FDragScroller.StopPulling();
   if (AButton == mbLeft) {
     TOwned<TqvCustomGridHitTest> hitTest = GetViewInfo()->GetHitTestAt(X, Y);
     if (CanMultiSelectByMouse(hitTest.get())) MultiSelectMouseUp(RecordHitTestOf(hitTest.get()), AShift);
@@ -337,38 +152,8 @@ void TqvCustomGridTableController::MouseUp(TMouseButton AButton, TShiftState ASh
 
 void TqvCustomGridTableController::DoCancelMode() {
   inherited::DoCancelMode();
-  FPulling = false;
-  StopSelectionScroll();
+  FDragScroller.StopPulling();
   ResetPostponedSelection();
-}
-
-bool TqvCustomGridTableController::GetSelectionScrollDirection(Integer X, Integer Y, bool& AForward) {
-  const TRect area = GetViewInfo()->GetRecordsViewInfo()->GetBounds();
-  const bool horizontal = IsRecordsScrollHorizontal();
-  const Integer position = horizontal ? X : Y;
-  const Integer start = horizontal ? area.Left : area.Top;
-  const Integer end = horizontal ? area.Right : area.Bottom;
-  if (position >= start && position < end) return false;
-  AForward = position >= end;
-  return true;
-}
-
-void TqvCustomGridTableController::StartSelectionScroll(bool AForward) {
-  FSelectionScrollForward = AForward;
-  StartTimer(FSelectionScrollTimer, SelectionScrollInterval, [this] { SelectionScrollTimerHandler(); });
-}
-
-void TqvCustomGridTableController::StopSelectionScroll() {
-  if (FSelectionScrollTimer) FSelectionScrollTimer->SetEnabled(false);
-}
-
-bool TqvCustomGridTableController::IsSelectionScrolling() const {
-  return FSelectionScrollTimer && FSelectionScrollTimer->GetEnabled();
-}
-
-void TqvCustomGridTableController::SelectionScrollTimerHandler() {
-  const TqvFocusRecordResult result = FSelectionScrollForward ? GoToNext(false, false) : GoToPrev(false, false);
-  if (result != frrViewFreed) GetSite()->Update();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -442,19 +227,6 @@ void TqvCustomGridTableController::StartDrag(TDragObject*& ADragObject) {
   GetSite()->SetDragCursor(GetSelectedRecordCount() < 2 ? crqvDrag : crqvMultiDrag);
 }
 
-TqvScrollDirection TqvCustomGridTableController::GetDragScrollDirection(Integer X, Integer Y) {
-  TOwned<TqvCustomGridHitTest> hitTest = GetViewInfo()->GetHitTestAt(X, Y);
-  TqvGridRecordHitTest* recordHitTest = RecordHitTestOf(hitTest.get());
-  if (!recordHitTest || recordHitTest->IsNewItemRecord()) return sdNone;
-  TqvCustomGridRecordsViewInfo* records = GetViewInfo()->GetRecordsViewInfo();
-  const Integer position = records->IndexOf(records->GetRecordViewInfo(recordHitTest->GetRowIndex()));
-  if (position == -1) return sdNone;
-  const bool horizontal = IsRecordsScrollHorizontal();
-  if (position == 0) return horizontal ? sdLeft : sdUp;
-  if (position >= GetViewInfo()->GetVisibleRecordCount() - 1) return horizontal ? sdRight : sdDown;
-  return sdNone;
-}
-
 TOwned<TqvCustomGridDragOpenInfo> TqvCustomGridTableController::GetDragOpenInfo(TqvCustomGridHitTest* AHitTest) {
   auto* expandButton = As<TqvGridExpandButtonHitTest>(AHitTest);
   if (!expandButton || expandButton->IsNewItemRecord()) return nullptr;
@@ -470,7 +242,7 @@ void TqvCustomGridTableController::DragOver(TObject* ASource, Integer X, Integer
   const bool leaving = AState == dsDragLeave;
   if (behavior->DragScrolling) {
     const TqvScrollDirection direction = leaving ? sdNone : GetDragScrollDirection(X, Y);
-    StartDragScroll(direction, RecordDragScrollInterval);
+    FDragScroller.Start(direction, RecordDragScrollInterval);
   }
   TOwned<TqvCustomGridHitTest> hitTest = GetViewInfo()->GetHitTestAt(X, Y);
   if (behavior->DragOpening)
@@ -503,7 +275,7 @@ void TqvCustomGridTableController::EndDrag(TObject* ATarget, Integer X, Integer 
   if (!alive) return;
   if (TqvGridController* gridController = GetControl() ? GetControl()->GetController() : nullptr)
     gridController->StopDragOpening();
-  StopDragScroll();
+  FDragScroller.Stop();
   inherited::EndDrag(ATarget, X, Y);
 }
 
@@ -531,30 +303,6 @@ void TqvCustomGridTableController::SetDragHighlightedRow(Integer ARowIndex, bool
   FDragHighlightedNewItemRecord = ANewItemRecord;
   if (TqvCustomGridRecord* record = GetDragHighlightedRecord()) record->Invalidate();
 }
-
-void TqvCustomGridTableController::StartDragScroll(TqvScrollDirection ADirection, Cardinal AInterval) {
-  if (ADirection == sdNone) {
-    StopDragScroll();
-    return;
-  }
-  if (IsDragScrolling() && ADirection == FDragScrollDirection && FDragScrollTimer->GetInterval() == AInterval) return;
-  FDragScrollDirection = ADirection;
-  if (!FDragScrollTimer) {
-    FDragScrollTimer = MakeOwned<TTimer>(nullptr);
-    FDragScrollTimer->SetOnTimer([this](TObject*) { ScrollForDrag(FDragScrollDirection); });
-  }
-  // Off and on again: the interval counts from now.
-  FDragScrollTimer->SetEnabled(false);
-  FDragScrollTimer->SetInterval(AInterval);
-  FDragScrollTimer->SetEnabled(true);
-}
-
-void TqvCustomGridTableController::StopDragScroll() {
-  FDragScrollDirection = sdNone;
-  if (FDragScrollTimer) FDragScrollTimer->SetEnabled(false);
-}
-
-bool TqvCustomGridTableController::IsDragScrolling() const { return FDragScrollTimer && FDragScrollTimer->GetEnabled(); }
 
 void TqvCustomGridTableController::ScrollForDrag(TqvScrollDirection ADirection) {
   TqvGridSite* site = GetSite();

@@ -13,6 +13,9 @@ namespace {
 constexpr Integer ParkedEditLeft = 30000;
 
 TShiftState EditShiftKeysOf(TShiftState AShift) { return AShift & (ssShift | ssAlt | ssCtrl); }
+
+// The controller's paint hooks: an editor opening or closing drops the check after the paint.
+IqvGridTablePaintOffsetHooks* PaintHooksOf(TqvCustomGridTableController* AController) { return AController; }
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -61,7 +64,7 @@ void TqvGridEditingController::SetEditingItem(TqvCustomGridTableItem* AValue) {
 }
 
 bool TqvGridEditingController::PrepareEdit(TqvCustomGridTableItem* AItem, bool AIsMouseEvent) {
-  FController->CancelCheckEditAfterPaint();
+  PaintHooksOf(FController)->CancelCheckEditAfterPaint();
   if (FPreparing || FHiding || !AItem) return false;
   TqvGridSite* site = FController->GetSite();
   if (AItem == FEditingItem && !FSettingItem)
@@ -149,7 +152,7 @@ void TqvGridEditingController::ShowEditByMouse(TShiftState AShift, Integer X, In
 }
 
 void TqvGridEditingController::HideEdit(bool AAccept) {
-  FController->CancelCheckEditAfterPaint();
+  PaintHooksOf(FController)->CancelCheckEditAfterPaint();
   FEditPositionUpdatePending = false;
   StopEditTimer();
   if (FHiding || !IsEditing()) {

@@ -97,7 +97,7 @@ void TqvCustomGridTableViewInfo::DoOffset(Integer ADelta, Integer AOffsetX, Inte
     Recalculate();
     return;
   }
-  TqvCustomGridTableController* controller = GetController();
+  IqvGridTablePaintOffsetHooks* controller = GetController();
   controller->BeforeOffset();
   BeforeOffset();
   if (ADelta != 0)

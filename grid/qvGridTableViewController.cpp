@@ -416,9 +416,9 @@ void TqvGridTableController::ScrollInDirection(TqvScrollDirection ADirection) {
 
 void TqvGridTableController::SetHeaderDragScrollDirection(TqvScrollDirection AValue) {
   if (AValue == sdLeft || AValue == sdRight)
-    StartDragScroll(AValue, HeaderDragScrollInterval);
+    GetDragScroller()->Start(AValue, HeaderDragScrollInterval);
   else
-    StopDragScroll();
+    GetDragScroller()->Stop();
 }
 
 // The zones lie at the sides of the area that scrolls horizontally, header and footer included:

@@ -323,7 +323,7 @@ TEST_P(GridTableSelectByMouse, ChangesAtMouseDownOrWhenPostponedAtMouseUp) {
   Pump();
   HoldShiftKeys(c.Shift, false);
   EXPECT_EQ(c.AfterUp, Selection(view));
-  EXPECT_FALSE(view->Controller()->IsSelectionPostponed());
+  EXPECT_FALSE(view->Controller()->GetMultiSelector()->IsSelectionPostponed());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -346,7 +346,7 @@ TEST_F(GridTableInput, CtrlClickDraggedAwayKeepsTheSelection) {
   Headless::MoveMouse(from.X, from.Y);
   Headless::MouseDown();
   Pump();
-  EXPECT_TRUE(view->Controller()->IsSelectionPostponed());
+  EXPECT_TRUE(view->Controller()->GetMultiSelector()->IsSelectionPostponed());
   Headless::MoveMouse(to.X, to.Y);
   Headless::MouseUp();
   Pump();
@@ -532,7 +532,7 @@ TEST_F(GridTableInput, PullingFocusesTheRecordsUnderTheMouseAndWalksBeyondThem) 
   Headless::MoveMouse(p.X, p.Y);
   Headless::MouseDown();
   Pump();
-  ASSERT_TRUE(controller->IsPulling());
+  ASSERT_TRUE(controller->GetDragScroller()->IsPulling());
   const TPoint q = RowPoint(view, 3);
   Headless::MoveMouse(q.X, q.Y);
   Pump();
@@ -541,7 +541,7 @@ TEST_F(GridTableInput, PullingFocusesTheRecordsUnderTheMouseAndWalksBeyondThem) 
   const TPoint below = view->GetSite()->ClientToScreen(TPoint{30, view->GetSite()->GetHeight() + 20});
   Headless::MoveMouse(below.X, below.Y);
   Pump();
-  EXPECT_TRUE(controller->IsSelectionScrolling());
+  EXPECT_TRUE(controller->GetDragScroller()->IsSelectionScrolling());
   for (int tick = 0; tick < 3; ++tick) {
     Headless::AdvanceClock(10);
     Pump();
@@ -550,10 +550,10 @@ TEST_F(GridTableInput, PullingFocusesTheRecordsUnderTheMouseAndWalksBeyondThem) 
   // Back over a record the walk stops.
   Headless::MoveMouse(q.X, q.Y);
   Pump();
-  EXPECT_FALSE(controller->IsSelectionScrolling());
+  EXPECT_FALSE(controller->GetDragScroller()->IsSelectionScrolling());
   Headless::MouseUp();
   Pump();
-  EXPECT_FALSE(controller->IsPulling());
+  EXPECT_FALSE(controller->GetDragScroller()->IsPulling());
 }
 
 TEST_F(GridTableInput, WithoutPullFocusingMovingThePressedMouseFocusesNothing) {
@@ -567,7 +567,7 @@ TEST_F(GridTableInput, WithoutPullFocusingMovingThePressedMouseFocusesNothing) {
   Headless::MouseUp();
   Pump();
   EXPECT_EQ(1, Focused(view));
-  EXPECT_FALSE(view->Controller()->IsPulling());
+  EXPECT_FALSE(view->Controller()->GetDragScroller()->IsPulling());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -620,9 +620,9 @@ TEST_F(GridTableInput, DraggingOverTheEdgeRecordsScrollsEvery20Ms) {
   const Integer lastRowY = 4 * TTestTableViewInfo::RowHeight + 5;
   bool accept = true;
   controller->DragOver(nullptr, 30, 2 * TTestTableViewInfo::RowHeight + 5, dsDragMove, accept);
-  EXPECT_FALSE(controller->IsDragScrolling());
+  EXPECT_FALSE(controller->GetDragScroller()->IsScrolling());
   controller->DragOver(nullptr, 30, lastRowY, dsDragMove, accept);
-  ASSERT_TRUE(controller->IsDragScrolling());
+  ASSERT_TRUE(controller->GetDragScroller()->IsScrolling());
   Headless::AdvanceClock(TqvCustomGridTableController::RecordDragScrollInterval - 1);
   Pump();
   EXPECT_EQ(0, controller->GetTopRecordIndex()) << "not before the interval";
@@ -637,11 +637,11 @@ TEST_F(GridTableInput, DraggingOverTheEdgeRecordsScrollsEvery20Ms) {
   Pump();
   EXPECT_EQ(1, controller->GetTopRecordIndex());
   controller->DragOver(nullptr, 30, 5, dsDragLeave, accept);
-  EXPECT_FALSE(controller->IsDragScrolling());
+  EXPECT_FALSE(controller->GetDragScroller()->IsScrolling());
   // Without the option nothing scrolls.
   view->GetOptionsBehavior()->DragScrolling = false;
   controller->DragOver(nullptr, 30, lastRowY, dsDragMove, accept);
-  EXPECT_FALSE(controller->IsDragScrolling());
+  EXPECT_FALSE(controller->GetDragScroller()->IsScrolling());
 }
 
 TEST_F(GridTableInput, TheRecordUnderTheDragIsHighlightedUntilTheDragEnds) {

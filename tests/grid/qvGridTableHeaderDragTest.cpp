@@ -310,11 +310,11 @@ TEST_P(GridHeaderDragScroll, StepsTenPixelsEvery35MsUntilTheDataEnd) {
   TqvGridColumnHeaderMovingObject* object = MovingObject(view);
   ASSERT_TRUE(object);
   MoveTo(site, {from.X + 10, from.Y});
-  EXPECT_FALSE(controller->IsDragScrolling()) << "not in the middle";
+  EXPECT_FALSE(controller->GetDragScroller()->IsScrolling()) << "not in the middle";
 
   const TPoint side{c.RightSide ? area.Right - 5 : area.Left + 5, from.Y};
   MoveTo(site, side);
-  EXPECT_EQ(controller->GetActiveDragScrollDirection(), c.RightSide ? sdRight : sdLeft);
+  EXPECT_EQ(controller->GetDragScroller()->GetDirection(), c.RightSide ? sdRight : sdLeft);
   Headless::AdvanceClock(TqvGridTableController::HeaderDragScrollInterval - 1);
   Pump();
   EXPECT_EQ(controller->GetLeftPos(), start) << "not before the interval";
@@ -341,8 +341,8 @@ TEST_P(GridHeaderDragScroll, StepsTenPixelsEvery35MsUntilTheDataEnd) {
     case THeaderDragScrollCase::CancelMode: site->Perform(WM_CANCELMODE, 0, 0); break;
   }
   EXPECT_EQ(site->GetDragAndDropState(), ddsNone);
-  EXPECT_FALSE(controller->IsDragScrolling());
-  EXPECT_EQ(controller->GetActiveDragScrollDirection(), sdNone);
+  EXPECT_FALSE(controller->GetDragScroller()->IsScrolling());
+  EXPECT_EQ(controller->GetDragScroller()->GetDirection(), sdNone);
   const Integer ended = controller->GetLeftPos();
   Headless::AdvanceClock(3 * TqvGridTableController::HeaderDragScrollInterval);
   Pump();
@@ -366,7 +366,7 @@ TEST_F(GridHeaderDrag, ARecordDragAtTheSideScrollsEvery20Ms) {
   const TRect area = view->GetViewInfo()->GetScrollableAreaBounds();
   bool accept = true;
   controller->DragOver(nullptr, area.Right - 5, (area.Top + area.Bottom) / 2, dsDragMove, accept);
-  ASSERT_EQ(controller->GetActiveDragScrollDirection(), sdRight);
+  ASSERT_EQ(controller->GetDragScroller()->GetDirection(), sdRight);
   Headless::AdvanceClock(TqvCustomGridTableController::RecordDragScrollInterval - 1);
   Pump();
   EXPECT_EQ(controller->GetLeftPos(), 0);
@@ -374,7 +374,7 @@ TEST_F(GridHeaderDrag, ARecordDragAtTheSideScrollsEvery20Ms) {
   Pump();
   EXPECT_EQ(controller->GetLeftPos(), TqvGridTableController::HorzScrollStep);
   controller->DragOver(nullptr, area.Right - 5, (area.Top + area.Bottom) / 2, dsDragLeave, accept);
-  EXPECT_FALSE(controller->IsDragScrolling());
+  EXPECT_FALSE(controller->GetDragScroller()->IsScrolling());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -401,7 +401,7 @@ TEST_F(GridTableViewController, OnKeyDownHearsTheKeyAfterTheControllerAndBeforeT
   TqvGridTableView* view = WideView();
   view->GetOptionsSelection()->SetMultiSelect(true);
   Focus(view, 3);
-  Controller(view)->SelectFocusedRecordOnly();
+  Controller(view)->GetMultiSelector()->SelectFocusedRecordOnly();
   TqvCustomDataController* data = view->GetDataController();
   std::vector<String> heard;
   view->GetEvents()->SetOnKeyDown([&](TObject*, Word& Key, TShiftState) {
@@ -721,8 +721,8 @@ TEST_P(GridTableDragZones, AreFifteenPixelsAtEachSide) {
   TqvGridTableView* view = WideView();
   const TRect area = view->GetViewInfo()->GetScrollableAreaBounds();
   Controller(view)->CheckHeaderDragScroll(c.Point(area));
-  EXPECT_EQ(c.Direction, Controller(view)->GetActiveDragScrollDirection());
-  EXPECT_EQ(c.Direction != sdNone, Controller(view)->IsDragScrolling());
+  EXPECT_EQ(c.Direction, Controller(view)->GetDragScroller()->GetDirection());
+  EXPECT_EQ(c.Direction != sdNone, Controller(view)->GetDragScroller()->IsScrolling());
   Controller(view)->SetHeaderDragScrollDirection(sdNone);
 }
 
@@ -762,8 +762,8 @@ TEST_F(GridTableViewController, DraggingAtTheRightScrollsTenPixelsEveryTickUntil
   EXPECT_FALSE(controller->CanScrollInDirection(sdRight));
   EXPECT_TRUE(controller->CanScrollInDirection(sdLeft));
   controller->EndDragAndDrop(false);
-  EXPECT_EQ(sdNone, controller->GetActiveDragScrollDirection());
-  EXPECT_FALSE(controller->IsDragScrolling());
+  EXPECT_EQ(sdNone, controller->GetDragScroller()->GetDirection());
+  EXPECT_FALSE(controller->GetDragScroller()->IsScrolling());
 }
 
 TEST_F(GridTableViewController, RecordsScrollInTheVerticalDirections) {

@@ -374,7 +374,7 @@ TEST_F(GridTableViewSdl, AHeaderHeldAtTheEdgeScrollsTheViewAndDropsAmongTheColum
   ASSERT_TRUE(BeginHeaderDrag(number));
   // Held in the right zone: the view scrolls to its end on the timer alone.
   ASSERT_TRUE(XDo("mousemove " + At(OnScreen({area.Right - 5, start.Y}))));
-  ASSERT_TRUE(PumpUntil([&] { return controller->GetActiveDragScrollDirection() == sdRight; }));
+  ASSERT_TRUE(PumpUntil([&] { return controller->GetDragScroller()->GetDirection() == sdRight; }));
   ASSERT_TRUE(PumpUntil([&] { return !controller->CanScrollInDirection(sdRight); }, std::chrono::seconds(60)))
       << "scrolled to " << controller->GetLeftPos();
   EXPECT_GT(controller->GetLeftPos(), 0);
@@ -386,7 +386,7 @@ TEST_F(GridTableViewSdl, AHeaderHeldAtTheEdgeScrollsTheViewAndDropsAmongTheColum
   const TRect typeCell = HeaderBounds(type);
   ASSERT_LT(typeCell.Left + 3, area.Right - FView->GetController()->DragScrollZone) << "\"Type\" came into view";
   ASSERT_TRUE(XDo("mousemove " + At(OnScreen({typeCell.Left + 3, start.Y}))));
-  ASSERT_TRUE(PumpUntil([&] { return controller->GetActiveDragScrollDirection() == sdNone; }));
+  ASSERT_TRUE(PumpUntil([&] { return controller->GetDragScroller()->GetDirection() == sdNone; }));
   auto* moving = dynamic_cast<TqvGridColumnHeaderMovingObject*>(FView->GetSite()->GetDragAndDropObject());
   ASSERT_NE(moving, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return moving->GetDestinationZone() == type->GetVisibleIndex(); }));
