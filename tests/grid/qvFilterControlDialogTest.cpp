@@ -7,6 +7,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/ExtCtrls.h"
 #include "qvFilterControlTestSupport.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -34,13 +35,6 @@ class FilterControlDialog : public TFilterControlTest {
     return nullptr;
   }
   static TqvFilterControl* DialogBuilder() { return As<TqvFilterControl>(Dialog()->GetFilterControl()); }
-  // Queues a click on the button for the dialog's own loop.
-  static void Press(TqvButton* AButton) {
-    const TPoint p = AButton->ClientToScreen({AButton->GetWidth() / 2, AButton->GetHeight() / 2});
-    Headless::MoveMouse(p.X, p.Y);
-    Headless::MouseDown(0);
-    Headless::MouseUp(0);
-  }
   // Ends the dialog with a result, waking its loop.
   static void CloseWith(TModalResult AResult) {
     Dialog()->SetModalResult(AResult);
@@ -66,7 +60,7 @@ TEST_F(FilterControlDialog, FirstDialogIsCentredAndTitledThenTheNextOpensWhereIt
          caption = Dialog()->GetCaption();
          first = Dialog()->GetBoundsRect();
          Dialog()->SetBounds(40, 30, 600, 400);
-         Press(Dialog()->GetCancelButton());
+         QueueClick(Dialog()->GetCancelButton());
        }});
   EXPECT_EQ("Filter builder - [untitled.flt]", caption);
   EXPECT_EQ(TfmFilterControlDialog::DefaultWidth, first.Width());
@@ -77,7 +71,7 @@ TEST_F(FilterControlDialog, FirstDialogIsCentredAndTitledThenTheNextOpensWhereIt
   TRect second;
   Run({[&] {
     second = Dialog()->GetBoundsRect();
-    Press(Dialog()->GetCancelButton());
+    QueueClick(Dialog()->GetCancelButton());
   }});
   EXPECT_EQ(Bounds(40, 30, 600, 400), second);
 }
@@ -85,7 +79,7 @@ TEST_F(FilterControlDialog, FirstDialogIsCentredAndTitledThenTheNextOpensWhereIt
 TEST_F(FilterControlDialog, RememberedBoundsOffTheWorkAreaOpenInsideIt) {
   Run({[&] {
     Dialog()->SetBounds(-3000, 5000, 600, 400);
-    Press(Dialog()->GetCancelButton());
+    QueueClick(Dialog()->GetCancelButton());
   }});
   TRect opened;
   Run({[&] {
@@ -127,11 +121,11 @@ TEST_F(FilterControlDialog, LayoutOfTheButtons) {
 TEST_F(FilterControlDialog, ApplyThenCancelKeepsTheAppliedFilter) {
   const bool result = Run({[&] {
                              DialogBuilder()->AddCondition(nullptr);
-                             Press(Dialog()->GetApplyButton());
+                             QueueClick(Dialog()->GetApplyButton());
                            },
                            [&] {
                              EXPECT_NE(nullptr, Dialog()) << "Apply leaves the dialog open";
-                             Press(Dialog()->GetCancelButton());
+                             QueueClick(Dialog()->GetCancelButton());
                            }});
   EXPECT_FALSE(result);
   EXPECT_EQ(1, Applies);
@@ -143,7 +137,7 @@ TEST_F(FilterControlDialog, OkAppliesAndCloses) {
   const bool result = Run({[&] {
     EXPECT_EQ(2, DialogBuilder()->GetRowCount()) << "the link's filter is read";
     DialogBuilder()->GetRootRow()->BoolOperator = fjkOr;
-    Press(Dialog()->GetOkButton());
+    QueueClick(Dialog()->GetOkButton());
   }});
   EXPECT_TRUE(result);
   EXPECT_EQ(1, Applies);
@@ -156,7 +150,7 @@ TEST_F(FilterControlDialog, OkWithAnIncompleteRowStaysOpen) {
   const bool result = Run({[&] {
                              DialogBuilder()->AddCondition(nullptr);
                              As<TqvConditionViewInfo>(DialogBuilder()->GetRow(1))->SetItemIndex(3);
-                             Press(Dialog()->GetOkButton());
+                             QueueClick(Dialog()->GetOkButton());
                            },
                            [&] {
                              stillOpen = Dialog() != nullptr;
@@ -204,7 +198,7 @@ TEST_F(FilterControlDialog, SaveAsProposesTheNameAndAsksBeforeOverwriting) {
     return daOk;
   });
   String caption;
-  Run({[&] { Press(Dialog()->GetSaveButton()); },
+  Run({[&] { QueueClick(Dialog()->GetSaveButton()); },
        [&] {
          caption = Dialog()->GetCaption();
          CloseWith(mrCancel);
@@ -225,12 +219,12 @@ TEST_F(FilterControlDialog, AForeignFilterIsRefusedAndTheDialogStaysOpen) {
   bool stillOpen = false;
   Integer rows = 0;
   String caption;
-  Run({[&] { Press(Dialog()->GetOpenButton()); },
+  Run({[&] { QueueClick(Dialog()->GetOpenButton()); },
        [&] {
          stillOpen = Dialog() != nullptr;
          rows = DialogBuilder()->GetRowCount();
          caption = Dialog()->GetCaption();
-         Press(Dialog()->GetOkButton());
+         QueueClick(Dialog()->GetOkButton());
        }});
   ASSERT_EQ(1u, Errors.size());
   EXPECT_EQ("Can't build filter from source", Errors[0]);
@@ -252,7 +246,7 @@ TEST_F(FilterControlDialog, OpeningAFileLoadsItAndNamesTheDialog) {
   });
   Integer rows = 0;
   String caption;
-  Run({[&] { Press(Dialog()->GetOpenButton()); },
+  Run({[&] { QueueClick(Dialog()->GetOpenButton()); },
        [&] {
          rows = DialogBuilder()->GetRowCount();
          caption = Dialog()->GetCaption();

@@ -6,6 +6,7 @@
 #include "lookandfeel/qvButtons.h"
 #include "platform/forms/StdCtrls.h"
 #include "qvFilterControlTestSupport.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -93,15 +94,8 @@ class CustomFilterDialog : public TFilterControlTest {
       if (auto* dialog = As<TqvFilterDialog>(Screen->GetCustomForm(i))) return dialog;
     return nullptr;
   }
-  // Queues a click on the button for the dialog's own loop.
-  static void Press(TqvButton* AButton) {
-    const TPoint p = AButton->ClientToScreen({AButton->GetWidth() / 2, AButton->GetHeight() / 2});
-    Headless::MoveMouse(p.X, p.Y);
-    Headless::MouseDown(0);
-    Headless::MouseUp(0);
-  }
-  static void PressOk() { Press(Dialog()->GetOkButton()); }
-  static void PressCancel() { Press(Dialog()->GetCancelButton()); }
+  static void PressOk() { QueueClick(Dialog()->GetOkButton()); }
+  static void PressCancel() { QueueClick(Dialog()->GetCancelButton()); }
   static void SetValue(Integer AIndex, const String& AText) { Dialog()->GetValueEdit(AIndex)->SetEditValue(AText); }
   static String ValueText(Integer AIndex) { return VarToStr(Dialog()->GetValueEdit(AIndex)->GetEditValue()); }
 

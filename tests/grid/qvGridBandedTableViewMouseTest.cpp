@@ -10,6 +10,7 @@
 #include "grid/qvGridBandedTableCustomizationForm.h"
 #include "lookandfeel/qvControls.h"
 #include "qvGridBandedViewTestSupport.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -160,20 +161,16 @@ class TBandedDragTest : public TBandedMouseTest {
   // right, at half the height.
   static TPoint LeftQuarter(const TRect& R) { return {R.Left + R.Width() / 4, (R.Top + R.Bottom) / 2}; }
   static TPoint RightQuarter(const TRect& R) { return {R.Right - R.Width() / 4, (R.Top + R.Bottom) / 2}; }
-  // A drag begun at once from AHitTest at its point, moved to ATarget and dropped.
-  void Drag(TqvGridBandedTableView* AView, TqvCustomGridHitTest* AHitTest, TPoint ATarget) {
+  // A header pressed at AFrom, pulled clear of the drag threshold, dragged to ATo and dropped
+  // there (ATo may be AFrom).
+  static void DragHeader(TqvGridBandedTableView* AView, TPoint AFrom, TPoint ATo) {
     TqvGridSite* site = AView->GetSite();
-    ASSERT_TRUE(site->BeginDragAndDropOf(AHitTest, AHitTest->GetPos()));
-    Pump();
-    MoveTo(site, ATarget);
+    Down(site, AFrom);
+    MoveTo(site, {AFrom.X + Mouse->GetDragThreshold() + 1, AFrom.Y});
+    MoveTo(site, ATo);
+    EXPECT_EQ(site->GetDragAndDropState(), ddsDragging);
     Up();
     EXPECT_EQ(site->GetDragAndDropState(), ddsNone);
-  }
-  static TOwned<TqvGridBandHeaderHitTest> BandHit(TqvGridBandedTableView* AView, TqvGridBand* ABand, TPoint P) {
-    TOwned<TqvGridBandHeaderHitTest> hit = TqvCustomGridHitTest::Make<TqvGridBandHeaderHitTest>(P);
-    hit->SetGridView(AView);
-    hit->SetBand(ABand);
-    return hit;
   }
   static std::string AllRows(TqvGridBandedTableView* AView) {
     std::string text;
@@ -244,9 +241,7 @@ TEST_F(TBandedDragTest, ADoubleClickOnTheSizingEdgeFitsTheBand) {
   view->GetBands()->GetItem(0)->SetWidth(150);
   Relayout(view);
   const TRect edge = Band(view, 0)->GetHeaderViewInfo()->GetSizingEdgeBounds();
-  const TPoint p = view->GetSite()->ClientToScreen({(edge.Left + edge.Right) / 2, (edge.Top + edge.Bottom) / 2});
-  Headless::DoubleClick(p.X, p.Y);
-  Pump();
+  DoubleClick(view->GetSite(), {(edge.Left + edge.Right) / 2, (edge.Top + edge.Bottom) / 2});
   EXPECT_EQ(view->GetBands()->GetItem(0)->GetWidth(), 0);
 }
 
@@ -279,8 +274,7 @@ TEST_P(TBandedBandDropTest, MovesInsideItsFixedGroupOrHides) {
     target = RightQuarter(BandHeader(view, c.Slice - 1));
   else if (c.Slice >= 0)
     target = LeftQuarter(BandHeader(view, c.Slice));
-  TOwned<TqvGridBandHeaderHitTest> hit = BandHit(view, band, LeftQuarter(BandHeader(view, band->GetVisibleIndex())));
-  Drag(view, hit.get(), target);
+  DragHeader(view, LeftQuarter(BandHeader(view, band->GetVisibleIndex())), target);
   EXPECT_EQ(Captions(bands), c.Order);
   EXPECT_EQ(Captions(bands, true), c.Visible);
   EXPECT_EQ(Events.size(), c.Changed ? 1u : 0u);
@@ -305,8 +299,7 @@ TEST_F(TBandedDragTest, TheOnlyVisibleBandIsNeverDraggedAway) {
   view->GetOptionsCustomize()->BandHiding = true;
   view->GetBands()->GetItem(1)->SetVisible(false);
   Relayout(view);
-  TOwned<TqvGridBandHeaderHitTest> hit = BandHit(view, view->GetBands()->GetItem(0), LeftQuarter(BandHeader(view, 0)));
-  Drag(view, hit.get(), {10, view->GetSite()->GetClientHeight() - 5});
+  DragHeader(view, LeftQuarter(BandHeader(view, 0)), {10, view->GetSite()->GetClientHeight() - 5});
   EXPECT_TRUE(view->GetBands()->GetItem(0)->GetVisible());
   EXPECT_TRUE(Events.empty());
 }
@@ -362,12 +355,7 @@ TEST_P(TBandedColumnDropTest, PlacesTheColumnByBandRowAndPlace) {
       break;
     }
   }
-  const TPoint start = LeftQuarter(Cell(view, c.Column)->GetBounds());
-  TOwned<TqvGridColumnHeaderHitTest> hit = TqvCustomGridHitTest::Make<TqvGridColumnHeaderHitTest>(start);
-  hit->SetGridView(view);
-  hit->SetColumn(Column(view, c.Column));
-  hit->SetColumnContainerKind(ckHeader);
-  Drag(view, hit.get(), target);
+  DragHeader(view, LeftQuarter(Cell(view, c.Column)->GetBounds()), target);
   EXPECT_EQ(AllRows(view), c.Rows);
   EXPECT_EQ(Events.size(), c.Changed ? 1u : 0u);
 }

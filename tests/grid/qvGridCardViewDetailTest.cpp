@@ -5,6 +5,7 @@
 #include "grid/qvGridCardView.h"
 #include "grid/qvGridMasterRows.h"
 #include "qvGridTableViewTestSupport.h"
+#include "support/KeyInput.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ struct TCardDetailEdgeCase {
   const char* Name;
   TqvGridCardViewLayoutDirection Direction;
   Integer Start;
-  Word Key;
+  BYTE Key;
   Integer ExpectedMasterRow;
 };
 
@@ -52,9 +53,7 @@ TEST_P(GridCardViewDetailEdge, HandsTheFocusToTheMaster) {
   Pump();
   ASSERT_EQ(detail, FGrid->GetFocusedView());
   ASSERT_TRUE(detail->GetViewData()->GetRecord(c.Start)->GetVisible()) << "the detail is laid out";
-  Word key = c.Key;
-  detail->GetController()->KeyDown(key, 0);
-  Pump();
+  Press(c.Key);
   EXPECT_EQ(master, FGrid->GetFocusedView());
   EXPECT_EQ(c.ExpectedMasterRow, master->GetController()->GetFocusedRowIndex());
 }

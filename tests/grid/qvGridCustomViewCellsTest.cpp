@@ -5,6 +5,7 @@
 #include "grid/qvGridCustomViewCells.h"
 #include "qvGridTestSupport.h"
 #include "support/EnumNames.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -405,8 +406,7 @@ TEST_P(GridCellsStates, FollowTheMouse) {
         break;
       case TCellStep::Press:
         Wait(1000);
-        Headless::MouseDown(0);
-        Pump();
+        Down();
         break;
       case TCellStep::Release: Up(); break;
     }

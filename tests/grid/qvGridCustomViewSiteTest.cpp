@@ -5,6 +5,7 @@
 #include "platform/forms/ActnList.h"
 #include "platform/forms/StdCtrls.h"
 #include "qvGridTestSupport.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -266,37 +267,27 @@ struct TRoutingCase {
   TSiteLog ExpectedWhenFreed = {};
 };
 
-void MovePointerOverSite(TqvGridSite* ASite, TPoint P) {
-  const TPoint s = ASite->ClientToScreen(P);
-  Headless::MoveMouse(s.X, s.Y);
-  Application->ProcessMessages();
-}
-
 void FocusTheSite(TqvGridSite* ASite) {
   ASite->SetFocus();
   Application->ProcessMessages();
 }
 
 const TRoutingCase kRoutingCases[] = {
-    {"LeftClick", [](TqvGridSite* s) { MovePointerOverSite(s, {100, 60}); },
+    {"LeftClick", [](TqvGridSite* s) { MoveTo(s, {100, 60}); },
      [](TqvGridSite*) {
-       Headless::MouseDown(0);
-       Application->ProcessMessages();
-       Headless::MouseUp(0);
-       Application->ProcessMessages();
+       Down();
+       Up();
      },
      {"MouseDown", "OnMouseDown", "MouseUp", "OnMouseUp"}},
-    {"RightClick", [](TqvGridSite* s) { MovePointerOverSite(s, {100, 60}); },
+    {"RightClick", [](TqvGridSite* s) { MoveTo(s, {100, 60}); },
      [](TqvGridSite*) {
-       Headless::MouseDown(1);
-       Application->ProcessMessages();
-       Headless::MouseUp(1);
-       Application->ProcessMessages();
+       Down(mbRight);
+       Up(mbRight);
      },
      {"MouseDown", "OnMouseDown", "MouseUp", "OnMouseUp", "nkContextPopup"},
      {"MouseDown", "nkContextPopup"}},
-    {"MouseMove", [](TqvGridSite* s) { MovePointerOverSite(s, {100, 60}); },
-     [](TqvGridSite* s) { MovePointerOverSite(s, {110, 65}); }, {"OnMouseMove", "MouseMove"}},
+    {"MouseMove", [](TqvGridSite* s) { MoveTo(s, {100, 60}); },
+     [](TqvGridSite* s) { MoveTo(s, {110, 65}); }, {"OnMouseMove", "MouseMove"}},
     {"Keys", [](TqvGridSite* s) { FocusTheSite(s); },
      [](TqvGridSite*) {
        Headless::PressKey('A');
@@ -322,7 +313,7 @@ const TRoutingCase kRoutingCases[] = {
      {"OnDragOver", "DragOver"}},
     {"DragDrop", nullptr, [](TqvGridSite* s) { s->DragDrop(nullptr, 5, 5); }, {"DragDrop", "OnDragDrop"}},
     {"EndDrag", nullptr, [](TqvGridSite* s) { s->DoEndDrag(nullptr, 5, 5); }, {"EndDrag", "OnEndDrag"}},
-    {"StartDrag", [](TqvGridSite* s) { MovePointerOverSite(s, {100, 60}); },
+    {"StartDrag", [](TqvGridSite* s) { MoveTo(s, {100, 60}); },
      [](TqvGridSite* s) {
        TAliveToken alive = s->AliveToken();
        s->BeginDrag(true);
@@ -631,8 +622,7 @@ TEST_F(GridSite, AHitTestOfferingADragStartsAnInternalDragAndDrop) {
   TqvGridSite* site = Site();
   MoveTo(site, {20, 20});
   FRecorder.Log.clear();
-  Headless::MouseDown(0);
-  Pump();
+  Down();
   ASSERT_EQ(site->GetDragAndDropState(), ddsPressed);
   auto* object = As<TSiteDragObject>(site->GetDragAndDropObject());
   ASSERT_NE(object, nullptr);

@@ -6,6 +6,7 @@
 #include "platform/rtl/Variants.h"
 #include "qvGridTableTestSupport.h"
 #include "support/CaseNames.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -255,12 +256,7 @@ TEST_F(GridTableEditing, TheDelayedStartOpensAfterTheDoubleClickTimeUnlessTheMou
   Press(VK_ESCAPE);
   // A second click of a double click stops the pending start.
   editing->StartEditAfterDelay(view->GetItem(0));
-  const TPoint p = view->GetSite()->ClientToScreen(TPoint{30, TTestTableViewInfo::RowHeight + 5});
-  Headless::MoveMouse(p.X, p.Y);
-  Headless::MouseDown();
-  Pump();
-  Headless::MouseUp();
-  Pump();
+  Click(view->GetSite(), {30, TTestTableViewInfo::RowHeight + 5});
   EXPECT_FALSE(editing->IsEditTimerRunning());
   Headless::AdvanceClock(GetDoubleClickTime());
   Pump();

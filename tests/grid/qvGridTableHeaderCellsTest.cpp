@@ -6,6 +6,7 @@
 
 #include "platform/forms/Forms.h"
 #include "qvGridTableViewTestSupport.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -151,10 +152,10 @@ TEST_F(GridHeaderCells, ALostCaptureLeavesThePressedCellNormal) {
 TEST_F(GridHeaderCells, TheRightButtonDoesNotPress) {
   TqvGridTableView* view = HeaderView();
   TqvGridColumnHeaderViewInfo* cell = Cell(view, 0);
-  Down(view->GetSite(), {cell->GetBounds().Left + 10, cell->GetBounds().Top + 5}, 1);
+  Down(view->GetSite(), {cell->GetBounds().Left + 10, cell->GetBounds().Top + 5}, mbRight);
   EXPECT_NE(cell->GetState(), gcsPressed);
   EXPECT_EQ(view->GetSite()->GetMouseCaptureObject(), nullptr);
-  Up(1);
+  Up(mbRight);
 }
 
 TEST_F(GridHeaderCells, AFilterButtonStaysPressedUntilPressedAgain) {
@@ -179,9 +180,7 @@ TEST_F(GridHeaderCells, ADoubleClickOnTheSizingEdgeFitsTheColumn) {
   const Integer fit = column->GetBestFitWidth();
   ASSERT_GT(fit, 80);
   const TRect cell = Cell(view, 0)->GetBounds();
-  const TPoint edge = view->GetSite()->ClientToScreen({cell.Right - 1, cell.Top + 5});
-  Headless::DoubleClick(edge.X, edge.Y);
-  Pump();
+  DoubleClick(view->GetSite(), {cell.Right - 1, cell.Top + 5});
   EXPECT_EQ(column->GetWidth(), fit);
 }
 

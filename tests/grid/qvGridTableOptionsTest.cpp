@@ -6,6 +6,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "support/IdleScript.h"
 #include "qvGridTableTestSupport.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -287,11 +288,7 @@ TEST_F(GridTableCustomizeDialog, ConfirmingTheCustomDialogActivatesTheFilter) {
             dialog->GetValueEdit(0)->SetEditValue("r1c0");
           },
           [&] {
-            TqvButton* ok = As<TqvFilterDialog>(ShownDialog())->GetOkButton();
-            const TPoint p = ok->ClientToScreen({ok->GetWidth() / 2, ok->GetHeight() / 2});
-            Headless::MoveMouse(p.X, p.Y);
-            Headless::MouseDown(0);
-            Headless::MouseUp(0);
+            QueueClick(As<TqvFilterDialog>(ShownDialog())->GetOkButton());
           }});
   view->GetFiltering()->RunCustomizeDialog(view->GetItem(0));
   EXPECT_TRUE(view->GetDataController()->GetFilter()->GetActive());

@@ -400,8 +400,8 @@ TEST_F(Grid, ARightClickOnTheGridSendsTheContextPopup) {
   std::vector<std::string> log;
   TTestNotification subscriber(nkBit(nkContextPopup), &log, "s");
   FGrid->AddNotification(&subscriber);
-  Click(FGrid, {20, 20}, 1);
-  Click(FGrid, {20, 20}, 0);
+  Click(FGrid, {20, 20}, mbRight);
+  Click(FGrid, {20, 20}, mbLeft);
   FGrid->RemoveNotification(&subscriber);
   EXPECT_EQ(log, TStrings_({"s:3"}));
 }

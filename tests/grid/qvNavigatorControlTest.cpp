@@ -2,6 +2,7 @@
 // states, actions, the view's notifier) and a source that goes away.
 #include "grid/qvNavigator.h"
 #include "qvGridTableTestSupport.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -19,10 +20,7 @@ class NavigatorControl : public TGridTableTest {
     TqvNavigatorViewInfo* row = ANavigator->GetViewInfo();
     if (row->IsDirty()) row->Update();
     const TRect r = row->GetButton(AIndex)->Bounds;
-    const TPoint p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
-    row->MouseMove(p.X, p.Y);
-    row->MouseDown(p.X, p.Y);
-    row->MouseUp(p.X, p.Y);
+    Click(ANavigator, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
   }
   static bool Enabled(TqvNavigator* ANavigator, Integer AIndex) {
     TqvNavigatorViewInfo* row = ANavigator->GetViewInfo();

@@ -460,7 +460,7 @@ TEST_F(NonActivatingDropDown, AClickInsideItDoesNotActivateIt) {
 
 TEST_F(NonActivatingDropDown, RightClicksElsewhereDoNotCloseIt) {
   Open(FOwner);
-  Click(FForm, {300, 100}, 1);
+  Click(FForm, {300, 100}, mbRight);
   EXPECT_TRUE(FPopup->IsOpen());
   Click(FForm, {300, 100});
   EXPECT_FALSE(FPopup->IsOpen());

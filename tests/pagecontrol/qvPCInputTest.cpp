@@ -150,8 +150,8 @@ TEST_F(TabInput, AClickSelectsAnEnabledTab) {
   EXPECT_EQ(FControl->GetHandle(), GetFocus());
   Click(FControl, CenterOf(2));
   EXPECT_EQ(1, FControl->GetTabIndex()) << "the disabled tab";
-  Click(FControl, CenterOf(1), 1);
-  Click(FControl, CenterOf(3), 1);
+  Click(FControl, CenterOf(1), mbRight);
+  Click(FControl, CenterOf(3), mbRight);
   EXPECT_EQ(1, FControl->GetTabIndex()) << "the right button";
 }
 
