@@ -6,6 +6,7 @@
 #include "app/SampleImage.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variants.h"
+#include "support/CaseNames.h"
 #include "support/ImageViewsFixture.h"
 
 using namespace ImageLayout;
@@ -199,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         TUnsavableCase{"RadioSlotsFillTheTvList", &RadioSlotsFillTheTvList,
                        "The order lists name 10002 radio channels; a list holds 10000 (slot 7002 is named 3335 times)."},
         TUnsavableCase{"TvListExactlyFull", &TvListExactlyFull, ""}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ saving what was saved
 
@@ -241,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Images, Resave,
                          ::testing::Values(TResaveCase{"SmallSample", 5, TSampleSize::Small, &KeepSample},
                                            TResaveCase{"FullSample", 6, TSampleSize::Full, &KeepSample},
                                            TResaveCase{"Oddities", 7, TSampleSize::Small, &ListsAndTablesWithOddities}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ 32-bit transponder values
 

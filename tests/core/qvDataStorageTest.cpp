@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/qvDataStorage.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -337,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                              AString->SetValueStored(false);
                              AStorage.SetStoredValuesOnly(true);
                            }}),
-    [](const ::testing::TestParamInfo<TRecordsReaderCase>& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST(LookupList, BinarySearchGivesInsertionPoint) {
   TqvLookupList list;

@@ -7,6 +7,7 @@
 #include "tests/dataaware/qvDBTestSupport.h"
 #include "tests/editors/qvExtEditorsTestSupport.h"
 #include "tests/editors/qvTextEditTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace qvLookupComboBoxTests {
 
@@ -144,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TWidthCase{"TenDigitsWithAShortHeader", "Name", 10, true, ""},
                       TWidthCase{"ALongHeaderWins", "Name", 2, true, "A caption longer than two digits"},
                       TWidthCase{"NeverBelowTheMinimum", "Freq", 1, false, ""}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(LookupDBGridTest, ATenDigitFieldInASevenPixelDigitFontIs74Wide) {
   Grid->GetOptions()->SetShowHeader(false);
@@ -320,7 +321,7 @@ TEST_P(LookupCircularLinks, AListOnTheEditedDataSetIsRefusedAndNothingChanges) {
 INSTANTIATE_TEST_SUITE_P(Cases, LookupCircularLinks,
                          ::testing::Values(TCircularCase{"TheEditedDataSet", false},
                                            TCircularCase{"ItsMasterDataSet", true}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(LookupComboBoxTest, ALookupFieldWhoseListIsTheEditedMasterIsRefusedBeforeItIsTaken) {
   // Programmes' master is the genre query; a lookup into that query is circular.
@@ -536,6 +537,6 @@ TEST_P(ComboListMouse, TheWheelScrollsTheOpenListWhereverThePointerIs) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ComboListMouse,
                          ::testing::Values(TListMouseCase{"Strings", false}, TListMouseCase{"Lookup", true}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 }  // namespace qvLookupComboBoxTests

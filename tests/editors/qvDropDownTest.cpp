@@ -11,6 +11,7 @@
 #include "editors/qvPopupEdit.h"
 #include "platform/forms/ExtCtrls.h"
 #include "qvDropDownTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -200,6 +201,6 @@ const TDropDownKind kCaptionKinds[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TDropDownCaption, ::testing::ValuesIn(kCaptionKinds),
-                         [](const ::testing::TestParamInfo<TDropDownKind>& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 }  // namespace

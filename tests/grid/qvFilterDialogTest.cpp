@@ -6,6 +6,7 @@
 #include "lookandfeel/qvButtons.h"
 #include "platform/forms/StdCtrls.h"
 #include "qvFilterControlTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/MouseInput.h"
 
 namespace {
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         TComplexCase{"Between", fjkAnd, {{1, okBetween}}, true},
         TComplexCase{"PairWithAnInList", fjkAnd, {{0, okEqual, 0, okInList, fjkOr}}, true},
         TComplexCase{"RelativeDate", fjkAnd, {{1, okToday}}, true}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // The dialog, run modally and answered through its controls
@@ -188,7 +189,7 @@ TEST_P(CustomFilterDialogLayout, FollowsTheMeasuredTexts) {
 
 INSTANTIATE_TEST_SUITE_P(Fonts, CustomFilterDialogLayout,
                          ::testing::Values(TFilterDialogFontCase{"Stored", -11}, TFilterDialogFontCase{"Large", -20}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(CustomFilterDialog, ANumberColumnPreselectsEqualsWithoutHints) {
   Run(1, {[&] {

@@ -10,6 +10,7 @@
 #include "grid/qvGridBandedTableCustomizationForm.h"
 #include "lookandfeel/qvControls.h"
 #include "qvGridBandedViewTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/MouseInput.h"
 
 namespace {
@@ -53,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Columns, TBandedColumnFixedTest,
                                            TColumnFixedCase{"OtherBandAlone", 'F', "F", ""},
                                            TColumnFixedCase{"HiddenNeighbourNotFixed", 'B', "B", "A"},
                                            TColumnFixedCase{"LastVisibleOfTheRow", 'B', "B", "C"}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 // Four bands; one is sized.
 struct TBandFixedCase {
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Bands, TBandedBandFixedTest,
                                            TBandFixedCase{"NotShownNeverFixed", 2, "02", "1", fkNone},
                                            TBandFixedCase{"LastVisibleSized", 2, "2", "3", fkNone},
                                            TBandFixedCase{"ByVisibleOrderNotCollection", 1, "1", "", fkRight}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(TBandedMouseTest, WorkedOnBandsAndColumnsReadNothingOnceFreed) {
   TqvGridBandedTableView* view = AddBandedView(3, 1);
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TLeftPosRelayoutCase{"NoFixedBand", true, true, fkNone, "TqvGridLayoutChange"},
                       TLeftPosRelayoutCase{"PreviewHidden", false, true, fkLeft, "TqvGridLayoutChange"},
                       TLeftPosRelayoutCase{"FixedHeightPreview", true, false, fkLeft, "TqvGridLayoutChange"}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // On a laid out view
@@ -292,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TBandDropCase{"RightBandAfterItselfChangesNothing", 4, 5, false, "01234", "01234", false},
                       TBandDropCase{"OffTheViewWithoutHidingStays", 2, -1, false, "01234", "01234", false},
                       TBandDropCase{"OffTheViewWithHidingHides", 2, -1, true, "01234", "0134", true}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TBandedDragTest, TheOnlyVisibleBandIsNeverDraggedAway) {
   TqvGridBandedTableView* view = DragView({"A", "B"});
@@ -374,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
         TColumnDropCase{"NoneLeavesAHoldingBand", 'A', 'D', TColumnDropCase::LeftQuarter, "AB/C|D", false, 0},
         TColumnDropCase{"NoneEntersAHoldingBand", 'A', 'D', TColumnDropCase::LeftQuarter, "AB/C|D", false, 1},
         TColumnDropCase{"AHoldingBandStillReorders", 'A', 'B', TColumnDropCase::RightQuarter, "BA/C|D", true, 0}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TBandedDragTest, SizingABandForcesItsNewWidth) {
   TqvGridBandedTableView* view = DragView({"AB", "C"});
@@ -427,6 +428,6 @@ INSTANTIATE_TEST_SUITE_P(Lines, TBandedLineSizingTest,
                                            TLineSizingCase{"MoreThanHalfALine", 6, 2},
                                            TLineSizingCase{"TwoAndAHalfLines", 24, 3},
                                            TLineSizingCase{"UpwardsNeverBelowOne", -9, 1}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 }  // namespace

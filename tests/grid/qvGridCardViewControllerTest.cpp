@@ -6,6 +6,7 @@
 
 #include "grid/qvGridCardView.h"
 #include "qvGridCardViewTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/KeyInput.h"
 
 namespace {
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Scroll, GridCardViewThumb,
                                            TCardThumbCase{"TrackInGridMode", true, scTrack, false},
                                            TCardThumbCase{"ReleaseInGridMode", true, scPosition, true},
                                            TCardThumbCase{"EndScrollNeverMoves", false, scEndScroll, false}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 class GridCardViewGridModeBuffer : public GridCardViewThumb {
  protected:
@@ -309,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TCardKeyCase{"LinesDownWithoutFocusGoesToTheLast", ldVertical, -1, VK_DOWN, 0, 10},
                       TCardKeyCase{"LinesUpWithoutFocusGoesToTheFirst", ldVertical, -1, VK_UP, 0, 0},
                       TCardKeyCase{"ShiftDoesNotChangeHome", ldVertical, 7, VK_HOME, ksShift, 0}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Cell keys
@@ -371,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TCardCellKeyCase{"ShiftEndIsTheLastRecord", ldHorizontal, 4, 0, VK_END, ksShift, 10, 0},
                       TCardCellKeyCase{"LinesDownIntoTheNextCard", ldVertical, 5, 2, VK_DOWN, 0, 6, 0},
                       TCardCellKeyCase{"LinesRightIsTheNextCard", ldVertical, 5, 2, VK_RIGHT, 0, 6, 2}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(GridCardViewCellKeys, EscapeLeavesTheRowAndF2TakesTheFirstAgain) {
   TqvGridCardView* view = AddCellView();
@@ -427,6 +428,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TCardMultiSelectKeyCase{"EndBetweenRows", VK_END, true, true, false, false},
                       TCardMultiSelectKeyCase{"Space", VK_SPACE, true, true, false, true},
                       TCardMultiSelectKeyCase{"OtherKey", 'X', false, false, false, false}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 }  // namespace

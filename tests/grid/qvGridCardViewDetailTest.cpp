@@ -5,6 +5,7 @@
 #include "grid/qvGridCardView.h"
 #include "grid/qvGridMasterRows.h"
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/KeyInput.h"
 
 namespace {
@@ -64,6 +65,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TCardDetailEdgeCase{"LeftInTheFirstColumn", ldHorizontal, 0, VK_LEFT, 1},
                       TCardDetailEdgeCase{"DownInTheLastLine", ldVertical, 1, VK_DOWN, 2},
                       TCardDetailEdgeCase{"UpInTheFirstLine", ldVertical, 2, VK_UP, 1}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 }  // namespace

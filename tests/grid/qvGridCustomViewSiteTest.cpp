@@ -5,6 +5,7 @@
 #include "platform/forms/ActnList.h"
 #include "platform/forms/StdCtrls.h"
 #include "qvGridTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/MouseInput.h"
 
 namespace {
@@ -352,7 +353,7 @@ TEST_P(GridSiteRouting, AViewFreedByTheFirstCallStopsTheEvent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GridSite, GridSiteRouting, ::testing::ValuesIn(kRoutingCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridSite, TheSiteAsksTheControllerForItsAnswers) {
   FView->WheelKind = mwskHorizontal;
@@ -416,7 +417,7 @@ TEST_P(GridSiteScrollBarClick, FocusesTheSiteOnlyWhileTheGridIsNotFocused) {
 const TScrollBarClickCase kScrollBarClickCases[] = {{"OtherControlFocused", false, true},
                                                      {"GridFocused", true, false}};
 INSTANTIATE_TEST_SUITE_P(GridSite, GridSiteScrollBarClick, ::testing::ValuesIn(kScrollBarClickCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridSite, UpdatingScrollBarsWaitsForTheCalculation) {
   Integer asked = 0;
@@ -489,7 +490,7 @@ const TResizeCase kResizeCases[] = {
     {"BlockedOutsideAnUpdateWait", true, false, 3, {}},
 };
 INSTANTIATE_TEST_SUITE_P(GridSite, GridSiteResize, ::testing::ValuesIn(kResizeCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // The layout that a new client size runs fires the grid's event, whose handler may free the
 // view: the site's own handling of its new size stops there.
@@ -561,7 +562,7 @@ TEST_P(GridSitePaint, PaintsOnlyWhenLaidOutAndInSight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GridSite, GridSitePaint, ::testing::ValuesIn(kPaintCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Hit tests, cursors and internal drags
@@ -616,7 +617,7 @@ const TDesignHitCase kDesignHitCases[] = {{"DragOffered", {20, 20}, MK_LBUTTON, 
                                           {"NothingOffered", {100, 20}, MK_LBUTTON, 0},
                                           {"NoLeftButton", {20, 20}, 0, 0}};
 INSTANTIATE_TEST_SUITE_P(GridSite, GridSiteDesignHit, ::testing::ValuesIn(kDesignHitCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridSite, AHitTestOfferingADragStartsAnInternalDragAndDrop) {
   TqvGridSite* site = Site();
@@ -701,7 +702,7 @@ const THintRepeatCase kHintRepeatCases[] = {{"SameTextSameCell", "Text", {40, 30
                                             {"OtherText", "Other", {40, 30, 90, 46}, 2},
                                             {"OtherCell", "Text", {40, 50, 90, 66}, 2}};
 INSTANTIATE_TEST_SUITE_P(GridSite, GridSiteHintRepeat, ::testing::ValuesIn(kHintRepeatCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridSiteHint, LeavingTheHintBoundsHidesTheHint) {
   TqvCustomGridController* controller = FView->GetController();
@@ -741,7 +742,7 @@ const THintClipCase kHintClipCases[] = {{"NearTheCorner", {-20, -10}},
                                         {"PastTheBottomEdge", {-300, 200}},
                                         {"PastBoth", {500, 500}}};
 INSTANTIATE_TEST_SUITE_P(GridSite, GridSiteHintClip, ::testing::ValuesIn(kHintClipCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridSiteHint, AFreedControllerTakesItsHintWithIt) {
   TqvCustomGridController* controller = FView->GetController();

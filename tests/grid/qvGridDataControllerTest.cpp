@@ -4,6 +4,7 @@
 #include "editors/qvEditDataRegisteredRepositoryItems.h"
 #include "editors/qvTextEdit.h"
 #include "qvGridTableTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GridDataControllerDisplayText,
                                            TDisplayTextCase{"TextEditorWithHandler", false, true},
                                            TDisplayTextCase{"CheckBox", true, false},
                                            TDisplayTextCase{"CheckBoxWithHandler", true, true}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridDataController, AnswersAboutItemsComeFromTheView) {
   TTestTableView* view = AddTableView(3, 0);
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, GridRecordChangeCover,
                                            TCoverCase{"Repaint", "repaint", false, false},
                                            TCoverCase{"AnotherRecord", "record", false, false},
                                            TCoverCase{"LayoutOfAnotherView", "layout", true, false}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridDataController, RecordChangesMergeOnlyForTheSameRecordAndItem) {
   TTestTableView* view = AddTableView(2, 3);

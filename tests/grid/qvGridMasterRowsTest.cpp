@@ -2,6 +2,7 @@
 // buttons, footers of collapsed groups, the separators and borders that join the indents, and
 // expanding a master row with its details.
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TGroupHeightCase{"LargeTextHorizontalLines", glHorizontal, 24, 0},
                       TGroupHeightCase{"LargeTextVerticalLines", glVertical, 24, 0},
                       TGroupHeightCase{"Assigned", glBoth, 24, 40}),
-    [](const ::testing::TestParamInfo<TGroupHeightCase>& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(GridGroupRows, ACollapsedGroupCarriesItsOwnFooterOnlyWhenFootersAlwaysShow) {
   TqvGridTableView* view = AddGroupedView();

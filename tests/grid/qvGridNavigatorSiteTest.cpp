@@ -2,6 +2,7 @@
 // test, the mouse through the view's controller, delete with its confirmation, and painting.
 #include "grid/qvNavigator.h"
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/MouseInput.h"
 
 namespace {
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Points, GridNavigatorSiteHits,
                          ::testing::Values(TSiteHitCase{"NavigatorCell", true, true, true},
                                            TSiteHitCase{"RecordsWithTheNavigator", true, false, false},
                                            TSiteHitCase{"ScrollBarRowWithoutNavigator", false, true, false}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 struct TSiteClickCase {
   const char* Name;
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, GridNavigatorSiteClicks,
                          ::testing::Values(TSiteClickCase{"Next", nbNext, true, 1},
                                            TSiteClickCase{"Last", nbLast, true, 29},
                                            TSiteClickCase{"NextReleasedOnTheRecords", nbNext, false, 0}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridNavigatorSite, TheButtonsFollowTheFocusedRecord) {
   TqvGridTableView* view = NavigatedView();
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, GridNavigatorSiteDelete,
                          ::testing::Values(TSiteDeleteCase{"Confirmed", true, IDOK, 29, 1},
                                            TSiteDeleteCase{"Cancelled", true, IDCANCEL, 30, 1},
                                            TSiteDeleteCase{"WithoutConfirmation", false, IDCANCEL, 29, 0}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridNavigatorSite, IsPaintedInTheScrollBarRow) {
   TqvGridTableView* view = NavigatedView();

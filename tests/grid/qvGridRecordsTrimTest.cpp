@@ -2,6 +2,7 @@
 // which records are kept, a freed record made again alike, layouts of freed records skipped, and
 // a trim asked while records paint or are hit-tested.
 #include "qvGridTableTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](TTestTableView* AView, Integer AStep) {
                       AView->GetController()->SetScrollBarPos((AStep * 997) % 200000);
                     }}),
-    [](const ::testing::TestParamInfo<TTrimScrollCase>& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(GridRecordsTrim, TheFocusedAndTheNewItemRecordStayWhileOthersGo) {
   TTestTableView* view = ShortView(10000);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Painters, GridTableFooterKind,
                                            TFooterPainterCase{"Standard", lfStandard, false},
                                            TFooterPainterCase{"UltraFlat", lfUltraFlat, false},
                                            TFooterPainterCase{"Native", lfStandard, true}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridTableFooter, CellsWithoutASummaryItemAreInvisible) {
   TqvGridTableView* view = AddFooterView();
@@ -197,7 +198,7 @@ TEST_P(GridTableGroupFooterMode, NestedFootersSummariseTheGroupsTheRowCloses) {
 INSTANTIATE_TEST_SUITE_P(Modes, GridTableGroupFooterMode,
                          ::testing::Values(TGroupFooterCase{"WhenExpanded", gfVisibleWhenExpanded},
                                            TGroupFooterCase{"Always", gfAlwaysVisible}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridTableGroupFooter, ThePointNamesTheGroupFooterCellOrItsBand) {
   TqvGridTableView* view = AddGroupedView(gfVisibleWhenExpanded);

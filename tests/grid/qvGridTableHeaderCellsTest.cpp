@@ -6,6 +6,7 @@
 
 #include "platform/forms/Forms.h"
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/MouseInput.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST_P(GridHeaderHitTests, AnswerTheCodeColumnAndHeaderKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, GridHeaderHitTests, ::testing::ValuesIn(kHeaderHitCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridHeaderCells, AHiddenHeaderAnswersNothingOfItsOwn) {
   TqvGridTableView* view = HeaderView();
@@ -231,7 +232,7 @@ TEST_P(GridHeaderCustomDraw, TheColumnsHandlerRunsFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, GridHeaderCustomDraw, ::testing::ValuesIn(kHeaderCustomDrawCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Painting per look-and-feel painter
@@ -318,6 +319,6 @@ TEST_P(GridHeaderPaint, TheHeaderBitmapFillsTheBandBesideTheCells) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Painters, GridHeaderPaint, ::testing::ValuesIn(kHeaderPaintCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 }  // namespace

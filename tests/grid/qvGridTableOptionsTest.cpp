@@ -4,6 +4,7 @@
 #include "grid/qvFilterDialog.h"
 #include "lookandfeel/qvButtons.h"
 #include "platform/forms/StdCtrls.h"
+#include "support/CaseNames.h"
 #include "support/IdleScript.h"
 #include "qvGridTableTestSupport.h"
 #include "support/MouseInput.h"
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](TTestTableView* V) { return V->GetOptionsView()->GetCellTextMaxLineCount(); }},
         TClampCase{"NavigatorOffset", [](TTestTableView* V, Integer X) { V->GetOptionsView()->SetNavigatorOffset(X); },
                    [](TTestTableView* V) { return V->GetOptionsView()->GetNavigatorOffset(); }}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(GridTableOptions, TheDropDownShowsAtMostTheMaximumUnlessItIsZero) {
   TTestTableView* view = AddTableView(1, 0);

@@ -2,6 +2,7 @@
 // metrics, measuring layouts that leave the top record alone, and scrolling a derived layout
 // object refuses.
 #include "qvGridTableTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -82,6 +83,6 @@ TEST_P(GridTableViewInfoOffset, ScrollingByOneRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Offset, GridTableViewInfoOffset,
                          ::testing::Values(OffsetCase{"Moves", false, false}, OffsetCase{"Refused", true, true}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 }  // namespace

@@ -2,6 +2,7 @@
 // point at the place from each side.
 #include "ControlsTestSupport.h"
 #include "platform/forms/FeedbackWindow.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -57,6 +58,6 @@ TEST_P(FeedbackArrows, StayInTheirBoxAndPointAtThePlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, FeedbackArrows, ::testing::ValuesIn(kArrowCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 }  // namespace
