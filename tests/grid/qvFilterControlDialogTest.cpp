@@ -100,20 +100,32 @@ TEST_F(FilterControlDialog, LayoutOfTheButtons) {
     EXPECT_EQ(alBottom, d->GetBottomPanel()->GetAlign());
     EXPECT_EQ(Bounds(6, 8, 74, 23), d->GetOpenButton()->GetBoundsRect());
     EXPECT_EQ(Bounds(85, 8, 76, 23), d->GetSaveButton()->GetBoundsRect());
+    // OK, Cancel and Apply stand on a panel 248 wide at the right, so Apply (167 + 75) ends 6
+    // pixels before the right edge however wide the dialog is.
+    TWinControl* right = d->GetApplyButton()->GetParent();
+    EXPECT_EQ(d->GetBottomPanel(), right->GetParent());
+    EXPECT_EQ(alRight, right->GetAlign());
+    EXPECT_EQ(248, right->GetWidth());
     EXPECT_EQ(Bounds(7, 8, 74, 23), d->GetOkButton()->GetBoundsRect());
+    EXPECT_EQ(Bounds(88, 8, 75, 23), d->GetCancelButton()->GetBoundsRect());
     EXPECT_EQ(Bounds(167, 8, 75, 23), d->GetApplyButton()->GetBoundsRect());
-    EXPECT_EQ(d->GetBottomPanel()->GetWidth() - 248 + 167, d->GetApplyButton()->ClientToParent({0, 0}, d->GetBottomPanel()).X);
+    EXPECT_EQ(right, d->GetOkButton()->GetParent());
+    EXPECT_EQ(right, d->GetCancelButton()->GetParent());
+    const TPoint applyRight = d->GetApplyButton()->ClientToParent({d->GetApplyButton()->GetWidth(), 0}, d->GetBottomPanel());
+    EXPECT_EQ(6, d->GetBottomPanel()->GetClientWidth() - applyRight.X);
     EXPECT_EQ("&Open...", d->GetOpenButton()->GetCaption());
     EXPECT_EQ("&Save As...", d->GetSaveButton()->GetCaption());
     EXPECT_EQ("&Apply", d->GetApplyButton()->GetCaption());
     EXPECT_EQ("Open|Opens an existing filter", d->GetOpenButton()->GetHint());
+    EXPECT_EQ("Save As|Saves the active filter with a new name", d->GetSaveButton()->GetHint());
     EXPECT_EQ(alClient, d->GetFilterControl()->GetAlign());
     EXPECT_EQ(d->GetBottomPanel()->GetTop(), d->GetFilterControl()->GetTop() + d->GetFilterControl()->GetHeight());
     EXPECT_EQ("Filters (*.flt)|*.flt", d->GetOpenDialog()->GetFilter());
     EXPECT_EQ("flt", d->GetSaveDialog()->GetDefaultExt());
     EXPECT_EQ("Save the active filter to file", d->GetSaveDialog()->GetTitle());
     EXPECT_EQ(Dir.string(), d->GetOpenDialog()->GetInitialDir());
-    EXPECT_EQ(TfmFilterControlDialog::MinWidth, d->GetConstraints()->GetMinWidth());
+    EXPECT_EQ(520, d->GetConstraints()->GetMinWidth());
+    EXPECT_EQ(165, d->GetConstraints()->GetMinHeight());
     CloseWith(mrCancel);
   }});
 }
