@@ -6,7 +6,7 @@
 
 #include "grid/qvGridBandedTableCustomizationForm.h"
 #include "grid/qvGridUIOperations.h"
-#include "qvGridBandedViewTestSupport.h"
+#include "qvGridBandedArrangementTestSupport.h"
 #include "support/CaseNames.h"
 #include "support/ControlPixels.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/os/Windows.h"
-#include "qvGridBandedViewTestSupport.h"
+#include "qvGridBandedArrangementTestSupport.h"
 #include "support/CaseNames.h"
 #include "support/KeyInput.h"
 

@@ -9,7 +9,7 @@
 
 #include "grid/qvGridBandedTableCustomizationForm.h"
 #include "lookandfeel/qvControls.h"
-#include "qvGridBandedViewTestSupport.h"
+#include "qvGridBandedArrangementTestSupport.h"
 #include "support/CaseNames.h"
 #include "support/MouseInput.h"
 

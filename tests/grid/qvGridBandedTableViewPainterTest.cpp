@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/qvDataSummary.h"
-#include "qvGridBandedTableViewTestSupport.h"
+#include "qvGridBandedLayoutTestSupport.h"
 #include "support/CaseNames.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "grid/qvGridBandedTableView.h"
 #include "platform/rtl/StringList.h"
-#include "qvGridBandedViewTestSupport.h"
+#include "qvGridBandedArrangementTestSupport.h"
 #include "support/CaseNames.h"
 #include "support/StoredLayout.h"
 

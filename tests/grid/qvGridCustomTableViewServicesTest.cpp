@@ -4,14 +4,14 @@
 #include "grid/qvGridTableSummary.h"
 #include "platform/forms/Clipbrd.h"
 #include "platform/rtl/StringList.h"
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
 #include "support/CaseNames.h"
 #include "support/IdleScript.h"
 #include "support/StoredLayout.h"
 
 namespace {
 
-class GridTableServices : public TGridTableTest {
+class GridTableServices : public TGridCustomTableTest {
  protected:
   // 100 records in a view showing five of them.
   TTestTableView* PagedView() {

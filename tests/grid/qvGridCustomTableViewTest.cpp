@@ -1,12 +1,12 @@
 // The custom table view: item IDs and the item lists, the cell-selected rule, the dispatch of
 // the data controller's notifications and the navigators that follow it, the user events,
 // settings copied from another view and the renaming of items with their view.
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
 #include "support/CaseNames.h"
 
 namespace {
 
-class GridCustomTableView : public TGridTableTest {
+class GridCustomTableView : public TGridCustomTableTest {
  protected:
   static std::vector<Integer> IDs(TTestTableView* AView) {
     std::vector<Integer> ids;

@@ -3,12 +3,12 @@
 #include "editors/qvCheckBox.h"
 #include "editors/qvEditDataRegisteredRepositoryItems.h"
 #include "editors/qvTextEdit.h"
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
 #include "support/CaseNames.h"
 
 namespace {
 
-class GridDataController : public TGridTableTest {};
+class GridDataController : public TGridCustomTableTest {};
 
 // -- Display text per editor kind
 

@@ -1,16 +1,16 @@
 // Data cells painted on the site: every editor kind fills its cell and draws its value, the
 // focus rectangle goes around the focused cell or, with an inverted selection, the record, and
 // the expand button of an expandable record shows.
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
 #include "support/CaseNames.h"
 
 namespace {
 
-class GridTableCellsPaint : public TGridTableTest {
+class GridTableCellsPaint : public TGridCustomTableTest {
  protected:
   void TearDown() override {
     TTestTablePainter::FocusRects.clear();
-    TGridTableTest::TearDown();
+    TGridCustomTableTest::TearDown();
   }
   // Two items of width 90 over ten records, content painted white.
   TTestTableView* PaintedView() {

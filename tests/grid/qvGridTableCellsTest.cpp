@@ -5,14 +5,14 @@
 #include "editors/qvButtonEdit.h"
 #include "editors/qvCheckBox.h"
 #include "editors/qvTextEdit.h"
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
 #include "support/CaseNames.h"
 
 namespace {
 
 TPoint Centre(const TRect& R) { return Point((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
 
-class GridTableCells : public TGridTableTest {
+class GridTableCells : public TGridCustomTableTest {
  protected:
   // Two string items of width 80 and ten records, laid out with data cells.
   TTestTableView* CellView(Integer AItemCount = 2) {

@@ -1,13 +1,13 @@
 // The table controller's input: the keys of table-like views, multi-selection by keys and by the
 // mouse, incremental search, deleting with confirmation, pull focusing and the standard drag.
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
 #include "support/CaseNames.h"
 #include "support/KeyInput.h"
 #include "support/MouseInput.h"
 
 namespace {
 
-class GridTableInput : public TGridTableTest {
+class GridTableInput : public TGridCustomTableTest {
  public:
   // 20 records in a view showing five of them, its site focused, row 0 focused.
   TTestTableView* FocusedView(Integer AItemCount = 2, Integer ARecordCount = 20) {

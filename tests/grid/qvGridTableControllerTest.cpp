@@ -1,12 +1,12 @@
 // The table controller: focusing records and items, the index search, leaving edited and new
 // records, appending, pages, the top record index, making records visible, the grid-mode timer
 // and a view freed while the focus moves.
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
 #include "support/CaseNames.h"
 
 namespace {
 
-class GridTableController : public TGridTableTest {
+class GridTableController : public TGridCustomTableTest {
  protected:
   // 100 records in a view showing five of them.
   TTestTableView* PagedView(Integer AItemCount = 1) {

@@ -4,13 +4,13 @@
 #include "editors/qvEdit.h"
 #include "editors/qvTextEdit.h"
 #include "platform/rtl/Variants.h"
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
 #include "support/CaseNames.h"
 #include "support/MouseInput.h"
 
 namespace {
 
-class GridTableEditing : public TGridTableTest {
+class GridTableEditing : public TGridCustomTableTest {
  public:
   // 20 records of two string items in a view showing five, its site focused, row 1 and the
   // first item focused.

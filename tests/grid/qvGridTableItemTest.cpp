@@ -5,12 +5,12 @@
 #include "editors/qvCheckBox.h"
 #include "editors/qvEditDataRegisteredRepositoryItems.h"
 #include "editors/qvTextEdit.h"
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
 #include "support/CaseNames.h"
 
 namespace {
 
-class GridTableItem : public TGridTableTest {};
+class GridTableItem : public TGridCustomTableTest {};
 
 TqvCustomEditProperties* RegisteredProperties(TqvValueTypeClass AType) {
   return GetDefaultEditDataRepositoryItems()->GetItem(AType)->GetProperties();

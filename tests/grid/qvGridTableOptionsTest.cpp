@@ -5,13 +5,13 @@
 #include "lookandfeel/qvButtons.h"
 #include "platform/forms/StdCtrls.h"
 #include "support/CaseNames.h"
+#include "qvGridCustomTableTestSupport.h"
 #include "support/IdleScript.h"
-#include "qvGridTableTestSupport.h"
 #include "support/MouseInput.h"
 
 namespace {
 
-class GridTableOptions : public TGridTableTest {};
+class GridTableOptions : public TGridCustomTableTest {};
 
 TEST_F(GridTableOptions, Defaults) {
   TTestTableView* view = AddTableView(1, 0);

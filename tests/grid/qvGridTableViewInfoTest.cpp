@@ -1,12 +1,12 @@
 // The table layout object: record heights kept per row between layouts, the expand button
 // metrics, measuring layouts that leave the top record alone, and scrolling a derived layout
 // object refuses.
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
 #include "support/CaseNames.h"
 
 namespace {
 
-class GridTableViewInfo : public TGridTableTest {
+class GridTableViewInfo : public TGridCustomTableTest {
  protected:
   static TqvCustomGridTableViewInfoCacheItem* CacheItem(TTestTableView* AView, Integer ARow) {
     return dynamic_cast<TqvCustomGridTableViewInfoCacheItem*>(AView->GetViewInfoCache()->GetItem(ARow));

@@ -1,11 +1,11 @@
 // Records made on demand: how many exist, what a refresh frees, the new item record, keys,
 // parents, expansion and selection.
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
 #include "support/CaseNames.h"
 
 namespace {
 
-class GridViewData : public TGridTableTest {};
+class GridViewData : public TGridCustomTableTest {};
 
 TEST_F(GridViewData, OnlyTheRecordsAskedForAreMade) {
   TTestTableView* view = AddTableView(1, 0);

@@ -1,12 +1,12 @@
 // The navigator control: its size from its buttons, a table view as its data source (enabled
 // states, actions, the view's notifier) and a source that goes away.
 #include "grid/qvNavigator.h"
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
 #include "support/MouseInput.h"
 
 namespace {
 
-class NavigatorControl : public TGridTableTest {
+class NavigatorControl : public TGridCustomTableTest {
  protected:
   TqvNavigator* AddNavigatorControl(Integer AWidth = 10, Integer AHeight = 5) {
     auto* navigator = New<TqvNavigator>(FForm);
