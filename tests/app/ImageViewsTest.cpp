@@ -6,6 +6,7 @@
 #include "app/SampleImage.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variants.h"
+#include "support/CaseNames.h"
 #include "support/ImageViewsFixture.h"
 
 using namespace ImageLayout;
@@ -40,21 +41,33 @@ TEST_F(ImageViewsTest, LoadFillsOneRecordPerTableEntry) {
   EXPECT_EQ(views.Transponders->GetValue(1, TpColumn::TpNo).AsInteger(), 3);
 }
 
+// The sample scatters its 60 transponders over every third entry (entry 3k holds id 3k); a save
+// compacts them to the front in record order, each taking its two kept bytes along, and frees
+// the rest of the table.
 TEST_F(ImageViewsTest, UneditedRoundTripIsByteIdentical) {
   TDBImage before = image;
-  // The sample's transponders are scattered, so compare against a table compacted by hand.
   RebuildImage(image, views.Views());
-  auto tpsBefore = before.Transponders();
-  auto tpsAfter = image.Transponders();
-  ASSERT_EQ(tpsAfter.size(), tpsBefore.size());
+  const auto tpsBefore = before.Transponders();
+  const auto tpsAfter = image.Transponders();
+  ASSERT_EQ(tpsAfter.size(), 60u);
   for (size_t p = 0; p < tpsAfter.size(); ++p) {
     EXPECT_EQ(tpsAfter[p].first, Integer(p)) << "compacted to the front in record order";
-    EXPECT_EQ(tpsAfter[p].second.Id, tpsBefore[p].second.Id);
-    size_t from = TDBImage::TransponderOffset(tpsBefore[p].first), to = TDBImage::TransponderOffset(Integer(p));
-    EXPECT_EQ(image.U16(to + 14), before.U16(from + 14)) << "kept bytes travel with the transponder";
+    EXPECT_EQ(tpsAfter[p].second.Id, 3 * p) << "entry " << p;
+    const size_t from = TDBImage::TransponderOffset(tpsBefore[p].first), to = TDBImage::TransponderOffset(Integer(p));
+    EXPECT_EQ(image.U16(to + Tp::Kept), before.U16(from + Tp::Kept)) << "entry " << p;
   }
-  for (Integer p = Integer(tpsAfter.size()); p < TransponderCount; ++p)
-    EXPECT_EQ(image.U16(TDBImage::TransponderOffset(p)), EndMark);
+  // Entries worked out by hand: entry p holds id 3p and the kept bytes entry 3p had, the sample's
+  // pattern bytes at their offsets (entry 1: 0xE164 from 0x1C36, not the 0x8104 at its own
+  // place); a freed entry is 0xFFFF followed by zeros.
+  const struct {
+    Integer Entry;
+    uint16_t Id, Kept;
+  } kEntries[] = {{0, 0, 0x51D4}, {1, 3, 0xE164}, {2, 6, 0x71F4}, {59, 177, 0x8C0F}, {60, EndMark, 0}, {3999, EndMark, 0}};
+  for (const auto& e : kEntries) {
+    const size_t at = TDBImage::TransponderOffset(e.Entry);
+    EXPECT_EQ(image.U16(at + Tp::Id), e.Id) << "entry " << e.Entry;
+    EXPECT_EQ(image.U16(at + Tp::Kept), e.Kept) << "entry " << e.Entry;
+  }
 
   // Outside the transponder table nothing changed.
   size_t tableBegin = TransponderTable, tableEnd = TransponderTable + TransponderCount * TransponderEntrySize;
@@ -199,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         TUnsavableCase{"RadioSlotsFillTheTvList", &RadioSlotsFillTheTvList,
                        "The order lists name 10002 radio channels; a list holds 10000 (slot 7002 is named 3335 times)."},
         TUnsavableCase{"TvListExactlyFull", &TvListExactlyFull, ""}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ saving what was saved
 
@@ -241,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Images, Resave,
                          ::testing::Values(TResaveCase{"SmallSample", 5, TSampleSize::Small, &KeepSample},
                                            TResaveCase{"FullSample", 6, TSampleSize::Full, &KeepSample},
                                            TResaveCase{"Oddities", 7, TSampleSize::Small, &ListsAndTablesWithOddities}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ 32-bit transponder values
 

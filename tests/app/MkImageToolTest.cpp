@@ -12,6 +12,7 @@
 
 #include "app/SampleImage.h"
 #include "platform/rtl/FileTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TArgumentsCase{"NegativeSeed", {"x.img", "-3"}, 2, false},
                       TArgumentsCase{"UnknownSize", {"x.img", "3", "huge"}, 2, false},
                       TArgumentsCase{"TooManyArguments", {"x.img", "3", "full", "more"}, 2, false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST(MkImageTool, WritesTheSampleOfTheSeedAndSize) {
   TTempFolder folder;

@@ -37,6 +37,7 @@
 #include "platform/os/WinMenus.h"
 #include "platform/rtl/FileTestSupport.h"
 #include "statusbar/zmStatusBar.h"
+#include "support/CaseNames.h"
 #include "support/ImageViewsFixture.h"
 #include "support/IdleScript.h"
 #include "support/XDisplay.h"
@@ -1018,7 +1019,7 @@ INSTANTIATE_TEST_SUITE_P(Receivers, QJEditTrickle,
                          ::testing::Values(TTrickleCase{"SingleBytesByTheCloseBox", 1, false},
                                            TTrickleCase{"Blocksof400BytesByTheCloseBox", 400, false},
                                            TTrickleCase{"Blocksof400BytesByEscape", 400, true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // An upload to a receiver that reads slowly through a small buffer: the dialog paints, its close
 // box cancels the upload, and the receiver gets a reset after part of the image, never a clean

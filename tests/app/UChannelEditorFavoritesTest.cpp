@@ -1,6 +1,7 @@
 // The favourites view of the main window: channels dropped on a group or a genre, favourites
 // reordered and deleted, a favourite followed to its channel, and lists of a damaged image.
 #include "ChannelEditorWindowFixture.h"
+#include "support/CaseNames.h"
 #include "support/IdleScript.h"
 
 namespace {
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TFavDropCase{"RadioList", true, 4, {}, 0, {3, 1}, {1, 3}, false},
                       TFavDropCase{"GroupAt199", false, 3, {}, 199, {0, 1, 2}, {0}, true},
                       TFavDropCase{"FullGroup", false, 6, {}, 200, {0}, {}, true}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(Favourites, GenreDropSetsTheGenreInTheViewAndTheImage) {
   OpenShown(1);
@@ -201,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FavouriteMoves,
                                            TFavMoveCase{"UpLandsBeforeTheTarget", {3}, 1, {0, 3, 1, 2, 4}},
                                            TFavMoveCase{"BlockDown", {0, 1}, 3, {2, 3, 0, 1, 4}},
                                            TFavMoveCase{"ToTheLastRow", {1}, 4, {0, 2, 3, 4, 1}}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // Drags that must not move favourites: the view and the image stay as they were.
 struct TFavRefusalCase {
@@ -251,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       2, false},
                       TFavRefusalCase{"OverTheFocusedRow", [](Favourites&, TqvGridTableView*) {}, 0, false},
                       TFavRefusalCase{"FromAnotherView", [](Favourites&, TqvGridTableView*) {}, 2, true}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ deleting
 
@@ -294,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FavouriteDeletes,
                          ::testing::Values(TFavDeleteCase{"Group", false, IDOK},
                                            TFavDeleteCase{"Cancelled", false, IDCANCEL},
                                            TFavDeleteCase{"GenreList", true, IDOK}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(Favourites, DeleteKeyAndThePopupCommandAskFirst) {
   OpenShown(1);

@@ -3,6 +3,7 @@
 // save sequences with failures, the save question, and transfers through the window.
 #include "ChannelEditorWindowFixture.h"
 #include "platform/rtl/Scopes.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, FirstLayout,
                                            TScreenCase{"LargeScreen", 1920, 1200, 40, 96},
                                            TScreenCase{"LargeScreenAt144Dpi", 1920, 1200, 40, 144},
                                            TScreenCase{"LargeScreenAt192Dpi", 1920, 1200, 40, 192}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(ChannelEditorWindow, EditRepositoryHoldsTheTenItems) {
   TqvEditRepository* repository = Form->GetEditRepository();
@@ -259,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(States, CommandsPerState,
                                            TCommandCase{"Opened", &ReachOpened, true},
                                            TCommandCase{"AfterFileClose", &ReachClosed, false},
                                            TCommandCase{"AfterFailedOpen", &ReachFailedOpen, false}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ opening and modes
 
@@ -459,7 +460,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "Can not read file !\nCannot read file \"%s\". It holds 1000 bytes; an image has 690520"},
         TFailedOpenCase{"Pipe", &MakePipe, "Can not read file !\nCannot open file \"%s\". Not a regular file"},
         TFailedOpenCase{"WrongMagic", &WriteWrongMagic, "This is not DB file"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 // An image whose order lists name slot 0 in every entry loads, but no save could ever store it:
 // the user hears so when it opens, and it stays open to be looked at.
@@ -646,7 +647,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "Cannot create file \"%s\". Permission denied"},
         TSaveFailureCase{"FolderInTheWay", &ReplaceByFolder, &KeepFolder, "Cannot create file \"%s\". Is a directory"},
         TSaveFailureCase{"FullDisk", &FillTheDisk, &EmptyTheDisk, "Cannot write file \"%s\". No space left on device"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 // The rebuild's own refusal reaches the user after the editor's message.
 TEST_F(ChannelEditorWindow, RefusedRebuildSaysWhy) {
@@ -743,7 +744,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestion,
                          ::testing::Values(TQuestionCase{"Yes", IDYES, true, true},
                                            TQuestionCase{"No", IDNO, false, true},
                                            TQuestionCase{"Cancel", IDCANCEL, false, false}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(ChannelEditorWindow, UnchangedImageClosesWithoutAQuestion) {
   Open(WriteSample("sample.img"));

@@ -4,6 +4,7 @@
 #include "ChannelEditorWindowFixture.h"
 #include "grid/qvGridPopupMenu.h"
 #include "grid/qvGridTableView.h"
+#include "support/CaseNames.h"
 #include "support/ControlPixels.h"
 #include "support/IdleScript.h"
 
@@ -132,7 +133,7 @@ TEST_P(ChannelEditorViews, CarryTheirColumnsEditorsAndOptions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, ChannelEditorViews, ::testing::ValuesIn(kViewCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(ChannelEditorWindow, ViewDataAreTheTableViewsDataControllers) {
   const TChannelTableViews& t = Form->GetTableViews();
@@ -344,7 +345,7 @@ TEST_P(PendingEdit, ReachesTheImage) {
 INSTANTIATE_TEST_SUITE_P(Commands, PendingEdit,
                          ::testing::Values(TPendingCase{"RadioMode", [](TfrmChannelEdit* F) { F->pnRadioClick(nullptr); }, false},
                                            TPendingCase{"Save", [](TfrmChannelEdit* F) { F->mnSaveClick(nullptr); }, true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // The grid popup menu's entries name no hit type: a right click on a channel shows the grid's own
 // menu with the editing commands.
@@ -428,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, HexCells,
                                            THexCase{"FiveDigits", "12345", nullptr},
                                            THexCase{"Empty", "", nullptr}, THexCase{"NotHex", "XY", nullptr},
                                            THexCase{"Sign", "-1", nullptr}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(ChannelEditorWindow, HexValueTypedInAPidCellIsStoredAsANumber) {
   Open(WriteSample("sample.img"));
@@ -491,7 +492,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, TransponderNumbers,
                                            TNumberCase{"Empty", "", false}, TNumberCase{"Letters", "12a", false},
                                            TNumberCase{"Negative", "-1", false},
                                            TNumberCase{"Spaces", " 1", false}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // Centred cells open their editor centred too: the text does not jump when editing starts.
 struct TCentredCellCase {
@@ -521,7 +522,7 @@ TEST_P(CentredCells, KeepTheirAlignmentWhileEditing) {
 INSTANTIATE_TEST_SUITE_P(Cells, CentredCells,
                          ::testing::Values(TCentredCellCase{"Frequency", 0, &TChannelTableViews::tvTPTable, TpColumn::Frequency},
                                            TCentredCellCase{"Sid", 1, &TChannelTableViews::tvChanTable, ChanColumn::CH_SID}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ deleting
 
@@ -746,7 +747,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Out of Max Channel Count (limit 10000)"},
         TLimitCase{"AllTVSlotsTaken", &FillTVSlots, &TfrmChannelEdit::CHANNewClick,
                    "No free channel slot is left in the image."}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ reordering
 
@@ -770,7 +771,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DropTargets,
                                            TDropCase{"BlockUp", 8, 0, 2, 8, 0},
                                            TDropCase{"PastTheEnd", 0, 9, 1, 9, 9},
                                            TDropCase{"NoTarget", 0, -1, 1, 9, -1}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(ChannelEditorInput, DraggedChannelsLandAtTheDropRowAndReachTheSavedOrder) {
   OpenShown(1);

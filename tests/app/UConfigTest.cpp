@@ -10,6 +10,7 @@
 #include "platform/rtl/FileTestSupport.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/Variants.h"
+#include "support/CaseNames.h"
 #include "support/IdleScript.h"
 
 namespace {
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TAddressCase{"TrailingDot", "1.2.3.4.", false}, TAddressCase{"Letters", "a.b.c.d", false},
                       TAddressCase{"HostName", "receiver", false}, TAddressCase{"Empty", "", false},
                       TAddressCase{"HugePart", "1.2.3.99999999999", false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 struct TPortCase {
   const char* Name;
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TPortCase{"Blank", " 2000", 0}, TPortCase{"Dollar", "$7D0", 0}, TPortCase{"HexPrefix", "0x7D0", 0},
                       TPortCase{"Overflow", "99999999999999999999", 0}, TPortCase{"SixDigits", "065000", 0},
                       TPortCase{"Fraction", "2000.5", 0}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ settings file
 
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDamagedCase{"HostNameAddress", "[SETTOPINFO]\nADDR=receiver.local\nPORT=5000\n", nullptr, 5000},
         TDamagedCase{"BinaryBytes", Bytes("\xff\xfe[SETT\0OPINFO]\nADDR=\x01\x02\nPORT\n==\n["), nullptr, 0},
         TDamagedCase{"NoLineBreaks", std::string(5000, 'x'), nullptr, 0}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(SettingsFile, UnreadableFileGivesDefaultsAndRefusesToBeOverwritten) {
   ASSERT_EQ(::mkdir(FileName.c_str(), 0700), 0) << "a folder where the file should be";
@@ -284,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
         TClampCase{"UnknownState", {{"State", 7}}, [](const TRect&) { return Bounds(369, 162, 800, 566); }, wsNormal},
         TClampCase{"NegativeState", {{"State", -1}}, [](const TRect&) { return Bounds(369, 162, 800, 566); }, wsNormal},
         TClampCase{"Maximised", {{"State", 2}}, [](const TRect&) { return Bounds(369, 162, 800, 566); }, wsMaximized}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(WindowState, ValuesOfAnotherTypeKeepTheFormsOwn) {
   {
@@ -393,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TFieldCase{"Port1024", false, "1024", ""}, TFieldCase{"Port65000", false, "65000", ""},
                       TFieldCase{"Port65001", false, "65001", "invalid Port No."},
                       TFieldCase{"Port12a", false, "12a", "invalid Port No."}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(ConfigDialog, ApplyStoresBothValuesAndCloses) {
   Enter("10.0.0.200", "5050");
@@ -431,7 +432,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TApplyRefusalCase{"BadPort", "10.0.0.1", "12a", "invalid Port No."},
                       TApplyRefusalCase{"PortOutOfRange", "10.0.0.1", "65001", "invalid Port No."},
                       TApplyRefusalCase{"BothBad", "1.2.3.4.5", "", "invalid IP Address"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(ConfigDialog, ApplyThatCannotWriteTheFileChangesNothing) {
   ASSERT_EQ(::mkdir(FileName.c_str(), 0700), 0);

@@ -16,6 +16,7 @@
 #include "platform/forms/ControlsTestSupport.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/net/LoopbackServer.h"
+#include "support/CaseNames.h"
 #include "support/ImageViewsFixture.h"
 
 namespace {
@@ -303,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"Recv Failed !!!", "pause 2000"}, false, "end"},
         TDownloadCase{"NoReply", {}, TReceiverEnd::Silence, {"Recv Failed !!!", "pause 2000"}, false, "reset"},
         TDownloadCase{"ResetWithoutReply", {}, TReceiverEnd::Reset, {"Recv Failed !!!", "pause 2000"}, false, ""}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TransferTest, SilenceEndsAfterTheReplyTimeOutOnTheTransfersClock) {
   Fake.Serve(FakeReceiver(8, {}, TReceiverEnd::Silence, Received));
@@ -399,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
         TUploadCase{"ShortReplyThenClose", {UploadReply(4, 0x10).substr(0, 9)}, TReceiverEnd::Close,
                     {"Recv Failed !!!", "pause 2000"}, "end"},
         TUploadCase{"NoReply", {}, TReceiverEnd::Silence, {"Recv Failed !!!", "pause 2000"}, "reset"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TransferTest, FailedRebuildSendsNothing) {
   Log.RebuildError = "Channel 12 has no name";
@@ -525,7 +526,7 @@ INSTANTIATE_TEST_SUITE_P(
                       };
                     },
                     [](const TReceiverLog& log) { return log.Progress == 8 + TDBImage::Size; }, true}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ the dialog
 
@@ -658,7 +659,7 @@ INSTANTIATE_TEST_SUITE_P(
                           [](TReceiverLog& log) { return TricklingReceiver(400, log); }},
         TDialogCancelCase{"CloseBoxWhileASlowReaderTakesTheUpload", TfrmTransport::TDirection::ToSetTop,
                           TDialogClose::CloseBoxMidway, [](TReceiverLog& log) { return SlowReader(log); }}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 // A main window that fails while the transfer runs: the failure is reported and the dialog goes.
 class TFailingTarget : public TTransferLog {

@@ -4,6 +4,7 @@
 
 #include "core/qvAutoWidth.h"
 #include "platform/rtl/SysUtils.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"FixedWiderThanAvailableGivesNoNegativeShare", {{300, 0, true}, {50, -10}}, 100, {300, 0}},
         TCase{"SeveralPinned", {{10, 30}, {10, 30}, {80}}, 100, {30, 30, 40}},
         TCase{"Empty", {}, 100, {}}),
-    [](const ::testing::TestParamInfo<TCase>& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 TEST(AutoWidthObject, SumsWidthsAndAppendsFreshItems) {
   TqvAutoWidthObject object(2);

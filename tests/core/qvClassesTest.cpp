@@ -5,6 +5,7 @@
 #include "core/qvClasses.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ClassesConsts.h"
+#include "support/CaseNames.h"
 #include "support/ResourceTexts.h"
 
 namespace {
@@ -204,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                            IsA<Exception>, {}, "100% done"},
         TResourceErrorCase{"CeilDivByZero", [] { CeilDiv(1, 0); }, IsA<EDivByZero>,
                            {{&SDivByZero, "Division durch null"}}, "Division durch null"}),
-    [](const ::testing::TestParamInfo<TResourceErrorCase>& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST(Arithmetic, CeilDivTruncatesThenRoundsUp) {
   struct Case {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/qvDataStorage.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -338,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                              AString->SetValueStored(false);
                              AStorage.SetStoredValuesOnly(true);
                            }}),
-    [](const ::testing::TestParamInfo<TRecordsReaderCase>& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 // The copy of an ordinal column says what GetValue says of every record, after whatever changed
 // the records since it was last asked for: written values, Nulls, records added, moved, freed

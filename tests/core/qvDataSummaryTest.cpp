@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFooterCase{"MinOfTextShowsText", {"b", "a", "c"}, skMin, 0, "a", "a"},
         TFooterCase{"MaxOfUncomparableIsNull", {5, "x"}, skMax, 0, kNull, ""},
         TFooterCase{"CountOfText", {"a", "b"}, skCount, 0, 2, "2"}),
-    [](const ::testing::TestParamInfo<TFooterCase>& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 TEST_F(SummaryFixture, CurrencyUsesTheLocaleCurrencyFormat) {
   FillValues({Currency::FromDouble(1.5), Currency::FromDouble(2.25)});

@@ -6,6 +6,7 @@
 #include "core/qvVariants.h"
 #include "platform/rtl/StringList.h"
 #include "tests/dataaware/qvDBDataTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace qvDBDataControllerTests {
 
@@ -250,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, KeyOrderTest,
                                            TKeyOrderCase{"AgainstRecordOrder", "Freq", "UPDATE Channels SET Freq = 1000 - Id"},
                                            TKeyOrderCase{"PartlyInRecordOrder", "Name", "SELECT 1"},
                                            TKeyOrderCase{"Shuffled", "Freq", "UPDATE Channels SET Freq = (Id * 7) % 15"}),
-                         [](const ::testing::TestParamInfo<TKeyOrderCase>& info) { return String(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(DBControllerTest, WithoutKeysOnlyTheSelectionOfRecordsThatAreGoneIsDropped) {
   OpenChannels(4);

@@ -3,6 +3,7 @@
 #include "core/qvClasses.h"
 #include "core/qvDataSummary.h"
 #include "tests/dataaware/qvDBDataTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace qvDBDataFilterTests {
 
@@ -66,7 +67,7 @@ TEST_P(CaseOptionTest, TheCaseOptionGoesToTheDataSet) {
 INSTANTIATE_TEST_SUITE_P(Options, CaseOptionTest,
                          ::testing::Values(TCaseOptionCase{"CaseSensitive", false, 0},
                                            TCaseOptionCase{"CaseInsensitive", true, 1}),
-                         [](const auto& info) { return info.param.Name; });
+                         TCaseNameFromDescription());
 
 TEST_F(DBFilterTest, SmartRefreshFiltersInMemory) {
   TCountingDBController* c = Open();

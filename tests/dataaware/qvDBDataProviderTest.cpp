@@ -3,6 +3,7 @@
 #include "core/qvDataSearch.h"
 #include "core/qvVariants.h"
 #include "tests/dataaware/qvDBDataTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace qvDBDataProviderTests {
 
@@ -197,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Inserts, SyncInsertTest,
                          ::testing::Values(TSyncInsertCase{"Append", true, true, 4, 3},
                                            TSyncInsertCase{"Insert", false, true, 4, 1},
                                            TSyncInsertCase{"NotMirrored", true, false, 3, -1}),
-                         [](const auto& info) { return info.param.Name; });
+                         TCaseNameFromDescription());
 
 TEST_F(DBProviderTest, AnInsertThroughTheControllerIsPostedAndRead) {
   OpenChannels(2);
@@ -313,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TDeleteCase{"ByPosition", false, false, {1, 5, 3}, {"Ch1", "Ch3", "Ch5"}},
                       TDeleteCase{"TheLastTwo", false, false, {4, 5}, {"Ch1", "Ch2", "Ch3", "Ch4"}},
                       TDeleteCase{"GridModeRows", true, false, {0, 4, 5}, {"Ch2", "Ch3", "Ch4"}}),
-    [](const auto& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Position
@@ -414,7 +415,7 @@ TEST_P(GridModeBufferTest, TheLinkBuffersAsManyRowsAsAsked) {
 INSTANTIATE_TEST_SUITE_P(Counts, GridModeBufferTest,
                          ::testing::Values(TBufferCase{"Automatic", 0, 0, 100}, TBufferCase{"Ten", 10, 10, 10},
                                            TBufferCase{"Negative", -5, 0, 100}),
-                         [](const auto& info) { return info.param.Name; });
+                         TCaseNameFromDescription());
 
 TEST_F(DBProviderTest, GridModeReadsTheBufferOnDemandAndFollowsTheCursor) {
   OpenChannels(50);

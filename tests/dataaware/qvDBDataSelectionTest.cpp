@@ -3,6 +3,7 @@
 
 #include "core/qvClasses.h"
 #include "tests/dataaware/qvDBDataTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace qvDBDataSelectionTests {
 
@@ -104,7 +105,7 @@ TEST_P(StaleBookmarkTest, SelectsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Ends, StaleBookmarkTest,
                          ::testing::Values(TStaleCase{"StaleEnd", false}, TStaleCase{"StaleAnchor", true}),
-                         [](const auto& info) { return info.param.Name; });
+                         TCaseNameFromDescription());
 
 TEST_F(GridSelectionTest, SelectAllWalksTheDataSetAndComesBack) {
   TCountingDBController* c = Open(25);

@@ -11,6 +11,7 @@
 #include "editors/qvTimeEdit.h"
 #include "platform/rtl/FormatSettings.h"
 #include "tests/dataaware/qvDBTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace qvDBEditTests {
 
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Values, RoundToSignificantDigitsTest,
                                            TRoundCase{"PrecisionBelowOne", 1234.5678, 0, 1000},
                                            TRoundCase{"PrecisionAboveSeventeen", 1234.5678, 40, 1234.5678},
                                            TRoundCase{"Huge", 1.23456e300, 2, 1.2e300}),
-                         [](const auto& info) { return info.param.Name; });
+                         TCaseNameFromDescription());
 
 TEST_F(DBEditDefaultsTest, FloatRangesAreRoundedToThePrecisionWhateverTheSeparator) {
   OpenChannels(1);
@@ -235,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                            true},
         TDisplayFormatCase{"PlainDate", Maker<TDateTimeField>(), true, false},
         TDisplayFormatCase{"Text", Maker<TStringField>(), true, false}),
-    [](const auto& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Default editors

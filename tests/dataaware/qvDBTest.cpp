@@ -6,6 +6,7 @@
 #include "platform/data/DBFilter.h"
 #include "platform/rtl/StringList.h"
 #include "tests/dataaware/qvDBTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace qvDBTests {
 
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TNameListCase{"TwoWithBlanks", " Id ; Name ", 2, true, {"Id", "Name"}},
                       TNameListCase{"Three", "a;b;c", 3, true, {"a", "b", "c"}},
                       TNameListCase{"EmptyBetween", "a;;b", 3, true, {"a", "", "b"}}),
-    [](const auto& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Key values
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TFilterNameCase{"Injection", "x] = 1 OR [y", "", true, "[x]] = 1 OR [y]"},
                       TFilterNameCase{"Origin", "Name", "Channels.Name", false, "Channels.Name"},
                       TFilterNameCase{"OriginIgnored", "Unit Price", "Channels.Price", true, "[Unit Price]"}),
-    [](const auto& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 TEST(FilterFieldName, NoFieldGivesNothing) { EXPECT_EQ(GetFilterFieldName(nullptr, false), ""); }
 
@@ -242,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDisplayTextCase{"TimeStampFormat",
                          [] { return MakeField<TSQLTimeStampField>([](auto* f) { f->SetDisplayFormat("hh"); }); },
                          false, true}),
-    [](const auto& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 TEST(FieldTypes, NonScalarTypesAreTheirOrdinals) {
   std::vector<Integer> nonScalar;
@@ -398,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TNullSyntaxCase{"UpperCaseQueryFirst", MakeDataSet<TSilentDataSet<kUpperQueryName>>, true},
                       TNullSyntaxCase{"MixedCaseQueryLast", MakeDataSet<TSilentDataSet<kEndQueryName>>, true},
                       TNullSyntaxCase{"SaysSo", MakeDataSet<TSQLiteTable>, true}),
-    [](const auto& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 TEST(NullSyntax, TheSQLOperatorsWriteIsAndIsNot) {
   TqvFilterSQLNullOperator blank(nullptr);

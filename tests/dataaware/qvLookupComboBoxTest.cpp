@@ -7,6 +7,7 @@
 #include "tests/dataaware/qvDBTestSupport.h"
 #include "tests/editors/qvExtEditorsTestSupport.h"
 #include "tests/editors/qvTextEditTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace qvLookupComboBoxTests {
 
@@ -181,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TWidthCase{"TenDigitsWithAShortHeader", "Name", 10, true, ""},
                       TWidthCase{"ALongHeaderWins", "Name", 2, true, "A caption longer than two digits"},
                       TWidthCase{"NeverBelowTheMinimum", "Freq", 1, false, ""}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(LookupDBGridTest, ATenDigitFieldInASevenPixelDigitFontIs74Wide) {
   Grid->GetOptions()->SetShowHeader(false);
@@ -357,7 +358,7 @@ TEST_P(LookupCircularLinks, AListOnTheEditedDataSetIsRefusedAndNothingChanges) {
 INSTANTIATE_TEST_SUITE_P(Cases, LookupCircularLinks,
                          ::testing::Values(TCircularCase{"TheEditedDataSet", false},
                                            TCircularCase{"ItsMasterDataSet", true}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(LookupComboBoxTest, ALookupFieldWhoseListIsTheEditedMasterIsRefusedBeforeItIsTaken) {
   // Programmes' master is the genre query; a lookup into that query is circular.
@@ -573,6 +574,6 @@ TEST_P(ComboListMouse, TheWheelScrollsTheOpenListWhereverThePointerIs) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ComboListMouse,
                          ::testing::Values(TListMouseCase{"Strings", false}, TListMouseCase{"Lookup", true}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 }  // namespace qvLookupComboBoxTests

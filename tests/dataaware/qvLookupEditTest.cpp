@@ -4,6 +4,7 @@
 #include "core/qvDataStorage.h"
 #include "dataaware/qvLookupEdit.h"
 #include "tests/editors/qvTextEditTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace qvLookupEditTests {
 
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TTextToKeyCase{"FirstOfTwoEqualTextsWithoutAKey", -1, "Smith", "0"},
                       TTextToKeyCase{"APrefixIsNoMatch", 1, "Smi", "Null"},
                       TTextToKeyCase{"UnknownTextGivesTheEmptyKey", 0, "White", "Null"}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 // -- Locating typed text
 
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LookupLocate,
                                            TLocateCase{"WholeText", "JONES", true, "Jones", "", 1},
                                            TLocateCase{"LaterRecord", "smy", true, "Smy", "the", 4},
                                            TLocateCase{"NoRecordStartsSo", "x", false, "", "", -1}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(LookupEditTest, WithoutColumnsNothingIsFoundAndTheListIsEmpty) {
   Props()->Fill({});
@@ -191,7 +192,7 @@ TEST_P(LookupFiltering, ATextWithoutMatchKeepsOrEmptiesTheList) {
 INSTANTIATE_TEST_SUITE_P(Cases, LookupFiltering,
                          ::testing::Values(TFilterCase{"FixedListKeepsThePreviousFilter", lsEditFixedList, 3, "Sm"},
                                            TFilterCase{"EditListIsFilteredToNothing", lsEditList, 0, "Smx"}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(LookupEditTest, WithoutIncrementalFilteringTheOpenListIsSearched) {
   Props()->SetIncrementalFiltering(false);
@@ -250,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LookupMoveCurrent,
                                            TMoveCase{"PageUpByDropDownRows", 5, eldPageUp, false, 2},
                                            TMoveCase{"PageUpStopsAtTheTop", 1, eldPageUp, false, 0},
                                            TMoveCase{"PageUpWrapsAtTheFirstRow", 0, eldPageUp, true, 9}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(LookupEditTest, NavigationKeys) {
   struct {

@@ -4,6 +4,7 @@
 #include "dataaware/qvLookupGrid.h"
 #include "tests/editors/qvExtEditorsTestSupport.h"
 #include "tests/lookandfeel/qvControlsTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace qvLookupGridTests {
 
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LookupGridTopRow,
                                            TGeometryCase{"TopWithinRange", 10, 5, 3, 3},
                                            TGeometryCase{"NegativeTop", 10, 5, -2, 0},
                                            TGeometryCase{"FewerRowsThanRoom", 3, 5, 2, 0}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 struct TLinesCase {
   const char* Name;
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LookupGridLines,
                                            TLinesCase{"None", glNone, false, false, false},
                                            TLinesCase{"Vertical", glVertical, false, true, true},
                                            TLinesCase{"HorizontalKeepsTheRightEnd", glHorizontal, true, true, false}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(LookupGridTest, VerticalLinesDrawALineUnderTheLastRowOnly) {
   Fill(1, 3);
@@ -217,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LookupGridKeys,
                                            TKeyCase{"DownScrollsAtTheBottom", 5, 4, 0, VK_DOWN, 5, 1},
                                            TKeyCase{"UpStopsAtTheTop", 5, 0, 0, VK_UP, 0, 0},
                                            TKeyCase{"EndGoesToTheLastRow", 5, 0, 0, VK_END, 39, 35}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(LookupGridTest, EnterReportsTheCloseUpWithOrWithoutAFocusedRow) {
   Fill(1, 3);
@@ -320,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LookupGridAutoScroll,
                          ::testing::Values(TAutoScrollCase{"DownTwoRowsPastTheLastVisible", true, 10, 16},
                                            TAutoScrollCase{"UpOneRowAboveTheTop", false, 10, 9},
                                            TAutoScrollCase{"UpStopsAtTheFirstRow", false, 0, 0}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(LookupGridTest, DataChangesReachTheOwnersHandlerAfterTheLayout) {
   Fill(1, 3);

@@ -7,6 +7,7 @@
 #include "editors/qvEditPaintUtils.h"
 #include "qvExtEditorsTestSupport.h"
 #include "qvTextEditTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/EnumNames.h"
 
 namespace {
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                            Variant(Integer(2)), cbsGrayed},
         TCheckBoxValueCase{"IntegerAgainstDouble", Variant(Integer(1)), Variant(Integer(0)), kDefault, Variant(0.0),
                            cbsUnchecked}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST(CheckBoxProperties, NoTwoStatesShareAValue) {
   TOwned<TqvCheckBoxProperties> properties = MakeOwned<TqvCheckBoxProperties>(nullptr);
@@ -245,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Variant(Integer(0)), {Variant(Integer(2)), Variant(Integer(1)), Variant(Integer(0))}},
         TToggleCase{"AForeignValueIsGrayedAndChecksFirst", Variant(Integer(1)), Variant(Integer(0)), kDefault,
                     false, Variant(String("x")), {Variant(Integer(1)), Variant(Integer(0))}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(CheckBox, AGrayedBoxWithoutAllowGrayedIsCheckedByAClick) {
   Box->SetEditValue(Null());
@@ -382,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TCheckBoxFrameCase{"Flat", ebsFlat, clBtnShadow, clBtnFace, clBtnFace, clBtnHighlight},
                       TCheckBoxFrameCase{"ThreeD", ebs3D, clBtnShadow, cl3DDkShadow, clBtnFace, clBtnHighlight},
                       TCheckBoxFrameCase{"UltraFlat", ebsUltraFlat, clBtnFace, clBtnShadow, clBtnShadow, clBtnFace}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 // In a grid cell the check box has no editor frame, but its glyph keeps the box of the look and
 // feel's border style: an unchecked value shows an empty box, not nothing.
@@ -421,7 +422,7 @@ INSTANTIATE_TEST_SUITE_P(
         TInPlaceCheckBoxFrameCase{"Standard", lfStandard, clBtnShadow, cl3DDkShadow, clBtnFace, clBtnHighlight},
         TInPlaceCheckBoxFrameCase{"Flat", lfFlat, clBtnShadow, clBtnFace, clBtnFace, clBtnHighlight},
         TInPlaceCheckBoxFrameCase{"UltraFlat", lfUltraFlat, clWindow, clBtnShadow, clBtnShadow, clWindow}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 // The mark differs by state, classic and themed.
 TEST_F(CheckBoxFrame, TheMarkShowsTheState) {

@@ -5,6 +5,7 @@
 #include "editors/qvColorComboBox.h"
 #include "platform/forms/Dialogs.h"
 #include "qvDropDownTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/ControlPixels.h"
 #include "qvEditorsTestSupport.h"
 
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TIndexCase{"FirstItem", Integer(clRed), 2}, TIndexCase{"ItemAsText", String("65280"), 3},
                       TIndexCase{"Identifier", String("clRed"), 2}, TIndexCase{"NotListed", Integer(clGray), -1},
                       TIndexCase{"NoColourText", String("red"), -1}, TIndexCase{"HalfNumber", String("12x"), -1}),
-    [](const ::testing::TestParamInfo<TIndexCase>& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 TEST(TColorComboBoxProperties, ColoursByCombinedIndexFallBackToTheDefault) {
   auto p = NewColorProperties();
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         TTranslateCase{"NullEdit", qvccsComboEdit, Null(), clWindow, "Color not selected"},
         TTranslateCase{"NullList", qvccsComboList, Null(), clWindow, "Color not selected"},
         TTranslateCase{"BadTextEdit", qvccsComboEdit, String("no colour"), clWindow, "Color not selected"}),
-    [](const ::testing::TestParamInfo<TTranslateCase>& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 TEST(TColorComboBoxProperties, WithoutDescriptionsNoTextAndTheNamingEventHasTheLastWord) {
   auto p = NewColorProperties();
@@ -210,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TPrepareCase{"X11Alphabetical", qvplX11, 138, "Fuchsia", "Magenta"},
                       TPrepareCase{"X11Ordered", qvplX11Ordered, 138, "Cyan", "Aqua"},
                       TPrepareCase{"X11OrderedMagenta", qvplX11Ordered, 138, "Magenta", "Fuchsia"}),
-    [](const ::testing::TestParamInfo<TPrepareCase>& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 TEST(TColorComboBoxProperties, AssignCopiesSettingsEventsAndBothLists) {
   auto source = NewColorProperties();
@@ -285,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TColorComboRecentTest,
                                            TRecentCase{"Third", clBlue, 1, 1, clBlue, 1},
                                            TRecentCase{"NewFromItems", clYellow, 2, 1, clYellow, 0},
                                            TRecentCase{"NotListed", clGray, 0, 0, clRed, 0}),
-                         [](const ::testing::TestParamInfo<TRecentCase>& info) { return info.param.Name; });
+                         TCaseNameFromDescription());
 
 TEST(TColorComboBoxProperties, AddedRecentColourTakesTheItemsDescriptionAndTheListIsCut) {
   auto p = NewColorProperties();
@@ -498,7 +499,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCustomColorCase{"EventOnlyWithoutHandler", qvcdtCustom, daOk, 0, false, clDefault, true, false, clRed},
         TCustomColorCase{"EventLeavesNone", qvcdtCustom, daOk, 0, true, clDefault, true, false, clRed},
         TCustomColorCase{"EventClearsToNone", qvcdtDefault, daOk, 0x204060, true, clNone, true, false, clRed}),
-    [](const ::testing::TestParamInfo<TCustomColorCase>& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 TEST_F(TColorComboBoxTest, TheSecondButtonAsksForAColour) {
   TqvColorComboBox* combo = NewColorCombo();
@@ -619,7 +620,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TCellCase{"NoColourText", Null(), true, cbaLeft, qvdcText, clNone, false,
                                 "Color not selected"},
                       TCellCase{"ListedText", Integer(clRed), true, cbaLeft, qvdcText, clRed, false, "clRed"}),
-    [](const ::testing::TestParamInfo<TCellCase>& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 TEST_F(TColorComboBoxTest, TheEditorCountsAsFocusedWhileItsDialogIsOpen) {
   TqvColorComboBox* combo = NewColorCombo();

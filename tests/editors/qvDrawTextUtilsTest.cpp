@@ -5,6 +5,7 @@
 #include "editors/qvDrawTextUtils.h"
 #include "editors/qvEditorsTestSupport.h"
 #include "lookandfeel/qvGraphics.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"ab cd", "ef gh"}, true},
         TBreakCase{"WrapSkipsBlanksBeforeTheNextRow", "ab    cd", tlWordBreak, WidthOf("ab  "), 10, 0,
                    {"ab   ", "cd"}, true}),
-    [](const ::testing::TestParamInfo<TBreakCase>& info) { return String(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TextLayoutTest, NoTextGivesNoRows) {
   TLayout l = Layout("", tlWordBreak, Rect(0, 0, 100, 100));
@@ -181,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TBreakCountCase{"DistributeRowBeforeALineEnd", "ab cd\r\nef", tlHDistribute, {1, 0}},
                       TBreakCountCase{"LeftKeepsTrailingBlanks", "ab cd ef gh", tlWordBreak, {2, 1}},
                       TBreakCountCase{"TabsCountAsBreaks", "a\tb c", tlNone, {2}}),
-    [](const ::testing::TestParamInfo<TBreakCountCase>& info) { return String(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TextLayoutTest, ExpandedTabsMeasureToTheDefaultStops) {
   TLayout l = Layout("a\tb", tlExpandTabs, Rect(0, 0, 400, 100));
@@ -225,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TPlaceCase{"RightBottom", tlHRight | tlVBottom, {{90, 80}, {50, 95}}},
                       TPlaceCase{"JustifyStartsLeft", tlHJustify, {{10, 10}, {10, 25}}},
                       TPlaceCase{"DistributeSpreadsRows", tlVDistribute, {{10, 10}, {10, 95}}}),
-    [](const ::testing::TestParamInfo<TPlaceCase>& info) { return String(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST(TextLayoutPlace, KeepInsideHoldsRowsInTheRectangle) {
   TqvTextRows rows(3);
@@ -360,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
         TAgreeCase{"RowsRight", "hot bird\r\nmonde 5", tlHRight, DT_RIGHT},
         TAgreeCase{"WrappedLeft", "Das Erste HD Tagesschau Sportschau Tatort", tlWordBreak, DT_WORDBREAK},
         TAgreeCase{"ExpandedTabs", "a\tb\tc", tlExpandTabs | tlSingleLine, DT_EXPANDTABS | DT_SINGLELINE}),
-    [](const ::testing::TestParamInfo<TAgreeCase>& info) { return String(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TextLayoutTest, DrawsInTheCanvasFontColour) {
   C().Canvas()->GetFont()->SetColor(clRed);

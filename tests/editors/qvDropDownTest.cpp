@@ -11,6 +11,7 @@
 #include "editors/qvPopupEdit.h"
 #include "platform/forms/ExtCtrls.h"
 #include "qvDropDownTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ class TDropDownSequenceTest : public TDropDownTest {
   T* MakeEdit() {
     return NewTextEdit<T>();
   }
-  using TDropDownTest::Click;
   using TDropDownTest::ClickListItem;
   using TDropDownTest::DropDownButtonCentre;
   using TDropDownTest::FocusOther;
@@ -98,9 +98,9 @@ const TDropDownStep kF4 = [](TDropDownSequenceTest*, TqvCustomDropDownEdit*) { P
 const TDropDownStep kDown = [](TDropDownSequenceTest*, TqvCustomDropDownEdit*) { Press(VK_DOWN); };
 const TDropDownStep kEnter = [](TDropDownSequenceTest*, TqvCustomDropDownEdit*) { Press(VK_RETURN); };
 const TDropDownStep kEscape = [](TDropDownSequenceTest*, TqvCustomDropDownEdit*) { Press(VK_ESCAPE); };
-const TDropDownStep kDropDownButton = [](TDropDownSequenceTest* T, TqvCustomDropDownEdit* E) { T->Click(E, T->DropDownButtonCentre(E)); };
+const TDropDownStep kDropDownButton = [](TDropDownSequenceTest* T, TqvCustomDropDownEdit* E) { Click(E, T->DropDownButtonCentre(E)); };
 const TDropDownStep kClickGamma = [](TDropDownSequenceTest* T, TqvCustomDropDownEdit* E) { T->ClickListItem(E, 2); };
-const TDropDownStep kOutside = [](TDropDownSequenceTest* T, TqvCustomDropDownEdit*) { T->Click(T->Other(), {5, 5}); };
+const TDropDownStep kOutside = [](TDropDownSequenceTest* T, TqvCustomDropDownEdit*) { Click(T->Other(), {5, 5}); };
 const TDropDownStep kFocusOther = [](TDropDownSequenceTest* T, TqvCustomDropDownEdit*) { T->FocusOther(); };
 const TDropDownStep kTypeB = [](TDropDownSequenceTest*, TqvCustomDropDownEdit*) { Type("b"); };
 
@@ -201,6 +201,6 @@ const TDropDownKind kCaptionKinds[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TDropDownCaption, ::testing::ValuesIn(kCaptionKinds),
-                         [](const ::testing::TestParamInfo<TDropDownKind>& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 }  // namespace

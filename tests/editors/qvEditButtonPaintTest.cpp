@@ -3,6 +3,7 @@
 #include "editors/qvEditPaintUtils.h"
 #include "editors/qvEditorsTestSupport.h"
 #include "platform/os/Windows.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{10, 10, clHighlight}, {26, 29, clHighlight}, {11, 11, GetUltraFlatHotColor()}}},
         TFaceCase{"UltraFlatDisabled", btsUltraFlat, ebbsDisabled, false, true, true, true, false,
                   {{10, 10, Back}, {11, 11, Face}}}),
-    [](const ::testing::TestParamInfo<TFaceCase>& info) { return String(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(EditButtonPaintTest, ADefaultStyleDrawsNothing) {
   Draw(btsDefault, ebbsNormal);

@@ -6,6 +6,7 @@
 #include "editors/qvEditorsTestSupport.h"
 #include "platform/forms/ImgList.h"
 #include "platform/os/Windows.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -341,10 +342,7 @@ TEST_P(EditSizeGripTest, ATransparentGripKeepsTheCanvasAroundIt) {
   EXPECT_EQ(ink.Right, 34);
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, EditSizeGripTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return String(info.param ? "Themed" : "Classic");
-                         });
+INSTANTIATE_TEST_SUITE_P(Themes, EditSizeGripTest, ::testing::Values(false, true), TFlagCaseNames("Themed", "Classic"));
 
 // Without a theme a transparent grip is three groups of diagonal lines over whatever lies there.
 TEST_F(EditPaintTest, AClassicTransparentGripDrawsLinesOverTheBackground) {

@@ -6,6 +6,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/os/Theme.h"
 #include "platform/os/Windows.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, EditPopupWidthTest,
                                            TWidthCase{"Default", epbsDefault, false, 0, 0},
                                            TWidthCase{"NativeFrame3D", epbsFrame3D, true, 1, 2},
                                            TWidthCase{"NativeFlat", epbsFlat, true, 1, 2}),
-                         [](const auto& info) { return String(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Extents and the layout
@@ -156,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        Rect(99, 3, 114, 18), Rect(4, 3, 17, 16)},
                       TPopupLayoutCase{"TopLeft", sgcTopLeft, Rect(1, 1 + kPanel + 1, 116, 86), Rect(1, 1, 16, 16),
                                        Rect(3, 3, 18, 18), Rect(100, 3, 113, 16)}),
-    [](const auto& info) { return String(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(EditPopupLayout, WithoutASystemPanelThereIsNoGripAndNoCloseButton) {
   auto v = MakeViewInfo({.BorderStyle = epbsFrame3D, .Sizeable = true, .HasCloseButton = true});
@@ -224,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TSizingCase{"LeftFrameAwayFromTheGrip", sgcBottomRight, {1, 60}, true, 0, 0},
                       TSizingCase{"LeftFrameAtTheGripsSide", sgcBottomLeft, {1, 60}, true, -1, 0},
                       TSizingCase{"TopFrameAtTheGripsSide", sgcTopRight, {100, 1}, true, 0, -1}),
-    [](const auto& info) { return String(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST(EditPopupSizing, AFixedWindowNeverResizes) {
   auto v = MakeViewInfo({.BorderStyle = epbsFrame3D, .SysPanelStyle = true});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editors/qvEdit.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -303,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TReadOnlyCase{"ProviderReadOnly", false, false, true, true, true, true, false},
                       TReadOnlyCase{"ProviderCannotModify", false, false, true, false, false, false, false},
                       TReadOnlyCase{"ProviderAllows", false, false, true, false, true, false, true}),
-    [](const ::testing::TestParamInfo<TReadOnlyCase>& info) { return String(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST(EditPropertiesReadOnly, AssigningNotifiesOncePerValue) {
   auto p = NewProperties();
@@ -550,7 +551,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDisplayFormatCase{"AsksAsNotEditing", dfoUseProviderFormat | dfoProviderFormatNotEditing, true, false, true,
                            true, false},
         TDisplayFormatCase{"ProviderHasNone", dfoUseProviderFormat, true, false, false, false, false}),
-    [](const ::testing::TestParamInfo<TDisplayFormatCase>& info) { return String(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST(EditPropertiesDisplayFormat, TheProviderFormatNeedsTheTextAsEditValue) {
   auto p = MakeOwned<TTestProperties>(nullptr);
@@ -666,7 +667,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TPropertiesValueCase{"Text", Variant("Das Erste")},
                       TPropertiesValueCase{"Integer", Variant(12345)}, TPropertiesValueCase{"Double", Variant(1.5)},
                       TPropertiesValueCase{"Boolean", Variant(true)}),
-    [](const ::testing::TestParamInfo<TPropertiesValueCase>& info) { return String(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST(EditPropertiesOperations, ButtonsAreTheOnlyBaseOperation) {
   auto p = NewProperties();

@@ -4,6 +4,7 @@
 #include "editors/qvEditPaintUtils.h"
 #include "editors/qvEditorsTestSupport.h"
 #include "platform/os/Theme.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TSpinKindCase{"VertDownWithFast", sbpVert, 4, 0, kOpenTopLeft},
                       TSpinKindCase{"VertUpWithFast", sbpVert, 4, 1, kOpenLeft},
                       TSpinKindCase{"VertFastUp", sbpVert, 4, 3, kOpenLeft}),
-    [](const auto& info) { return String(info.param.Name); });
+    TCaseNameFromDescription());
 
 struct TColourCase {
   const char* Name;
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(States, EditSpinHotFlatColours,
                                            TColourCase{"Pressed", ebbsPressed, false, clBtnText, clBtnHighlight},
                                            TColourCase{"Hot", ebbsHot, false, clBtnShadow, clBtnHighlight},
                                            TColourCase{"HotTransparent", ebbsHot, true, clWindow, clBtnShadow}),
-                         [](const auto& info) { return String(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Ultra-flat faces
@@ -257,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TArrowCase{"HorzDown", sbpHorzRight, 0, ebbsNormal, arrowLeft, 0},
                       TArrowCase{"HorzUpDisabled", sbpHorzLeftRight, 1, ebbsDisabled, arrowRight, 0},
                       TArrowCase{"HorzFastUp", sbpHorzRight, 3, ebbsHot, arrowRight, 1}),
-    [](const auto& info) { return String(info.param.Name); });
+    TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Check glyph size

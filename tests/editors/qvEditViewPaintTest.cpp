@@ -2,6 +2,7 @@
 // backgrounds standalone and in place, buttons over the frame, and the metrics the view data
 // lays out with (border extents, hot area, popup alignment, text offsets and text measuring).
 #include "editors/qvEditViewTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFrameCase{"3D", ebs3D, {{0, clBtnShadow}, {1, cl3DDkShadow}, {2, clWindow}},
                    {{0, clBtnHighlight}, {1, cl3DLight}, {2, clWindow}}},
         TFrameCase{"UltraFlat", ebsUltraFlat, {{0, clBtnShadow}, {1, clWindow}}, {{0, clBtnShadow}, {1, clWindow}}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 using EditViewPaint = TEditViewTest;
 
@@ -204,7 +205,7 @@ TEST_P(EditViewArrowFill, TheFirstArrowIsFilled) {
 
 INSTANTIATE_TEST_SUITE_P(Looks, EditViewArrowFill,
                          ::testing::Values(TArrowFillCase{"Classic", false}, TArrowFillCase{"Themed", true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(EditViewPaint, SimpleButtonsPaintFlatWhileHot) {
   PlainFrame(ebsNone);

@@ -7,6 +7,7 @@
 #include "core/qvVariants.h"
 #include "editors/qvComboBox.h"
 #include "editors/qvImageComboBox.h"
+#include "support/CaseNames.h"
 #include "support/ControlPixels.h"
 #include "qvDropDownTestSupport.h"
 #include "qvEditorsTestSupport.h"
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Values, TImageComboBoxValueTest,
                                            TComboValueCase{"OneAsText", String("1"), "H", 4},
                                            TComboValueCase{"Unknown", 5, "?", 9},
                                            TComboValueCase{"Null", Null(), "?", 9}),
-                         [](const ::testing::TestParamInfo<TComboValueCase>& info) { return info.param.Name; });
+                         TCaseNameFromDescription());
 
 // Items whose values are set, then changed in the case's way; every probe finds the item the
 // one-by-one comparison finds, whether or not an index of the values answers.
@@ -146,9 +147,7 @@ const TComboItemLookupCase kComboItemLookupCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Changes, TImageComboBoxLookupTest, ::testing::ValuesIn(kComboItemLookupCases),
-                         [](const ::testing::TestParamInfo<TComboItemLookupCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         TCaseNameFromDescription());
 
 TEST_F(TImageComboBoxTest, WithoutDescriptionsOnlyTheImageShowsAndNoIncrementalSearch) {
   TqvImageComboBox* combo = NewImageCombo();
@@ -322,7 +321,7 @@ TEST_P(TImageComboBoxAlignTest, TheImageStandsInTheTextRectangle) {
 INSTANTIATE_TEST_SUITE_P(Aligns, TImageComboBoxAlignTest,
                          ::testing::Values(TImageAlignCase{"Left", iaLeft, true}, TImageAlignCase{"Right", iaRight, true},
                                            TImageAlignCase{"CentredWithoutDescriptions", iaRight, false}),
-                         [](const ::testing::TestParamInfo<TImageAlignCase>& info) { return info.param.Name; });
+                         TCaseNameFromDescription());
 
 // A grid cell paints without an editor: the item's image and description, or nothing for a value
 // without an item and without a default image.

@@ -4,6 +4,7 @@
 #include "core/qvClasses.h"
 #include "editors/qvMaskEdit.h"
 #include "qvTextEditTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/EnumNames.h"
 
 namespace {
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        "("},
                       TMaskDisplayCase{"ExtendedCompletesTheClosingLiteral", emkRegExprEx, "\\(\\d\\d\\d\\)", "(123",
                                        false, "(123)"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 struct TMaskValidCase {
   const char* Name;
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TMaskValidCase{"ClassicComplete", emkStandard, "00/00", "12/34", false, true},
                       TMaskValidCase{"ClassicIncomplete", emkStandard, "00/00", "12/3_", false, false},
                       TMaskValidCase{"ClassicBlankIgnored", emkStandard, "00/00", "__/__", true, true}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // The control
@@ -346,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TActivationCase{"ClassicStranger", emkStandard, "00/00", 'x', "__/__", 1},
                       TActivationCase{"ExtendedTypesAfterTheLeadingLiteral", emkRegExprEx, "\\(\\d\\d\\d\\)", '1',
                                       "(1", 0}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(MaskEdit, AnIncompleteRegularExpressionTextKeepsTheFocusOnExit) {
   Mask(emkRegExpr, "\\d\\d");
@@ -447,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {Key(VK_HOME), Key('V', ksCtrl)}, "12/34", 4, 1, 0},
         TMaskScript{"CaretSetFromOutsideSelectsItsCharacter", emkStandard, "00/00", "1234", nullptr, {Chars("9")},
                     "12/94", 4, 1, 0, nullptr, 3}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 INSTANTIATE_TEST_SUITE_P(
     RegExpr, MaskEditScript,
@@ -489,7 +490,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "12"},
         TMaskScript{"CaretSetFromOutside", emkRegExpr, kHexMask, "12AB", nullptr, {Chars("9")}, "192AB", 2, 0, 0,
                     nullptr, 1}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 INSTANTIATE_TEST_SUITE_P(
     RegExprEx, MaskEditScript,
@@ -536,7 +537,7 @@ INSTANTIATE_TEST_SUITE_P(
         TMaskScript{"AnEmptyGroupAfterARepeat", emkRegExprEx, "a+b{0}", "", nullptr, {Chars("aab")}, "aa", 2, 0, 1},
         TMaskScript{"AnEmptyGroupAfterAStar", emkRegExprEx, "}*(a){0}", "", nullptr, {Chars("}}a"), Key(VK_BACK)}, "}",
                     1, 0, 1}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "editors/qvEditorsTestSupport.h"
 #include "editors/qvExtEditorsTestSupport.h"
 #include "editors/qvProgressBar.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -404,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TTextContrastCase{"MidGrey", false, TColor(RGB(128, 128, 128)), 100},
                       TTextContrastCase{"Navy", false, clNavy, 100},
                       TTextContrastCase{"Lime", false, clLime, 100}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 // Turned by 270 degrees the text runs from the top down: the thin "1" of "1888" is on top.
 TEST_F(ProgressBarDrawTest, VerticalTextRunsDown) {

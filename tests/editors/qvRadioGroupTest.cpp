@@ -7,6 +7,7 @@
 #include "editors/qvEditorsTestSupport.h"
 #include "editors/qvExtEditorsTestSupport.h"
 #include "editors/qvRadioGroup.h"
+#include "support/CaseNames.h"
 #include "support/EnumNames.h"
 
 namespace {
@@ -440,9 +441,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, RadioGroupKeysTest,
                                            TGroupKeyCase{"RightWithoutAnItemStays", 2, VK_RIGHT, 2},
                                            TGroupKeyCase{"LeftToTheSameRow", 4, VK_LEFT, 1},
                                            TGroupKeyCase{"LeftInTheFirstColumnStays", 1, VK_LEFT, 1}),
-                         [](const ::testing::TestParamInfo<TGroupKeyCase>& info) {
-                           return std::string(info.param.Name);
-                         });
+                         TCaseNameFromDescription());
 
 TEST_F(RadioGroupTest, ButtonsFollowTheItems) {
   AddItems(4);

@@ -5,6 +5,7 @@
 
 #include "editors/qvRegExprAutomat.h"
 #include "qvRegExprTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCaseCase{"EveryPathThroughOptionalGroups", "((A)?)?a", "A", "a"},
         TCaseCase{"ReCasedCharacterMeetsLaterRanges", "(a|[A-Z]x)", "Ax", "a"},
         TCaseCase{"LaterSymbolReCasesWhatARangeTook", "([A-Z]x|a)", "Ax", "ax"}),
-    [](const auto& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 TEST(RegExprCase, CaseSensitiveMatchingIsExact) {
   TRecordingRegExpr re("abc");

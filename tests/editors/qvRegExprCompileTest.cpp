@@ -4,6 +4,7 @@
 
 #include "core/qvClasses.h"
 #include "qvRegExprTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/ResourceTexts.h"
 
 namespace {
@@ -30,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"Empty", "", {"The source stream is empty"}},
         TErrorCase{"OnlyBlanks", String(" \t\r\n\f\0 ", 7), {"The source stream is empty"}},
         TErrorCase{"VerticalTabIsNoBlank", "\v", {}}),
-    [](const auto& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 INSTANTIATE_TEST_SUITE_P(
     Lexer, RegExprErrorTest,
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"LexerErrorsStopTheParser", "*{x}", {"Line1, Char3: Illegal 'x'"}},
         TErrorCase{"SecondLineAfterCrLf", "a\r\n{x}", {"Line2, Char2: Illegal 'x'"}},
         TErrorCase{"LoneLfRestartsTheCountOnly", "ab\n{x}", {"Line1, Char2: Illegal 'x'"}}),
-    [](const auto& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 INSTANTIATE_TEST_SUITE_P(
     Parser, RegExprErrorTest,
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"ReferenceBeyondBlocks", "(a)\\2", {"Line1, Char4: Too big reference number"}},
         TErrorCase{"EveryParserErrorCollected", ")(*a|b{}", {"Line1, Char1: Illegal ')'", "Line1, Char3: Illegal quantifier '*'",
                                                             "Line1, Char8: Incorrect parameter quantifier"}}),
-    [](const auto& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 // Mended faults: no pattern builds an endless expansion, an unbounded tree or a deep stack.
 INSTANTIATE_TEST_SUITE_P(
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Line1, Char26: Too big reference number", "Line1, Char28: Too big reference number",
                     "Line1, Char30: Too big reference number"}},
         TErrorCase{"DeepParentheses", String(150, '(') + "a" + String(150, ')'), {"Line1, Char101: Illegal '('"}}),
-    [](const auto& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 TEST(RegExprLimits, EndlessQuantifierWrappingStopsAtTheGroupDepth) {
   String pattern = "a" + String(TqvRegExpr::MaxGroupDepth + 3, '+');

@@ -6,6 +6,7 @@
 #include "qvExtEditorsTestSupport.h"
 #include "qvExtendedEditorsTestSupport.h"
 #include "qvTextEditTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/ControlPixels.h"
 
 namespace {
@@ -416,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, SpinEditGlyph,
                                            TSpinGlyphCase{"ClassicFast", false, skFastUp, 2},
                                            TSpinGlyphCase{"Themed", true, skUp, 1},
                                            TSpinGlyphCase{"ThemedFast", true, skFastUp, 2}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 struct TSpinLayoutCase {
   TqvSpinEditButtonsPosition Position;

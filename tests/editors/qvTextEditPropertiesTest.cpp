@@ -5,6 +5,7 @@
 #include "core/qvVariants.h"
 #include "editors/qvTextEdit.h"
 #include "platform/rtl/DateTime.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        "abc\xC4"},
                       TDisplayTextCase{"Date", VarFromDateTime(EncodeDate(2024, 3, 5)), ecNormal, eemNormal,
                                        "3/5/2024"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TextEditProperties, DisplayValueIsValidWhenEmptyOrAnItemInTheLookupStyles) {
   class TListProperties : public TqvTextEditProperties {
@@ -144,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Values, TextEditValueBounds,
                                            TBoundsCase{"Below", Variant(Integer(0)), true},
                                            TBoundsCase{"Above", Variant(10.5), true},
                                            TBoundsCase{"Text", Variant(String("abc")), false}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Lookup data
@@ -205,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TLocateCase{"LongerThanAnyItem", -1, "Bananas", false, false, "Bananas", "", -1},
                       TLocateCase{"EmptyNeverMatches", 2, "", false, false, "", "", -1},
                       TLocateCase{"WholeItem", -1, "BANANA", false, true, "Banana", "", 2}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 struct TGoCase {
   const char* Name;
@@ -239,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, TextEditGo,
                                            TGoCase{"PrevFromFirstCycles", 0, eldPrev, true, 19},
                                            TGoCase{"Last", 4, eldLast, false, 19},
                                            TGoCase{"First", 4, eldFirst, false, 0}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(TextEditLookup, SettingTheSameKeyAgainReselectsWhenTheTextDiffers) {
   Items({"one", "two"});

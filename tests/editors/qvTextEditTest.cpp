@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         TScriptCase{"UndoTyping", "", nullptr, {Chars("abc"), Key('Z', ksCtrl)}, "", 0, 0, nullptr},
         TScriptCase{"BackspaceAndDelete", "abcd", nullptr,
                     {Key(VK_END), Key(VK_BACK), Key(VK_HOME), Key(VK_DELETE)}, "bc", 0, 0, nullptr}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 // CharCase applies to the text shown whenever it is set: before or after the window exists,
 // focused or not. The edit looks exactly like one holding the converted text.
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, TextEditCharCase,
                          ::testing::Values(TCharCaseCase{"BeforeShowing", false, false},
                                            TCharCaseCase{"AfterShowing", true, false},
                                            TCharCaseCase{"AfterShowingFocused", true, true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(TextEdit, TypedTextBecomesTheValueWhenTheEditorIsLeft) {
   Type("abc");
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{TMouseStep::Down, 4}, {TMouseStep::Move, 1}, {TMouseStep::Up, 1}}, 1, 3},
         TMouseCase{"ShiftClickExtends", "abcdef", {{TMouseStep::Click, 1}, {TMouseStep::ShiftClick, 5}}, 1, 4},
         TMouseCase{"DoubleClickSelectsAWord", "one two three", {{TMouseStep::DoubleClick, 5}}, 4, 3}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TextEdit, TheContainerSeesTheInnerEditsMouseInItsOwnCoordinates) {
   TPoint seen{-1, -1};
@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "Banana", 1, 5, 1},
         TCompletionCase{"FixedWithoutSearchIgnoresBackspace", esFixedList, false, {Chars("c"), Key(VK_BACK)},
                         "Cherry", 1, 5, 3}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TextEdit, CompletionFindsAmongTenThousandItems) {
   TStrings* items = Edit->GetProperties()->GetLookupItems();

@@ -6,6 +6,7 @@
 #include "editors/qvRadioGroup.h"
 #include "platform/os/Theme.h"
 #include "qvTextEditTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/ControlPixels.h"
 
 namespace {
@@ -56,6 +57,6 @@ INSTANTIATE_TEST_SUITE_P(
     Editors, ThemedFace,
     ::testing::Values(TThemedFaceCase{"TextEdit", DisabledTextEdit, {{1, 10}, {150, 10}, {158, 10}}},
                       TThemedFaceCase{"RadioGroup", DisabledRadioGroup, {{100, 2}, {160, 2}, {80, 40}, {160, 50}}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 }  // namespace

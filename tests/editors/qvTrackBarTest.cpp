@@ -7,6 +7,7 @@
 #include "editors/qvEditorsTestSupport.h"
 #include "editors/qvExtEditorsTestSupport.h"
 #include "editors/qvTrackBar.h"
+#include "support/CaseNames.h"
 #include "support/ControlPixels.h"
 
 namespace {
@@ -316,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TTrackBarKeyCase{"HomeAndEnd", 4, false, {VK_END, VK_HOME}, 0, 2, 0, 0},
                       TTrackBarKeyCase{"ShiftRightThreeTimes", 4, true, {VK_RIGHT, VK_RIGHT, VK_RIGHT}, 7, 3, 4, 7},
                       TTrackBarKeyCase{"ShiftLeftOrdersTheSelection", 4, true, {VK_LEFT, VK_LEFT}, 2, 2, 2, 4}),
-    [](const ::testing::TestParamInfo<TTrackBarKeyCase>& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TrackBarControlTest, ClickBesideTheThumbStepsByOne) {
   ShowForm();
@@ -484,7 +485,7 @@ INSTANTIATE_TEST_SUITE_P(Orientations, TrackBarNumbersTest,
                                            TTrackNumbersCase{"HorizontalTurnedText", tboHorizontal, tbtoVertical},
                                            TTrackNumbersCase{"Vertical", tboVertical, tbtoHorizontal},
                                            TTrackNumbersCase{"VerticalTurnedText", tboVertical, tbtoVertical}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(TrackBarControlTest, CustomThumbIsSizedAndDrawnByTheEvents) {
   std::vector<TRect> drawn;

@@ -7,6 +7,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/ExtCtrls.h"
 #include "qvFilterControlTestSupport.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -34,13 +35,6 @@ class FilterControlDialog : public TFilterControlTest {
     return nullptr;
   }
   static TqvFilterControl* DialogBuilder() { return As<TqvFilterControl>(Dialog()->GetFilterControl()); }
-  // Queues a click on the button for the dialog's own loop.
-  static void Press(TqvButton* AButton) {
-    const TPoint p = AButton->ClientToScreen({AButton->GetWidth() / 2, AButton->GetHeight() / 2});
-    Headless::MoveMouse(p.X, p.Y);
-    Headless::MouseDown(0);
-    Headless::MouseUp(0);
-  }
   // Ends the dialog with a result, waking its loop.
   static void CloseWith(TModalResult AResult) {
     Dialog()->SetModalResult(AResult);
@@ -66,7 +60,7 @@ TEST_F(FilterControlDialog, FirstDialogIsCentredAndTitledThenTheNextOpensWhereIt
          caption = Dialog()->GetCaption();
          first = Dialog()->GetBoundsRect();
          Dialog()->SetBounds(40, 30, 600, 400);
-         Press(Dialog()->GetCancelButton());
+         QueueClick(Dialog()->GetCancelButton());
        }});
   EXPECT_EQ("Filter builder - [untitled.flt]", caption);
   EXPECT_EQ(TfmFilterControlDialog::DefaultWidth, first.Width());
@@ -77,7 +71,7 @@ TEST_F(FilterControlDialog, FirstDialogIsCentredAndTitledThenTheNextOpensWhereIt
   TRect second;
   Run({[&] {
     second = Dialog()->GetBoundsRect();
-    Press(Dialog()->GetCancelButton());
+    QueueClick(Dialog()->GetCancelButton());
   }});
   EXPECT_EQ(Bounds(40, 30, 600, 400), second);
 }
@@ -85,7 +79,7 @@ TEST_F(FilterControlDialog, FirstDialogIsCentredAndTitledThenTheNextOpensWhereIt
 TEST_F(FilterControlDialog, RememberedBoundsOffTheWorkAreaOpenInsideIt) {
   Run({[&] {
     Dialog()->SetBounds(-3000, 5000, 600, 400);
-    Press(Dialog()->GetCancelButton());
+    QueueClick(Dialog()->GetCancelButton());
   }});
   TRect opened;
   Run({[&] {
@@ -106,20 +100,32 @@ TEST_F(FilterControlDialog, LayoutOfTheButtons) {
     EXPECT_EQ(alBottom, d->GetBottomPanel()->GetAlign());
     EXPECT_EQ(Bounds(6, 8, 74, 23), d->GetOpenButton()->GetBoundsRect());
     EXPECT_EQ(Bounds(85, 8, 76, 23), d->GetSaveButton()->GetBoundsRect());
+    // OK, Cancel and Apply stand on a panel 248 wide at the right, so Apply (167 + 75) ends 6
+    // pixels before the right edge however wide the dialog is.
+    TWinControl* right = d->GetApplyButton()->GetParent();
+    EXPECT_EQ(d->GetBottomPanel(), right->GetParent());
+    EXPECT_EQ(alRight, right->GetAlign());
+    EXPECT_EQ(248, right->GetWidth());
     EXPECT_EQ(Bounds(7, 8, 74, 23), d->GetOkButton()->GetBoundsRect());
+    EXPECT_EQ(Bounds(88, 8, 75, 23), d->GetCancelButton()->GetBoundsRect());
     EXPECT_EQ(Bounds(167, 8, 75, 23), d->GetApplyButton()->GetBoundsRect());
-    EXPECT_EQ(d->GetBottomPanel()->GetWidth() - 248 + 167, d->GetApplyButton()->ClientToParent({0, 0}, d->GetBottomPanel()).X);
+    EXPECT_EQ(right, d->GetOkButton()->GetParent());
+    EXPECT_EQ(right, d->GetCancelButton()->GetParent());
+    const TPoint applyRight = d->GetApplyButton()->ClientToParent({d->GetApplyButton()->GetWidth(), 0}, d->GetBottomPanel());
+    EXPECT_EQ(6, d->GetBottomPanel()->GetClientWidth() - applyRight.X);
     EXPECT_EQ("&Open...", d->GetOpenButton()->GetCaption());
     EXPECT_EQ("&Save As...", d->GetSaveButton()->GetCaption());
     EXPECT_EQ("&Apply", d->GetApplyButton()->GetCaption());
     EXPECT_EQ("Open|Opens an existing filter", d->GetOpenButton()->GetHint());
+    EXPECT_EQ("Save As|Saves the active filter with a new name", d->GetSaveButton()->GetHint());
     EXPECT_EQ(alClient, d->GetFilterControl()->GetAlign());
     EXPECT_EQ(d->GetBottomPanel()->GetTop(), d->GetFilterControl()->GetTop() + d->GetFilterControl()->GetHeight());
     EXPECT_EQ("Filters (*.flt)|*.flt", d->GetOpenDialog()->GetFilter());
     EXPECT_EQ("flt", d->GetSaveDialog()->GetDefaultExt());
     EXPECT_EQ("Save the active filter to file", d->GetSaveDialog()->GetTitle());
     EXPECT_EQ(Dir.string(), d->GetOpenDialog()->GetInitialDir());
-    EXPECT_EQ(TfmFilterControlDialog::MinWidth, d->GetConstraints()->GetMinWidth());
+    EXPECT_EQ(520, d->GetConstraints()->GetMinWidth());
+    EXPECT_EQ(165, d->GetConstraints()->GetMinHeight());
     CloseWith(mrCancel);
   }});
 }
@@ -127,11 +133,11 @@ TEST_F(FilterControlDialog, LayoutOfTheButtons) {
 TEST_F(FilterControlDialog, ApplyThenCancelKeepsTheAppliedFilter) {
   const bool result = Run({[&] {
                              DialogBuilder()->AddCondition(nullptr);
-                             Press(Dialog()->GetApplyButton());
+                             QueueClick(Dialog()->GetApplyButton());
                            },
                            [&] {
                              EXPECT_NE(nullptr, Dialog()) << "Apply leaves the dialog open";
-                             Press(Dialog()->GetCancelButton());
+                             QueueClick(Dialog()->GetCancelButton());
                            }});
   EXPECT_FALSE(result);
   EXPECT_EQ(1, Applies);
@@ -143,7 +149,7 @@ TEST_F(FilterControlDialog, OkAppliesAndCloses) {
   const bool result = Run({[&] {
     EXPECT_EQ(2, DialogBuilder()->GetRowCount()) << "the link's filter is read";
     DialogBuilder()->GetRootRow()->BoolOperator = fjkOr;
-    Press(Dialog()->GetOkButton());
+    QueueClick(Dialog()->GetOkButton());
   }});
   EXPECT_TRUE(result);
   EXPECT_EQ(1, Applies);
@@ -156,7 +162,7 @@ TEST_F(FilterControlDialog, OkWithAnIncompleteRowStaysOpen) {
   const bool result = Run({[&] {
                              DialogBuilder()->AddCondition(nullptr);
                              As<TqvConditionViewInfo>(DialogBuilder()->GetRow(1))->SetItemIndex(3);
-                             Press(Dialog()->GetOkButton());
+                             QueueClick(Dialog()->GetOkButton());
                            },
                            [&] {
                              stillOpen = Dialog() != nullptr;
@@ -204,7 +210,7 @@ TEST_F(FilterControlDialog, SaveAsProposesTheNameAndAsksBeforeOverwriting) {
     return daOk;
   });
   String caption;
-  Run({[&] { Press(Dialog()->GetSaveButton()); },
+  Run({[&] { QueueClick(Dialog()->GetSaveButton()); },
        [&] {
          caption = Dialog()->GetCaption();
          CloseWith(mrCancel);
@@ -225,12 +231,12 @@ TEST_F(FilterControlDialog, AForeignFilterIsRefusedAndTheDialogStaysOpen) {
   bool stillOpen = false;
   Integer rows = 0;
   String caption;
-  Run({[&] { Press(Dialog()->GetOpenButton()); },
+  Run({[&] { QueueClick(Dialog()->GetOpenButton()); },
        [&] {
          stillOpen = Dialog() != nullptr;
          rows = DialogBuilder()->GetRowCount();
          caption = Dialog()->GetCaption();
-         Press(Dialog()->GetOkButton());
+         QueueClick(Dialog()->GetOkButton());
        }});
   ASSERT_EQ(1u, Errors.size());
   EXPECT_EQ("Can't build filter from source", Errors[0]);
@@ -252,7 +258,7 @@ TEST_F(FilterControlDialog, OpeningAFileLoadsItAndNamesTheDialog) {
   });
   Integer rows = 0;
   String caption;
-  Run({[&] { Press(Dialog()->GetOpenButton()); },
+  Run({[&] { QueueClick(Dialog()->GetOpenButton()); },
        [&] {
          rows = DialogBuilder()->GetRowCount();
          caption = Dialog()->GetCaption();

@@ -3,6 +3,7 @@
 // values.
 #include "editors/qvComboBox.h"
 #include "qvFilterControlTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                         fhkButton, -1},
         TNavigationCase{"TabFromTheLastRowsAddValueToAddCondition", 4, fhkAddValue, 1, VK_TAB, ksNone, -1,
                         fhkAddCondition, -1}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(FilterEditing, WithoutWantTabsTabMovesToTheNextControl) {
   auto* other = Add<TEdit>(Form, Rect(10, 330, 100, 350));
@@ -450,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(
                   fhkBoolOperator, -1},
         TListCase{"EscapeChangesNothing", 2, fhkBoolOperator, {VK_DOWN, VK_ESCAPE}, "OR", "OR", fhkBoolOperator,
                   -1}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(FilterEditing, ACheckBoxItemsValueIsChosenFromItsTextsAndShownByThem) {
   Link->AddItem(40, "Flag", TqvBooleanValueType::Class(), &TqvCheckBoxProperties::StaticClass());

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Streams.h"
 #include "qvFilterControlTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRoundTripCase{"InList", 0, okInList, VarArrayOf({String("a"), String("b"), String("c")}), "a; b ;c", froIn,
                        {"a", "b", "c"}, VarArrayOf({String("a"), String("b"), String("c")}), "a;b;c"},
         TRoundTripCase{"RelativeDate", 1, okThisWeek, Null(), "", froThisWeek, {""}, Null(), "blank"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(FilterRows, NestedGroupsKeepTheirShapeBoolOperatorsAndOrder) {
   TqvDataFilterCriteria* filter = Link->Filter();

@@ -17,6 +17,7 @@
 #include "editors/qvSpinEdit.h"
 #include "editors/qvTimeEdit.h"
 #include "qvFilterControlTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/ResourceTexts.h"
 
 namespace {
@@ -167,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                           TqvFilterMaskEditHelper::Class()},
         THelperLookupCase{"ProgressBar", &TqvProgressBarProperties::StaticClass(), nullptr},
         THelperLookupCase{"NoClass", nullptr, nullptr}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST(FilterEditsController, StoresUnderTheParentSoOneRegistrationCoversSiblings) {
   TqvFilterEditsController controller;
@@ -261,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                          kEqualitiesAndBlanks, kEqualitiesAndBlanks},
         TOperatorSetCase{"RadioGroup", TqvFilterRadioGroupHelper::Class(), &TqvRadioGroupProperties::StaticClass(),
                          nullptr, kEqualitiesAndBlanks, kEqualitiesAndBlanks | kInLists}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 class FilterHelpers : public TqvControlsTest {};
 
@@ -530,7 +531,7 @@ INSTANTIATE_TEST_SUITE_P(
         TVerifyCase{"EmptyTextOfAStringStays", String(""), froEquals, TqvStringValueType::Class(), false, String("")},
         TVerifyCase{"NullPasses", Null(), froEquals, TqvIntegerValueType::Class(), false, Null()},
         TVerifyCase{"WithoutAValueTypeNothingHappens", String(""), froEquals, nullptr, false, String("")}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(FilterHelpers, ARefusedValueGivesTheControlTheFocus) {
   TForm* form = NewForm();

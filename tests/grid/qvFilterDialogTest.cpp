@@ -6,6 +6,8 @@
 #include "lookandfeel/qvButtons.h"
 #include "platform/forms/StdCtrls.h"
 #include "qvFilterControlTestSupport.h"
+#include "support/CaseNames.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -77,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         TComplexCase{"Between", fjkAnd, {{1, okBetween}}, true},
         TComplexCase{"PairWithAnInList", fjkAnd, {{0, okEqual, 0, okInList, fjkOr}}, true},
         TComplexCase{"RelativeDate", fjkAnd, {{1, okToday}}, true}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // The dialog, run modally and answered through its controls
@@ -93,15 +95,8 @@ class CustomFilterDialog : public TFilterControlTest {
       if (auto* dialog = As<TqvFilterDialog>(Screen->GetCustomForm(i))) return dialog;
     return nullptr;
   }
-  // Queues a click on the button for the dialog's own loop.
-  static void Press(TqvButton* AButton) {
-    const TPoint p = AButton->ClientToScreen({AButton->GetWidth() / 2, AButton->GetHeight() / 2});
-    Headless::MoveMouse(p.X, p.Y);
-    Headless::MouseDown(0);
-    Headless::MouseUp(0);
-  }
-  static void PressOk() { Press(Dialog()->GetOkButton()); }
-  static void PressCancel() { Press(Dialog()->GetCancelButton()); }
+  static void PressOk() { QueueClick(Dialog()->GetOkButton()); }
+  static void PressCancel() { QueueClick(Dialog()->GetCancelButton()); }
   static void SetValue(Integer AIndex, const String& AText) { Dialog()->GetValueEdit(AIndex)->SetEditValue(AText); }
   static String ValueText(Integer AIndex) { return VarToStr(Dialog()->GetValueEdit(AIndex)->GetEditValue()); }
 
@@ -194,7 +189,7 @@ TEST_P(CustomFilterDialogLayout, FollowsTheMeasuredTexts) {
 
 INSTANTIATE_TEST_SUITE_P(Fonts, CustomFilterDialogLayout,
                          ::testing::Values(TFilterDialogFontCase{"Stored", -11}, TFilterDialogFontCase{"Large", -20}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(CustomFilterDialog, ANumberColumnPreselectsEqualsWithoutHints) {
   Run(1, {[&] {

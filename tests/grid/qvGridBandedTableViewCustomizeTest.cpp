@@ -6,7 +6,8 @@
 
 #include "grid/qvGridBandedTableCustomizationForm.h"
 #include "grid/qvGridUIOperations.h"
-#include "qvGridBandedViewTestSupport.h"
+#include "qvGridBandedArrangementTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/ControlPixels.h"
 
 namespace {
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Bands, TBandedBandsListTest,
                                            TBandsListCase{"NotShown", "31", "", "B1 B3"},
                                            TBandsListCase{"HiddenNeverListed", "13", "3", "B1"},
                                            TBandsListCase{"HiddenButShownNotListed", "", "2", ""}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(TBandedCustomizeTest, AnEntryDragsItsBandFromTheForm) {
   TqvGridBandedTableView* view = AddBandedView(2, 0);
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Operations, TBandedHeadersOperationTest,
                          ::testing::Values(TBandHeadersOperationCase{"Hide", true, false},
                                            TBandHeadersOperationCase{"Show", false, true},
                                            TBandHeadersOperationCase{"KeepShown", true, true}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(TBandedViewTest, TheTableOperationsServeTheBandedViewAndBandHeadersOnlyIt) {
   TqvGridBandedTableView* banded = AddBandedView(1, 1);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "qvGridBandedTableViewTestSupport.h"
+#include "qvGridBandedLayoutTestSupport.h"
 #include "support/CaseNames.h"
 #include "support/EnumNames.h"
 

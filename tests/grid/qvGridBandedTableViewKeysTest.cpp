@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "platform/os/Windows.h"
-#include "qvGridBandedViewTestSupport.h"
+#include "qvGridBandedArrangementTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/KeyInput.h"
 
 namespace {
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBandNavigationCase{"RowsBesideASpanningRowKeepTheirLines", {"A/B", "C/D/E"}, '-', true, "ACDBE",
                             SpanAOverTwoLines},
         TBandNavigationCase{"BackBesideASpanningRow", {"A/B", "C/D/E"}, '-', false, "EBDCA", SpanAOverTwoLines}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TBandedKeysTest, NoBandGivesNoNavigation) {
   TqvGridBandedTableView* view = KeyView({});
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TBandFindNextCase{"EndWithCycleWraps", 'F', true, true, 'A', true, ""},
                       TBandFindNextCase{"StartWithCycleWrapsBack", 'A', false, true, 'F', true, ""},
                       TBandFindNextCase{"NothingFocusable", 'A', true, true, '-', false, "ABCDEF"}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Keys on a record of two bands with two band rows: "AB/C" and "D/EF"
@@ -200,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TBandKeyCase{"DownOnTheLastRecordStays", VK_DOWN, ksNone, true, 9, 'E', 9, 'E'},
                       TBandKeyCase{"WithoutCellSelectDownMovesTheRecordOnly", VK_DOWN, ksNone, false, 3, 'A', 4, '-'},
                       TBandKeyCase{"WithoutCellSelectUpMovesTheRecordOnly", VK_UP, ksNone, false, 3, 'C', 2, '-'}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TBandedKeysTest, VerticalSearchWrapsOnlyWhenAsked) {
   TqvGridBandedTableView* view = KeyView({"AB/C/D"});

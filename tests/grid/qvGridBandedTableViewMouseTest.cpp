@@ -9,7 +9,9 @@
 
 #include "grid/qvGridBandedTableCustomizationForm.h"
 #include "lookandfeel/qvControls.h"
-#include "qvGridBandedViewTestSupport.h"
+#include "qvGridBandedArrangementTestSupport.h"
+#include "support/CaseNames.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -52,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Columns, TBandedColumnFixedTest,
                                            TColumnFixedCase{"OtherBandAlone", 'F', "F", ""},
                                            TColumnFixedCase{"HiddenNeighbourNotFixed", 'B', "B", "A"},
                                            TColumnFixedCase{"LastVisibleOfTheRow", 'B', "B", "C"}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 // Four bands; one is sized.
 struct TBandFixedCase {
@@ -83,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Bands, TBandedBandFixedTest,
                                            TBandFixedCase{"NotShownNeverFixed", 2, "02", "1", fkNone},
                                            TBandFixedCase{"LastVisibleSized", 2, "2", "3", fkNone},
                                            TBandFixedCase{"ByVisibleOrderNotCollection", 1, "1", "", fkRight}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(TBandedMouseTest, WorkedOnBandsAndColumnsReadNothingOnceFreed) {
   TqvGridBandedTableView* view = AddBandedView(3, 1);
@@ -129,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TLeftPosRelayoutCase{"NoFixedBand", true, true, fkNone, "TqvGridLayoutChange"},
                       TLeftPosRelayoutCase{"PreviewHidden", false, true, fkLeft, "TqvGridLayoutChange"},
                       TLeftPosRelayoutCase{"FixedHeightPreview", true, false, fkLeft, "TqvGridLayoutChange"}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // On a laid out view
@@ -160,20 +162,16 @@ class TBandedDragTest : public TBandedMouseTest {
   // right, at half the height.
   static TPoint LeftQuarter(const TRect& R) { return {R.Left + R.Width() / 4, (R.Top + R.Bottom) / 2}; }
   static TPoint RightQuarter(const TRect& R) { return {R.Right - R.Width() / 4, (R.Top + R.Bottom) / 2}; }
-  // A drag begun at once from AHitTest at its point, moved to ATarget and dropped.
-  void Drag(TqvGridBandedTableView* AView, TqvCustomGridHitTest* AHitTest, TPoint ATarget) {
+  // A header pressed at AFrom, pulled clear of the drag threshold, dragged to ATo and dropped
+  // there (ATo may be AFrom).
+  static void DragHeader(TqvGridBandedTableView* AView, TPoint AFrom, TPoint ATo) {
     TqvGridSite* site = AView->GetSite();
-    ASSERT_TRUE(site->BeginDragAndDropOf(AHitTest, AHitTest->GetPos()));
-    Pump();
-    MoveTo(site, ATarget);
+    Down(site, AFrom);
+    MoveTo(site, {AFrom.X + Mouse->GetDragThreshold() + 1, AFrom.Y});
+    MoveTo(site, ATo);
+    EXPECT_EQ(site->GetDragAndDropState(), ddsDragging);
     Up();
     EXPECT_EQ(site->GetDragAndDropState(), ddsNone);
-  }
-  static TOwned<TqvGridBandHeaderHitTest> BandHit(TqvGridBandedTableView* AView, TqvGridBand* ABand, TPoint P) {
-    TOwned<TqvGridBandHeaderHitTest> hit = TqvCustomGridHitTest::Make<TqvGridBandHeaderHitTest>(P);
-    hit->SetGridView(AView);
-    hit->SetBand(ABand);
-    return hit;
   }
   static std::string AllRows(TqvGridBandedTableView* AView) {
     std::string text;
@@ -244,9 +242,7 @@ TEST_F(TBandedDragTest, ADoubleClickOnTheSizingEdgeFitsTheBand) {
   view->GetBands()->GetItem(0)->SetWidth(150);
   Relayout(view);
   const TRect edge = Band(view, 0)->GetHeaderViewInfo()->GetSizingEdgeBounds();
-  const TPoint p = view->GetSite()->ClientToScreen({(edge.Left + edge.Right) / 2, (edge.Top + edge.Bottom) / 2});
-  Headless::DoubleClick(p.X, p.Y);
-  Pump();
+  DoubleClick(view->GetSite(), {(edge.Left + edge.Right) / 2, (edge.Top + edge.Bottom) / 2});
   EXPECT_EQ(view->GetBands()->GetItem(0)->GetWidth(), 0);
 }
 
@@ -279,8 +275,7 @@ TEST_P(TBandedBandDropTest, MovesInsideItsFixedGroupOrHides) {
     target = RightQuarter(BandHeader(view, c.Slice - 1));
   else if (c.Slice >= 0)
     target = LeftQuarter(BandHeader(view, c.Slice));
-  TOwned<TqvGridBandHeaderHitTest> hit = BandHit(view, band, LeftQuarter(BandHeader(view, band->GetVisibleIndex())));
-  Drag(view, hit.get(), target);
+  DragHeader(view, LeftQuarter(BandHeader(view, band->GetVisibleIndex())), target);
   EXPECT_EQ(Captions(bands), c.Order);
   EXPECT_EQ(Captions(bands, true), c.Visible);
   EXPECT_EQ(Events.size(), c.Changed ? 1u : 0u);
@@ -298,15 +293,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TBandDropCase{"RightBandAfterItselfChangesNothing", 4, 5, false, "01234", "01234", false},
                       TBandDropCase{"OffTheViewWithoutHidingStays", 2, -1, false, "01234", "01234", false},
                       TBandDropCase{"OffTheViewWithHidingHides", 2, -1, true, "01234", "0134", true}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TBandedDragTest, TheOnlyVisibleBandIsNeverDraggedAway) {
   TqvGridBandedTableView* view = DragView({"A", "B"});
   view->GetOptionsCustomize()->BandHiding = true;
   view->GetBands()->GetItem(1)->SetVisible(false);
   Relayout(view);
-  TOwned<TqvGridBandHeaderHitTest> hit = BandHit(view, view->GetBands()->GetItem(0), LeftQuarter(BandHeader(view, 0)));
-  Drag(view, hit.get(), {10, view->GetSite()->GetClientHeight() - 5});
+  DragHeader(view, LeftQuarter(BandHeader(view, 0)), {10, view->GetSite()->GetClientHeight() - 5});
   EXPECT_TRUE(view->GetBands()->GetItem(0)->GetVisible());
   EXPECT_TRUE(Events.empty());
 }
@@ -362,12 +356,7 @@ TEST_P(TBandedColumnDropTest, PlacesTheColumnByBandRowAndPlace) {
       break;
     }
   }
-  const TPoint start = LeftQuarter(Cell(view, c.Column)->GetBounds());
-  TOwned<TqvGridColumnHeaderHitTest> hit = TqvCustomGridHitTest::Make<TqvGridColumnHeaderHitTest>(start);
-  hit->SetGridView(view);
-  hit->SetColumn(Column(view, c.Column));
-  hit->SetColumnContainerKind(ckHeader);
-  Drag(view, hit.get(), target);
+  DragHeader(view, LeftQuarter(Cell(view, c.Column)->GetBounds()), target);
   EXPECT_EQ(AllRows(view), c.Rows);
   EXPECT_EQ(Events.size(), c.Changed ? 1u : 0u);
 }
@@ -386,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
         TColumnDropCase{"NoneLeavesAHoldingBand", 'A', 'D', TColumnDropCase::LeftQuarter, "AB/C|D", false, 0},
         TColumnDropCase{"NoneEntersAHoldingBand", 'A', 'D', TColumnDropCase::LeftQuarter, "AB/C|D", false, 1},
         TColumnDropCase{"AHoldingBandStillReorders", 'A', 'B', TColumnDropCase::RightQuarter, "BA/C|D", true, 0}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TBandedDragTest, SizingABandForcesItsNewWidth) {
   TqvGridBandedTableView* view = DragView({"AB", "C"});
@@ -439,6 +428,6 @@ INSTANTIATE_TEST_SUITE_P(Lines, TBandedLineSizingTest,
                                            TLineSizingCase{"MoreThanHalfALine", 6, 2},
                                            TLineSizingCase{"TwoAndAHalfLines", 24, 3},
                                            TLineSizingCase{"UpwardsNeverBelowOne", -9, 1}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/qvDataSummary.h"
-#include "qvGridBandedTableViewTestSupport.h"
+#include "qvGridBandedLayoutTestSupport.h"
 #include "support/CaseNames.h"
 
 namespace {
@@ -193,7 +193,7 @@ const TBandedBackgroundHandlerCase kBandedBackgroundHandlerCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, GridBandedPaintBackgroundHandler, ::testing::ValuesIn(kBandedBackgroundHandlerCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 struct TBandedSeparatorPaintCase {
   const char* Name;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "qvGridBandedTableViewTestSupport.h"
+#include "qvGridBandedLayoutTestSupport.h"
 #include "support/CaseNames.h"
 
 namespace {

@@ -8,7 +8,8 @@
 
 #include "grid/qvGridBandedTableView.h"
 #include "platform/rtl/StringList.h"
-#include "qvGridBandedViewTestSupport.h"
+#include "qvGridBandedArrangementTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/StoredLayout.h"
 
 namespace {
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TPlacementCase{"RowAndColumnTogether", "ABC/DE", 'A', 1, 1, "BC/DAE"},
                       TPlacementCase{"NegativeRowIgnored", "AB/CDE", 'C', -1, kKeep, "AB/CDE"},
                       TPlacementCase{"NegativeColumnIgnored", "AB/CDE", 'D', kKeep, -3, "AB/CDE"}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TBandedViewTest, BandIndexOutOfRangeLeavesTheBandAndFreesItsRow) {
   TqvGridBandedTableView* view = AddBandedView(2, 3);
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         TVisibleBandsCase{"HiddenBandsLeaveTheList", {fkLeft, fkNone, fkRight, fkNone}, {false, true, true, true}, "132", 0, 1, 2},
         TVisibleBandsCase{"NoneFixed", {fkNone, fkNone}, {true, true}, "01", 0, 0, 0},
         TVisibleBandsCase{"LeftOnly", {fkNone, fkLeft}, {true, true}, "10", 1, 0, 1}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TBandedViewTest, BandIndexMoveRelistsVisibleBands) {
   TqvGridBandedTableView* view = AddBandedView(3, 0);
@@ -488,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TBandRoundTripCase{"IntoFiveBandsEntriesReversed", 5, beoReversed, "012"},
                       TBandRoundTripCase{"EntriesNamedOutOfIndexOrder", 3, beoStored, "201"},
                       TBandRoundTripCase{"EntriesNamedOutOfIndexOrderReversed", 2, beoReversed, "120"}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 // Stored "Index" values read while loading: set last, in ascending order, clamped.
 struct TBandLoadedIndexCase {
@@ -522,7 +523,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TBandLoadedIndexCase{"NegativeGoesFirst", {1, 2, -3}, "ZXY"},
                       TBandLoadedIndexCase{"UnreadableKeepsItsPlace", {"first", 0, 1}, "YZX"},
                       TBandLoadedIndexCase{"OnlySomeStored", {Variant::Null(), Variant::Null(), 0}, "ZXY"}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 // One column entry damaged; the damaged column B is in band 0 of the target, the stored layout
 // puts A and B in row 0 and C in row 1 of band 1.
@@ -564,7 +565,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TBandDamagedCase{"ColIndexNegativeIsIgnored", "ColIndex", -3, "", "AB/C"},
                       TBandDamagedCase{"RowBeyondTheRowsAppendsOne", "RowIndex", 6, "", "A/C/B"},
                       TBandDamagedCase{"LineCountNotANumber", "LineCount", "many", "", "AB/C"}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TBandedViewTest, ColumnStoredWithoutBandLeavesItsBand) {
   TqvGridBandedTableView* source = AddBandedView(1, 2);
@@ -611,7 +612,7 @@ INSTANTIATE_TEST_SUITE_P(Names, TBandedStoredNameTest,
                                            TBandStoredNameCase{"TrailingText", "Band1x", false},
                                            TBandStoredNameCase{"OtherPrefix", "band1", false},
                                            TBandStoredNameCase{"Empty", "", false}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(TBandedViewTest, StoredBandWithoutClassOrWithBadValuesChangesNothing) {
   TqvGridBandedTableView* view = AddBandedView(1, 0);

@@ -8,6 +8,7 @@
 #include "grid/qvGridBuiltInMenus.h"
 #include "qvGridTableViewTestSupport.h"
 #include "support/CaseNames.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -133,9 +134,7 @@ TEST_F(GridBuiltInMenus, RealRightClicksOpenTheHeaderMenuOnAHeaderAndNothingOnAC
   };
   Relayout(View);
   const TRect headerCell = View->GetViewInfo()->GetHeaderViewInfo()->GetItem(0)->GetBounds();
-  const TPoint header = View->GetSite()->ClientToScreen(Point(headerCell.Left + 20, headerCell.Top + 6));
-  Headless::Click(header.X, header.Y, 1);
-  Pump();
+  Click(View->GetSite(), Point(headerCell.Left + 20, headerCell.Top + 6), mbRight);
   EXPECT_EQ(shown, (std::vector<TComponent*>{BuiltIn<TqvGridStdHeaderMenu>()}));
   EXPECT_EQ(Menu->GetPopupHitView(), View);
   auto* hitTest = As<TqvCustomGridColumnHitTest>(Menu->GetHitTest());
@@ -143,9 +142,7 @@ TEST_F(GridBuiltInMenus, RealRightClicksOpenTheHeaderMenuOnAHeaderAndNothingOnAC
   EXPECT_EQ(hitTest->GetColumn(), View->GetColumn(0));
   shown.clear();
   const TRect row = View->GetViewInfo()->GetRowsViewInfo()->GetRecordViewInfo(0)->GetBounds();
-  const TPoint cell = View->GetSite()->ClientToScreen(Point(row.Left + 20, row.Top + 5));
-  Headless::Click(cell.X, cell.Y, 1);
-  Pump();
+  Click(View->GetSite(), Point(row.Left + 20, row.Top + 5), mbRight);
   EXPECT_TRUE(shown.empty());
 }
 

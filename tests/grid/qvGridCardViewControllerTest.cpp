@@ -6,6 +6,8 @@
 
 #include "grid/qvGridCardView.h"
 #include "qvGridCardViewTestSupport.h"
+#include "support/CaseNames.h"
+#include "support/KeyInput.h"
 
 namespace {
 
@@ -33,17 +35,18 @@ class TGridModeCardView : public TqvGridCardView {
 
 class GridCardViewController : public TGridCardViewTest {
  protected:
-  // Cards 70 wide in columns: three whole columns and a partly shown fourth.
+  // Cards 70 wide in columns: three whole columns and a partly shown fourth; the site takes the
+  // keys.
   TqvGridCardView* AddColumnsView(Integer ARowCount = 2, Integer ARecordCount = 40) {
-    TqvGridCardView* view = AddCardView(ARowCount, ARecordCount);
+    TqvGridCardView* view = AddKeyCardView(ARowCount, ARecordCount);
     view->GetOptionsSelection()->SetCellSelect(false);
     view->GetOptionsView()->SetCardWidth(70);
     Relayout(view);
     return view;
   }
-  // Four cards in a line and two whole lines in the view.
+  // Four cards in a line and two whole lines in the view; the site takes the keys.
   TqvGridCardView* AddLinesView(Integer ARecordCount) {
-    TqvGridCardView* view = AddCardView(2, ARecordCount);
+    TqvGridCardView* view = AddKeyCardView(2, ARecordCount);
     view->GetOptionsSelection()->SetCellSelect(false);
     view->SetLayoutDirection(ldVertical);
     Relayout(view);
@@ -55,6 +58,13 @@ class GridCardViewController : public TGridCardViewTest {
     Relayout(view);
     return view;
   }
+  // A card view whose site has the keyboard focus, so pressed keys reach its controller.
+  TqvGridCardView* AddKeyCardView(Integer ARowCount, Integer ARecordCount) {
+    TqvGridCardView* view = AddCardView(ARowCount, ARecordCount);
+    view->GetSite()->SetFocus();
+    Pump();
+    return view;
+  }
   static TqvGridCardViewController* Controller(TqvGridCardView* AView) { return AView->GetController(); }
   static TqvGridCardsViewInfo* Cards(TqvGridCardView* AView) { return AView->GetViewInfo()->GetCardsViewInfo(); }
   static TqvGridCardViewInfo* FocusedCard(TqvGridCardView* AView) {
@@ -64,10 +74,6 @@ class GridCardViewController : public TGridCardViewTest {
   // Row ARow focused and shown.
   void Focus(TqvGridCardView* AView, Integer ARow) {
     Controller(AView)->SetFocusedRowIndex(ARow);
-    Relayout(AView);
-  }
-  void Press(TqvGridCardView* AView, Word AKey, TShiftState AShift = 0) {
-    Controller(AView)->KeyDown(AKey, AShift);
     Relayout(AView);
   }
 };
@@ -149,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Scroll, GridCardViewThumb,
                                            TCardThumbCase{"TrackInGridMode", true, scTrack, false},
                                            TCardThumbCase{"ReleaseInGridMode", true, scPosition, true},
                                            TCardThumbCase{"EndScrollNeverMoves", false, scEndScroll, false}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 class GridCardViewGridModeBuffer : public GridCardViewThumb {
  protected:
@@ -192,7 +198,7 @@ TEST_F(GridCardViewController, RightAtTheLastWholeColumnScrollsAndKeepsTheHeight
   const Integer start = edge * perColumn + 1;
   Focus(view, start);
   const Integer y = FocusedCard(view)->GetBounds().Top;
-  Press(view, VK_RIGHT);
+  Press(VK_RIGHT);
   EXPECT_EQ(perColumn, Controller(view)->GetTopRecordIndex()) << "one column scrolled";
   EXPECT_EQ(start + perColumn, Controller(view)->GetFocusedRowIndex());
   ASSERT_NE(nullptr, FocusedCard(view));
@@ -204,9 +210,9 @@ TEST_F(GridCardViewController, LeftAndRightInsideTheViewKeepTheHeight) {
   TqvGridCardView* view = AddColumnsView();
   const Integer perColumn = static_cast<Integer>(Cards(view)->GetColumn(0).size());
   Focus(view, perColumn + 2);
-  Press(view, VK_LEFT);
+  Press(VK_LEFT);
   EXPECT_EQ(2, Controller(view)->GetFocusedRowIndex());
-  Press(view, VK_RIGHT);
+  Press(VK_RIGHT);
   EXPECT_EQ(perColumn + 2, Controller(view)->GetFocusedRowIndex());
   EXPECT_EQ(0, Controller(view)->GetTopRecordIndex());
 }
@@ -216,29 +222,29 @@ TEST_F(GridCardViewController, LeftAtTheFirstColumnScrollsBack) {
   const Integer perColumn = static_cast<Integer>(Cards(view)->GetColumn(0).size());
   Controller(view)->SetTopRecordIndex(2 * perColumn);
   Focus(view, 2 * perColumn + 1);
-  Press(view, VK_LEFT);
+  Press(VK_LEFT);
   EXPECT_EQ(perColumn, Controller(view)->GetTopRecordIndex());
   EXPECT_EQ(perColumn + 1, Controller(view)->GetFocusedRowIndex());
 }
 
 TEST_F(GridCardViewController, RightInTheLastColumnOfAllDoesNothing) {
   TqvGridCardView* view = AddColumnsView(2, 40);
-  Press(view, VK_END);
+  Press(VK_END);
   ASSERT_EQ(39, Controller(view)->GetFocusedRowIndex());
   const Integer top = Controller(view)->GetTopRecordIndex();
-  Press(view, VK_RIGHT);
+  Press(VK_RIGHT);
   EXPECT_EQ(39, Controller(view)->GetFocusedRowIndex());
   EXPECT_EQ(top, Controller(view)->GetTopRecordIndex());
 }
 
 TEST_F(GridCardViewController, ACardTallerThanTheViewIsTheOnlyColumnYetLeftAndRightMove) {
-  TqvGridCardView* view = AddCardView(30, 10);
+  TqvGridCardView* view = AddKeyCardView(30, 10);
   Relayout(view);
   ASSERT_EQ(1, Cards(view)->GetVisibleColumnCount());
   Focus(view, 0);
-  Press(view, VK_RIGHT);
+  Press(VK_RIGHT);
   EXPECT_EQ(1, Controller(view)->GetFocusedRowIndex());
-  Press(view, VK_LEFT);
+  Press(VK_LEFT);
   EXPECT_EQ(0, Controller(view)->GetFocusedRowIndex());
 }
 
@@ -250,17 +256,17 @@ TEST_F(GridCardViewController, DownGoesOneLineOnScrollingWhenTheCardIsNotShown) 
   ASSERT_EQ(4, Controller(view)->GetScrollRecordCount());
   ASSERT_EQ(8, Cards(view)->GetVisibleCount()) << "two whole lines";
   Focus(view, 5);
-  Press(view, VK_DOWN);
+  Press(VK_DOWN);
   EXPECT_EQ(9, Controller(view)->GetFocusedRowIndex());
   EXPECT_GT(Controller(view)->GetTopRecordIndex(), 0) << "scrolled first";
   EXPECT_TRUE(view->GetViewData()->GetRecord(9)->GetVisible());
-  Press(view, VK_DOWN);
+  Press(VK_DOWN);
   EXPECT_EQ(9, Controller(view)->GetFocusedRowIndex()) << "row 13 does not exist";
-  Press(view, VK_UP);
+  Press(VK_UP);
   EXPECT_EQ(5, Controller(view)->GetFocusedRowIndex());
-  Press(view, VK_UP);
+  Press(VK_UP);
   EXPECT_EQ(1, Controller(view)->GetFocusedRowIndex());
-  Press(view, VK_UP);
+  Press(VK_UP);
   EXPECT_EQ(1, Controller(view)->GetFocusedRowIndex());
   EXPECT_EQ(0, Controller(view)->GetTopRecordIndex());
 }
@@ -272,8 +278,8 @@ struct TCardKeyCase {
   const char* Name;
   TqvGridCardViewLayoutDirection Direction;
   Integer Start;  // -1: nothing focused
-  Word Key;
-  TShiftState Shift;
+  BYTE Key;
+  unsigned Shift;
   Integer Expected;
 };
 
@@ -284,7 +290,7 @@ TEST_P(GridCardViewKeys, MoveTheFocusedRecord) {
   TqvGridCardView* view = c.Direction == ldVertical ? AddLinesView(11) : AddColumnsView(2, 11);
   if (c.Start != -1) Focus(view, c.Start);
   ASSERT_EQ(c.Start, Controller(view)->GetFocusedRowIndex());
-  Press(view, c.Key, c.Shift);
+  Press(c.Key, c.Shift);
   EXPECT_EQ(c.Expected, Controller(view)->GetFocusedRowIndex());
 }
 
@@ -303,8 +309,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TCardKeyCase{"LinesEnd", ldVertical, 1, VK_END, 0, 10},
                       TCardKeyCase{"LinesDownWithoutFocusGoesToTheLast", ldVertical, -1, VK_DOWN, 0, 10},
                       TCardKeyCase{"LinesUpWithoutFocusGoesToTheFirst", ldVertical, -1, VK_UP, 0, 0},
-                      TCardKeyCase{"ShiftDoesNotChangeHome", ldVertical, 7, VK_HOME, ssShift, 0}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                      TCardKeyCase{"ShiftDoesNotChangeHome", ldVertical, 7, VK_HOME, ksShift, 0}),
+    TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Cell keys
@@ -335,8 +341,8 @@ struct TCardCellKeyCase {
   const char* Name;
   TqvGridCardViewLayoutDirection Direction;
   Integer StartRecord, StartItem;
-  Word Key;
-  TShiftState Shift;
+  BYTE Key;
+  unsigned Shift;
   Integer ExpectedRecord, ExpectedItem;
 };
 
@@ -347,7 +353,7 @@ TEST_P(GridCardViewCellKeyTable, MoveBetweenTheRowsOfACardAndOnToTheNext) {
   TqvGridCardView* view = AddCellView(c.Direction);
   FocusCell(view, c.StartRecord, c.StartItem);
   ASSERT_EQ(c.StartItem, FocusedItem(view));
-  Press(view, c.Key, c.Shift);
+  Press(c.Key, c.Shift);
   EXPECT_EQ(c.ExpectedRecord, Controller(view)->GetFocusedRowIndex());
   EXPECT_EQ(c.ExpectedItem, FocusedItem(view));
 }
@@ -362,19 +368,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TCardCellKeyCase{"UpInTheFirstCardStays", ldHorizontal, 0, 0, VK_UP, 0, 0, 0},
                       TCardCellKeyCase{"HomeIsTheFirstRow", ldHorizontal, 4, 2, VK_HOME, 0, 4, 0},
                       TCardCellKeyCase{"EndIsTheLastRow", ldHorizontal, 4, 0, VK_END, 0, 4, 2},
-                      TCardCellKeyCase{"ShiftHomeIsTheFirstRecord", ldHorizontal, 4, 2, VK_HOME, ssShift, 0, 2},
-                      TCardCellKeyCase{"ShiftEndIsTheLastRecord", ldHorizontal, 4, 0, VK_END, ssShift, 10, 0},
+                      TCardCellKeyCase{"ShiftHomeIsTheFirstRecord", ldHorizontal, 4, 2, VK_HOME, ksShift, 0, 2},
+                      TCardCellKeyCase{"ShiftEndIsTheLastRecord", ldHorizontal, 4, 0, VK_END, ksShift, 10, 0},
                       TCardCellKeyCase{"LinesDownIntoTheNextCard", ldVertical, 5, 2, VK_DOWN, 0, 6, 0},
                       TCardCellKeyCase{"LinesRightIsTheNextCard", ldVertical, 5, 2, VK_RIGHT, 0, 6, 2}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(GridCardViewCellKeys, EscapeLeavesTheRowAndF2TakesTheFirstAgain) {
   TqvGridCardView* view = AddCellView();
   FocusCell(view, 3, 2);
-  Press(view, VK_ESCAPE);
+  Press(VK_ESCAPE);
   EXPECT_EQ(-1, FocusedItem(view));
   EXPECT_EQ(3, Controller(view)->GetFocusedRowIndex());
-  Press(view, VK_F2);
+  Press(VK_F2);
   EXPECT_EQ(0, FocusedItem(view));
   EXPECT_EQ(3, Controller(view)->GetFocusedRowIndex());
 }
@@ -382,7 +388,7 @@ TEST_F(GridCardViewCellKeys, EscapeLeavesTheRowAndF2TakesTheFirstAgain) {
 TEST_F(GridCardViewCellKeys, WithoutAFocusedRowUpAndDownMoveBetweenCards) {
   TqvGridCardView* view = AddCellView();
   FocusCell(view, 3, -1);
-  Press(view, VK_DOWN);
+  Press(VK_DOWN);
   EXPECT_EQ(4, Controller(view)->GetFocusedRowIndex());
   EXPECT_EQ(-1, FocusedItem(view));
 }
@@ -422,6 +428,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TCardMultiSelectKeyCase{"EndBetweenRows", VK_END, true, true, false, false},
                       TCardMultiSelectKeyCase{"Space", VK_SPACE, true, true, false, true},
                       TCardMultiSelectKeyCase{"OtherKey", 'X', false, false, false, false}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 }  // namespace

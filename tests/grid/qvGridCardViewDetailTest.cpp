@@ -5,6 +5,8 @@
 #include "grid/qvGridCardView.h"
 #include "grid/qvGridMasterRows.h"
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
+#include "support/KeyInput.h"
 
 namespace {
 
@@ -12,7 +14,7 @@ struct TCardDetailEdgeCase {
   const char* Name;
   TqvGridCardViewLayoutDirection Direction;
   Integer Start;
-  Word Key;
+  BYTE Key;
   Integer ExpectedMasterRow;
 };
 
@@ -52,9 +54,7 @@ TEST_P(GridCardViewDetailEdge, HandsTheFocusToTheMaster) {
   Pump();
   ASSERT_EQ(detail, FGrid->GetFocusedView());
   ASSERT_TRUE(detail->GetViewData()->GetRecord(c.Start)->GetVisible()) << "the detail is laid out";
-  Word key = c.Key;
-  detail->GetController()->KeyDown(key, 0);
-  Pump();
+  Press(c.Key);
   EXPECT_EQ(master, FGrid->GetFocusedView());
   EXPECT_EQ(c.ExpectedMasterRow, master->GetController()->GetFocusedRowIndex());
 }
@@ -65,6 +65,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TCardDetailEdgeCase{"LeftInTheFirstColumn", ldHorizontal, 0, VK_LEFT, 1},
                       TCardDetailEdgeCase{"DownInTheLastLine", ldVertical, 1, VK_DOWN, 2},
                       TCardDetailEdgeCase{"UpInTheFirstLine", ldVertical, 2, VK_UP, 1}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "grid/qvGridCardView.h"
 #include "qvGridCardViewTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TCardWidthCase{"BorderWiderThanHalfTheCard", 0, 40, 30, 0, 0},
                       TCardWidthCase{"FixedCaptionInABorderWiderThanHalfTheCard", 10, 40, 30, 0, 0},
                       TCardWidthCase{"BorderLeavingTwoPixels", 50, 40, 19, 2, 0}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(GridCardViewLayout, AnAutomaticCaptionWidthFitsTheWidestShownCaption) {
   TqvGridCardView* view = AddCardView(2, 1);
@@ -162,7 +163,7 @@ TEST_P(GridCardViewCaptionText, TheSeparatorFollowsTheCaption) {
 INSTANTIATE_TEST_SUITE_P(Cards, GridCardViewCaptionText,
                          ::testing::Values(TCaptionTextCase{"Colon", ':', "A:"}, TCaptionTextCase{"Equals", '=', "A="},
                                            TCaptionTextCase{"None", '\0', "A"}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Cards in columns and lines
@@ -236,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Cards, GridCardViewHorizontal,
                                            THorizontalCase{"WideSeparators", 1, 40, 50, 20},
                                            THorizontalCase{"CardsWiderThanTheView", 2, 10, 400, 2},
                                            THorizontalCase{"OverTallCards", 20, 3, 100, 0}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridCardViewLayout, AnOverTallCardStaysAloneInItsColumnAndCountsAsVisible) {
   TqvGridCardView* view = AddCardView(20, 2);

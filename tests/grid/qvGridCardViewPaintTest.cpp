@@ -6,6 +6,7 @@
 
 #include "grid/qvGridCardView.h"
 #include "qvGridCardViewTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, GridCardViewFocusRect,
                                            TCardFocusRectCase{"LastRowShownWithoutFocus", true, 2, false},
                                            TCardFocusRectCase{"CellSelection", false, 0, true},
                                            TCardFocusRectCase{"NoRow", true, -1, true}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridCardViewPaint, ARowOfAnotherCardHasNoFocusRectangle) {
   TqvGridCardView* view = AddPaintedView();

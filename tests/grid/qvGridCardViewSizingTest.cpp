@@ -4,6 +4,7 @@
 
 #include "grid/qvGridCardView.h"
 #include "qvGridCardViewTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Separators, GridCardViewSeparatorHits,
                                            TSeparatorHitCase{"ZeroWidthStillGrabbed", 0, -2, true},
                                            TSeparatorHitCase{"ZeroWidthRightEdge", 0, 2, true},
                                            TSeparatorHitCase{"ZeroWidthPastTheArea", 0, 3, false}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridCardViewSeparators, ACaptionCellHasItsOwnHitCode) {
   TqvGridCardView* view = AddColumnsView();
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Sizing, GridCardViewSizing,
                                            TCardSizingCase{"ThirdSeparatorNarrower", 2, -31, -10},
                                            TCardSizingCase{"SecondSeparatorTruncates", 1, 5, 2},
                                            TCardSizingCase{"NeverBelowTheMinimum", 0, -100, -20}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridCardViewSeparators, EscapePutsTheCardWidthBack) {
   TqvGridCardView* view = AddColumnsView();

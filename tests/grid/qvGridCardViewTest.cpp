@@ -6,6 +6,7 @@
 #include "core/qvDataStorage.h"
 #include "grid/qvGridCardView.h"
 #include "qvGridCardViewTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TCardClampCase{"CaptionWidthSet", SetCaptionWidth, GetCaptionWidth, 80, 80},
                       TCardClampCase{"SeparatorWidthNegative", SetSeparatorWidth, GetSeparatorWidth, -1, 0},
                       TCardClampCase{"SeparatorWidthZero", SetSeparatorWidth, GetSeparatorWidth, 0, 0}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 using GridCardView = TGridCardViewTest;
 
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, GridCardViewKindFocus,
                          ::testing::Values(TKindFocusCase{"ToTheNextRow", 3, 0, 1},
                                            TKindFocusCase{"FromTheLastRowAround", 3, 2, 0},
                                            TKindFocusCase{"ToNoneWithoutAnother", 2, 0, -1}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridCardView, AssigningARowTakesItsKind) {
   TqvGridCardView* view = AddCardView(2, 1);
@@ -197,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, GridCardViewBadKind,
                                            TBadKindCase{"TooLarge", Variant(2)},
                                            TBadKindCase{"Negative", Variant(-1)},
                                            TBadKindCase{"Null", Variant::Null()}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Layout direction
@@ -262,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TDirectionOperationCase{"ShowingTurnsVertical", ldHorizontal, true, ldVertical},
                       TDirectionOperationCase{"HidingTurnsHorizontal", ldVertical, false, ldHorizontal},
                       TDirectionOperationCase{"ShowingKeepsVertical", ldVertical, true, ldVertical}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(GridCardView, TheTableViewOperationsStayWithTableViews) {
   TqvGridCardView* view = AddCardView(1, 1);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "qvGridTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ TEST_P(ChangeScripts, Play) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Queue, ChangeScripts, ::testing::ValuesIn(kScriptCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Failures and removals inside a batch

@@ -33,7 +33,7 @@ class HexRead : public ::testing::TestWithParam<THexCase> {};
 TEST_P(HexRead, GivesTheBytes) { EXPECT_EQ(HexToString(GetParam().Text), GetParam().Bytes); }
 
 INSTANTIATE_TEST_SUITE_P(GridConversion, HexRead, ::testing::ValuesIn(kHexReadCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 const THexCase kHexWriteCases[] = {
     {"UpperCaseFirstByteFirst", "0A0BFF7F", String("\x0A\x0B\xFF\x7F", 4)},
@@ -46,7 +46,7 @@ class HexWrite : public ::testing::TestWithParam<THexCase> {};
 TEST_P(HexWrite, GivesTheText) { EXPECT_EQ(StringToHex(GetParam().Bytes), GetParam().Text); }
 
 INSTANTIATE_TEST_SUITE_P(GridConversion, HexWrite, ::testing::ValuesIn(kHexWriteCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST(GridConversion, EveryByteGoesThereAndBack) {
   String bytes;
@@ -175,7 +175,7 @@ TEST_P(SetWrite, GivesTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GridConversion, SetWrite, ::testing::ValuesIn(kSetWriteCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST(GridConversion, ASetMemberWithoutANameRaises) {
   EXPECT_THROW(SetToString(0b10000, 1, kOptionNames), EPropertyConvertError);
@@ -209,7 +209,7 @@ TEST_P(SetRead, ReplacesTheWholeSet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GridConversion, SetRead, ::testing::ValuesIn(kSetReadCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 class SetMalformed : public ::testing::TestWithParam<const char*> {};
 
@@ -316,7 +316,7 @@ TEST_P(StoredFilterMalformed, ChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GridConversion, StoredFilterMalformed, ::testing::ValuesIn(kBadFilterCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(StoredFilter, ALongValueIsNamedByItsStart) {
   const String value = "Hex:" + String(200, '0') + "Z";

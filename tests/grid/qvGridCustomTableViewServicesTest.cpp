@@ -4,13 +4,14 @@
 #include "grid/qvGridTableSummary.h"
 #include "platform/forms/Clipbrd.h"
 #include "platform/rtl/StringList.h"
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/IdleScript.h"
 #include "support/StoredLayout.h"
 
 namespace {
 
-class GridTableServices : public TGridTableTest {
+class GridTableServices : public TGridCustomTableTest {
  protected:
   // 100 records in a view showing five of them.
   TTestTableView* PagedView() {
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, GridTableNavigatorMoves,
                                            TMoveActionCase{"Last", nbLast, 50, 99},
                                            TMoveActionCase{"PriorOnTheFirst", nbPrior, 0, 0},
                                            TMoveActionCase{"NextOnTheLast", nbNext, 99, 99}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridTableServices, BofAndEofFollowTheFocusedRecord) {
   TTestTableView* view = AddTableView(1, 3);
@@ -241,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Options, GridTableStoredProperties,
                                            TStoredNamesCase{"Summary", gsoUseSummary, {"SummaryOptions"}},
                                            TStoredNamesCase{"Both", gsoUseFilter | gsoUseSummary,
                                                             FilterAndSummaryNames()}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 // Every listed property of ASource given to ATarget.
 void CopyStoredProperties(IqvStoredLayoutObject* ASource, IqvStoredLayoutObject* ATarget) {
@@ -333,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(Values, GridTableStoredBadValues,
                                            TStoredBadValueCase{"FilterWithoutPrefix", "Filter", "FFFF"},
                                            TStoredBadValueCase{"FilterStreamCut", "Filter", "Hex:FFFFFFFF01"},
                                            TStoredBadValueCase{"SummaryWithoutBrackets", "SummaryOptions", "soNullIgnore"}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridTableServices, TheChildrenAreTheItemsAndWithTheSummaryOptionTheSummaryObjects) {
   TTestTableView* view = AddTableView(2, 0);
@@ -404,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TStoredChildCase{"UnknownPart", "SummaryGroup0_Other0", ""},
                       TStoredChildCase{"ItemWithoutNumber", "SummaryGroup0_Item", ""},
                       TStoredChildCase{"Unrelated", "Column1", ""}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(GridTableServices, SummaryChildrenAreMadeOnlyWithTheSummaryOption) {
   TTestTableView* view = AddTableView(1, 0);

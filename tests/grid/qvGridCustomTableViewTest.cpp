@@ -1,11 +1,12 @@
 // The custom table view: item IDs and the item lists, the cell-selected rule, the dispatch of
 // the data controller's notifications and the navigators that follow it, the user events,
 // settings copied from another view and the renaming of items with their view.
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
-class GridCustomTableView : public TGridTableTest {
+class GridCustomTableView : public TGridCustomTableTest {
  protected:
   static std::vector<Integer> IDs(TTestTableView* AView) {
     std::vector<Integer> ids;
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridCustomTableViewItemIDs,
                          ::testing::Values(TItemIDCase{"NothingRemoved", {}, 3}, TItemIDCase{"TopRemoved", {2}, 2},
                                            TItemIDCase{"MiddleRemoved", {1}, 3}, TItemIDCase{"TopTwoRemoved", {2, 1}, 1},
                                            TItemIDCase{"LowerThenTopRemoved", {1, 2}, 2}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridCustomTableView, ClearingTheItemsStartsTheIDsAgain) {
   TTestTableView* view = AddTableView(3, 0);
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridCustomTableViewMove,
                                            TMoveCase{"PastTheEnd", 0, 10, {"C", "A"}},
                                            TMoveCase{"SamePlace", 0, 0, {"A", "C"}},
                                            TMoveCase{"HiddenItem", 1, 0, {"A", "C"}}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridCustomTableView, HidingTheFocusedItemFocusesTheNextAndShowingOneFocusesItWhenNoneIs) {
   TTestTableView* view = AddTableView(3, 1);
@@ -173,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TCellSelectedCase{"HideInvertUnfocused", true, false, true, false, false, false},
                       TCellSelectedCase{"ShownUnfocused", false, true, false, false, true, true},
                       TCellSelectedCase{"InvertShownUnfocused", true, false, false, false, false, true}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 struct TCellStateCase {
   const char* Name;
@@ -209,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridCustomTableViewCellState,
                                            TCellStateCase{"OtherCell", 1, 1, false, false},
                                            TCellStateCase{"GroupCellOfASelectedRecord", 1, 1, true, true},
                                            TCellStateCase{"GroupCellOfAnotherRecord", 2, 1, true, false}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Notifications and navigators

@@ -4,7 +4,9 @@
 // the painting order and what a freed cell leaves behind.
 #include "grid/qvGridCustomViewCells.h"
 #include "qvGridTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/EnumNames.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -206,7 +208,7 @@ const TCalculateCase kCalculateCases[] = {{"BothMeasured", -1, -1, {10, 20, 40, 
                                           {"HeightGiven", -1, 5, {10, 20, 40, 25}},
                                           {"BothGiven", 7, 8, {10, 20, 17, 28}}};
 INSTANTIATE_TEST_SUITE_P(GridCells, GridCellsCalculate, ::testing::ValuesIn(kCalculateCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 struct TBordersCase {
   const char* Name;
@@ -241,7 +243,7 @@ const TBordersCase kBordersCases[] = {
      {57, 20, 60, 70}, {10, 66, 57, 70}},
 };
 INSTANTIATE_TEST_SUITE_P(GridCells, GridCellsBorders, ::testing::ValuesIn(kBordersCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridCells, OffsetMovesBoundsAndContentAndLeavesTheStateNormal) {
   TTestCell* cell = Cell({20, 20});
@@ -301,7 +303,7 @@ const TTextFlagsCase kTextFlagsCases[] = {
     {"PaintedWrappedOnly", taCenter, vaTop, false, true, false, 4 | 8 | 1024, 4 | 8 | 64},
 };
 INSTANTIATE_TEST_SUITE_P(GridCells, GridCellsTextFlags, ::testing::ValuesIn(kTextFlagsCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridCells, MultiLineByDefaultPaintsAsItIsMeasured) {
   TTestCell* cell = Cell();
@@ -405,8 +407,7 @@ TEST_P(GridCellsStates, FollowTheMouse) {
         break;
       case TCellStep::Press:
         Wait(1000);
-        Headless::MouseDown(0);
-        Pump();
+        Down();
         break;
       case TCellStep::Release: Up(); break;
     }
@@ -431,7 +432,7 @@ const TStateCase kStateCases[] = {
      {"hot", "pressed", "pressed", "hot", "hot", "pressed"}, 0},
 };
 INSTANTIATE_TEST_SUITE_P(GridCells, GridCellsStates, ::testing::ValuesIn(kStateCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridCells, ACellWithoutHotTrackingIgnoresTheMouse) {
   TTestCell* cell = Cell({20, 20});
@@ -701,7 +702,7 @@ const TCustomDrawCase kCustomDrawCases[] = {
      kGridSentinel, true},
 };
 INSTANTIATE_TEST_SUITE_P(GridCells, GridCellsCustomDraw, ::testing::ValuesIn(kCustomDrawCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridCells, ACustomDrawHandlerThatFreesTheViewEndsThePaint) {
   TTestCell* cell = Cell({20, 20});

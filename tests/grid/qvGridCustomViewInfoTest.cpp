@@ -3,6 +3,7 @@
 // background that fills what no cell painted (colour, style, bitmap) and the focus frame.
 #include "platform/forms/StdCtrls.h"
 #include "qvGridTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ const TMousePosCase kMousePosCases[] = {
     {"Designing", [](TProtocolView* v) { v->GetGrid()->SetDesigning(true); }, false},
 };
 INSTANTIATE_TEST_SUITE_P(GridViewInfo, GridViewInfoMousePos, ::testing::ValuesIn(kMousePosCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridViewInfo, ASiteWithoutAWindowKnowsNoMousePosition) {
   auto* loose = New<TProtocolView>(FForm);
@@ -224,7 +225,7 @@ const TMeasureCase kMeasureCases[] = {
     {"BarPushesPastTheMaximum", false, true, 50, 195, 200, false, true, true},
 };
 INSTANTIATE_TEST_SUITE_P(GridViewInfo, GridViewInfoMeasure, ::testing::ValuesIn(kMeasureCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridViewInfo, ExplicitClientBoundsLastUntilTheCellsAreMadeAgain) {
   TProtocolViewInfo* info = FView->Info();
@@ -304,7 +305,7 @@ const TBackgroundCase kBackgroundCases[] = {
      clBlue, clYellow},
 };
 INSTANTIATE_TEST_SUITE_P(GridViewInfo, GridViewInfoBackground, ::testing::ValuesIn(kBackgroundCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // The background takes the view's bounds out of the clip; the end of the paint puts back the
 // clip the paint began with.
@@ -364,7 +365,7 @@ const TFocusFrameCase kFocusFrameCases[] = {{"Focused", true, false, TFocusFrame
                                             {"Unfocused", false, false, TFocusFrameCase::All},
                                             {"UnfocusedHidden", false, true, TFocusFrameCase::None}};
 INSTANTIATE_TEST_SUITE_P(GridViewInfo, GridViewInfoFocusFrame, ::testing::ValuesIn(kFocusFrameCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Layout cache

@@ -5,6 +5,8 @@
 #include "platform/forms/ActnList.h"
 #include "platform/forms/StdCtrls.h"
 #include "qvGridTestSupport.h"
+#include "support/CaseNames.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -266,37 +268,27 @@ struct TRoutingCase {
   TSiteLog ExpectedWhenFreed = {};
 };
 
-void MovePointerOverSite(TqvGridSite* ASite, TPoint P) {
-  const TPoint s = ASite->ClientToScreen(P);
-  Headless::MoveMouse(s.X, s.Y);
-  Application->ProcessMessages();
-}
-
 void FocusTheSite(TqvGridSite* ASite) {
   ASite->SetFocus();
   Application->ProcessMessages();
 }
 
 const TRoutingCase kRoutingCases[] = {
-    {"LeftClick", [](TqvGridSite* s) { MovePointerOverSite(s, {100, 60}); },
+    {"LeftClick", [](TqvGridSite* s) { MoveTo(s, {100, 60}); },
      [](TqvGridSite*) {
-       Headless::MouseDown(0);
-       Application->ProcessMessages();
-       Headless::MouseUp(0);
-       Application->ProcessMessages();
+       Down();
+       Up();
      },
      {"MouseDown", "OnMouseDown", "MouseUp", "OnMouseUp"}},
-    {"RightClick", [](TqvGridSite* s) { MovePointerOverSite(s, {100, 60}); },
+    {"RightClick", [](TqvGridSite* s) { MoveTo(s, {100, 60}); },
      [](TqvGridSite*) {
-       Headless::MouseDown(1);
-       Application->ProcessMessages();
-       Headless::MouseUp(1);
-       Application->ProcessMessages();
+       Down(mbRight);
+       Up(mbRight);
      },
      {"MouseDown", "OnMouseDown", "MouseUp", "OnMouseUp", "nkContextPopup"},
      {"MouseDown", "nkContextPopup"}},
-    {"MouseMove", [](TqvGridSite* s) { MovePointerOverSite(s, {100, 60}); },
-     [](TqvGridSite* s) { MovePointerOverSite(s, {110, 65}); }, {"OnMouseMove", "MouseMove"}},
+    {"MouseMove", [](TqvGridSite* s) { MoveTo(s, {100, 60}); },
+     [](TqvGridSite* s) { MoveTo(s, {110, 65}); }, {"OnMouseMove", "MouseMove"}},
     {"Keys", [](TqvGridSite* s) { FocusTheSite(s); },
      [](TqvGridSite*) {
        Headless::PressKey('A');
@@ -322,7 +314,7 @@ const TRoutingCase kRoutingCases[] = {
      {"OnDragOver", "DragOver"}},
     {"DragDrop", nullptr, [](TqvGridSite* s) { s->DragDrop(nullptr, 5, 5); }, {"DragDrop", "OnDragDrop"}},
     {"EndDrag", nullptr, [](TqvGridSite* s) { s->DoEndDrag(nullptr, 5, 5); }, {"EndDrag", "OnEndDrag"}},
-    {"StartDrag", [](TqvGridSite* s) { MovePointerOverSite(s, {100, 60}); },
+    {"StartDrag", [](TqvGridSite* s) { MoveTo(s, {100, 60}); },
      [](TqvGridSite* s) {
        TAliveToken alive = s->AliveToken();
        s->BeginDrag(true);
@@ -361,7 +353,7 @@ TEST_P(GridSiteRouting, AViewFreedByTheFirstCallStopsTheEvent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GridSite, GridSiteRouting, ::testing::ValuesIn(kRoutingCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridSite, TheSiteAsksTheControllerForItsAnswers) {
   FView->WheelKind = mwskHorizontal;
@@ -425,7 +417,7 @@ TEST_P(GridSiteScrollBarClick, FocusesTheSiteOnlyWhileTheGridIsNotFocused) {
 const TScrollBarClickCase kScrollBarClickCases[] = {{"OtherControlFocused", false, true},
                                                      {"GridFocused", true, false}};
 INSTANTIATE_TEST_SUITE_P(GridSite, GridSiteScrollBarClick, ::testing::ValuesIn(kScrollBarClickCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridSite, UpdatingScrollBarsWaitsForTheCalculation) {
   Integer asked = 0;
@@ -498,7 +490,7 @@ const TResizeCase kResizeCases[] = {
     {"BlockedOutsideAnUpdateWait", true, false, 3, {}},
 };
 INSTANTIATE_TEST_SUITE_P(GridSite, GridSiteResize, ::testing::ValuesIn(kResizeCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // The layout that a new client size runs fires the grid's event, whose handler may free the
 // view: the site's own handling of its new size stops there.
@@ -570,7 +562,7 @@ TEST_P(GridSitePaint, PaintsOnlyWhenLaidOutAndInSight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GridSite, GridSitePaint, ::testing::ValuesIn(kPaintCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Hit tests, cursors and internal drags
@@ -625,14 +617,13 @@ const TDesignHitCase kDesignHitCases[] = {{"DragOffered", {20, 20}, MK_LBUTTON, 
                                           {"NothingOffered", {100, 20}, MK_LBUTTON, 0},
                                           {"NoLeftButton", {20, 20}, 0, 0}};
 INSTANTIATE_TEST_SUITE_P(GridSite, GridSiteDesignHit, ::testing::ValuesIn(kDesignHitCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridSite, AHitTestOfferingADragStartsAnInternalDragAndDrop) {
   TqvGridSite* site = Site();
   MoveTo(site, {20, 20});
   FRecorder.Log.clear();
-  Headless::MouseDown(0);
-  Pump();
+  Down();
   ASSERT_EQ(site->GetDragAndDropState(), ddsPressed);
   auto* object = As<TSiteDragObject>(site->GetDragAndDropObject());
   ASSERT_NE(object, nullptr);
@@ -711,7 +702,7 @@ const THintRepeatCase kHintRepeatCases[] = {{"SameTextSameCell", "Text", {40, 30
                                             {"OtherText", "Other", {40, 30, 90, 46}, 2},
                                             {"OtherCell", "Text", {40, 50, 90, 66}, 2}};
 INSTANTIATE_TEST_SUITE_P(GridSite, GridSiteHintRepeat, ::testing::ValuesIn(kHintRepeatCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridSiteHint, LeavingTheHintBoundsHidesTheHint) {
   TqvCustomGridController* controller = FView->GetController();
@@ -751,7 +742,7 @@ const THintClipCase kHintClipCases[] = {{"NearTheCorner", {-20, -10}},
                                         {"PastTheBottomEdge", {-300, 200}},
                                         {"PastBoth", {500, 500}}};
 INSTANTIATE_TEST_SUITE_P(GridSite, GridSiteHintClip, ::testing::ValuesIn(kHintClipCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridSiteHint, AFreedControllerTakesItsHintWithIt) {
   TqvCustomGridController* controller = FView->GetController();

@@ -4,6 +4,7 @@
 // cache, the view info and the stored-layout answers.
 #include "platform/forms/StdCtrls.h"
 #include "qvGridTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -367,7 +368,7 @@ TEST_P(GridViewVisibility, FollowsLevelAndMaster) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GridView, GridViewVisibility, ::testing::ValuesIn(kVisibilityCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridView, ADetailIsDestroyingWhileItsMasterIs) {
   TTestGridView* first = AddTab();
@@ -662,8 +663,7 @@ TEST_P(GridViewCache, ResetValuesReachesTheMastersRowUnlessKept) {
   EXPECT_EQ(log, keepMaster ? TViewLog({"detail 1 keep"}) : TViewLog({"detail 1", "master 2"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(GridView, GridViewCache, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "KeepMaster" : "ResetMaster"; });
+INSTANTIATE_TEST_SUITE_P(GridView, GridViewCache, ::testing::Bool(), TFlagCaseNames("KeepMaster", "ResetMaster"));
 
 // ---------------------------------------------------------------------------------------------
 // Stored layout

@@ -3,11 +3,12 @@
 #include "editors/qvCheckBox.h"
 #include "editors/qvEditDataRegisteredRepositoryItems.h"
 #include "editors/qvTextEdit.h"
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
-class GridDataController : public TGridTableTest {};
+class GridDataController : public TGridCustomTableTest {};
 
 // -- Display text per editor kind
 
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GridDataControllerDisplayText,
                                            TDisplayTextCase{"TextEditorWithHandler", false, true},
                                            TDisplayTextCase{"CheckBox", true, false},
                                            TDisplayTextCase{"CheckBoxWithHandler", true, true}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridDataController, AnswersAboutItemsComeFromTheView) {
   TTestTableView* view = AddTableView(3, 0);
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, GridRecordChangeCover,
                                            TCoverCase{"Repaint", "repaint", false, false},
                                            TCoverCase{"AnotherRecord", "record", false, false},
                                            TCoverCase{"LayoutOfAnotherView", "layout", true, false}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridDataController, RecordChangesMergeOnlyForTheSameRecordAndItem) {
   TTestTableView* view = AddTableView(2, 3);

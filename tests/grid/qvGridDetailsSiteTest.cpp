@@ -5,6 +5,7 @@
 #include "grid/qvGridLevel.h"
 #include "lookandfeel/qvLookAndFeels.h"
 #include "qvGridTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST_P(DetailsSiteTabBorders, FollowTheActiveTab) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DetailsSite, DetailsSiteTabBorders, ::testing::ValuesIn(kTabBordersCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(DetailsSite, TheTabsFollowTheVisibleLevels) {
   std::vector<TTestGridView*> views = RootTabs(dtpTop, {"One", "Two", "Three"});
@@ -242,7 +243,7 @@ TEST_P(DetailsSiteHotTrack, FollowsThePainter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DetailsSite, DetailsSiteHotTrack, ::testing::ValuesIn(kTabHotTrackCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Hit tests
@@ -301,7 +302,7 @@ TEST_P(DetailsSiteNothingHit, AnswersTheNoneHitTest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DetailsSite, DetailsSiteNothingHit, ::testing::ValuesIn(kAreaNothingHitCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Measuring an area for its active view
@@ -413,7 +414,7 @@ TEST_P(DetailsSiteMeasure, Height) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DetailsSite, DetailsSiteMeasure, ::testing::ValuesIn(kAreaMeasureCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(DetailsSiteMeasure, TheWidthStaysWithinItsLimits) {
   TOwned<TMeasuredSite> site = MakeSite();
@@ -519,7 +520,7 @@ TEST_P(DetailsSitePaint, FrameTabsAndClient) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DetailsSite, DetailsSitePaint, ::testing::ValuesIn(kAreaPaintCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(DetailsSite, AFrameWidthOfZeroDrawsNoFrame) {
   FGrid->GetRootLevelOptions()->SetDetailFrameColor(clRed);

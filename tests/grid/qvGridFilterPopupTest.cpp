@@ -6,6 +6,7 @@
 #include "editors/qvListBox.h"
 #include "grid/qvGridFilterPopup.h"
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TDropDownSizeCase{"LimitEqualToTheLines", 28, 30, 30},
                       TDropDownSizeCase{"LimitAboveTheLines", 28, 40, 30},
                       TDropDownSizeCase{"FewerLinesThanTheLimit", 3, 15, 5}),
-    [](const ::testing::TestParamInfo<TDropDownSizeCase>& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(GridFilterPopup, ShortValuesInAWideColumnMakeTheListAsWideAsTheHeaderCell) {
   SetColumnValues({"a", "b"});
@@ -234,9 +235,7 @@ TEST_P(GridFilterPopupBlanks, TestsForNullWithTheBlankText) {
 INSTANTIATE_TEST_SUITE_P(Kinds, GridFilterPopupBlanks,
                          ::testing::Values(TBlankChoiceCase{"Blanks", "(Blanks)", okEqual, 2},
                                            TBlankChoiceCase{"NonBlanks", "(NonBlanks)", okNotEqual, 2}),
-                         [](const ::testing::TestParamInfo<TBlankChoiceCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         TCaseNameFromDescription());
 
 TEST_F(GridFilterPopup, AUserEntryLeavesTheFilteringToTheApplication) {
   SetColumnValues({"a", "b"});

@@ -7,6 +7,7 @@
 #include "qvGridTableViewTestSupport.h"
 #include "support/CaseNames.h"
 #include "support/KeyInput.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ class GridFilteredFocus : public TGridTest, public ::testing::WithParamInterface
     Pump();
     return view;
   }
+  // The site point in the middle of ARow's first cell.
   static TPoint RecordPoint(TqvCustomGridTableView* AView, Integer ARow) {
     AView->GetViewInfo()->Recalculate();
     TqvCustomGridRecordViewInfo* record = AView->GetViewInfo()->GetRecordsViewInfo()->GetRecordViewInfo(ARow);
@@ -57,12 +59,7 @@ class GridFilteredFocus : public TGridTest, public ::testing::WithParamInterface
     if (!record) return {};
     TqvGridTableDataCellViewInfo* cell = record->GetCellViewInfoByItem(AView->GetItem(0));
     const TRect r = cell ? cell->GetBounds() : record->GetBounds();
-    return AView->GetSite()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
-  }
-  static void ClickRow(TqvCustomGridTableView* AView, Integer ARow) {
-    const TPoint p = RecordPoint(AView, ARow);
-    Headless::Click(p.X, p.Y);
-    Pump();
+    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
   }
   // The filter set up before the record is hidden: none, or one that does not hide it yet.
   static void PrepareFilter(TqvCustomGridTableView* AView, THidingFilter AFilter) {
@@ -103,7 +100,7 @@ TEST_P(GridFilteredFocus, ClicksKeysAndTheEditorWorkAfterTheFocusedRecordIsHidde
   TqvCustomGridTableController* controller = view->GetController();
   PrepareFilter(view, c.Filter);
   Pump();
-  ClickRow(view, kHiddenRecord);
+  Click(view->GetSite(), RecordPoint(view, kHiddenRecord));
   Press(VK_ESCAPE);
   ASSERT_EQ(data->GetFocusedRecordIndex(), kHiddenRecord);
   ASSERT_EQ(FForm->GetActiveControl(), view->GetSite());
@@ -113,7 +110,7 @@ TEST_P(GridFilteredFocus, ClicksKeysAndTheEditorWorkAfterTheFocusedRecordIsHidde
   EXPECT_EQ(controller->GetFocusedRowIndex(), -1) << "no row stays focused";
   EXPECT_TRUE(view->GetSite()->Focused()) << "the view has the keyboard focus again";
 
-  ClickRow(view, 1);
+  Click(view->GetSite(), RecordPoint(view, 1));
   EXPECT_EQ(controller->GetFocusedRowIndex(), 1) << "a click focuses its record";
   EXPECT_EQ(data->GetFocusedRecordIndex(), 1);
   EXPECT_TRUE(view->GetSite()->IsFocused());
@@ -121,7 +118,7 @@ TEST_P(GridFilteredFocus, ClicksKeysAndTheEditorWorkAfterTheFocusedRecordIsHidde
   Press(VK_DOWN);
   EXPECT_EQ(controller->GetFocusedRowIndex(), 2) << "a key moves the focus";
   EXPECT_EQ(data->GetFocusedRecordIndex(), kHiddenRecord + 1) << "past the hidden record";
-  ClickRow(view, 2);
+  Click(view->GetSite(), RecordPoint(view, 2));
   EXPECT_TRUE(controller->IsEditing()) << "a click on the focused record opens its editor";
   Press(VK_ESCAPE);
   EXPECT_FALSE(controller->IsEditing());

@@ -6,6 +6,7 @@
 #include "grid/qvGridLevel.h"
 #include "platform/rtl/Classes.h"
 #include "qvGridTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST_P(GridLevelRefusedChild, LeavesTreeAndFocusAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GridLevel, GridLevelRefusedChild, ::testing::ValuesIn(kRefusedChildCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridLevel, AddingALevelMovesItFromItsOldParent) {
   TLevelTestView* first = AddMasterTab("first");
@@ -230,7 +231,7 @@ TEST_P(GridLevelVisibleItems, FollowTheChildrenAndTheirVisibility) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GridLevel, GridLevelVisibleItems, ::testing::ValuesIn(kVisibleItemsCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Data relations
@@ -380,7 +381,7 @@ TEST_P(GridLevelTabVisibility, RetargetsTabAndFocus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GridLevel, GridLevelTabVisibility, ::testing::ValuesIn(kTabVisibilityCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridLevel, OnlyATopLevelBecomesActive) {
   TLevelTestView* master = AddMasterTab("master");
@@ -543,7 +544,7 @@ TEST_P(GridLevelCloneChoice, DecidesWhatIsCloned) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GridLevel, GridLevelCloneChoice, ::testing::ValuesIn(kCloneChoiceCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Options, heights and the changes the setters ask for
@@ -577,7 +578,7 @@ TEST_P(GridLevelMaxDetailHeight, LimitsDetailHeights) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GridLevel, GridLevelMaxDetailHeight, ::testing::ValuesIn(kMaxDetailHeightCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 struct TSetterCase {
   const char* Name;
@@ -615,7 +616,7 @@ TEST_P(GridLevelSetters, QueueTheirChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GridLevel, GridLevelSetters, ::testing::ValuesIn(kSetterCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridLevel, ANegativeFrameWidthIsStoredAsZero) {
   TqvGridLevel* level = FGrid->GetRootLevel()->Add();

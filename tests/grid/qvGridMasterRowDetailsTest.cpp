@@ -5,6 +5,7 @@
 
 #include "grid/qvGridMasterRows.h"
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TRowGeometryCase{"ExpandedTwoLevelsTopTabs", {2, dtpTop, glBoth}, true},
                       TRowGeometryCase{"ExpandedTwoLevelsLeftTabs", {2, dtpLeft, glHorizontal}, true},
                       TRowGeometryCase{"ExpandedOneLevelTopTab", {1, dtpTop, glBoth}, true}),
-    [](const ::testing::TestParamInfo<TRowGeometryCase>& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(GridMasterRowDetails, TheHeaderMakesRoomForTheButtonColumn) {
   TqvGridTableView* view = AddMasterView({});
@@ -241,9 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridMasterRowDetailLimits,
                                            TDetailLimitCase{"ManyRecordsCutByTheRowsArea", 0, 60, false},
                                            TDetailLimitCase{"ManyRecordsCutByTheLevel", 80, 60, false},
                                            TDetailLimitCase{"FewRecordsUnderTheLevelLimit", 250, 2, true}),
-                         [](const ::testing::TestParamInfo<TDetailLimitCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         TCaseNameFromDescription());
 
 TEST_F(GridMasterRowDetails, TheDetailsMeasuresComeFromTheRowsCacheEntryUntilItIsReset) {
   TqvGridTableView* view = AddMasterView({});
@@ -323,9 +322,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridMasterRowCounting,
                                            TCountingCase{"CutDetailsFirstInAPageCount", 60, true, 0, false},
                                            TCountingCase{"CutDetailsInTheShownLayout", 60, false, 1, false},
                                            TCountingCase{"WholeDetailsInAPageCount", 2, true, 1, false}),
-                         [](const ::testing::TestParamInfo<TCountingCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Hit tests, tabs and drag opening
@@ -399,9 +396,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridMasterRowDragOpen,
                          ::testing::Values(TDragOpenCase{"SameTabSameRow", 1, 0, true},
                                            TDragOpenCase{"OtherTabSameRow", 0, 0, false},
                                            TDragOpenCase{"SameTabOtherRow", 1, 1, false}),
-                         [](const ::testing::TestParamInfo<TDragOpenCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         TCaseNameFromDescription());
 
 TEST_F(GridMasterRowDetails, ADragOverARowsTabOpensThatLevelForTheRow) {
   TqvGridTableView* view = AddMasterView({2, dtpTop, glBoth});
@@ -470,9 +465,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridMasterRowLastDetail,
                                            TLastDetailCase{"CutDetailAlways", true, true, true, true},
                                            TLastDetailCase{"WholeDetailOfTheLastRow", false, true, false, false},
                                            TLastDetailCase{"LastRowNotShown", true, false, false, false}),
-                         [](const ::testing::TestParamInfo<TLastDetailCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         TCaseNameFromDescription());
 
 TEST_F(GridMasterRowDetails, APlainViewNeverHasAPartlyVisibleLastDetail) {
   TqvGridTableView* view = AddGridTableView(1, 3);
@@ -536,9 +529,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridMasterRowPaint,
                                            TMasterRowPaintCase{"BothLinesTopTabs", glBoth, dtpTop},
                                            TMasterRowPaintCase{"NoLinesLeftTabs", glNone, dtpLeft},
                                            TMasterRowPaintCase{"HorizontalLines", glHorizontal, dtpNone}),
-                         [](const ::testing::TestParamInfo<TMasterRowPaintCase>& AInfo) {
-                           return std::string(AInfo.param.Name);
-                         });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Keys into and out of the details, collapsing, freeing

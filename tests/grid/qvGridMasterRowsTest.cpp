@@ -2,6 +2,7 @@
 // buttons, footers of collapsed groups, the separators and borders that join the indents, and
 // expanding a master row with its details.
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -73,12 +74,15 @@ struct TGroupHeightCase {
   TqvGridLines GridLines;
   Integer FontSize;
   Integer GroupRowHeight;
+  Integer Expected;
 };
 
 class GridGroupRowHeights : public GridGroupRows, public ::testing::WithParamInterface<TGroupHeightCase> {};
 
-// With cell auto height and no GroupRowHeight: the text line or the expand button, whichever is
-// higher, + 4, + 1 for a horizontal grid line. An assigned height holds as it is.
+// With cell auto height and no GroupRowHeight a group row is as high as "Qq" in its font or the
+// expand button, whichever is higher, + 4, + 1 for horizontal grid lines; an assigned height
+// holds as it is. On the headless screen "Qq" is 10 pixels high at 6 points and 38 at 24; the
+// ultra-flat expand button is 11 pixels.
 TEST_P(GridGroupRowHeights, FollowTheTextOrTheButtonOrTheAssignedHeight) {
   const TGroupHeightCase& c = GetParam();
   TqvGridTableView* view = AddGroupedView();
@@ -91,22 +95,17 @@ TEST_P(GridGroupRowHeights, FollowTheTextOrTheButtonOrTheAssignedHeight) {
   Relayout(view);
   TqvGridGroupRowViewInfo* row = GroupRow(view, 0);
   ASSERT_NE(row, nullptr);
-  TqvGridTableViewInfo* viewInfo = view->GetViewInfo();
-  const Integer line = c.GridLines == glBoth || c.GridLines == glHorizontal ? 1 : 0;
-  const Integer text = viewInfo->GetTextLineHeight(group->GetFont());
-  const Integer button = viewInfo->GetLookAndFeelPainter()->GetExpandButtonExtent();
-  const Integer expected = c.GroupRowHeight != 0 ? c.GroupRowHeight : std::max(text, button) + 4 + line;
-  EXPECT_EQ(row->GetContentHeight(), expected);
+  EXPECT_EQ(row->GetContentHeight(), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridGroupRowHeights,
-    ::testing::Values(TGroupHeightCase{"SmallTextBothLines", glBoth, 6, 0},
-                      TGroupHeightCase{"SmallTextNoLines", glNone, 6, 0},
-                      TGroupHeightCase{"LargeTextHorizontalLines", glHorizontal, 24, 0},
-                      TGroupHeightCase{"LargeTextVerticalLines", glVertical, 24, 0},
-                      TGroupHeightCase{"Assigned", glBoth, 24, 40}),
-    [](const ::testing::TestParamInfo<TGroupHeightCase>& AInfo) { return std::string(AInfo.param.Name); });
+    ::testing::Values(TGroupHeightCase{"SmallTextBothLines", glBoth, 6, 0, 11 + 4 + 1},
+                      TGroupHeightCase{"SmallTextNoLines", glNone, 6, 0, 11 + 4},
+                      TGroupHeightCase{"LargeTextHorizontalLines", glHorizontal, 24, 0, 38 + 4 + 1},
+                      TGroupHeightCase{"LargeTextVerticalLines", glVertical, 24, 0, 38 + 4},
+                      TGroupHeightCase{"Assigned", glBoth, 24, 40, 40}),
+    TCaseNameFromDescription());
 
 TEST_F(GridGroupRows, ACollapsedGroupCarriesItsOwnFooterOnlyWhenFootersAlwaysShow) {
   TqvGridTableView* view = AddGroupedView();

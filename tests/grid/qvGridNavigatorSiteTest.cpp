@@ -2,6 +2,8 @@
 // test, the mouse through the view's controller, delete with its confirmation, and painting.
 #include "grid/qvNavigator.h"
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -38,13 +40,6 @@ class GridNavigatorSite : public TGridTableViewTest {
     if (row->IsDirty()) row->Update();
     const TRect r = row->GetButton(AIndex)->Bounds;
     return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
-  }
-  static void Press(TqvGridTableView* AView, TPoint ADown, TPoint AUp) {
-    TqvCustomGridController* controller = AView->GetController();
-    controller->MouseMove(0, ADown.X, ADown.Y);
-    controller->MouseDown(mbLeft, 0, ADown.X, ADown.Y);
-    controller->MouseMove(0, AUp.X, AUp.Y);
-    controller->MouseUp(mbLeft, 0, AUp.X, AUp.Y);
   }
   static Integer Focused(TqvGridTableView* AView) { return AView->GetController()->GetFocusedRowIndex(); }
 };
@@ -109,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Points, GridNavigatorSiteHits,
                          ::testing::Values(TSiteHitCase{"NavigatorCell", true, true, true},
                                            TSiteHitCase{"RecordsWithTheNavigator", true, false, false},
                                            TSiteHitCase{"ScrollBarRowWithoutNavigator", false, true, false}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 struct TSiteClickCase {
   const char* Name;
@@ -124,7 +119,7 @@ TEST_P(GridNavigatorSiteClicks, ActOnlyWhenReleasedOverTheButton) {
   const TSiteClickCase& c = GetParam();
   TqvGridTableView* view = NavigatedView();
   const TPoint down = ButtonCentre(view, c.Button);
-  Press(view, down, c.ReleasedOnTheButton ? down : TPoint{20, 20});
+  Drag(view->GetSite(), down, c.ReleasedOnTheButton ? down : TPoint{20, 20});
   EXPECT_EQ(c.Focused, Focused(view));
   EXPECT_EQ(nullptr, Layout(view)->GetNavigatorViewInfo()->GetPressedButton());
   // The press did not stay behind: no repeat runs afterwards.
@@ -136,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, GridNavigatorSiteClicks,
                          ::testing::Values(TSiteClickCase{"Next", nbNext, true, 1},
                                            TSiteClickCase{"Last", nbLast, true, 29},
                                            TSiteClickCase{"NextReleasedOnTheRecords", nbNext, false, 0}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridNavigatorSite, TheButtonsFollowTheFocusedRecord) {
   TqvGridTableView* view = NavigatedView();
@@ -163,8 +158,7 @@ TEST_P(GridNavigatorSiteDelete, GoesThroughTheConfirmation) {
   TqvGridTableView* view = NavigatedView();
   view->GetOptionsData()->DeletingConfirmation = c.Confirmation;
   AnswerMessageBoxes(c.Answer);
-  const TPoint button = ButtonCentre(view, nbDelete);
-  Press(view, button, button);
+  Click(view->GetSite(), ButtonCentre(view, nbDelete));
   EXPECT_EQ(c.Records, view->GetDataController()->GetRecordCount());
   EXPECT_EQ(c.Boxes, Boxes);
 }
@@ -173,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, GridNavigatorSiteDelete,
                          ::testing::Values(TSiteDeleteCase{"Confirmed", true, IDOK, 29, 1},
                                            TSiteDeleteCase{"Cancelled", true, IDCANCEL, 30, 1},
                                            TSiteDeleteCase{"WithoutConfirmation", false, IDCANCEL, 29, 0}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridNavigatorSite, IsPaintedInTheScrollBarRow) {
   TqvGridTableView* view = NavigatedView();

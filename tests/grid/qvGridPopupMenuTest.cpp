@@ -7,6 +7,7 @@
 #include "grid/qvGridPopupMenu.h"
 #include "qvGridTableViewTestSupport.h"
 #include "support/CaseNames.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -262,9 +263,7 @@ TEST_F(GridPopupMenu, ARightClickOnADataCellOpensTheCellEntry) {
   Menu->RegisterPopupMenu(OwnMenu, gvhtBit(gvhtCell), View);
   Relayout(View);
   const TRect row = View->GetViewInfo()->GetRowsViewInfo()->GetRecordViewInfo(0)->GetBounds();
-  const TPoint cell = View->GetSite()->ClientToScreen(Point(row.Left + 40, row.Top + 5));
-  Headless::Click(cell.X, cell.Y, 1);
-  Pump();
+  Click(View->GetSite(), Point(row.Left + 40, row.Top + 5), mbRight);
   EXPECT_EQ(Log, (std::vector<std::string>{"own menu"}));
   EXPECT_EQ(int(Menu->GetHitType()), int(gvhtCell));
 }

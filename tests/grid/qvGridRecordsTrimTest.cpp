@@ -1,17 +1,18 @@
 // Records far from the shown rows are freed: how many stay made while scrolling a large view,
 // which records are kept, a freed record made again alike, layouts of freed records skipped, and
 // a trim asked while records paint or are hit-tested.
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
 constexpr Integer TrimShownRows = 5;
 
-class GridRecordsTrim : public TGridTableTest {
+class GridRecordsTrim : public TGridCustomTableTest {
  protected:
   void TearDown() override {
     TTestRecordViewInfo::OnPaint = nullptr;
-    TGridTableTest::TearDown();
+    TGridCustomTableTest::TearDown();
   }
   // ARecordCount records, five shown.
   TTestTableView* ShortView(Integer ARecordCount) {
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](TTestTableView* AView, Integer AStep) {
                       AView->GetController()->SetScrollBarPos((AStep * 997) % 200000);
                     }}),
-    [](const ::testing::TestParamInfo<TTrimScrollCase>& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(GridRecordsTrim, TheFocusedAndTheNewItemRecordStayWhileOthersGo) {
   TTestTableView* view = ShortView(10000);

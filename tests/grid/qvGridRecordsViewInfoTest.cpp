@@ -1,15 +1,15 @@
 // The records layout: scrolling by reusing the layouts that stay, a full layout when scrolling
 // by a page, and layouts whose records a refresh freed (inside a paint, inside an event) are
 // skipped.
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
 
 namespace {
 
-class GridRecordsViewInfo : public TGridTableTest {
+class GridRecordsViewInfo : public TGridCustomTableTest {
  protected:
   void TearDown() override {
     TTestRecordViewInfo::OnPaint = nullptr;
-    TGridTableTest::TearDown();
+    TGridCustomTableTest::TearDown();
   }
   // 100 records, five shown.
   TTestTableView* PagedView() {

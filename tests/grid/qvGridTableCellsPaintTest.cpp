@@ -1,15 +1,16 @@
 // Data cells painted on the site: every editor kind fills its cell and draws its value, the
 // focus rectangle goes around the focused cell or, with an inverted selection, the record, and
 // the expand button of an expandable record shows.
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
-class GridTableCellsPaint : public TGridTableTest {
+class GridTableCellsPaint : public TGridCustomTableTest {
  protected:
   void TearDown() override {
     TTestTablePainter::FocusRects.clear();
-    TGridTableTest::TearDown();
+    TGridCustomTableTest::TearDown();
   }
   // Two items of width 90 over ten records, content painted white.
   TTestTableView* PaintedView() {
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GridTableCellsPaintKinds,
                                            EditorPaintCase{"ProgressBar", "TqvProgressBarProperties"},
                                            EditorPaintCase{"Label", "TqvLabelProperties"},
                                            EditorPaintCase{"Image", "TqvImageProperties", false}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 // Where the focus rectangle goes.
 struct FocusRectCase {
@@ -107,7 +108,7 @@ TEST_P(GridTableCellsFocusRect, AroundTheCellOrTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Selection, GridTableCellsFocusRect,
                          ::testing::Values(FocusRectCase{"Cell", false, false}, FocusRectCase{"Record", true, true}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridTableCellsPaint, AnExpandableRecordShowsItsExpandButton) {
   TTestTableView* view = PaintedView();

@@ -5,13 +5,14 @@
 #include "editors/qvButtonEdit.h"
 #include "editors/qvCheckBox.h"
 #include "editors/qvTextEdit.h"
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
 TPoint Centre(const TRect& R) { return Point((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
 
-class GridTableCells : public TGridTableTest {
+class GridTableCells : public TGridCustomTableTest {
  protected:
   // Two string items of width 80 and ten records, laid out with data cells.
   TTestTableView* CellView(Integer AItemCount = 2) {
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GridTableCellEditors,
                                                           "TqvCustomTextEditViewInfo", true},
                                            EditorKindCase{"CheckBox", "TqvCheckBoxProperties",
                                                           "TqvCustomCheckBoxViewInfo", false}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridTableCells, OneEditorViewDataServesAnItemDuringALayout) {
   TTestTableView* view = CellView();
@@ -196,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Order, GridTableCellCustomDraw,
                                            CustomDrawCase{"ViewOnly", false, false, true, "view;"},
                                            CustomDrawCase{"ItemThenView", true, false, true, "item;view;"},
                                            CustomDrawCase{"ItemFinishes", true, true, true, "item;"}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridTableCells, MovingOverAnEditorButtonRepaintsOnlyWhenTheHotPartChanges) {
   TTestTableView* view = CellView();
@@ -363,6 +364,6 @@ INSTANTIATE_TEST_SUITE_P(Lines, GridTableCellAutoHeight,
                          ::testing::Values(AutoHeightCase{"Fixed", false, 0, 0, 0},
                                            AutoHeightCase{"Wrapped", true, 0, 3, 8},
                                            AutoHeightCase{"CutAtTwoLines", true, 2, 2, 2}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The table controller's input: the keys of table-like views, multi-selection by keys and by the
 // mouse, incremental search, deleting with confirmation, pull focusing and the standard drag.
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
 #include "support/CaseNames.h"
+#include "support/KeyInput.h"
+#include "support/MouseInput.h"
 
 namespace {
 
-class GridTableInput : public TGridTableTest {
+class GridTableInput : public TGridCustomTableTest {
  public:
   // 20 records in a view showing five of them, its site focused, row 0 focused.
   TTestTableView* FocusedView(Integer AItemCount = 2, Integer ARecordCount = 20) {
@@ -24,29 +26,13 @@ class GridTableInput : public TGridTableTest {
     return rows;
   }
   static Integer Focused(TTestTableView* AView) { return AView->Controller()->GetFocusedRowIndex(); }
-  // The screen point in the middle of ARow's record (laid out from the top record).
+  // The site point in the middle of ARow's record (laid out from the top record).
   static TPoint RowPoint(TTestTableView* AView, Integer ARow) {
     const Integer top = (ARow - AView->Controller()->GetTopRecordIndex()) * TTestTableViewInfo::RowHeight;
-    return AView->GetSite()->ClientToScreen(TPoint{30, top + TTestTableViewInfo::RowHeight / 2});
+    return {30, top + TTestTableViewInfo::RowHeight / 2};
   }
-  // A click on ARow with the shift keys held.
-  static void ClickRow(TTestTableView* AView, Integer ARow, unsigned AShift = ksNone) {
-    HoldShiftKeys(AShift, true);
-    const TPoint p = RowPoint(AView, ARow);
-    Headless::Click(p.X, p.Y);
-    Pump();
-    HoldShiftKeys(AShift, false);
-  }
-  static void HoldShiftKeys(unsigned AShift, bool ADown) {
-    for (auto [flag, key] : {std::pair{ksShift, VK_SHIFT}, std::pair{ksCtrl, VK_CONTROL}, std::pair{ksAlt, VK_MENU}})
-      if (AShift & flag) {
-        if (ADown)
-          Headless::KeyDown(static_cast<BYTE>(key));
-        else
-          Headless::KeyUp(static_cast<BYTE>(key));
-      }
-    Pump();
-  }
+  // The site point below the last record shown.
+  static TPoint BelowTheRecords(TTestTableView* AView) { return {30, AView->GetSite()->GetHeight() + 20}; }
 
 };
 
@@ -312,16 +298,13 @@ TEST_P(GridTableSelectByMouse, ChangesAtMouseDownOrWhenPostponedAtMouseUp) {
   view->Controller()->FocusRecord(1, true);
   data->ClearSelection();
   for (Integer row : c.SelectedBefore) data->ChangeRowSelection(row, true);
-  HoldShiftKeys(c.Shift, true);
-  const TPoint p = RowPoint(view, c.Row);
-  Headless::MoveMouse(p.X, p.Y);
-  Headless::MouseDown();
-  Pump();
-  EXPECT_EQ(c.Row, Focused(view));
-  EXPECT_EQ(c.AfterDown, Selection(view));
-  Headless::MouseUp();
-  Pump();
-  HoldShiftKeys(c.Shift, false);
+  {
+    THeldKeys held(c.Shift);
+    Down(view->GetSite(), RowPoint(view, c.Row));
+    EXPECT_EQ(c.Row, Focused(view));
+    EXPECT_EQ(c.AfterDown, Selection(view));
+    Up();
+  }
   EXPECT_EQ(c.AfterUp, Selection(view));
   EXPECT_FALSE(view->Controller()->GetMultiSelector()->IsSelectionPostponed());
 }
@@ -341,16 +324,13 @@ TEST_F(GridTableInput, CtrlClickDraggedAwayKeepsTheSelection) {
   view->GetOptionsSelection()->SetMultiSelect(true);
   TqvCustomDataController* data = view->GetDataController();
   data->SelectRows(1, 2);
-  HoldShiftKeys(ksCtrl, true);
-  const TPoint from = RowPoint(view, 2), to = RowPoint(view, 4);
-  Headless::MoveMouse(from.X, from.Y);
-  Headless::MouseDown();
-  Pump();
-  EXPECT_TRUE(view->Controller()->GetMultiSelector()->IsSelectionPostponed());
-  Headless::MoveMouse(to.X, to.Y);
-  Headless::MouseUp();
-  Pump();
-  HoldShiftKeys(ksCtrl, false);
+  {
+    THeldKeys held(ksCtrl);
+    Down(view->GetSite(), RowPoint(view, 2));
+    EXPECT_TRUE(view->Controller()->GetMultiSelector()->IsSelectionPostponed());
+    MoveTo(view->GetSite(), RowPoint(view, 4));
+    Up();
+  }
   EXPECT_EQ((std::vector<Integer>{1, 2}), Selection(view));
 }
 
@@ -358,16 +338,14 @@ TEST_F(GridTableInput, ADoubleClickOnASelectedRecordSelectsItAtOnce) {
   TTestTableView* view = FocusedView(1, 5);
   view->GetOptionsSelection()->SetMultiSelect(true);
   view->GetDataController()->SelectRows(1, 3);
-  const TPoint p = RowPoint(view, 2);
-  Headless::DoubleClick(p.X, p.Y);
-  Pump();
+  DoubleClick(view->GetSite(), RowPoint(view, 2));
   EXPECT_EQ(std::vector<Integer>{2}, Selection(view));
 }
 
 TEST_F(GridTableInput, LeavingTheViewUnselectsTheOnlySelectedFocusedRecord) {
   TTestTableView* view = FocusedView(1, 5);
   view->GetOptionsSelection()->SetMultiSelect(true);
-  ClickRow(view, 2);
+  Click(view->GetSite(), RowPoint(view, 2));
   ASSERT_EQ(std::vector<Integer>{2}, Selection(view));
   TTestTableView* other = AddTableView(1, 1);
   other->SetFocused(true);
@@ -528,19 +506,12 @@ TEST_F(GridTableInput, PullingFocusesTheRecordsUnderTheMouseAndWalksBeyondThem) 
   TTestTableView* view = FocusedView(1, 20);
   TTestTableController* controller = view->Controller();
   view->GetOptionsBehavior()->PullFocusing = true;
-  const TPoint p = RowPoint(view, 1);
-  Headless::MoveMouse(p.X, p.Y);
-  Headless::MouseDown();
-  Pump();
+  Down(view->GetSite(), RowPoint(view, 1));
   ASSERT_TRUE(controller->GetDragScroller()->IsPulling());
-  const TPoint q = RowPoint(view, 3);
-  Headless::MoveMouse(q.X, q.Y);
-  Pump();
+  MoveTo(view->GetSite(), RowPoint(view, 3));
   EXPECT_EQ(3, Focused(view));
   // Below the records the focus walks one record every 10 ms.
-  const TPoint below = view->GetSite()->ClientToScreen(TPoint{30, view->GetSite()->GetHeight() + 20});
-  Headless::MoveMouse(below.X, below.Y);
-  Pump();
+  MoveTo(view->GetSite(), BelowTheRecords(view));
   EXPECT_TRUE(controller->GetDragScroller()->IsSelectionScrolling());
   for (int tick = 0; tick < 3; ++tick) {
     Headless::AdvanceClock(10);
@@ -548,24 +519,15 @@ TEST_F(GridTableInput, PullingFocusesTheRecordsUnderTheMouseAndWalksBeyondThem) 
   }
   EXPECT_EQ(6, Focused(view));
   // Back over a record the walk stops.
-  Headless::MoveMouse(q.X, q.Y);
-  Pump();
+  MoveTo(view->GetSite(), RowPoint(view, 3));
   EXPECT_FALSE(controller->GetDragScroller()->IsSelectionScrolling());
-  Headless::MouseUp();
-  Pump();
+  Up();
   EXPECT_FALSE(controller->GetDragScroller()->IsPulling());
 }
 
 TEST_F(GridTableInput, WithoutPullFocusingMovingThePressedMouseFocusesNothing) {
   TTestTableView* view = FocusedView(1, 20);
-  const TPoint p = RowPoint(view, 1), q = RowPoint(view, 3);
-  Headless::MoveMouse(p.X, p.Y);
-  Headless::MouseDown();
-  Pump();
-  Headless::MoveMouse(q.X, q.Y);
-  Pump();
-  Headless::MouseUp();
-  Pump();
+  Drag(view->GetSite(), RowPoint(view, 1), RowPoint(view, 3));
   EXPECT_EQ(1, Focused(view));
   EXPECT_FALSE(view->Controller()->GetDragScroller()->IsPulling());
 }
@@ -749,11 +711,7 @@ INSTANTIATE_TEST_SUITE_P(
                        V->GetOptionsSelection()->SetMultiSelect(true);
                        GridTableFreedView::FreeOnFocusChange(V);
                      },
-                     [](GridTableInput*, TTestTableView* V) {
-                       const TPoint p = GridTableInput::RowPoint(V, 2);
-                       Headless::Click(p.X, p.Y);
-                       Pump();
-                     }},
+                     [](GridTableInput*, TTestTableView* V) { Click(V->GetSite(), GridTableInput::RowPoint(V, 2)); }},
         TFreeingCase{"the delete confirmation",
                      [](GridTableInput* T, TTestTableView* V) {
                        SetMessageBoxHandler([V](HWND, const String&, const String&, UINT) {
@@ -766,18 +724,13 @@ INSTANTIATE_TEST_SUITE_P(
         TFreeingCase{"the pull focusing walk",
                      [](GridTableInput*, TTestTableView* V) { V->GetOptionsBehavior()->PullFocusing = true; },
                      [](GridTableInput*, TTestTableView* V) {
-                       const TPoint p = GridTableInput::RowPoint(V, 1);
-                       Headless::MoveMouse(p.X, p.Y);
-                       Headless::MouseDown();
-                       Pump();
+                       TqvGridSite* site = V->GetSite();
+                       Down(site, GridTableInput::RowPoint(V, 1));
                        GridTableFreedView::FreeOnFocusChange(V);
-                       const TPoint below = V->GetSite()->ClientToScreen(TPoint{30, V->GetSite()->GetHeight() + 20});
-                       Headless::MoveMouse(below.X, below.Y);
-                       Pump();
+                       MoveTo(site, GridTableInput::BelowTheRecords(V));
                        Headless::AdvanceClock(10);
                        Pump();
-                       Headless::MouseUp();
-                       Pump();
+                       Up();
                      }},
         TFreeingCase{"drag focusing", [](GridTableInput*, TTestTableView* V) {
                        V->GetOptionsBehavior()->DragFocusing = dfDragOver;

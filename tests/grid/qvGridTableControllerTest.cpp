@@ -1,11 +1,12 @@
 // The table controller: focusing records and items, the index search, leaving edited and new
 // records, appending, pages, the top record index, making records visible, the grid-mode timer
 // and a view freed while the focus moves.
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
-class GridTableController : public TGridTableTest {
+class GridTableController : public TGridCustomTableTest {
  protected:
   // 100 records in a view showing five of them.
   TTestTableView* PagedView(Integer AItemCount = 1) {
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TFindCase{"WrapsToTheStart", {true, true, false}, 1, true, true, 0, true},
                       TFindCase{"TheStartItselfLast", {false, true, false}, 1, true, true, 1, true},
                       TFindCase{"NothingFocusable", {false, false}, 0, true, true, -1, false}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(GridTableController, FocusingARowRefusedByItsRecordKeepsTheFocus) {
   TTestTableView* view = AddTableView(1, 5);
@@ -167,7 +168,7 @@ TEST_P(GridTableTab, OnTheLastCellCyclesToTheNextRecordOnlyWhenAsked) {
 
 INSTANTIATE_TEST_SUITE_P(Cycle, GridTableTab,
                          ::testing::Values(TTabCase{"FocusCellOnCycle", true, 2, 0}, TTabCase{"Stays", false, 1, 2}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridTableController, PageDownFirstReachesTheLastVisibleRecordThenScrolls) {
   TTestTableView* view = PagedView();

@@ -4,12 +4,13 @@
 #include "editors/qvEdit.h"
 #include "editors/qvTextEdit.h"
 #include "platform/rtl/Variants.h"
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
 #include "support/CaseNames.h"
+#include "support/MouseInput.h"
 
 namespace {
 
-class GridTableEditing : public TGridTableTest {
+class GridTableEditing : public TGridCustomTableTest {
  public:
   // 20 records of two string items in a view showing five, its site focused, row 1 and the
   // first item focused.
@@ -255,12 +256,7 @@ TEST_F(GridTableEditing, TheDelayedStartOpensAfterTheDoubleClickTimeUnlessTheMou
   Press(VK_ESCAPE);
   // A second click of a double click stops the pending start.
   editing->StartEditAfterDelay(view->GetItem(0));
-  const TPoint p = view->GetSite()->ClientToScreen(TPoint{30, TTestTableViewInfo::RowHeight + 5});
-  Headless::MoveMouse(p.X, p.Y);
-  Headless::MouseDown();
-  Pump();
-  Headless::MouseUp();
-  Pump();
+  Click(view->GetSite(), {30, TTestTableViewInfo::RowHeight + 5});
   EXPECT_FALSE(editing->IsEditTimerRunning());
   Headless::AdvanceClock(GetDoubleClickTime());
   Pump();

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridTableFilterBoxVisible,
                                            TFilterBoxVisibleCase{"NonEmptyFiltered", fvNonEmpty, true, true},
                                            TFilterBoxVisibleCase{"AlwaysEmpty", fvAlways, false, true},
                                            TFilterBoxVisibleCase{"AlwaysFiltered", fvAlways, true, true}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridTableFilterBox, AnEmptyFilterShowsItsTextAndOnlyTheCustomizeButton) {
   TqvGridTableView* view = AddFilterView(fvAlways, false);
@@ -193,6 +194,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridTableFilterBoxHitTest,
                                            TFilterHitCase{"Activate", 1, TqvGridFilterActivateButtonHitTest::HitTestCode()},
                                            TFilterHitCase{"Customize", 2, TqvGridFilterCustomizeButtonHitTest::HitTestCode()},
                                            TFilterHitCase{"Band", -1, TqvGridFilterHitTest::HitTestCode()}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 }  // namespace

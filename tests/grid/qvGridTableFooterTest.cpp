@@ -3,6 +3,7 @@
 #include <string>
 
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -49,35 +50,43 @@ struct TFooterPainterCase {
   const char* Name;
   TqvLookAndFeelKind Kind;
   bool Native;
+  Integer ItemHeight;  // the header-style item + twice the footer cell offset
+  Integer TopBorder, BottomBorder;
+  Integer Height;  // top border + item + bottom border + separator
 };
 
-// The band per painter: its borders, the cells with their offsets, the separator line.
+// The band per painter: its borders, the cells with their offsets, the separator line. The
+// footer's font writes "Qq" 14 pixels high on the headless screen, so its header-style item is
+// 1 + 14 + 4 + 1 = 20 high (one-pixel header borders with every painter) and the cells' offset
+// adds twice the painter's footer cell offset; the band adds its borders and a one-pixel
+// separator on top.
 class GridTableFooterKind : public GridTableFooter, public ::testing::WithParamInterface<TFooterPainterCase> {};
 
 TEST_P(GridTableFooterKind, IsBordersItemAndSeparatorHigh) {
-  FGrid->GetLookAndFeel()->SetNativeStyle(GetParam().Native);
-  FGrid->GetLookAndFeel()->SetKind(GetParam().Kind);
+  const TFooterPainterCase& c = GetParam();
+  FGrid->GetLookAndFeel()->SetNativeStyle(c.Native);
+  FGrid->GetLookAndFeel()->SetKind(c.Kind);
   TqvGridTableView* view = AddFooterView();
   TqvGridFooterViewInfo* footer = Footer(view);
-  TqvLookAndFeelPainterClass painter = view->GetViewInfo()->GetLookAndFeelPainter();
-  TqvViewParams params;
-  footer->GetViewParams(nullptr, params);
-  const Integer line = painter->GetHeaderHeightForFont(view->GetViewInfo()->GetTextLineHeight(params.Font));
-  EXPECT_EQ(footer->GetItemHeight(), line + 2 * painter->GetFooterCellOffset());
-  EXPECT_EQ(footer->GetHeight(),
-            footer->GetActualBorderWidth(bTop) + footer->GetItemHeight() + footer->GetActualBorderWidth(bBottom) + 1);
+  EXPECT_EQ(footer->GetItemHeight(), c.ItemHeight);
+  EXPECT_EQ(footer->GetActualBorderWidth(bTop), c.TopBorder);
+  EXPECT_EQ(footer->GetActualBorderWidth(bBottom), c.BottomBorder);
+  EXPECT_EQ(footer->GetHeight(), c.Height);
   EXPECT_EQ(footer->GetSeparatorBounds(), (TRect{footer->GetBounds().Left, footer->GetBounds().Top,
                                                 footer->GetBounds().Right, footer->GetBounds().Top + 1}));
-  EXPECT_EQ(footer->GetItemsAreaBounds().Top, footer->GetBounds().Top + 1 + footer->GetActualBorderWidth(bTop));
-  EXPECT_EQ(view->GetViewInfo()->GetGroupFooterHeight(), footer->GetHeight() - 1) << "group footers have no separator";
+  EXPECT_EQ(footer->GetItemsAreaBounds().Top, footer->GetBounds().Top + 1 + c.TopBorder);
+  EXPECT_EQ(view->GetViewInfo()->GetGroupFooterHeight(), c.Height - 1) << "group footers have no separator";
 }
 
-INSTANTIATE_TEST_SUITE_P(Painters, GridTableFooterKind,
-                         ::testing::Values(TFooterPainterCase{"Flat", lfFlat, false},
-                                           TFooterPainterCase{"Standard", lfStandard, false},
-                                           TFooterPainterCase{"UltraFlat", lfUltraFlat, false},
-                                           TFooterPainterCase{"Native", lfStandard, true}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+// Footer cell offsets: 1 flat, standard and native (the track bar's), 2 ultra-flat; footer
+// borders one pixel on every side, ultra-flat only on the right and at the bottom.
+INSTANTIATE_TEST_SUITE_P(
+    Painters, GridTableFooterKind,
+    ::testing::Values(TFooterPainterCase{"Flat", lfFlat, false, 20 + 2 * 1, 1, 1, 1 + 22 + 1 + 1},
+                      TFooterPainterCase{"Standard", lfStandard, false, 20 + 2 * 1, 1, 1, 1 + 22 + 1 + 1},
+                      TFooterPainterCase{"UltraFlat", lfUltraFlat, false, 20 + 2 * 2, 0, 1, 0 + 24 + 1 + 1},
+                      TFooterPainterCase{"Native", lfStandard, true, 20 + 2 * 1, 1, 1, 1 + 22 + 1 + 1}),
+    TCaseNameFromDescription());
 
 TEST_F(GridTableFooter, CellsWithoutASummaryItemAreInvisible) {
   TqvGridTableView* view = AddFooterView();
@@ -197,7 +206,7 @@ TEST_P(GridTableGroupFooterMode, NestedFootersSummariseTheGroupsTheRowCloses) {
 INSTANTIATE_TEST_SUITE_P(Modes, GridTableGroupFooterMode,
                          ::testing::Values(TGroupFooterCase{"WhenExpanded", gfVisibleWhenExpanded},
                                            TGroupFooterCase{"Always", gfAlwaysVisible}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridTableGroupFooter, ThePointNamesTheGroupFooterCellOrItsBand) {
   TqvGridTableView* view = AddGroupedView(gfVisibleWhenExpanded);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridTableGroupByBoxCascade,
                                            TCascadeCase{"ThreeOfEvenHeight", 20, 3, 56},
                                            TCascadeCase{"OneOfOddHeight", 21, 1, 37},
                                            TCascadeCase{"TwoOfEvenHeight", 16, 2, 40}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridTableGroupByBox, WithoutGroupedColumnsShowsThePromptLine) {
   TqvGridTableView* view = AddGroupedView(0);

@@ -6,6 +6,8 @@
 
 #include "platform/forms/Forms.h"
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ TEST_P(GridHeaderHitTests, AnswerTheCodeColumnAndHeaderKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, GridHeaderHitTests, ::testing::ValuesIn(kHeaderHitCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridHeaderCells, AHiddenHeaderAnswersNothingOfItsOwn) {
   TqvGridTableView* view = HeaderView();
@@ -151,10 +153,10 @@ TEST_F(GridHeaderCells, ALostCaptureLeavesThePressedCellNormal) {
 TEST_F(GridHeaderCells, TheRightButtonDoesNotPress) {
   TqvGridTableView* view = HeaderView();
   TqvGridColumnHeaderViewInfo* cell = Cell(view, 0);
-  Down(view->GetSite(), {cell->GetBounds().Left + 10, cell->GetBounds().Top + 5}, 1);
+  Down(view->GetSite(), {cell->GetBounds().Left + 10, cell->GetBounds().Top + 5}, mbRight);
   EXPECT_NE(cell->GetState(), gcsPressed);
   EXPECT_EQ(view->GetSite()->GetMouseCaptureObject(), nullptr);
-  Up(1);
+  Up(mbRight);
 }
 
 TEST_F(GridHeaderCells, AFilterButtonStaysPressedUntilPressedAgain) {
@@ -179,9 +181,7 @@ TEST_F(GridHeaderCells, ADoubleClickOnTheSizingEdgeFitsTheColumn) {
   const Integer fit = column->GetBestFitWidth();
   ASSERT_GT(fit, 80);
   const TRect cell = Cell(view, 0)->GetBounds();
-  const TPoint edge = view->GetSite()->ClientToScreen({cell.Right - 1, cell.Top + 5});
-  Headless::DoubleClick(edge.X, edge.Y);
-  Pump();
+  DoubleClick(view->GetSite(), {cell.Right - 1, cell.Top + 5});
   EXPECT_EQ(column->GetWidth(), fit);
 }
 
@@ -232,7 +232,7 @@ TEST_P(GridHeaderCustomDraw, TheColumnsHandlerRunsFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, GridHeaderCustomDraw, ::testing::ValuesIn(kHeaderCustomDrawCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Painting per look-and-feel painter
@@ -319,6 +319,6 @@ TEST_P(GridHeaderPaint, TheHeaderBitmapFillsTheBandBesideTheCells) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Painters, GridHeaderPaint, ::testing::ValuesIn(kHeaderPaintCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "grid/qvGridTableCustomizationForm.h"
 #include "platform/forms/Forms.h"
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/KeyInput.h"
 
 namespace {
@@ -173,7 +174,7 @@ TEST_P(GridHeaderDrops, FollowTheDropRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, GridHeaderDrops, ::testing::ValuesIn(kHeaderDropCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridHeaderDrag, APressAndMoveOnAHeaderCellDragsItsColumn) {
   TqvGridTableView* view = DragView();
@@ -250,7 +251,7 @@ TEST_P(GridHeaderOutsideCursor, SaysWhatADropWouldDo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cursors, GridHeaderOutsideCursor, ::testing::ValuesIn(kHeaderOutsideCursorCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Scrolling while a header is dragged near the sides
@@ -355,7 +356,7 @@ TEST_P(GridHeaderDragScroll, StepsTenPixelsEvery35MsUntilTheDataEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, GridHeaderDragScroll, ::testing::ValuesIn(kHeaderDragScrollCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // A record dragged to the side of a table keeps the records' interval on the same timer.
 TEST_F(GridHeaderDrag, ARecordDragAtTheSideScrollsEvery20Ms) {
@@ -423,7 +424,7 @@ TEST_P(GridColumnSizing, ClampsTheWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clamps, GridColumnSizing, ::testing::ValuesIn(kHeaderEdgeSizingCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridHeaderDrag, TheSizingMarkIsInvertedOnTheSite) {
   TqvGridTableView* view = DragView();
@@ -512,7 +513,7 @@ TEST_P(GridHeaderDragCancel, LeavesColumnsWidthsAndGroupingAsTheyWere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, GridHeaderDragCancel, ::testing::ValuesIn(kHeaderDragCancelCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Customization form

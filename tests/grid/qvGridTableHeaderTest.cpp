@@ -4,6 +4,7 @@
 
 #include "platform/forms/Forms.h"
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TAutoWidthCase{"MinimumKeptWhenShrinking", {400, 300, 20}, {10, 10, 120}, false},
                     TAutoWidthCase{"OneColumn", {20}, {10}, false},
                     TAutoWidthCase{"GroupedIndentOnTheLeftmost", {50, 50}, {10, 10}, true}),
-    [](const testing::TestParamInfo<TAutoWidthCase>& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(GridTableHeader, AColumnThatCannotBeSizedKeepsItsWidthUnderAutoWidth) {
   TqvGridTableView* view = AddHeaderView(3);
@@ -311,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridTableHeaderZone,
                                          TZoneCase{"SecondCell", 69, 2, 1}, TZoneCase{"AfterMiddle", 70, 2, 2},
                                          TZoneCase{"BeyondTheCells", 150, 2, 2}, TZoneCase{"AboveInMargin", 5, -15, 0},
                                          TZoneCase{"AboveTheMargin", 5, -16, -1}),
-                         [](const testing::TestParamInfo<TZoneCase>& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridTableHeader, WithoutVisibleColumnsTheHeaderStillGivesZoneZero) {
   TqvGridTableView* view = AddHeaderView(1);

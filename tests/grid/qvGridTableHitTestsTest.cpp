@@ -1,6 +1,7 @@
 // The table view's hit tests: codes, cursors, whether a press acts on the record, and the column
 // a hit test names once the column is gone.
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_P(GridTableHitTestKinds, AnswerTheirCodeAndCursorPerInstance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GridTableHitTestKinds, testing::ValuesIn(HitTestCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST(GridTableHitTests, TheFamiliesFollowTheirParents) {
   auto groupFooterCell = TqvCustomGridHitTest::Make<TqvGridGroupFooterCellHitTest>(Point(0, 0));

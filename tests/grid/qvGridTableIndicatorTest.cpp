@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TIndicatorKindCase{"SelectedOfMany", true, false, true, indMultiDot},
                       TIndicatorKindCase{"FocusedSelectedOfMany", true, true, true, indMultiArrow},
                       TIndicatorKindCase{"FocusedUnselectedOfMany", true, true, false, indArrow}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 // A row the footer cuts off keeps its indicator image out of the footer's cell and the row
 // above's, also after a full repaint, however little of the row shows.
@@ -230,6 +230,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TSizingEdgeCase{"PastTheEdge", true, 4, TqvGridRowIndicatorHitTest::HitTestCode()},
                       TSizingEdgeCase{"TooHigh", true, -5, TqvGridRowIndicatorHitTest::HitTestCode()},
                       TSizingEdgeCase{"SizingOff", false, -2, TqvGridRowIndicatorHitTest::HitTestCode()}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 }  // namespace

@@ -5,11 +5,12 @@
 #include "editors/qvCheckBox.h"
 #include "editors/qvEditDataRegisteredRepositoryItems.h"
 #include "editors/qvTextEdit.h"
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
-class GridTableItem : public TGridTableTest {};
+class GridTableItem : public TGridCustomTableTest {};
 
 TqvCustomEditProperties* RegisteredProperties(TqvValueTypeClass AType) {
   return GetDefaultEditDataRepositoryItems()->GetItem(AType)->GetProperties();
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                         true, true, true, true, true, false},
         TCapabilityCase{"Hidden", [](TTestTableView*, TqvCustomGridTableItem* AItem) { AItem->SetVisible(false); },
                         true, true, true, true, true, false}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(GridTableItem, TheOnlyVisibleItemCannotBeHidden) {
   TTestTableView* view = AddTableView(2, 0);
@@ -198,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, GridTableItemWidths,
                                            TWidthCase{"NotSizable", false, 20, 5, 5, 5},
                                            TWidthCase{"NegativeMinimum", true, -3, 1, 0, 1},
                                            TWidthCase{"NegativeWidth", true, 0, -8, 0, 0}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridTableItem, ARaisedMinimumRaisesTheWidth) {
   TTestTableView* view = AddTableView(1, 0);
@@ -326,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(Values, GridTableItemBadStoredValue,
                                            TBadValueCase{"VisibleText", "Visible", Variant("perhaps")},
                                            TBadValueCase{"SortOrderOutOfRange", "SortOrder", Variant(7)},
                                            TBadValueCase{"SortOrderText", "SortOrder", Variant("up")}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridTableItem, ACopyTakesTheSettingsAndEvents) {
   TTestTableView* view = AddTableView(2, 0);

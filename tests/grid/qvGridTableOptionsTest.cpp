@@ -4,12 +4,14 @@
 #include "grid/qvFilterDialog.h"
 #include "lookandfeel/qvButtons.h"
 #include "platform/forms/StdCtrls.h"
+#include "support/CaseNames.h"
+#include "qvGridCustomTableTestSupport.h"
 #include "support/IdleScript.h"
-#include "qvGridTableTestSupport.h"
+#include "support/MouseInput.h"
 
 namespace {
 
-class GridTableOptions : public TGridTableTest {};
+class GridTableOptions : public TGridCustomTableTest {};
 
 TEST_F(GridTableOptions, Defaults) {
   TTestTableView* view = AddTableView(1, 0);
@@ -70,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](TTestTableView* V) { return V->GetOptionsView()->GetCellTextMaxLineCount(); }},
         TClampCase{"NavigatorOffset", [](TTestTableView* V, Integer X) { V->GetOptionsView()->SetNavigatorOffset(X); },
                    [](TTestTableView* V) { return V->GetOptionsView()->GetNavigatorOffset(); }}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(GridTableOptions, TheDropDownShowsAtMostTheMaximumUnlessItIsZero) {
   TTestTableView* view = AddTableView(1, 0);
@@ -287,11 +289,7 @@ TEST_F(GridTableCustomizeDialog, ConfirmingTheCustomDialogActivatesTheFilter) {
             dialog->GetValueEdit(0)->SetEditValue("r1c0");
           },
           [&] {
-            TqvButton* ok = As<TqvFilterDialog>(ShownDialog())->GetOkButton();
-            const TPoint p = ok->ClientToScreen({ok->GetWidth() / 2, ok->GetHeight() / 2});
-            Headless::MoveMouse(p.X, p.Y);
-            Headless::MouseDown(0);
-            Headless::MouseUp(0);
+            QueueClick(As<TqvFilterDialog>(ShownDialog())->GetOkButton());
           }});
   view->GetFiltering()->RunCustomizeDialog(view->GetItem(0));
   EXPECT_TRUE(view->GetDataController()->GetFilter()->GetActive());

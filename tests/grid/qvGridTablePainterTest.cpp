@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/ControlPixels.h"
 
 namespace {
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Painters, GridTablePainterKind,
                                            TTablePaintCase{"Standard", lfStandard, false},
                                            TTablePaintCase{"UltraFlat", lfUltraFlat, false},
                                            TTablePaintCase{"Native", lfStandard, true}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Moving the window image
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                             V->GetOptionsView()->SetNewItemRowInfoText("");
                           },
                           true, true}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 // Scrolling one record down: only the strip that comes free (and the focused row) is repainted,
 // unless a band forbids moving the image.
@@ -199,7 +200,7 @@ TEST_P(GridTablePainterScrollRepaint, LeavesTheMovedRowsAlone) {
 INSTANTIATE_TEST_SUITE_P(Cases, GridTablePainterScrollRepaint,
                          ::testing::Values(TScrollRepaintCase{"MovesTheImage", false, true},
                                            TScrollRepaintCase{"FooterBitmapRepaints", true, false}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 }  // namespace
 
@@ -262,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, GridTableIndentLines,
                                            TIndentLinesCase{"Horizontal", glHorizontal, true},
                                            TIndentLinesCase{"Vertical", glVertical, false},
                                            TIndentLinesCase{"None", glNone, false}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridTableRowPainting, OnlyTheLastRowDrawsItsOwnBottomLineWithVerticalLines) {
   FGrid->SetBounds(0, 0, 400, 400);
@@ -400,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TFooterCustomDrawCase{"ColumnNotDoneGoesOnToTheView", true, false, true, clAqua, true},
                       TFooterCustomDrawCase{"ColumnNotDoneRecolours", true, false, false, clYellow, false},
                       TFooterCustomDrawCase{"ViewOnly", false, false, true, clAqua, true}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(GridTableCustomDraw, IndicatorCellsTellTheirPlaceRowAndMark) {
   TqvGridTableView* view = AddBandsView();
@@ -483,7 +484,7 @@ TEST_P(GridTablePartBackground, IsTheHandlersWhenItIsDone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bands, GridTablePartBackground, ::testing::ValuesIn(kPartBackgroundCases),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Moved pixels and repainted strips add up to a fresh paint
@@ -549,7 +550,7 @@ INSTANTIATE_TEST_SUITE_P(
                           2, 4},
         TScrollPixelsCase{"VerticalLinesOnly",
                           [](TqvGridTableView* V) { V->GetOptionsView()->SetGridLines(glVertical); }, 0, 1}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 class GridTableHScrollPixels : public TGridTableViewTest, public ::testing::WithParamInterface<TScrollPixelsCase> {};
 
@@ -602,4 +603,4 @@ INSTANTIATE_TEST_SUITE_P(
                                            V->GetViewData()->Expand(true);
                                          },
                                          0, 45}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());

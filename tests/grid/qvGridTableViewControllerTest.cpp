@@ -9,30 +9,10 @@
 #include "qvGridTableViewTestSupport.h"
 #include "support/CaseNames.h"
 #include "support/EnumNames.h"
+#include "support/KeyInput.h"
+#include "support/MouseInput.h"
 
 namespace {
-
-// Holds the shift keys of a mask down for a block.
-class TGridTableInputKeys {
- public:
-  explicit TGridTableInputKeys(unsigned AShift) : FShift(AShift) { Hold(true); }
-  ~TGridTableInputKeys() { Hold(false); }
-  TGridTableInputKeys(const TGridTableInputKeys&) = delete;
-  TGridTableInputKeys& operator=(const TGridTableInputKeys&) = delete;
-
- private:
-  void Hold(bool ADown) {
-    for (auto [flag, key] : {std::pair{ksShift, VK_SHIFT}, std::pair{ksCtrl, VK_CONTROL}})
-      if (FShift & flag) {
-        if (ADown)
-          Headless::KeyDown(static_cast<BYTE>(key));
-        else
-          Headless::KeyUp(static_cast<BYTE>(key));
-      }
-    Pump();
-  }
-  unsigned FShift;
-};
 
 // A new item row focus in the tables below.
 constexpr Integer NewItemRowFocused = -2;
@@ -648,13 +628,11 @@ TEST_F(GridTableViewController, ClicksOnAHeaderCellSortItsColumn) {
   std::vector<String> clicked;
   view->OnColumnHeaderClick = [&](TqvGridTableView*, TqvGridColumn* AColumn) { clicked.push_back(AColumn->GetCaption()); };
   const TRect cell = view->GetViewInfo()->GetHeaderViewInfo()->GetItem(1)->GetBounds();
-  const TPoint p = view->GetSite()->ClientToScreen(TPoint{(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
-  Headless::Click(p.X, p.Y);
-  Pump();
+  const TPoint p{(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2};
+  Click(view->GetSite(), p);
   EXPECT_EQ(soAscending, view->GetColumn(1)->GetSortOrder());
   Headless::AdvanceClock(GetDoubleClickTime() + 1);
-  Headless::Click(p.X, p.Y);
-  Pump();
+  Click(view->GetSite(), p);
   EXPECT_EQ(soDescending, view->GetColumn(1)->GetSortOrder());
   EXPECT_EQ((std::vector<String>{"B", "B"}), clicked);
   EXPECT_EQ(nullptr, Controller(view)->GetPressedColumn());
@@ -811,19 +789,16 @@ TEST_P(GridTableClickEdit, OpensTheFocusedCellsEditor) {
   Relayout(view);
   const Integer rowHeight = view->GetViewInfo()->GetRowsViewInfo()->GetRowHeight();
   const TRect rows = view->GetViewInfo()->GetRowsViewInfo()->GetRowsAreaBounds();
-  const TPoint cell = view->GetSite()->ClientToScreen(TPoint{rows.Left + 150, rows.Top + rowHeight * 2 + rowHeight / 2});
+  const TPoint cell{rows.Left + 150, rows.Top + rowHeight * 2 + rowHeight / 2};
   if (c.CellFocusedBefore) {
     Controller(view)->FocusRecord(2, false);
     Controller(view)->SetFocusedItemIndex(1);
     Pump();
   }
-  Headless::MoveMouse(cell.X, cell.Y);
-  Headless::Click(cell.X, cell.Y);
-  Pump();
+  Click(view->GetSite(), cell);
   if (c.DoubleClick) {
     Headless::AdvanceClock(10);
-    Headless::Click(cell.X, cell.Y);
-    Pump();
+    Click(view->GetSite(), cell);
   }
   EXPECT_EQ(2, Controller(view)->GetFocusedRowIndex());
   EXPECT_EQ(c.OpenAtOnce, Controller(view)->IsEditing());
@@ -858,14 +833,11 @@ TEST_P(GridTablePressEdit, OpensAHotTrackingEditorAtThePress) {
   Relayout(view);
   const TRect rows = view->GetViewInfo()->GetRowsViewInfo()->GetRowsAreaBounds();
   const Integer rowHeight = view->GetViewInfo()->GetRowsViewInfo()->GetRowHeight();
-  const TPoint p = view->GetSite()->ClientToScreen(TPoint{rows.Left + 105, rows.Top + rowHeight * 3 + rowHeight / 2});
-  Headless::MoveMouse(p.X, p.Y);
-  TGridTableInputKeys held(c.Shift);
-  Headless::MouseDown();
-  Pump();
+  const TPoint p{rows.Left + 105, rows.Top + rowHeight * 3 + rowHeight / 2};
+  THeldKeys held(c.Shift);
+  Down(view->GetSite(), p);
   EXPECT_EQ(c.OpenOnPress, Controller(view)->IsEditing());
-  Headless::MouseUp();
-  Pump();
+  Up();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -958,9 +930,7 @@ INSTANTIATE_TEST_SUITE_P(
                           },
                           [](TqvGridTableView* V) {
                             const TRect rows = V->GetViewInfo()->GetRowsViewInfo()->GetRowsAreaBounds();
-                            const TPoint p = V->GetSite()->ClientToScreen(TPoint{rows.Left + 20, rows.Top + 3});
-                            Headless::Click(p.X, p.Y);
-                            Pump();
+                            Click(V->GetSite(), {rows.Left + 20, rows.Top + 3});
                           }},
         TTableViewFreeingCase{"the delayed editor start",
                           [](TqvGridTableView* V) {
@@ -970,12 +940,11 @@ INSTANTIATE_TEST_SUITE_P(
                           },
                           [](TqvGridTableView* V) {
                             const TRect rows = V->GetViewInfo()->GetRowsViewInfo()->GetRowsAreaBounds();
-                            const TPoint p = V->GetSite()->ClientToScreen(TPoint{rows.Left + 20, rows.Top + 3});
-                            Headless::Click(p.X, p.Y);
-                            Pump();
+                            TqvGridSite* site = V->GetSite();
+                            const TPoint p{rows.Left + 20, rows.Top + 3};
+                            Click(site, p);
                             Headless::AdvanceClock(GetDoubleClickTime() + 10);
-                            Headless::Click(p.X, p.Y);
-                            Pump();
+                            Click(site, p);
                             Headless::AdvanceClock(GetDoubleClickTime());
                             Pump();
                           }}),

@@ -1,11 +1,12 @@
 // The table layout object: record heights kept per row between layouts, the expand button
 // metrics, measuring layouts that leave the top record alone, and scrolling a derived layout
 // object refuses.
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
-class GridTableViewInfo : public TGridTableTest {
+class GridTableViewInfo : public TGridCustomTableTest {
  protected:
   static TqvCustomGridTableViewInfoCacheItem* CacheItem(TTestTableView* AView, Integer ARow) {
     return dynamic_cast<TqvCustomGridTableViewInfoCacheItem*>(AView->GetViewInfoCache()->GetItem(ARow));
@@ -82,6 +83,6 @@ TEST_P(GridTableViewInfoOffset, ScrollingByOneRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Offset, GridTableViewInfoOffset,
                          ::testing::Values(OffsetCase{"Moves", false, false}, OffsetCase{"Refused", true, true}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, GridTableRowHeights,
                                            THeightCase{"Vertical", glVertical, 0, 0},
                                            THeightCase{"AssignedNoLines", glNone, 20, 0},
                                            THeightCase{"AssignedBoth", glBoth, 20, 0}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridTableLayout, WithoutVisibleColumnsARowIsOneLineOfText) {
   TqvGridTableView* view = AddLaidOutView(1, 3);
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, GridTableFocusRect,
                          ::testing::Values(TFocusRectCase{"Both", glBoth, 1, 1}, TFocusRectCase{"None", glNone, 0, 0},
                                            TFocusRectCase{"Vertical", glVertical, 1, 0},
                                            TFocusRectCase{"Horizontal", glHorizontal, 1, 1}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Groups: indents, separators, footers
@@ -199,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, GridTableGroupFooters,
                          ::testing::Values(TFooterCase{"Invisible", gfInvisible, {}, {}},
                                            TFooterCase{"WhenExpanded", gfVisibleWhenExpanded, {0, 1}, {0}},
                                            TFooterCase{"Always", gfAlwaysVisible, {1, 2}, {1}}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Preview
@@ -379,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, GridTableCellBorders,
                                            TCellBorderCase{"Vertical", glVertical, kRight, kRight},
                                            TCellBorderCase{"Horizontal", glHorizontal, kBottom, kRight | kBottom},
                                            TCellBorderCase{"None", glNone, 0, 0}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 struct TPreviewPlaceCase {
   const char* Name;
@@ -426,7 +427,7 @@ TEST_P(GridTablePreviewCell, FillsThePreviewLineAndNamesThePreviewColumn) {
 INSTANTIATE_TEST_SUITE_P(Places, GridTablePreviewCell,
                          ::testing::Values(TPreviewPlaceCase{"Below", ppBottom, true},
                                            TPreviewPlaceCase{"Above", ppTop, false}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Measuring for a master
@@ -470,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridTableMeasureHeight,
                          ::testing::Values(TMeasureHeightCase{"AllFit", 3, 1000, true},
                                            TMeasureHeightCase{"TooManyRows", 40, 150, false},
                                            TMeasureHeightCase{"NoRecords", 0, 1000, true}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 struct TMeasureWidthCase {
   const char* Name;
@@ -502,6 +503,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridTableMeasureWidth,
                                            TMeasureWidthCase{"DataAndIndicator", false, true, 1000},
                                            TMeasureWidthCase{"AutoWidthTakesTheClient", true, false, 1000},
                                            TMeasureWidthCase{"CutToTheMaximum", false, true, 100}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 }  // namespace

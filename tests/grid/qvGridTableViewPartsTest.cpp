@@ -2,6 +2,7 @@
 // counting the rows that fit, equal-height arithmetic, the scroll rectangles.
 #include "platform/forms/Forms.h"
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST_P(GridTableVScrollRects, MoveWhatStaysAndRepaintWhatIsUncovered) {
 INSTANTIATE_TEST_SUITE_P(Layout, GridTableVScrollRects,
                          ::testing::Values(TScrollCase{"Down", 1, 1, 0, -1, 0}, TScrollCase{"DownTwo", 2, 2, 0, -2, 0},
                                            TScrollCase{"Up", -1, 0, 1, 0, 1}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridTableParts, AHorizontalMoveRepaintsTheStripItUncovers) {
   TqvGridTableView* view = AddPartsView();

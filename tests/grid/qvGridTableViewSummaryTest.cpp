@@ -1,6 +1,7 @@
 // Summary items of the table view: their classes, and the column kept by name in the stored
 // layout.
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -55,6 +56,6 @@ INSTANTIATE_TEST_SUITE_P(
                                      return dynamic_cast<TqvGridTableSummaryGroupItemLink*>(
                                          group->GetLinks()->Add());
                                    }}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The table view kind: its registration, options and what each setter changes, the preview,
 // styles, columns and the stored layout.
 #include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         TTableSetterCase{"ColumnMoving", [](auto* V) { V->GetOptionsCustomize()->SetColumnMoving(false); }, NoChange},
         TTableSetterCase{"ColumnHorzSizingOption", [](auto* V) { V->GetColumn(0)->GetOptions()->SetHorzSizing(false); },
                     LayoutChange}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 struct TTableClampCase {
   const char* Name;
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QJ_TABLE_CLAMP("PreviewLeftIndent", GetPreview, LeftIndent, -1, 0),
                       QJ_TABLE_CLAMP("PreviewRightIndent", GetPreview, RightIndent, -1, 0),
                       QJ_TABLE_CLAMP("PreviewMaxLineCount", GetPreview, MaxLineCount, -3, 0)),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 #undef QJ_TABLE_CLAMP
 
@@ -405,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(Columns, GridTableViewColumnSizing,
                                            TColumnSizingCase{"ViewOff", false, true, false, false},
                                            TColumnSizingCase{"ColumnOff", true, false, false, true},
                                            TColumnSizingCase{"BothOff", false, false, false, true}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GridTableView, HiddenColumnsAreNotFilterable) {
   TqvGridTableView* view = AddGridTableView(2, 0);

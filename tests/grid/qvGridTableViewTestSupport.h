@@ -1,5 +1,6 @@
-// Fixture of the table view tests: a grid on a shown form whose top level shows a table view
-// with string columns over an unbound data controller.
+// Fixture of the table view tests: a grid on a shown form whose top level shows the grid's own
+// table view (TqvGridTableView) with string columns over an unbound data controller. Tests of
+// the custom table bases under it use qvGridCustomTableTestSupport.h.
 #pragma once
 
 #include <string>

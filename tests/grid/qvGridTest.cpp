@@ -3,6 +3,7 @@
 #include "grid/qvGridDetailsSite.h"
 #include "platform/forms/StdCtrls.h"
 #include "qvGridTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -266,7 +267,7 @@ TEST_P(GridHidingLevels, MoveTheFocus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, GridHidingLevels, ::testing::ValuesIn(kHideCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(Grid, AFreedDetailGivesTheFocusToItsMaster) {
   TTestGridView* first = NamedTab("first");
@@ -400,8 +401,8 @@ TEST_F(Grid, ARightClickOnTheGridSendsTheContextPopup) {
   std::vector<std::string> log;
   TTestNotification subscriber(nkBit(nkContextPopup), &log, "s");
   FGrid->AddNotification(&subscriber);
-  Click(FGrid, {20, 20}, 1);
-  Click(FGrid, {20, 20}, 0);
+  Click(FGrid, {20, 20}, mbRight);
+  Click(FGrid, {20, 20}, mbLeft);
   FGrid->RemoveNotification(&subscriber);
   EXPECT_EQ(log, TStrings_({"s:3"}));
 }
@@ -428,8 +429,7 @@ TEST_P(GridKeyVeto, ASubscriberMayKeepAKeyFromTheSite) {
   EXPECT_EQ(keys.size(), GetParam() ? 0u : 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grid, GridKeyVeto, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Vetoed" : "Passed"; });
+INSTANTIATE_TEST_SUITE_P(Grid, GridKeyVeto, ::testing::Bool(), TFlagCaseNames("Vetoed", "Passed"));
 
 // ---------------------------------------------------------------------------------------------
 // Drag opening
@@ -535,7 +535,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TDragStopCase{"LeavingTheTab", [](GridDragOpening& t) { t.DragOver({100, 60}); }},
                       TDragStopCase{"LeavingTheGrid", [](GridDragOpening& t) { t.DragOver({10, 60}, dsDragLeave); }},
                       TDragStopCase{"EndingTheDrag", [](GridDragOpening& t) { t.GridControl()->DoEndDrag(nullptr, 10, 60); }}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(GridDragOpening, NothingWaitsWithoutDragOpening) {
   FGrid->SetDragOpening(false);
@@ -628,7 +628,7 @@ TEST_P(GridRenaming, RenamesViewsAndLevels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, GridRenaming, ::testing::ValuesIn(kRenameCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(Grid, ARenameThatClashesIsSkipped) {
   TTestGridView* view = AddTab();

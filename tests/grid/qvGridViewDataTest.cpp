@@ -1,10 +1,11 @@
 // Records made on demand: how many exist, what a refresh frees, the new item record, keys,
 // parents, expansion and selection.
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
-class GridViewData : public TGridTableTest {};
+class GridViewData : public TGridCustomTableTest {};
 
 TEST_F(GridViewData, OnlyTheRecordsAskedForAreMade) {
   TTestTableView* view = AddTableView(1, 0);
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, GridRecordKeys,
                                            TKeyCase{"MinusCollapses", true, true, VK_SUBTRACT, true, false, true},
                                            TKeyCase{"MultiplyExpands", true, false, VK_MULTIPLY, true, true, true},
                                            TKeyCase{"PlusOnAPlainRow", false, false, VK_ADD, false, false, false}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 // Two grouping levels over items 0 and 1: "g<record mod 2>" and "h<record mod 3>".
 class GridViewDataGrouped : public GridViewData {

@@ -1,11 +1,12 @@
 // The navigator control: its size from its buttons, a table view as its data source (enabled
 // states, actions, the view's notifier) and a source that goes away.
 #include "grid/qvNavigator.h"
-#include "qvGridTableTestSupport.h"
+#include "qvGridCustomTableTestSupport.h"
+#include "support/MouseInput.h"
 
 namespace {
 
-class NavigatorControl : public TGridTableTest {
+class NavigatorControl : public TGridCustomTableTest {
  protected:
   TqvNavigator* AddNavigatorControl(Integer AWidth = 10, Integer AHeight = 5) {
     auto* navigator = New<TqvNavigator>(FForm);
@@ -19,10 +20,7 @@ class NavigatorControl : public TGridTableTest {
     TqvNavigatorViewInfo* row = ANavigator->GetViewInfo();
     if (row->IsDirty()) row->Update();
     const TRect r = row->GetButton(AIndex)->Bounds;
-    const TPoint p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
-    row->MouseMove(p.X, p.Y);
-    row->MouseDown(p.X, p.Y);
-    row->MouseUp(p.X, p.Y);
+    Click(ANavigator, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
   }
   static bool Enabled(TqvNavigator* ANavigator, Integer AIndex) {
     TqvNavigatorViewInfo* row = ANavigator->GetViewInfo();

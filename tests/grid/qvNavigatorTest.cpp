@@ -2,6 +2,7 @@
 // handlers, hints, what the host is told and copies of a collection.
 #include "platform/forms/ImgList.h"
 #include "qvGridTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "111111000001101"},
                       TEnabledCase{"WithABookmark", [](TFakeNavigatorSource& S) { S.Bookmark = true; },
                                    "111111111001111"}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(Navigator, WithoutADataSourceOrWithADisabledHostEveryButtonIsDisabled) {
   WithSource = false;

@@ -6,6 +6,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/ImgList.h"
 #include "qvGridTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NavigatorRowSizes,
                          ::testing::Values(TRowSizeCase{"UltraFlat", lfUltraFlat, {16, 15, 16}, 16},
                                            TRowSizeCase{"Flat", lfFlat, {15, 15, 15}, 14},
                                            TRowSizeCase{"Standard", lfStandard, {17, 17, 17}, 16}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 struct TSpareWidthCase {
   const char* Name;
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, NavigatorRowSpareWidth,
                                            TSpareWidthCase{"Exact", 200, 20, 200},
                                            TSpareWidthCase{"Wider", 300, 30, 300},
                                            TSpareWidthCase{"NotAMultiple", 305, 30, 300}),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(NavigatorRow, AButtonWithoutAnImageIndexKeepsItsDefaultGlyph) {
   TqvNavigator* host = AddNavigator(10, 5);
@@ -214,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TReleaseCase{"OverAnotherButtonCancels", nbNext, 5, 0, nbPrior, {}},
                       TReleaseCase{"OffTheButtonTheRepeatStops", nbNext, 5, 450, -1, {nbNext}},
                       TReleaseCase{"OnAButtonTheRepeatDisabled", nbNext, 97, 550, nbNext, {nbNext, nbNext}}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(NavigatorRow, ADisabledButtonCannotBePressed) {
   TqvNavigator* host = AddNavigator();

@@ -766,7 +766,7 @@ TEST_F(ControlAnchorScrolling, AFarPointerScrollsEveryTickAndReleasingEnds) {
                  MoveBy(0, 14 + 55);
                },
                [&] { moving = GetCursor(); }, [] {}, [] {}, [] { Headless::MouseUp(2); }});
-  Down(control, {100, 70}, 2);
+  Down(control, {100, 70}, mbMiddle);
   EXPECT_EQ(anchorClass, "STATIC") << "the anchor window sits at the pointer";
   EXPECT_EQ(idle, Screen->GetCursors(crqvFullScroll));
   EXPECT_EQ(moving, Screen->GetCursors(crqvDownScroll));
@@ -781,7 +781,7 @@ TEST_F(ControlAnchorScrolling, ANearerPointerScrollsSlower) {
   for (int i = 0; i < 14; ++i) steps.push_back([] {});
   steps.push_back([] { Headless::MouseUp(2); });
   RunWhenIdle(steps);
-  Down(control, {100, 70}, 2);
+  Down(control, {100, 70}, mbMiddle);
   EXPECT_EQ(control->Log, (std::vector<std::string>{"H LineUp 0", "H LineUp 0"})) << "speed 6: every 7 ticks";
 }
 
@@ -792,7 +792,7 @@ TEST_F(ControlAnchorScrolling, AMiddleClickWithoutMovementStaysOnUntilEscape) {
                  escaped = true;
                  Headless::PressKey(VK_ESCAPE);
                }});
-  Down(control, {100, 70}, 2);
+  Down(control, {100, 70}, mbMiddle);
   EXPECT_TRUE(escaped) << "the release without a move kept the mode on";
   EXPECT_TRUE(control->Log.empty());
   EXPECT_EQ(GetCapture(), nullptr);
@@ -805,7 +805,7 @@ TEST_F(ControlAnchorScrolling, AnotherButtonEndsItWithoutReachingTheControl) {
     buttons.push_back(std::to_string(b));
   };
   RunWhenIdle({[] { Headless::MouseUp(2); }, [] { Headless::MouseDown(0); }});
-  Down(control, {100, 70}, 2);
+  Down(control, {100, 70}, mbMiddle);
   Headless::SetIdleHandler(nullptr);
   Headless::MouseUp(0);
   Pump();
@@ -815,22 +815,22 @@ TEST_F(ControlAnchorScrolling, AnotherButtonEndsItWithoutReachingTheControl) {
 TEST_F(ControlAnchorScrolling, InTheNeutralZoneNothingScrolls) {
   TContentControl* control = Scrollable();
   RunWhenIdle({[&] { MoveBy(5, 5); }, [] {}, [] {}, [] {}, [] { Headless::PressKey(VK_ESCAPE); }});
-  Down(control, {100, 70}, 2);
+  Down(control, {100, 70}, mbMiddle);
   EXPECT_TRUE(control->Log.empty());
 }
 
 TEST_F(ControlAnchorScrolling, WithoutAVerticalBarTheVerticalAxisIsNeutral) {
   TContentControl* control = Scrollable({600, 100});
   RunWhenIdle({[&] { MoveBy(0, 200); }, [] {}, [&] { MoveBy(80, 200); }, [] {}, [] { Headless::PressKey(VK_ESCAPE); }});
-  Down(control, {100, 70}, 2);
+  Down(control, {100, 70}, mbMiddle);
   EXPECT_EQ(control->Log, (std::vector<std::string>{"H LineDown 0"}));
 }
 
 TEST_F(ControlAnchorScrolling, WithoutBarsTheModeDoesNotStart) {
   TContentControl* control = Scrollable({50, 50});
-  Down(control, {100, 70}, 2);
+  Down(control, {100, 70}, mbMiddle);
   EXPECT_EQ(GetCapture(), nullptr) << "nothing waits for input";
-  Up(2);
+  Up(mbMiddle);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // Fixture of the control tests: a clean headless window system with the classic colours and
 // themes on, the look-and-feel units alive, forms freed after each test, and input injected at
-// client points of a control as a hand would make it.
+// client points of a control as a hand would make it (support/MouseInput.h, KeyInput.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,8 +18,8 @@
 #include "platform/os/Gdi.h"
 #include "support/EnumNames.h"
 #include "support/KeyInput.h"
+#include "support/MouseInput.h"
 #include "support/PixelProbe.h"
-
 
 inline std::string ScrollCodeName(TScrollCode c) {
   return NameOf(c, {{scLineUp, "LineUp"}, {scLineDown, "LineDown"}, {scPageUp, "PageUp"}, {scPageDown, "PageDown"},
@@ -70,25 +70,6 @@ class TqvControlsTest : public ::testing::Test {
     Pump();
   }
 
-  // Input at a client point of a control, pumped.
-  static void MoveTo(TControl* c, TPoint p) {
-    const TPoint s = c->ClientToScreen(p);
-    Headless::MoveMouse(s.X, s.Y);
-    Pump();
-  }
-  static void Down(TControl* c, TPoint p, int button = 0) {
-    MoveTo(c, p);
-    Headless::MouseDown(button);
-    Pump();
-  }
-  static void Up(int button = 0) {
-    Headless::MouseUp(button);
-    Pump();
-  }
-  static void Click(TControl* c, TPoint p, int button = 0) {
-    Down(c, p, button);
-    Up(button);
-  }
   static void Wait(DWORD ms) {
     Headless::AdvanceClock(ms);
     Pump();

@@ -3,6 +3,7 @@
 // and classic paths.
 #include "LookAndFeelTestSupport.h"
 #include "platform/forms/ImgList.h"
+#include "support/CaseNames.h"
 #include "support/EnumNames.h"
 
 namespace {
@@ -196,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(States, PainterPagePattern,
                          ::testing::Values(TPagePatternCase{"normal_face", qvbsNormal, COLOR_BTNFACE},
                                            TPagePatternCase{"normal_highlight", qvbsNormal, COLOR_BTNHIGHLIGHT},
                                            TPagePatternCase{"pressed_dark_shadow", qvbsPressed, COLOR_3DDKSHADOW}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(PainterDrawing, UltraFlatPressedArrowIsNotShiftedAndUsesHighlightText) {
   TqvLookAndFeelPainterClass p = TqvUltraFlatLookAndFeelPainter::Class();
@@ -341,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
         TSortMarkFaceCase{"StandardThemed", TqvStandardLookAndFeelPainter::Class(), RGB(240, 240, 240), false},
         TSortMarkFaceCase{"FlatClassic", TqvFlatLookAndFeelPainter::Class(), RGB(192, 192, 192), true},
         TSortMarkFaceCase{"FlatThemed", TqvFlatLookAndFeelPainter::Class(), RGB(240, 240, 240), false}),
-    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ indicators
 

@@ -7,6 +7,7 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/StdCtrls.h"
 #include "qvControlsTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         TPlacementCase{"ToTheRightWhenNoRoomLeft", {20, 100, 120, 120}, {150, 80}, pdrHorizontal, phaLeft, pvaTop, {120, 100}},
         TPlacementCase{"BesideClampedAboveTheTaskBar", {100, 950, 200, 970}, {150, 80}, pdrHorizontal, phaRight, pvaTop, {200, 904}},
         TPlacementCase{"BesideBottomEdgesAligned", {100, 200, 200, 220}, {150, 80}, pdrHorizontal, phaRight, pvaBottom, {200, 140}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TqvControlsTest, ThePopupPlacesItselfAtTheOwnerRectangleOfItsParentControl) {
   auto* form = NewForm();
@@ -460,7 +461,7 @@ TEST_F(NonActivatingDropDown, AClickInsideItDoesNotActivateIt) {
 
 TEST_F(NonActivatingDropDown, RightClicksElsewhereDoNotCloseIt) {
   Open(FOwner);
-  Click(FForm, {300, 100}, 1);
+  Click(FForm, {300, 100}, mbRight);
   EXPECT_TRUE(FPopup->IsOpen());
   Click(FForm, {300, 100});
   EXPECT_FALSE(FPopup->IsOpen());

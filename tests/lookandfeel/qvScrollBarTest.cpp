@@ -223,8 +223,8 @@ TEST_P(ScrollBarSequences, EventsAndTheFinalPosition) {
       case TStep::Press: Down(bar, {s.X, s.Y}); break;
       case TStep::Release: Up(); break;
       case TStep::Wait: Wait(DWORD(s.X)); break;
-      case TStep::PressRight: Down(bar, {s.X, s.Y}, 1); break;
-      case TStep::ReleaseRight: Up(1); break;
+      case TStep::PressRight: Down(bar, {s.X, s.Y}, mbRight); break;
+      case TStep::ReleaseRight: Up(mbRight); break;
     }
   }
   EXPECT_EQ(bar->GetPosition(), c.Position) << c.Name;

@@ -4,6 +4,7 @@
 // Esc, sorting, and the click on the go button that closes it without opening it again.
 #include "PageControlTestSupport.h"
 #include "pagecontrol/qvPCGoDialog.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TPlacementCase{"LeftBottom", tpLeft, npLeftBottom, true, false},
                       TPlacementCase{"RightTop", tpRight, npRightTop, false, true},
                       TPlacementCase{"RightBottomNavigatorLeft", tpRight, npLeftBottom, false, false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(GoDialog, ASecondClickOnTheGoButtonClosesTheListWithoutOpeningItAgain) {
   Build(6);

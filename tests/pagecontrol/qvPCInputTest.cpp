@@ -4,6 +4,7 @@
 // arrows' repeat on the fake clock, the wheel and hot tracking.
 #include "PageControlTestSupport.h"
 #include "platform/forms/StdCtrls.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         TKeyCase{"ButtonsMoveOnlyTheFocusMark", ksButtons, tpTop, 0, VK_RIGHT, 0, true, 0, 1},
         TKeyCase{"ButtonsEndMovesTheMark", ksButtons, tpTop, 0, VK_END, 0, true, 0, 3},
         TKeyCase{"ButtonsCtrlTabSelects", ksButtons, tpTop, 0, VK_TAB, ssCtrl, true, 1, -1}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TabInput, WithTheButtonStylesEnterSelectsTheMarkedTab) {
   Build(ksButtons);
@@ -150,8 +151,8 @@ TEST_F(TabInput, AClickSelectsAnEnabledTab) {
   EXPECT_EQ(FControl->GetHandle(), GetFocus());
   Click(FControl, CenterOf(2));
   EXPECT_EQ(1, FControl->GetTabIndex()) << "the disabled tab";
-  Click(FControl, CenterOf(1), 1);
-  Click(FControl, CenterOf(3), 1);
+  Click(FControl, CenterOf(1), mbRight);
+  Click(FControl, CenterOf(3), mbRight);
   EXPECT_EQ(1, FControl->GetTabIndex()) << "the right button";
 }
 

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "PageControlTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFillCase{"TheGroupAfterALongTabIsBalanced", {120, 30, 30, 30, 30}, 0, 100, true, {0, 1, 1, 2, 2}},
         // Greedy free spaces 10, 10, 50; one tab down from the middle row gives 10, 40, 20.
         TFillCase{"ThreeRowsEvenedOut", {50, 40, 30, 30, 30, 30, 20}, 0, 100, true, {0, 0, 1, 1, 2, 2, 2}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST(TabRows, AWideLayoutOfFiveHundredTabsBalancesEveryRow) {
   std::vector<Integer> lengths(500);
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TStretchCase{"ProportionalWithTheRemainderLast", {10, 20, 30}, 5, 100, {15, 30, 45}},
                       TStretchCase{"TruncatedSharesRoundDown", {33, 33, 33}, 0, 100, {33, 33, 34}},
                       TStretchCase{"NoFreeSpaceLeavesTheRow", {60, 50}, 0, 100, {60, 50}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ multi-line through a control
 
@@ -220,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        {0, 0, 0, 1},
                        {40, 40, 40, 40}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TabLayout, ThreeRowsTurnSoThatTheActiveRowTouchesThePage) {
   TqvCustomTabControl* control = Control();
@@ -351,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TButtonsCase{"GoDialogAddsTheGoButton", pcoBit(pcoGoDialog), nbArrows | nbBit(nbGoDialog)},
                       TButtonsCase{"GoDialogWithoutArrows", pcoBit(pcoGoDialog) | pcoBit(pcoNoArrows),
                                    nbBit(nbGoDialog)}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TabLayout, ScrolledTabsArePulledBackWhenRoomGrows) {
   TqvCustomTabControl* control = Control(100, 50);

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TLookAndFeelCase{"UltraFlatNativeWithTheTheme", lfUltraFlat, true, true, -1, 1},
                       TLookAndFeelCase{"FlatNativeWithTheTheme", lfFlat, true, true, -1, 1},
                       TLookAndFeelCase{"UltraFlatNativeWithoutThemes", lfUltraFlat, true, false, 5, 1}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(PaintersFactory_, AnEmptyFactoryAndANilClassAreErrors) {
   TqvPCPaintersFactory empty;
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCutCase{"WithoutEllipsisWhenTheFirstCharacterAndItDoNotFit", "Wide",
                  [](TqvCanvas* c) { return c->TextWidth("W") + 1; }, "W"},
         TCutCase{"NothingFits", "Wide", [](TqvCanvas*) { return 0; }, ""}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 // Tab measures with a 40 x 30 image (larger than the text across, so the image decides the
 // height): a tab whose text is turned (left and right tabs, top and bottom tabs with Rotate)
@@ -600,7 +600,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TTurnedCaptionCase{"ThemedLeft", 1, tpLeft, true},
                       TTurnedCaptionCase{"ThemedRight", 1, tpRight, true},
                       TTurnedCaptionCase{"FlatLeft", 5, tpLeft, false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 // A wide image turns with the tab's text: placed and drawn in the text's own frame, it stands
 // inside its tab, beside the caption (cut where the turned measures leave too little room), as
@@ -653,7 +653,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TTurnedImageCase{"Left", tpLeft, false, {10, 24}},
                       TTurnedImageCase{"LeftRotated", tpLeft, true, {24, 10}},
                       TTurnedImageCase{"Right", tpRight, false, {10, 24}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(PainterDrawing, OwnerDrawingTakesOverATabOrItsFont) {
   std::vector<Integer> drawn;

@@ -3,6 +3,7 @@
 // stored selection re-applied after loading, and the defaults of a new control.
 #include "PageControlTestSupport.h"
 #include "lookandfeel/qvLookAndFeels.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TabIndexTable,
                                            TTabIndexCase{"MinusOneDeselects", -1, -1, {"changing", "change -1"}},
                                            TTabIndexCase{"TheSameIndexDoesNothing", 1, 1, {}},
                                            TTabIndexCase{"AnotherTab", 2, 2, {"changing", "change 2"}}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(TabControl, AVetoChangesNothing) {
   FAllow = false;
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](auto* c) { c->SetMaxRotatedTabWidth(50); }, false},
                       TSetterCase{"OwnerDraw", [](auto* c) { c->SetOwnerDraw(true); }, false},
                       TSetterCase{"HotTrack", [](auto* c) { c->SetHotTrack(true); }, false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TabControl, MaxRotatedTabWidthIsNeverNegativeNorBelowTheMinimum) {
   FControl->GetTabs()->Clear();

@@ -5,6 +5,7 @@
 #include "StatusBarTestSupport.h"
 #include "platform/os/Gdi.h"
 #include "statusbar/zmOffice11.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TGradientCase{"olive", Color(244, 247, 222), Color(183, 198, 145), 125, Color(206, 216, 174)},
                       TGradientCase{"silver", Color(243, 244, 250), Color(153, 151, 181), 40, Color(225, 225, 236)},
                       TGradientCase{"system", Color(241, 241, 241), Color(194, 194, 194), 75, Color(223, 223, 223)}),
-    [](const ::testing::TestParamInfo<TGradientCase>& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(Office11Test, TheFiveArgumentFillUsesTheCurrentSchemesMiddle) {
   zmOffice11::FillGradientRect(Canvas(), Rect(0, 0, 4, 20), Color(241, 241, 241), false, Color(194, 194, 194));

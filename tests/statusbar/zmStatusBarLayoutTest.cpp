@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "statusbar/zmStatusBar.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         TWidthCase{"ThreePanelsTwoSeparators", {{20, 100, true}, {20, 50, false}, {20, 70, true}}, 302,
                    {100, 2, 128, 2, 70}},
         TWidthCase{"ABarNarrowerThanItsFixedPanels", {{20, 200, true}, {20, 50, true}}, 100, {200, 2, 20}}),
-    [](const ::testing::TestParamInfo<TWidthCase>& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST(PanelWidthsSum, FloatingWidthsAddUpToTheBar) {
   const std::vector<TzmStatusBarPanelWidthRule> panels = {{20, 37, false}, {20, 41, false}, {20, 53, false}};

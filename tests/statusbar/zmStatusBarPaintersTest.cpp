@@ -3,6 +3,7 @@
 // their bevel, their own drawing event and their style.
 #include "StatusBarTestSupport.h"
 #include "statusbar/zmOffice11.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBorderCase{"BaseDrawsNoBorder", &TzmStatusBarPainter::Class, zmpbLowered, clNone, clNone},
         TBorderCase{"ThemedDrawsNoBorder", &TzmStatusBarXPPainter::Class, zmpbRaised, clNone, clNone},
         TBorderCase{"GradientNone", &TzmStatusBarOffice11Painter::Class, zmpbNone, clNone, clNone}),
-    [](const ::testing::TestParamInfo<TBorderCase>& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(StatusBarPainters, GradientFrameIsTheSecondBarColourDarkened) {
   TRect r = Rect(10, 10, 30, 30);

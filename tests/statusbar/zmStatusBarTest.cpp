@@ -9,6 +9,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/Classes.h"
 #include "statusbar/zmOffice11.h"
+#include "support/CaseNames.h"
 #include "support/EnumNames.h"
 
 namespace {
@@ -204,7 +205,7 @@ TEST_P(StatusBarPaintStyles, SpreadThePanelsAsTheStandardBarAndKeepTheirOwnColou
 
 INSTANTIATE_TEST_SUITE_P(Looks, StatusBarPaintStyles,
                          ::testing::Values(TPaintStyleCase{"Flat", stpsFlat}, TPaintStyleCase{"Themed", stpsXP}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(StatusBar, ABarWithoutPanelsShowsOneEmptyLoweredPanel) {
   TForm* form = NewForm(300, 100, bsDialog);

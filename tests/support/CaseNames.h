@@ -31,3 +31,15 @@ struct TCaseNameFromDescription {
     return CaseName(AInfo.param.Name);
   }
 };
+
+// The name generator of INSTANTIATE_TEST_SUITE_P for a bool parameter (::testing::Bool()): one
+// name for the case where it holds, one for the other.
+class TFlagCaseNames {
+ public:
+  TFlagCaseNames(const char* AWhenTrue, const char* AWhenFalse) : FWhenTrue(AWhenTrue), FWhenFalse(AWhenFalse) {}
+  std::string operator()(const ::testing::TestParamInfo<bool>& AInfo) const { return AInfo.param ? FWhenTrue : FWhenFalse; }
+
+ private:
+  const char* FWhenTrue;
+  const char* FWhenFalse;
+};

@@ -8,6 +8,7 @@
 
 #include "platform/forms/Forms.h"
 #include "platform/os/Backend.h"
+#include "platform/os/Gdi.h"
 
 struct TRgb {
   COLORREF Value;

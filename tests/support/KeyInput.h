@@ -3,6 +3,8 @@
 // loop (a menu, a dialog) must receive while it runs.
 #pragma once
 
+#include <utility>
+
 #include "platform/forms/Forms.h"
 #include "platform/os/Backend.h"
 #include "support/IdleScript.h"
@@ -21,3 +23,26 @@ inline void Type(const String& AText) {
   Headless::TypeText(AText);
   Pump();
 }
+
+// The modifier keys of AShift held down while the scope lives, as a hand holds Ctrl over a
+// click; released (and that handled) at its end.
+class THeldKeys {
+ public:
+  explicit THeldKeys(unsigned AShift) : FShift(AShift) { Hold(true); }
+  ~THeldKeys() { Hold(false); }
+  THeldKeys(const THeldKeys&) = delete;
+  THeldKeys& operator=(const THeldKeys&) = delete;
+
+ private:
+  void Hold(bool ADown) const {
+    for (auto [flag, key] : {std::pair{ksShift, VK_SHIFT}, std::pair{ksCtrl, VK_CONTROL}, std::pair{ksAlt, VK_MENU}}) {
+      if (!(FShift & flag)) continue;
+      if (ADown)
+        Headless::KeyDown(static_cast<BYTE>(key));
+      else
+        Headless::KeyUp(static_cast<BYTE>(key));
+    }
+    Pump();
+  }
+  unsigned FShift;
+};

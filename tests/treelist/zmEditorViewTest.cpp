@@ -4,6 +4,7 @@
 #include "platform/os/GdiTestSupport.h"
 #include "treelist/zmTextEdit.h"
 #include "zmTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         TViewInfoCase{"Thick", xbsThick, zmAllEdges, false, 2, {2, 2, 98, 22}, {0, 0, 100, 24}, {}},
         TViewInfoCase{"Flat3DShadow", xbs3D, zmAllEdges, true, 2, {2, 2, 96, 20}, {0, 0, 98, 22}, {2, 2, 100, 24}},
         TViewInfoCase{"FlatTopOnly", xbsFlat, edgTop, false, 2, {2, 2, 98, 22}, {2, 0, 98, 22}, {}}),
-    [](const testing::TestParamInfo<TViewInfoCase>& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 TEST(zmEditViewRegion, TheWindowShapeIsCutUnlessTheBorderFillsTheBounds) {
   for (bool shadow : {false, true}) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "zmTLTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ const TBandAssignCase kBandCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, zmTLBandAssign, testing::ValuesIn(kBandCases),
-                         [](const testing::TestParamInfo<TBandAssignCase>& info) { return info.param.Name; });
+                         TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ header rows and the default layout
 

@@ -1,6 +1,7 @@
 // Tree list cell drawing and its custom-draw hooks: the events that take a cell over or change
 // its colours and text, their order, new-item cells, the incremental search's match and focus
 // rectangle, headers, bands, footers and previews, and the brackets kept when a handler raises.
+#include "support/CaseNames.h"
 #include "support/PixelProbe.h"
 #include "zmTLTestSupport.h"
 
@@ -137,7 +138,7 @@ const THookCase kHookCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, zmTLCellHooks, ::testing::ValuesIn(kHookCases),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(zmTLCells, AFontColourChangeColoursTheTextButNotTheBackground) {
   Cells->OnCellCustomDraw = [&](TObject*, TCanvas*, const TRect&, TzmTreeListNode* N, TzmTreeListColumn*, bool, bool,

@@ -8,6 +8,7 @@
 #include "treelist/zmMaskEdit.h"
 #include "treelist/zmTextEdit.h"
 #include "zmTLTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -257,7 +258,7 @@ const TAssignCase kAssignCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, zmTLColumnAssign, testing::ValuesIn(kAssignCases),
-                         [](const testing::TestParamInfo<TAssignCase>& info) { return info.param.Name; });
+                         TCaseNameFromDescription());
 
 TEST_F(zmTLColumns, AssigningWithoutAGlyphKeepsTheTargetsGlyph) {
   TzmTreeListColumn* source = Column();

@@ -7,6 +7,7 @@
 #include "platform/rtl/Registry.h"
 #include "treelist/zmTextEdit.h"
 #include "zmTLTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ const TOptionCase kOptionCases[] = {
 #undef QUERY
 
 INSTANTIATE_TEST_SUITE_P(Bits, zmTLOptionQueries, testing::ValuesIn(kOptionCases),
-                         [](const testing::TestParamInfo<TOptionCase>& info) { return info.param.Name; });
+                         TCaseNameFromDescription());
 
 TEST_F(zmTLCore, EnterMovesFocusNeedsBothBits) {
   Tree->SetExtraOptions(Tree->GetExtraOptions() | zmxEnterMovesFocus);

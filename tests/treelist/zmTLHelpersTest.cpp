@@ -10,6 +10,7 @@
 #include "platform/rtl/Lists.h"
 #include "treelist/zmTLHelpers.h"
 #include "zmTLTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TValuePair{"TextsWithCase", Variant("a"), Variant("A"), -1},
                     TValuePair{"WideAndNarrowTexts", Variant(u"abc"), Variant("abc"), 0},
                     TValuePair{"ArraysLast", VarArrayOf({1, 2}), Variant("zzz"), 1}),
-    [](const testing::TestParamInfo<TValuePair>& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 // Random values of every kind, with repeats so that ties occur.
 std::vector<Variant> MixedValues(size_t Count, unsigned Seed) {
@@ -322,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(Looks, zmTLButtonFace,
                                          TFaceCase{"Flat", false, 0, zmflFlat, Rect(2, 1, 38, 19)},
                                          TFaceCase{"UltraFlat", false, 0, zmflUltraFlat, Rect(2, 1, 38, 19)},
                                          TFaceCase{"FlatInARowOfHeaders", false, 1, zmflFlat, Rect(2, 1, 38, 19)}),
-                         [](const testing::TestParamInfo<TFaceCase>& info) { return info.param.Name; });
+                         TCaseNameFromDescription());
 
 TEST_F(zmTLDraw, PressedFlatButtonsAreInverted) {
   TPixelCanvas plain(40, 20), inverted(40, 20);

@@ -1,6 +1,7 @@
 // Tree list hit tests: tables of points around header and band edges, in the indicator and
 // over a node's parts.
 #include "zmTLTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{"RightOfTheBand", true, 303, -2, tlhBandEdge, -1, 0},
                       HitCase{"RightOfTheBandsIsEmpty", true, 350, -2, tlhNowhere, -1, -1},
                       HitCase{"Outside", false, -1, -1, tlhOutside, -1, -1}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(zmTLHitTest, RowEdgesInTheIndicator) {
   Layout(false);

@@ -2,6 +2,7 @@
 // expansion keys, incremental search, the rows as clipboard text and selection ranges.
 #include "platform/forms/Clipbrd.h"
 #include "zmTLTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NavigationCase{"PageUpNearTheStart", 2, VK_PRIOR, ksNone, 0},
                       NavigationCase{"CtrlEnd", 3, VK_END, ksCtrl, 29}, NavigationCase{"CtrlHome", 9, VK_HOME, ksCtrl, 0},
                       NavigationCase{"CtrlDown", 3, VK_DOWN, ksCtrl, 4}, NavigationCase{"CtrlPageDown", 2, VK_NEXT, ksCtrl, 4}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(zmTLKeys, ShiftRangesGrowAndShrinkFromTheAnchor) {
   Rows(10);

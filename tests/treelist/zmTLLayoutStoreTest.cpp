@@ -4,6 +4,7 @@
 #include "platform/rtl/FileTestSupport.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
+#include "support/CaseNames.h"
 #include "support/EnumNames.h"
 #include "zmTLTestSupport.h"
 
@@ -265,7 +266,7 @@ const TMalformedCase kMalformedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, zmTLLayoutMalformed, ::testing::ValuesIn(kMalformedCases),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(zmTLLayoutStore, BandSectionsNeedTheirIdAndAMissingFileChangesNothing) {
   ReadIni({{"\\Tree\\Band\\Band0", "ID", "0"}});

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "zmTLTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ColumnRowCase{"ProportionalShares", {50, 150}, {10, 10}, {true, true}, {50, 150}},
                       ColumnRowCase{"MinimumFixedFirst", {10, 190}, {60, 10}, {true, true}, {60, 140}},
                       ColumnRowCase{"MinimumsAboveTheirShareAreKept", {100, 100, 100}, {120, 120, 50}, {true, true, true}, {120, 120, 50}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(zmTLLayout, RowsThatDoNotFillTheAreaLeaveAnAreaBelow) {
   ClientSize(300, 200);

@@ -4,6 +4,7 @@
 #include "treelist/zmEditor.h"
 #include "treelist/zmTLFeedback.h"
 #include "zmTLTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TVertCase{"Bottom", SB_BOTTOM, [](Integer Page, Integer Count) { return Count - Page; }},
                       TVertCase{"Thumb", SB_THUMBPOSITION, [](Integer, Integer) { return 40; }},
                       TVertCase{"EndScrollIgnored", SB_ENDSCROLL, [](Integer, Integer) { return 10; }}),
-    [](const auto& Info) { return std::string(Info.param.Name); });
+    TCaseNameFromDescription());
 
 struct THorzThumbCase {
   const char* Name;
@@ -144,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      [](Integer, Integer) { return 12; }},
                       THorzThumbCase{"TheEnd", [](Integer Total, Integer Page) { return Total - Page; },
                                      [](Integer Total, Integer Page) { return Total - Page; }}),
-    [](const auto& Info) { return std::string(Info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(zmTLMessages, FewerThanTwoNodesNeverScroll) {
   Roots(1);
@@ -191,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, zmTLPixelScroll,
                                            TPixelScrollCase{"RowDownSolid", WM_VSCROLL, SB_LINEDOWN, zmtlSolid},
                                            TPixelScrollCase{"Left", WM_HSCROLL, SB_LINELEFT, zmtlDotted},
                                            TPixelScrollCase{"Right", WM_HSCROLL, SB_LINERIGHT, zmtlDotted}),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ frame, cursor, hint
 

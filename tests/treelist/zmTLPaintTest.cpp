@@ -2,6 +2,7 @@
 // look, images, the indicator's glyphs, focus marks, selection colours, bands with a fixed band
 // under horizontal scrolling, headers, the footer panel, grid lines and the empty areas.
 #include "platform/forms/ImgList.h"
+#include "support/CaseNames.h"
 #include "support/ControlPixels.h"
 #include "support/PixelProbe.h"
 #include "zmTLTestSupport.h"
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Looks, zmTLPaintButtons,
                          ::testing::Values(TButtonCase{"StandardBox", zmrpStandard, zmflStandard},
                                            TButtonCase{"GroupedBitmap", zmrpGrouped, zmflFlat},
                                            TButtonCase{"GroupedUltraFlatBox", zmrpGrouped, zmflUltraFlat}),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(zmTLPaint, TheGroupedLooksButtonPicturesAreMadeAtStart) {
   for (bool plus : {false, true}) {
@@ -368,7 +369,7 @@ TEST_P(zmTLPaintFocusedNode, TakesTheSelectionColoursWhileTheFocusIsWithin) {
 INSTANTIATE_TEST_SUITE_P(Options, zmTLPaintFocusedNode,
                          ::testing::Values(TFocusedNodeCase{"FocusedCell", false, kSelection, kBack},
                                            TFocusedNodeCase{"RowSelect", true, kSelection, kSelection}),
-                         [](const ::testing::TestParamInfo<TFocusedNodeCase>& I) { return std::string(I.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(zmTLPaint, TheSelectionColoursFollowTheFocusedNodeByMouseAndKeys) {
   SmallTree();
@@ -573,6 +574,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TCoverCase{"GroupedBandedWithoutGrid", zmrpGrouped, false, true},
                       TCoverCase{"StandardWithPanels", zmrpStandard, true, false, true},
                       TCoverCase{"GroupedWithPanels", zmrpGrouped, false, true, true}),
-    [](const ::testing::TestParamInfo<TCoverCase>& I) { return std::string(I.param.Name); });
+    TCaseNameFromDescription());
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "treelist/zmTLHelpers.h"
 #include "zmTLTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -97,6 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TSortCase{"OneColumn", 1, false, 1}, TSortCase{"OneColumnAgain", 2, false, 1},
                     TSortCase{"FirstOfTwoWithoutMultiSort", 3, false, 2}, TSortCase{"TwoColumns", 4, true, 2},
                     TSortCase{"ThreeColumns", 5, true, 3}, TSortCase{"ThreeColumnsAgain", 6, true, 3}),
-    [](const testing::TestParamInfo<TSortCase>& info) { return info.param.Name; });
+    TCaseNameFromDescription());
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The cursor: Bof and Eof, record numbers, Locate and Lookup, bookmarks.
 #include "DataTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ const TLocateCase LocateCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, DataSetLocate, ::testing::ValuesIn(LocateCases),
-                         [](const ::testing::TestParamInfo<TLocateCase>& info) { return String(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(TDataTest, LocateRefusesWrongKeyShapes) {
   OpenItems(3);

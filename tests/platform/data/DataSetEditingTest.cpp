@@ -4,6 +4,7 @@
 
 #include "DataTestSupport.h"
 #include "platform/rtl/RtlTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -257,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, CancelOnADroppedTable,
                                            TDroppedTableCase{"AppendFiveRows", true, 5},
                                            TDroppedTableCase{"InsertOneRow", false, 1},
                                            TDroppedTableCase{"InsertFiveRows", false, 5}),
-                         [](const ::testing::TestParamInfo<TDroppedTableCase>& info) { return String(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(TDataTest, ARecordChangedElsewhereIsReported) {
   OpenItems(3);

@@ -1,6 +1,7 @@
 // The dataset's contract with its links: which hooks each operation calls, in which order, and
 // where the link's window stands afterwards.
 #include "DataTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST_P(DataSetEvents, ReachLinksInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, DataSetEvents, ::testing::ValuesIn(EventCases),
-                         [](const ::testing::TestParamInfo<TEventCase>& info) { return String(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ windows of several links
 
@@ -288,7 +289,7 @@ TEST_P(DataSetWiring, TheLinksOfTheTimeHearTheStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rewirings, DataSetWiring, ::testing::ValuesIn(WiringCases),
-                         [](const ::testing::TestParamInfo<TWiringCase>& info) { return String(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(TDataTest, ChangingTheSourcesDataSetRebindsItsLinks) {
   OpenItems(3, 1);

@@ -4,6 +4,7 @@
 #include "platform/data/DBFilter.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/RtlTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST_P(DataSetFilter, SelectsTheSameRowsOfAQuery) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Expressions, DataSetFilter, ::testing::ValuesIn(FilterCases),
-                         [](const ::testing::TestParamInfo<TFilterCase>& info) { return String(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ syntax
 
@@ -202,7 +203,7 @@ TEST_P(FilterNesting, BeyondTheBoundRaises) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, FilterNesting, ::testing::ValuesIn(NestingCases),
-                         [](const ::testing::TestParamInfo<TNestingCase>& info) { return String(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST(FilterParse, TheBoundNamesTheFirstLevelTooDeep) {
   String beyond = Repeated("(", MaxFilterNesting + 1) + "A = 1" + Repeated(")", MaxFilterNesting + 1);

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "DataTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                    t.Table->First();
                    t.Db->ExecSQL("DELETE FROM Items WHERE Id > 2000");
                  }, 1}),
-    [](const ::testing::TestParamInfo<TIdsCase>& info) { return String(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TLazyIdsTest, AnEmptySelectionOpensAtBothEnds) {
   Table->SetFilter("Id < 0");

@@ -4,6 +4,7 @@
 
 #include "DataTestSupport.h"
 #include "platform/rtl/FileTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, DataSetWalk,
                                            TWalkCase{"GridPageByPage", 100, 100, ""},
                                            TWalkCase{"SevenRowsByThree", 7, 3, ""},
                                            TWalkCase{"FilteredWithGaps", 5, 1, "Id > 10 AND (Id < 500 OR Id > 1800) AND NOT (Id IN (12, 13, 1900, 2999))"}),
-                         [](const ::testing::TestParamInfo<TWalkCase>& info) { return String(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // A walk reads its records in batches that grow as it goes on, and keeps the records it read
 // ahead while it steps over them: the statements the engine runs stay few whichever way it goes.
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Walks, DataSetWalkBatches,
                                            TBatchCase{"PriorInAGrid", 50, 1, true},
                                            TBatchCase{"PagesDown", 50, 50, false},
                                            TBatchCase{"PagesUp", 50, 50, true}),
-                         [](const ::testing::TestParamInfo<TBatchCase>& info) { return String(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // Walks on with Next until the record with AId is active.
 void WalkTo(TDataSet* ADataSet, Integer AId) {
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Selections, DataSetWalkOnWrites,
                          ::testing::Values(TWriteAheadCase{"Everything", "", 1},
                                            TWriteAheadCase{"FilteredWithGaps", "(Id < 400 OR Id > 800) AND NOT (Id IN (900, 901, 2001))", 1},
                                            TWriteAheadCase{"GridWindow", "Id > 5", 25}),
-                         [](const ::testing::TestParamInfo<TWriteAheadCase>& info) { return String(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(TWalkTest, RefreshShowsAnotherConnectionsWrite) {
   TTempFolder folder;
@@ -272,6 +273,6 @@ TEST_P(DataSetWalkMixedValues, ReadsEveryValueAsItsOwn) {
 INSTANTIATE_TEST_SUITE_P(Walks, DataSetWalkMixedValues,
                          ::testing::Values(TMixedCase{"OneRowByOne", 1, 1}, TMixedCase{"GridRowByRow", 50, 1},
                                            TMixedCase{"GridPageByPage", 50, 50}),
-                         [](const ::testing::TestParamInfo<TMixedCase>& info) { return String(info.param.Name); });
+                         TCaseNameFromDescription());
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "DataTestSupport.h"
 #include "platform/data/DBStorage.h"
 #include "platform/rtl/DateTime.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -229,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TFieldSetCase{"NameOnly", {"Name"}}, TFieldSetCase{"TwoWithoutTheKey", {"Qty", "Active"}},
                       TFieldSetCase{"PriceAndTheKey", {"Price", "Id"}},
                       TFieldSetCase{"EveryColumn", {"Name", "Id", "Qty", "Price", "Born", "Active"}}),
-    [](const ::testing::TestParamInfo<TFieldSetCase>& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(TDataTest, AnAggregateFieldTakesNoColumnAndHasNoValue) {
   CreateItems(2);

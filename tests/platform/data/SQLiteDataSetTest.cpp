@@ -13,6 +13,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FileTestSupport.h"
 #include "platform/rtl/RtlTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TStoredCase{"NullInText", "TEXT", "NULL", varNull, ""},
                       TStoredCase{"IntegerInLargeint", "BIGINT", "7", varInt64, "7"},
                       TStoredCase{"IntegerInBoolean", "BOOLEAN", "1", varBoolean, "True"}),
-    [](const ::testing::TestParamInfo<TStoredCase>& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 // Records take the places of records read before them, their values set over the old ones: a
 // column whose values change kind and length from record to record reads every one right, walking
@@ -432,7 +433,7 @@ TEST_P(ForeignColumnNames, AreReportedNotCorrupted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ForeignColumnNames, ::testing::ValuesIn(NameCases),
-                         [](const ::testing::TestParamInfo<TNameCase>& info) { return String(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(TDataTest, NamesOfTheCodePageAndQuotesWork) {
   Db->ExecSQL("CREATE TABLE \"Gr\xF6\xDF" "e`s\" (Id INTEGER PRIMARY KEY, \"Pre\xEFs \x80\" REAL, \"a`b\" TEXT);"

@@ -2,6 +2,7 @@
 // rows it replaces or changes on its own, and transactions it rolls back.
 #include "DataTestSupport.h"
 #include "platform/rtl/RtlTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST_P(DroppedWrites, RaiseAndKeepTheUsersValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, DroppedWrites, ::testing::ValuesIn(DroppedCases),
-                         [](const ::testing::TestParamInfo<TDroppedCase>& info) { return String(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ rows the engine changes besides
 
@@ -133,7 +134,7 @@ TEST_P(SideEffects, ShowInTheDataSetAfterTheWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, SideEffects, ::testing::ValuesIn(SideEffectCases),
-                         [](const ::testing::TestParamInfo<TSideEffectCase>& info) { return String(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(TWritesTest, APostedRecordOutsideTheFilterStaysListed) {
   Table->SetFilter("Code <> 'z'");

@@ -9,6 +9,7 @@
 
 #include "platform/forms/StdCtrls.h"
 #include "platform/os/Theme.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -386,6 +387,6 @@ TEST_P(ControlsNativeColourTest, ColorAndFontColorShowInThePixels) {
 INSTANTIATE_TEST_SUITE_P(Controls, ControlsNativeColourTest,
                          ::testing::Values(ColourCase{"Edit", MakeEdit}, ColourCase{"Memo", MakeMemo},
                                            ColourCase{"ListBox", MakeListBox}),
-                         [](const ::testing::TestParamInfo<ColourCase>& i) { return std::string(i.param.Name); });
+                         TCaseNameFromDescription());
 
 }  // namespace

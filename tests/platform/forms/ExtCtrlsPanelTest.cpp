@@ -3,6 +3,7 @@
 
 #include "platform/forms/ExtCtrls.h"
 #include "platform/os/Theme.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -314,6 +315,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {{{5, 0}, clBtnShadow}, {{5, 1}, clBtnHighlight}, {{5, 18}, clBtnShadow},
                     {{5, 19}, clBtnHighlight}}},
         TBevelCase{"Spacer", bsSpacer, bsLowered, {{{5, 0}, clBtnFace}, {{0, 5}, clBtnFace}}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 }  // namespace

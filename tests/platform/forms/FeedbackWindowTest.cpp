@@ -3,6 +3,7 @@
 #include "ControlsTestSupport.h"
 #include "platform/forms/FeedbackWindow.h"
 #include "platform/os/Surface.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_P(FeedbackArrows, StayInTheirBoxAndPointAtThePlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, FeedbackArrows, ::testing::ValuesIn(kArrowCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // At one pixel a unit the arrow is the polygon's, filled and outlined as Polygon draws it.
 TEST_P(FeedbackArrows, AreDrawnAsTheirPolygon) {

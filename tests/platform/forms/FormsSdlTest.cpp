@@ -2,6 +2,7 @@
 // paints, takes a click made with injected X input, and moves the focus on Tab.
 #include "ControlsTestSupport.h"
 #include "platform/forms/StdCtrls.h"
+#include "support/CaseNames.h"
 #include "support/SdlScreen.h"
 
 #include <chrono>
@@ -179,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TDpiCase{"ImplausibleXftDpi", 192, "Xft.dpi:\t5\n", nullptr, 192},
                       TDpiCase{"Override", 96, "Xft.dpi:\t144\n", "192", 192},
                       TDpiCase{"ImplausibleOverride", 96, "Xft.dpi:\t144\n", "4000", 144}),
-    [](const ::testing::TestParamInfo<TDpiCase>& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(FormsSdlTest, TheWindowManagerMaySizeOnlySizeableFormsWithinTheirConstraints) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";

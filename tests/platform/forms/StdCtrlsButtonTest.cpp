@@ -4,6 +4,7 @@
 
 #include "platform/forms/StdCtrls.h"
 #include "platform/os/Theme.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ TEST_P(StdCtrlsButtonLook, ShowsTheStates) {
 
 INSTANTIATE_TEST_SUITE_P(Looks, StdCtrlsButtonLook,
                          ::testing::Values(TButtonLookCase{"Themed", true}, TButtonLookCase{"Classic", false}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(StdCtrlsButtonTest, SpaceAndAcceleratorClickTheButton) {
   BuildDialog();

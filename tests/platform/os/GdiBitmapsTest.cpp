@@ -3,6 +3,7 @@
 #include "platform/os/Theme.h"
 #include "platform/os/Windows.h"
 #include "tests/platform/os/GdiTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -312,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TThemedColourCase{"Highlight", COLOR_BTNHIGHLIGHT, kWhite, kWhite},
                       TThemedColourCase{"Window", COLOR_WINDOW, kWhite, kWhite},
                       TThemedColourCase{"Selection", COLOR_HIGHLIGHT, RGB(0, 0, 128), RGB(0, 0, 128)}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(GdiSysColors, ASwitchOfThemesBroadcastsTheColourChange) {
   SetSysColorChangeHandler([] { ++gColorChanges; });

@@ -6,6 +6,7 @@
 #include "platform/os/CursorPicture.h"
 #include "platform/os/GdiScopes.h"
 #include "platform/os/Windows.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Gdi, GdiCheckerBrushTest,
                                            TCheckerCase{"InvertedOriginWhite", true, 0, 0, kWhite},
                                            TCheckerCase{"InvertedRightOfOriginBlack", true, 1, 0, kBlack},
                                            TCheckerCase{"InvertedNextTileOddBlack", true, 9, 2, kBlack}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Cursor pictures

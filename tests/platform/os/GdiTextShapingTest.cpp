@@ -12,6 +12,7 @@
 
 #include "platform/os/GdiTextEngine.h"
 #include "platform/rtl/SysUtils.h"
+#include "support/CaseNames.h"
 #include "tests/platform/os/GdiTestSupport.h"
 
 namespace {
@@ -233,12 +234,6 @@ TEST(GdiShapeCache, KeepsTheMostRecentShapesUpToItsLimit) {
   DeleteObject(font);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, GdiTextShaping, ::testing::ValuesIn(kFonts),
-                         [](const auto& info) {
-                           std::string name = info.param.Name;
-                           for (char& c : name)
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Fonts, GdiTextShaping, ::testing::ValuesIn(kFonts), TCaseNameFromDescription());
 
 }  // namespace

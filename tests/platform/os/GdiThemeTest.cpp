@@ -5,6 +5,7 @@
 #include "GdiTestSupport.h"
 #include "WinTestSupport.h"
 #include "platform/os/Theme.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Spin, GdiThemeArrow,
                          ::testing::Values(TArrowGlyphCase{"NarrowHorizontal", SPNP_UPHORZ, 12, 17, {4, 7}},
                                            TArrowGlyphCase{"Square", SPNP_UPHORZ, 17, 17, {4, 7}},
                                            TArrowGlyphCase{"FlatVertical", SPNP_UP, 17, 8, {3, 2}}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 TEST_F(GdiTheme, ClipLimitsTheBackground) {
   HTHEME theme = OpenThemeData(nullptr, u"Tab");

@@ -3,6 +3,7 @@
 #include "WinTestSupport.h"
 
 #include "platform/os/Gdi.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TButtonCase{"NoWindowMenu", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME, 0, HTCAPTION,
                                   HTCAPTION, HTCAPTION},
                       TButtonCase{"ToolWindow", kSizeable, WS_EX_TOOLWINDOW, HTCLOSE, HTCAPTION, HTCAPTION}),
-    [](const ::testing::TestParamInfo<TButtonCase>& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST_F(WinFrameTest, CloseButtonClosesOnAReleaseOverIt) {
   HWND w = Top(100, 100, 300, 200, kSizeable);
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TSizeCase{"TopLeftCorner", {101, 101}, {121, 131}, Rect(120, 130, 400, 300)},
                       TSizeCase{"BottomRightGrowsToTheLimit", {398, 298}, {900, 900}, Rect(100, 100, 600, 500)},
                       TSizeCase{"LeftShrinksToTheLimit", {101, 200}, {390, 200}, Rect(200, 100, 400, 300)}),
-    [](const ::testing::TestParamInfo<TSizeCase>& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 // A child that answers a sizing code over its corner, as a status bar's size grip does, sizes its
 // top-level window from that corner; the child itself keeps its place.

@@ -466,6 +466,6 @@ INSTANTIATE_TEST_SUITE_P(Glyphs, WinGlyphAtDeviceScaleTest,
                                            TGlyphCase{"ThemedTreeGlyph", ThemedTreeGlyph},
                                            TGlyphCase{"ImageListTriangle", ImageListTriangle},
                                            TGlyphCase{"PictureTriangle", PictureTriangle}),
-                         [](const ::testing::TestParamInfo<TGlyphCase>& info) { return std::string(info.param.Name); });
+                         TCaseNameFromDescription());
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "WinTestSupport.h"
 
 #include "platform/os/Gdi.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -102,6 +103,6 @@ INSTANTIATE_TEST_SUITE_P(Values, WinRequestedDpi,
                                            TRequestedDpiCase{"Lowest", "48", 48}, TRequestedDpiCase{"BelowLowest", "47", 0},
                                            TRequestedDpiCase{"Highest", "960", 960}, TRequestedDpiCase{"AboveHighest", "961", 0},
                                            TRequestedDpiCase{"NotANumber", "high", 0}),
-                         [](const ::testing::TestParamInfo<TRequestedDpiCase>& I) { return std::string(I.param.Name); });
+                         TCaseNameFromDescription());
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/SysUtils.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -49,6 +50,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TCharCase{"MasculineOrdinal", '\xBA', false, false, false, false, true, false},
                       TCharCase{"Multiply", '\xD7', false, false, false, false, false, false},
                       TCharCase{"NonBreakingSpace", '\xA0', false, false, false, false, false, false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "FileTestSupport.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -274,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                              [](const String& f) { return std::make_unique<TIniFile>(f); }},
                     TIniKind{"MemIniFile", false,
                              [](const String& f) { return std::make_unique<TMemIniFile>(f); }}),
-    [](const testing::TestParamInfo<TIniKind>& info) { return String(info.param.Name); });
+    TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // What differs between them

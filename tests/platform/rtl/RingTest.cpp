@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/rtl/Ring.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TRingCase{"ErasesTheOdd", "bbbbbbbbbboFbo"},
                       TRingCase{"ErasesAllAndNone", "fbfbo" "Bbbo" "cbfo"},
                       TRingCase{"ClearsAndStartsOver", "bbbbbbbbbcbfBbbFc"}),
-    [](const ::testing::TestParamInfo<TRingCase>& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 // A removed item's place gives up what it held at once.
 TEST(RingTest, RemovedItemsAreReleased) {
@@ -232,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRingCase{"TakesAfterPushing", "bbaatTpTt"},
         TRingCase{"WalksForwardTakingMany", "bmgLgLgLmmmgLgLgLgLgLgLgLgLmmmm"},
         TRingCase{"TakesManyAfterTakingBefore", "bbTTmTm"}),
-    [](const ::testing::TestParamInfo<TRingCase>& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 // A place an item left keeps what it held, and is the first to be taken on its side: a walk
 // reads its next records into the room of those that left the window.
@@ -274,6 +275,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TLeaveCase{"FrontTakenBefore", true, false, 0}, TLeaveCase{"BackTakenAfter", false, true, 0},
                       // eight places, three items: the free places after the back run round to the front
                       TLeaveCase{"FrontTakenAfter", true, true, 4}, TLeaveCase{"BackTakenBefore", false, false, 4}),
-    [](const ::testing::TestParamInfo<TLeaveCase>& AInfo) { return std::string(AInfo.param.Name); });
+    TCaseNameFromDescription());
 
 }  // namespace

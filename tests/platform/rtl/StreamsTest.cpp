@@ -11,6 +11,7 @@
 
 #include "FileTestSupport.h"
 #include "platform/rtl/Streams.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const TTempFolder& folder) {
                       return TOwned<TStream>(New<TFileStream>(folder.File("s.bin"), fmCreate));
                     }}),
-    [](const testing::TestParamInfo<TStreamKind>& info) { return String(info.param.Name); });
+    TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Memory streams

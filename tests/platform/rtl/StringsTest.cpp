@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         TTrimCase{"NoBreakSpaceIsText", "\xA0" "a\xA0", "\xA0" "a\xA0", "\xA0" "a\xA0",
                   "\xA0" "a\xA0"},
         TTrimCase{"FirstCharacterAfterTheSpaceIsText", " ! ", "!", "! ", " !"}),
-    [](const testing::TestParamInfo<TTrimCase>& info) { return String(info.param.Name); });
+    TCaseNameFromDescription());
 
 TEST(StringsTrimWide, TrimsBlanksAndNul) {
   EXPECT_EQ(Trim(WideString(u" \u00e9 \t")), u"\u00e9");

@@ -1,5 +1,7 @@
-// Fixture of the banded table view tests: banded views with lettered columns laid out in band
-// rows from a short text ("AB/C": A and B in row 0, C in row 1).
+// Fixture of the tests of how a banded table view arranges its bands and columns (customizing,
+// keys, dragging): banded views with lettered columns laid out in band rows from a short text
+// ("AB/C": A and B in row 0, C in row 1) and read back as such. The layout fixture it builds on
+// (qvGridBandedLayoutTestSupport.h) serves the tests of the view infos and painting.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +9,7 @@
 #include <string>
 
 #include "grid/qvGridBandedTableView.h"
-#include "qvGridBandedTableViewTestSupport.h"
+#include "qvGridBandedLayoutTestSupport.h"
 
 class TBandedViewTest : public TGridBandedLayoutTest {
  public:

@@ -1,5 +1,6 @@
 // Fixture of the banded view's layout and painting tests: a grid on a shown form whose top level
-// shows a banded view with string columns over an unbound data controller.
+// shows a banded view with string columns and records over an unbound data controller, and its
+// view infos at hand.
 #pragma once
 
 #include <string>

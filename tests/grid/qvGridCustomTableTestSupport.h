@@ -1,5 +1,6 @@
-// Fixture of the table-view tests: a grid on a shown form whose top level shows a table view of
-// the custom table bases over an unbound data controller.
+// Fixture of the tests of the custom table bases: a grid on a shown form whose top level shows a
+// test view built on them alone (TTestTableView, support/GridTableTestViews.h) over an unbound
+// data controller. The grid's own table view has its fixture in qvGridTableViewTestSupport.h.
 #pragma once
 
 #include "core/qvDataStorage.h"
@@ -7,7 +8,7 @@
 #include "qvGridTestSupport.h"
 #include "support/GridTableTestViews.h"
 
-class TGridTableTest : public TGridTest {
+class TGridCustomTableTest : public TGridTest {
  protected:
   struct TAskedBox {
     String Caption, Text;
