@@ -211,7 +211,7 @@ TqvCustomGridRowViewInfo* TqvGridCellViewInfo::GetRowViewInfo() const {
 }
 
 void TqvGridCellViewInfo::GetViewParams(TqvViewParams& AParams) {
-  GetTableView()->GetStyles()->GetDataCellParams(GetGridRecord(), nullptr, this, true, AParams);
+  GetGridView()->GetStyles()->GetDataCellParams(GetGridRecord(), nullptr, this, true, AParams);
 }
 
 // ---------------------------------------------------------------------------------------------
