@@ -223,7 +223,9 @@ TEST_F(DataStorageTest, ManyRecordsKeepValuesThroughReuseAndRelayout) {
         continue;
       }
       ASSERT_EQ(Storage.GetValue(i, number).AsInteger(), want) << i;
-      if (AWithText) ASSERT_EQ(Storage.GetValue(i, text).AsString(), textOf(want)) << i;
+      if (AWithText) {
+        ASSERT_EQ(Storage.GetValue(i, text).AsString(), textOf(want)) << i;
+      }
     }
   };
   fill(0, 5000, true);
@@ -362,8 +364,12 @@ class OrdinalCopyTest : public DataStorageTest, public ::testing::WithParamInter
       Variant value = Storage.GetValue(r, ADef);
       const size_t at = static_cast<size_t>(r);
       anyNull |= VarIsNull(value);
-      if (!copy.Nulls.empty()) EXPECT_EQ(copy.Nulls[at] != 0, VarIsNull(value)) << "record " << r;
-      if (!VarIsNull(value)) EXPECT_EQ(wide ? copy.Wide[at] : copy.Narrow[at], value.AsInt64()) << "record " << r;
+      if (!copy.Nulls.empty()) {
+        EXPECT_EQ(copy.Nulls[at] != 0, VarIsNull(value)) << "record " << r;
+      }
+      if (!VarIsNull(value)) {
+        EXPECT_EQ(wide ? copy.Wide[at] : copy.Narrow[at], value.AsInt64()) << "record " << r;
+      }
     }
     EXPECT_EQ(copy.Nulls.empty(), !anyNull);
   }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -126,6 +127,31 @@ class FilterPredicateTest : public ::testing::Test {
     Controller->EndUpdate();
   }
 
+  // The controller's filter set to random options, join kind and conditions, left inactive.
+  TqvDataFilterCriteria* RandomFilter(TRandomTable& ARandom) {
+    TqvDataFilterCriteria* filter = Controller->GetFilter();
+    filter->BeginUpdate();
+    filter->Clear();
+    filter->SetOptions(static_cast<TqvFilterCriteriaOptions>(ARandom.Int(0, 15) & ~fcoShowOperatorDescription));
+    filter->GetRoot()->SetJoinKind(static_cast<TqvFilterJoinKind>(ARandom.Int(0, 3)));
+    AddTree(ARandom, filter->GetRoot(), 0);
+    filter->CancelUpdate();
+    return filter;
+  }
+
+  // What the general path makes of the records in order: the accepted ones, printed, or the
+  // first error it raises.
+  template <class TRecords>
+  static std::string AcceptedByTheGeneralPath(TqvDataFilterCriteria* AFilter, const TRecords& ARecords) {
+    std::vector<Integer> accepted;
+    for (Integer record : ARecords) {
+      std::string outcome = Outcome([&] { return AFilter->IsRecordMatching(record); });
+      if (outcome.rfind("raises", 0) == 0) return outcome;
+      if (outcome == "true") accepted.push_back(record);
+    }
+    return testing::PrintToString(accepted);
+  }
+
   void AddTree(TRandomTable& ARandom, TqvFilterCriteriaItemList* AList, Integer ADepth) {
     Integer children = ARandom.Int(ADepth == 0 ? 1 : 0, 3);
     for (Integer i = 0; i < children; ++i) {
@@ -158,13 +184,7 @@ TEST_F(FilterPredicateTest, AnswersAsTheGeneralPathForRandomTablesAndTrees) {
   Integer typed = 0, conditions = 0, raising = 0;
   for (Integer round = 0; round < 600; ++round) {
     if (round % 20 == 0) Fill(random);
-    TqvDataFilterCriteria* filter = Controller->GetFilter();
-    filter->BeginUpdate();
-    filter->Clear();
-    filter->SetOptions(static_cast<TqvFilterCriteriaOptions>(random.Int(0, 15) & ~fcoShowOperatorDescription));
-    filter->GetRoot()->SetJoinKind(static_cast<TqvFilterJoinKind>(random.Int(0, 3)));
-    AddTree(random, filter->GetRoot(), 0);
-    filter->CancelUpdate();
+    TqvDataFilterCriteria* filter = RandomFilter(random);
 
     TqvDataFilterPredicate predicate(filter);
     typed += predicate.GetTypedCount();
@@ -196,28 +216,12 @@ TEST_F(FilterPredicateTest, APassKeepsWhatTheGeneralPathAcceptsInOrder) {
   TRandomTable random(4711);
   for (Integer round = 0; round < 400; ++round) {
     if (round % 20 == 0) Fill(random);
-    TqvDataFilterCriteria* filter = Controller->GetFilter();
-    filter->BeginUpdate();
-    filter->Clear();
-    filter->SetOptions(static_cast<TqvFilterCriteriaOptions>(random.Int(0, 15) & ~fcoShowOperatorDescription));
-    filter->GetRoot()->SetJoinKind(static_cast<TqvFilterJoinKind>(random.Int(0, 3)));
-    AddTree(random, filter->GetRoot(), 0);
-    filter->CancelUpdate();
+    TqvDataFilterCriteria* filter = RandomFilter(random);
 
     std::vector<Integer> records(static_cast<size_t>(random.Chance(5) ? random.Int(4097, 9000) : random.Int(0, 120)));
     for (Integer& record : records)
       record = random.Chance(2) ? random.Int(-2, kRecordCount + 1) : random.Int(0, kRecordCount - 1);
-    std::string expected;
-    std::vector<Integer> accepted;
-    for (Integer record : records) {
-      std::string outcome = Outcome([&] { return filter->IsRecordMatching(record); });
-      if (outcome == "true") accepted.push_back(record);
-      if (outcome.rfind("raises", 0) == 0) {
-        expected = outcome;
-        break;
-      }
-    }
-    if (expected.empty()) expected = testing::PrintToString(accepted);
+    const std::string expected = AcceptedByTheGeneralPath(filter, records);
 
     TqvDataFilterPredicate predicate(filter);
     auto pass = [&](bool AInPlace) {
@@ -246,24 +250,13 @@ TEST_F(FilterPredicateTest, ARunPassKeepsWhatTheGeneralPathAccepts) {
   TRandomTable random(1913);
   for (Integer round = 0; round < 400; ++round) {
     if (round % 20 == 0) Fill(random);
-    TqvDataFilterCriteria* filter = Controller->GetFilter();
-    filter->BeginUpdate();
-    filter->Clear();
-    filter->SetOptions(static_cast<TqvFilterCriteriaOptions>(random.Int(0, 15) & ~fcoShowOperatorDescription));
-    filter->GetRoot()->SetJoinKind(static_cast<TqvFilterJoinKind>(random.Int(0, 3)));
-    AddTree(random, filter->GetRoot(), 0);
-    filter->CancelUpdate();
+    TqvDataFilterCriteria* filter = RandomFilter(random);
 
     const Integer first = random.Chance(4) ? random.Int(-3, kRecordCount + 1) : random.Int(0, kRecordCount - 1);
     const Integer end = random.Chance(4) ? random.Int(first, kRecordCount + 3) : random.Int(first, kRecordCount);
-    std::string expected;
-    std::vector<Integer> accepted;
-    for (Integer record = first; record < end && expected.empty(); ++record) {
-      std::string outcome = Outcome([&] { return filter->IsRecordMatching(record); });
-      if (outcome == "true") accepted.push_back(record);
-      if (outcome.rfind("raises", 0) == 0) expected = outcome;
-    }
-    if (expected.empty()) expected = testing::PrintToString(accepted);
+    std::vector<Integer> run(static_cast<size_t>(end - first));
+    std::iota(run.begin(), run.end(), first);
+    const std::string expected = AcceptedByTheGeneralPath(filter, run);
 
     TqvDataFilterPredicate predicate(filter);
     std::vector<Integer> kept(static_cast<size_t>(end - first));
