@@ -6,31 +6,26 @@
 
 namespace {
 
-// The two arrows: pointing down at the top, up at the bottom of an arrow-wide box of B + 1.
-void DropArrowPolygons(Integer B, POINT (&Down)[FeedbackArrowPointCount], POINT (&Up)[FeedbackArrowPointCount]) {
-  FeedbackArrowPolygon(fasAbove, Rect(0, 0, FeedbackArrowBreadth, FeedbackArrowLength), Down);
-  FeedbackArrowPolygon(fasBelow, Rect(0, B - FeedbackArrowLength, FeedbackArrowBreadth, B), Up);
-}
+// The two arrows in a box an arrow wide and B + 1 high: pointing down at its top, up at its bottom.
+TRect DownArrowBox() { return Rect(0, 0, FeedbackArrowBreadth, FeedbackArrowLength); }
+TRect UpArrowBox(Integer B) { return Rect(0, B - FeedbackArrowLength, FeedbackArrowBreadth, B); }
 
 }  // namespace
 
-void PaintDropArrows(TBitmap* Bitmap, Integer Height, TColor Color) {
-  Bitmap->SetSize(FeedbackArrowBreadth, Height + 1);
+void PaintDropArrows(TBitmap* Bitmap, HDC Compatible, Integer Height, TColor Color) {
+  Bitmap->SetSizeFor(Compatible, FeedbackArrowBreadth, Height + 1);
   TCanvas* canvas = Bitmap->GetCanvas();
   canvas->GetBrush()->SetColor(clWhite);
   canvas->FillRect(Rect(0, 0, FeedbackArrowBreadth, Height + 1));
-  POINT down[FeedbackArrowPointCount], up[FeedbackArrowPointCount];
-  DropArrowPolygons(Height, down, up);
-  canvas->GetBrush()->SetColor(Color);
-  canvas->GetPen()->SetColor(clBlack);
   HDC dc = canvas->GetHandle();
-  Polygon(dc, down, FeedbackArrowPointCount);
-  Polygon(dc, up, FeedbackArrowPointCount);
+  DrawFeedbackArrow(dc, fasAbove, DownArrowBox(), Color);
+  DrawFeedbackArrow(dc, fasBelow, UpArrowBox(Height), Color);
 }
 
 HRGN DropArrowsRegion(Integer Height) {
   POINT down[FeedbackArrowPointCount], up[FeedbackArrowPointCount];
-  DropArrowPolygons(Height, down, up);
+  FeedbackArrowPolygon(fasAbove, DownArrowBox(), down);
+  FeedbackArrowPolygon(fasBelow, UpArrowBox(Height), up);
   HRGN region = OutlinedPolygonRegion(down, FeedbackArrowPointCount);
   HRGN lower = OutlinedPolygonRegion(up, FeedbackArrowPointCount);
   CombineRgn(region, region, lower, RGN_OR);

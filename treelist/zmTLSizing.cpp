@@ -7,6 +7,7 @@
 
 #include "platform/forms/Forms.h"
 #include "platform/os/Gdi.h"
+#include "platform/os/GdiScopes.h"
 #include "platform/rtl/Scopes.h"
 #include "treelist/zmTL.h"
 #include "treelist/zmTLFeedback.h"
@@ -373,7 +374,7 @@ void TCustomzmTreeList::ShowDropArrows(TPoint ClientPoint) {
   if (FDragFeedbackHideCount > 0) return;
   if (!FDropArrows) FDropArrows = MakeOwned<TFeedbackWindow>(nullptr);
   TOwned<TBitmap> arrows = MakeOwned<TBitmap>();
-  PaintDropArrows(arrows.get(), FArrowsExtent, FAppearance.DragArrowsColor);
+  PaintDropArrows(arrows.get(), TWindowDC(GetHandle()).Handle(), FArrowsExtent, FAppearance.DragArrowsColor);
   FDropArrows->ShowBitmap(arrows.get(), ClientToScreen(ClientPoint), DropArrowsRegion(FArrowsExtent));
 }
 

@@ -1,6 +1,7 @@
 // Tree list mouse: scripted presses, moves and releases for expand buttons, column and row
 // sizing, header and band drag and drop with its feedback popups, drag select and the editor
 // delay of each control.
+#include "platform/os/Surface.h"
 #include "treelist/zmTLFeedback.h"
 #include "treelist/zmTextEdit.h"
 #include "treelist/zmTLResources.h"
@@ -157,6 +158,37 @@ TEST_F(zmTLMouse, AHeaderDraggedOntoAnotherColumnMovesThere) {
   EXPECT_EQ(ColumnOrder(), (std::vector<String>{"C1", "C2", "C0"}));
   EXPECT_FALSE(Tree->GetDragImageWindow()->IsShown());
   EXPECT_FALSE(Tree->GetDropArrowsWindow()->IsShown());
+}
+
+// On a 192-dpi screen the drop arrows are drawn at the screen's resolution: each device line of
+// the down arrow's head is narrower than the one above, where a picture of one pixel a unit made
+// larger repeats every line.
+TEST_F(zmTLMouse, AtHighDpiTheDropArrowsNarrowByEveryDeviceLine) {
+  Headless::SetScreenDpi(192);
+  TForm* form = NewForm(400, 300, 100, 100);
+  Free(Tree);
+  Tree = Add<TTestTreeList>(form, "Tree", Rect(10, 10, 390, 290));
+  form->Show();
+  Pump();
+  Layout();
+  Press(50, HeaderY());
+  Move(60, HeaderY());
+  Move(280, HeaderY());
+  TFeedbackWindow* arrows = Tree->GetDropArrowsWindow();
+  ASSERT_TRUE(arrows && arrows->IsShown());
+  const TSurface* s = Headless::WindowSurface(arrows->GetHandle());
+  ASSERT_NE(s, nullptr);
+  std::vector<Integer> widths;
+  for (Integer line = 2 * 4; line < 2 * FeedbackArrowLength; ++line) {
+    Integer width = 0;
+    for (Integer x = 0; x < s->Width; ++x) {
+      const uint32_t pixel = s->Row(line)[x] & 0xFFFFFF;
+      width += pixel == 0 || pixel == 0x00FF00;  // outline or fill; outside the shape is no ink
+    }
+    widths.push_back(width);
+  }
+  for (size_t i = 1; i < widths.size(); ++i) EXPECT_LT(widths[i], widths[i - 1]) << "device line " << i;
+  Release();
 }
 
 TEST_F(zmTLMouse, DropPositionsOfAHeader) {

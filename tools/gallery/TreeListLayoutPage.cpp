@@ -101,7 +101,7 @@ class TTreeListLayoutView : public TCustomControl {
     top += 60;
     TBitmap arrows;
     Integer extent = FTree->GetMetrics().HeaderRowHeight + 18;
-    PaintDropArrows(&arrows, extent);
+    PaintDropArrows(&arrows, dc, extent);
     Label(dc, x, top, "Drop arrows (shaped window)");
     HRGN region = DropArrowsRegion(extent);
     OffsetRgn(region, x, top + 18);
