@@ -423,7 +423,9 @@ INSTANTIATE_TEST_SUITE_P(
         TOrdinalCopyCase{"OtherDefinitionRemoved",
                          [](TqvDataStorage& AStorage, TqvValueDef*) {
                            TqvValueDefs* defs = AStorage.GetOrdinaryValueDefs();
-                           defs->Remove(defs->GetItem(1));
+                           TqvValueDef* other = defs->GetItem(1);
+                           defs->Remove(other);
+                           delete other;
                          }},
         TOrdinalCopyCase{"TextPlaceAdded", [](TqvDataStorage&, TqvValueDef* ADef) { ADef->SetTextStored(true); }}),
     [](const ::testing::TestParamInfo<TOrdinalCopyCase>& AInfo) { return std::string(AInfo.param.Name); });
