@@ -193,7 +193,7 @@ void TqvGridGroupByBoxPainter::DrawItems() {
 }
 
 void TqvGridGroupByBoxPainter::DrawConnectors() {
-  TqvGridHeaderViewInfo* box = GetViewInfo();
+  TqvGridColumnContainerViewInfo* box = GetViewInfo();
   TqvCanvas* canvas = GetCanvas();
   canvas->SetBrushColor(clBtnText);
   for (Integer i = 0; i + 1 < box->GetCount(); ++i) {

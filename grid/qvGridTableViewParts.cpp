@@ -83,12 +83,6 @@ void TqvGridGroupByBoxViewInfo::CalculateItems() {
   }
 }
 
-TRect TqvGridGroupByBoxViewInfo::GetZonesAreaBounds() {
-  TRect r = GetBounds();
-  r.Right = GetViewInfo()->GetClientBounds().Right;
-  return r;
-}
-
 String TqvGridGroupByBoxViewInfo::GetText() {
   return GetCount() == 0 ? LoadResString(&sqvGridGroupByBoxCaption) : String();
 }
