@@ -2368,6 +2368,8 @@ class TqvGridFilterViewInfo : public TqvCustomGridPartViewInfo {
 // Which cell of the indicator column.
 enum TqvGridIndicatorItemPlace { ipHeader, ipRow, ipFooter };
 
+class TqvCustomGridIndicatorItemViewInfo;
+
 // The indicator column left of the rows: a cell beside the header, one beside each laid-out row
 // (asked from the rows, so it follows them when they scroll), one beside the footer.
 class TqvGridIndicatorViewInfo : public TObject {
@@ -2391,6 +2393,9 @@ class TqvGridIndicatorViewInfo : public TObject {
   virtual TqvIndicatorKind GetRowIndicatorKind(TqvCustomGridRowViewInfo* ARow);
   // The 8 px strip across the row's bottom edge.
   virtual TRect GetRowSizingEdgeBounds(TqvCustomGridRowViewInfo* ARow);
+  // The cell beside ARow, laid out in GetRowItemBounds, for the caller to paint; nullptr for a
+  // row without a cell.
+  virtual TOwned<TqvCustomGridIndicatorItemViewInfo> AddRowIndicatorItem(TqvCustomGridRowViewInfo* ARow);
 
   // The cell beside ARecord's row; empty when the record has no laid-out row.
   TRect GetRowItemBounds(TqvCustomGridRecord* ARecord);

@@ -287,7 +287,7 @@ void TqvGridIndicatorPainter::DrawItems() {
     FCanvas->IntersectClipRect(Rect(indicator->GetBounds().Left, viewInfo->GetClientBounds().Top,
                                     indicator->GetBounds().Right, rows->GetRowsAreaBounds().Bottom));
     for (TqvCustomGridRowViewInfo* row : indicator->GetRows())
-      paintItem(TqvGridIndicatorRowItemViewInfo::StaticClass(), ipRow, row, indicator->GetRowItemBounds(row));
+      if (TOwned<TqvCustomGridIndicatorItemViewInfo> item = indicator->AddRowIndicatorItem(row)) item->Paint(FCanvas);
   }
   paintItem(TqvGridIndicatorFooterItemViewInfo::StaticClass(), ipFooter, nullptr, indicator->GetFooterItemBounds());
 }

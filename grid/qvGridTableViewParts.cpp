@@ -317,6 +317,14 @@ TRect TqvGridIndicatorViewInfo::GetRowSizingEdgeBounds(TqvCustomGridRowViewInfo*
   return Rect(FBounds.Left, bottom - SizingEdgeHalfHeight, FBounds.Right, bottom + SizingEdgeHalfHeight);
 }
 
+TOwned<TqvCustomGridIndicatorItemViewInfo> TqvGridIndicatorViewInfo::AddRowIndicatorItem(TqvCustomGridRowViewInfo* ARow) {
+  const TRect r = GetRowItemBounds(ARow);
+  if (r.IsEmpty()) return nullptr;
+  TOwned<TqvCustomGridIndicatorItemViewInfo> item(TqvGridIndicatorRowItemViewInfo::StaticClass().Create(this, ipRow, ARow));
+  item->Calculate(r.Left, r.Top, r.Width(), r.Height());
+  return item;
+}
+
 TqvIndicatorKind TqvGridIndicatorViewInfo::GetRowIndicatorKind(TqvCustomGridRowViewInfo* ARow) {
   TqvCustomGridRecord* record = ARow->GetGridRecord();
   if (!record) return indNone;
