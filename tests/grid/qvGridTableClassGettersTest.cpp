@@ -249,6 +249,7 @@ struct TClassGetterCase {
   TGetter Getter;
   const char* NotedClass;
   bool Banded;
+  friend void PrintTo(const TClassGetterCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
 };
 
 class GridTableClassGetters : public TGridTableViewTest, public ::testing::WithParamInterface<TClassGetterCase> {
