@@ -11,6 +11,7 @@
 //   header layout: hit tests, zone, TqvGridBandedColumnHeaderViewInfo,
 //   TqvGridBandHeaderViewInfo, TqvGridBandRowViewInfo,
 //   TqvGridBandRowsViewInfo, TqvGridBandViewInfo, TqvGridBandsViewInfo,
+//   TqvGridBandedHeaderViewInfoSpecific,
 //   TqvGridBandedHeaderViewInfo                                     bands over column cells
 //   TqvGridBandedDataRowCellsAreaItemViewInfo,
 //   TqvGridBandedDataRowCellsAreaViewInfo,
@@ -939,6 +940,15 @@ class TqvGridBandsViewInfo : public TObject {
   Integer FRowCount = -1;
 };
 
+// The column header cells take as many lines as the bands' rows do.
+class TqvGridBandedHeaderViewInfoSpecific : public TqvGridHeaderViewInfoSpecific {
+  QJ_CLASS(TqvGridBandedHeaderViewInfoSpecific, TqvGridHeaderViewInfoSpecific)
+ public:
+  using TqvGridHeaderViewInfoSpecific::TqvGridHeaderViewInfoSpecific;
+  // LineCount lines of the item height.
+  Integer CalculateHeight() override;
+};
+
 // Band headers over the column header cells; the column cells stand in their bands' rows.
 class TqvGridBandedHeaderViewInfo : public TqvGridHeaderViewInfo {
   QJ_CLASS(TqvGridBandedHeaderViewInfo, TqvGridHeaderViewInfo)
@@ -1119,6 +1129,9 @@ class TqvGridBandedTableViewInfo : public TqvGridTableViewInfo {
   TqvGridFooterPainterClass GetFooterPainterClass() const override;
   TqvCustomGridPartViewInfoClass GetHeaderViewInfoClass() const override {
     return &TqvGridBandedHeaderViewInfo::StaticClass();
+  }
+  TqvGridHeaderViewInfoSpecificClass GetHeaderViewInfoSpecificClass() const override {
+    return &TqvGridBandedHeaderViewInfoSpecific::StaticClass();
   }
   // Under its header cell.
   Integer GetCellLeft(Integer AIndex, Integer AFlowLeft) override;

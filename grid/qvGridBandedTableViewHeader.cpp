@@ -16,6 +16,7 @@ QJ_IMPLEMENT_CLASS(TqvGridBandRowViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridBandRowsViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridBandViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridBandsViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridBandedHeaderViewInfoSpecific)
 QJ_IMPLEMENT_CLASS(TqvGridBandedHeaderViewInfo)
 
 namespace {
@@ -569,7 +570,7 @@ Integer TqvGridBandsViewInfo::GetBandHeadersHeight() {
 
 Integer TqvGridBandsViewInfo::GetColumnHeadersHeight() {
   if (!GetGridView()->GetOptionsView()->GetHeader()) return 0;
-  return GetLineCount() * FHeader->GetLineHeight();
+  return FHeader->GetSpecific()->GetHeight();
 }
 
 Integer TqvGridBandsViewInfo::GetLineCount() {
@@ -623,6 +624,11 @@ void TqvGridBandsViewInfo::AssignBandWidths() {
 
 // ---------------------------------------------------------------------------------------------
 // Header part
+
+Integer TqvGridBandedHeaderViewInfoSpecific::CalculateHeight() {
+  auto* header = static_cast<TqvGridBandedHeaderViewInfo*>(GetContainerViewInfo());
+  return header->GetBandsViewInfo()->GetLineCount() * GetItemHeight();
+}
 
 TqvGridBandedHeaderViewInfo::~TqvGridBandedHeaderViewInfo() = default;
 

@@ -16,7 +16,9 @@
 //   TqvGridDataCellViewInfo, TqvGridDataRowCellsAreaViewInfo, the
 //   data, new item and group row layouts and their painters        row layouts
 //   TqvGridRowsPainter, TqvGridRowsViewInfo                        the rows
-//   TqvCustomGridPartViewInfo, the header and its column cells,
+//   TqvCustomGridPartViewInfo, the header's column cells,
+//   TqvGridColumnContainerViewInfo, TqvGridHeaderViewInfoSpecific,
+//   TqvGridHeaderViewInfo,
 //   the group-by box, footer and group footers, filter box and its
 //   buttons, the indicator, TqvGridTableViewInfo                   the layout object and its parts
 //   the moving and sizing drag objects                             columns and rows by the mouse
@@ -26,8 +28,8 @@
 // (options, preview, styles, bitmaps), qvGridTableViewColumns.cpp (columns, and the summary items
 // of grid/qvGridTableSummary.h), qvGridTableViewRows.cpp (rows, view data),
 // qvGridTableViewRowLayout.cpp (row layouts, data cells, row painters), qvGridTableViewLayout.cpp
-// (the rows, the parts and the layout object), qvGridTableViewHeader.cpp (the header and its
-// column cells), qvGridTableViewController.cpp (the controller), qvGridTableViewFooter.cpp (the
+// (the rows, the parts and the layout object), qvGridTableViewHeader.cpp (the bands of column
+// cells, the header and its cells), qvGridTableViewController.cpp (the controller), qvGridTableViewFooter.cpp (the
 // footer, group footers and a row's footers), qvGridTableViewParts.cpp (the group-by box, the
 // filter box, the indicator and the layout object's hit test), qvGridTableViewPainter.cpp (the
 // table painter, the footer, filter box and indicator painters, the grid lines of the data cells
@@ -1503,6 +1505,7 @@ class TqvCustomGridPartViewInfo : public TObject {
 
 using TqvCustomGridPartViewInfoClass = const TqvCustomGridPartViewInfo::MetaType*;
 
+class TqvGridColumnContainerViewInfo;
 class TqvGridHeaderViewInfo;
 class TqvGridColumnHeaderViewInfo;
 
@@ -1646,7 +1649,7 @@ class TqvGridColumnHeaderGlyphPainter : public TqvCustomGridCellPainter {
 // the mouse capture until the cell is normal again.
 class TqvGridColumnHeaderViewInfo : public TqvCustomGridViewCellViewInfo {
  public:
-  using MetaType = TqvGridCellMetaClassFor<TqvGridColumnHeaderViewInfo, TqvGridHeaderViewInfo*, TqvGridColumn*>;
+  using MetaType = TqvGridCellMetaClassFor<TqvGridColumnHeaderViewInfo, TqvGridColumnContainerViewInfo*, TqvGridColumn*>;
   QJ_CLASS(TqvGridColumnHeaderViewInfo, TqvCustomGridViewCellViewInfo)
  public:
   static constexpr Integer SizingEdgeWidth = TqvGridColumnHeaderHorzSizingEdgeViewInfo::SizingEdgeWidth;
@@ -1657,7 +1660,7 @@ class TqvGridColumnHeaderViewInfo : public TqvCustomGridViewCellViewInfo {
     return APainter->GetHeaderHeightForFont(ATextHeight);
   }
 
-  TqvGridColumnHeaderViewInfo(TqvGridHeaderViewInfo* AContainer, TqvGridColumn* AColumn);
+  TqvGridColumnHeaderViewInfo(TqvGridColumnContainerViewInfo* AContainer, TqvGridColumn* AColumn);
   // The sub-areas are made.
   void AfterConstruction() override;
 
@@ -1740,7 +1743,7 @@ class TqvGridColumnHeaderViewInfo : public TqvCustomGridViewCellViewInfo {
   // The width less the level indent the leftmost cell carries.
   Integer GetRealWidth();
   TqvGridColumn* GetColumn() const { return FColumn; }
-  TqvGridHeaderViewInfo* GetContainer() const { return FContainer; }
+  TqvGridColumnContainerViewInfo* GetContainer() const { return FContainer; }
   TqvBorders GetNeighbors() const { return FNeighbors; }
   Integer GetAreaCount() const { return static_cast<Integer>(FAreas.size()); }
   TqvGridColumnHeaderAreaViewInfo* GetArea(Integer AIndex) const { return FAreas.at(static_cast<size_t>(AIndex)).get(); }
@@ -1748,7 +1751,7 @@ class TqvGridColumnHeaderViewInfo : public TqvCustomGridViewCellViewInfo {
   TqvGridColumnHeaderAreaViewInfo* FindArea(TqvGridColumnHeaderAreaKind AKind) const;
 
  private:
-  TqvGridHeaderViewInfo* FContainer;
+  TqvGridColumnContainerViewInfo* FContainer;
   TqvGridColumn* FColumn;
   std::vector<TOwned<TqvGridColumnHeaderAreaViewInfo>> FAreas;
   TRect FTextAreaBounds;
@@ -1780,11 +1783,107 @@ class TqvGridColumnHeaderPainter : public TqvCustomGridCellPainter {
   virtual void DrawAreas();
 };
 
+// A band of column cells (header, group-by box, footer): a cell per column the band shows, made
+// on first use and freed with the band, all as high as the band's item height.
+class TqvGridColumnContainerViewInfo : public TqvCustomGridPartViewInfo {
+  QJ_CLASS(TqvGridColumnContainerViewInfo, TqvCustomGridPartViewInfo)
+ public:
+  explicit TqvGridColumnContainerViewInfo(TqvGridTableViewInfo* AViewInfo);
+  ~TqvGridColumnContainerViewInfo() override;
+
+  // The cells are made again for the columns of the moment.
+  void BeforeCalculate() override;
+  // Lays the cells out.
+  void Calculate() override { CalculateItems(); }
+
+  // In slot order.
+  // The highest cell; without one a line of the band's font in a header cell.
+  virtual Integer CalculateItemHeight();
+  // Cells grow to fit their wrapped text.
+  virtual bool GetAutoHeight() { return false; }
+  virtual TqvGridColumn* GetColumn(Integer AIndex) = 0;
+  // The columns the cells show.
+  virtual Integer GetCount() = 0;
+  // MinWidth, plus the level indent for the leftmost column.
+  virtual Integer GetColumnMinWidth(TqvGridColumn* AColumn);
+  // The neighbours a cell has.
+  virtual TqvBorders GetItemBorders(TqvGridColumn* /*AColumn*/) { return 0; }
+  // Width, plus the level indent for the leftmost column.
+  virtual Integer GetColumnWidth(TqvGridColumn* AColumn);
+  virtual TqvGridColumnHeaderViewInfoClass GetItemClass() { return &TqvGridColumnHeaderViewInfo::StaticClass(); }
+  virtual bool IsHeightAssigned() { return false; }
+  virtual TRect GetItemsAreaBounds() { return GetBounds(); }
+  // The band to the client's right edge.
+  virtual TRect GetZonesAreaBounds();
+  // The cells in their places.
+  virtual void CalculateItems() = 0;
+  // The cells share the client width (ColumnAutoWidth of a header).
+  virtual bool IsAutoWidth() { return false; }
+  // The band's own hit test behind its cells; nullptr: the band answers nothing of its own.
+  virtual TqvGridHitTestClass GetHitTestClass() { return nullptr; }
+  // The band's background bitmap, nullptr without one.
+  virtual TBitmap* GetBackgroundBitmap() = 0;
+  // Tiles the background bitmap into R; False without one.
+  virtual bool DrawBackground(TqvCanvas* ACanvas, const TRect& R);
+  // A column's cell; the band's own for nullptr.
+  virtual void GetViewParams(TqvGridColumn* AColumn, TqvViewParams& AParams) = 0;
+
+  // A cell's hit test, else the band's own inside its bounds; nothing while hidden.
+  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
+  // The index before which a column dropped at APoint goes (the cell count after the last
+  // cell); -1 outside the zones or while the band is hidden.
+  Integer GetZone(const TPoint& APoint) override;
+  // The cell's bounds before a cell; after the last cell a line at its right edge; the band
+  // without cells.
+  TRect GetZoneArrowsPlace(Integer AZone) override;
+  // Made on first use.
+  TqvGridColumnHeaderViewInfo* GetItem(Integer AIndex);
+  // nullptr while not made.
+  TqvGridColumnHeaderViewInfo* GetInternalItem(Integer AIndex);
+  // The cell of a column the band shows; nullptr for another column.
+  TqvGridColumnHeaderViewInfo* FindItem(TqvGridColumn* AColumn);
+  // Measured once per layout.
+  Integer GetItemHeight();
+  // The indents in front of the data cells; only the leftmost cells carry them.
+  Integer GetLevelIndent();
+
+ private:
+  std::vector<TOwned<TqvGridColumnHeaderViewInfo>> FItems;
+  Integer FItemHeight = -1;
+};
+
+// What the column header kind decides of the header's height: the table view's header is one
+// line of cells high; a banded view's counts its band rows' lines.
+class TqvGridHeaderViewInfoSpecific : public TObject {
+ public:
+  using MetaType = TMetaClassFor<TqvGridHeaderViewInfoSpecific, TqvGridHeaderViewInfo*>;
+  QJ_CLASS(TqvGridHeaderViewInfoSpecific, TObject)
+
+ public:
+  explicit TqvGridHeaderViewInfoSpecific(TqvGridHeaderViewInfo* AContainerViewInfo)
+      : FContainerViewInfo(AContainerViewInfo) {}
+
+  // In slot order.
+  // The header's item height.
+  virtual Integer CalculateHeight() { return GetItemHeight(); }
+
+  Integer GetHeight() { return CalculateHeight(); }
+  Integer GetItemHeight();
+  TqvGridTableViewInfo* GetGridViewInfo() const;
+  TqvGridHeaderViewInfo* GetContainerViewInfo() const { return FContainerViewInfo; }
+
+ private:
+  TqvGridHeaderViewInfo* FContainerViewInfo;
+};
+
+using TqvGridHeaderViewInfoSpecificClass = const TqvGridHeaderViewInfoSpecific::MetaType*;
+
 // The column header: a cell per visible column, side by side from the left, as high as the
 // highest caption (or OptionsView.HeaderHeight). A hidden header still lays its cells out: the
-// data cells and the footer take their columns' places from it.
-class TqvGridHeaderViewInfo : public TqvCustomGridPartViewInfo {
-  QJ_CLASS(TqvGridHeaderViewInfo, TqvCustomGridPartViewInfo)
+// data cells and the footer take their columns' places from it. Its height is what the
+// specifics the view info names answer.
+class TqvGridHeaderViewInfo : public TqvGridColumnContainerViewInfo {
+  QJ_CLASS(TqvGridHeaderViewInfo, TqvGridColumnContainerViewInfo)
  public:
   // Zones reach this far above and below the header.
   static constexpr Integer ZonesAreaMargin = 15;
@@ -1793,75 +1892,51 @@ class TqvGridHeaderViewInfo : public TqvCustomGridPartViewInfo {
   ~TqvGridHeaderViewInfo() override;
 
   bool GetVisible() override;
-  // The column widths first (a wrapped caption's height depends on its width), then the item
-  // height.
+  // The specifics' height (the item height: column widths first, since a wrapped caption's
+  // height depends on its width).
   Integer CalculateHeight() override;
   Integer CalculateWidth() override;
   bool IsScrollable() override { return true; }
-  // The cells are made again for the visible columns of the moment.
+  // The column widths are measured again too.
   void BeforeCalculate() override;
-  void Calculate() override;
   bool IsAlwaysCalculated() override { return true; }
 
   // In slot order.
   virtual void CalculateAutoWidths();
   virtual void CalculateColumnWidths();
-  virtual void CalculateItems();
-  virtual bool IsAutoWidth();
-  virtual Integer CalculateItemHeight();
-  virtual bool GetAutoHeight();
-  virtual bool IsHeightAssigned();
-  // MinWidth, plus the level indent for the leftmost column.
-  virtual Integer GetColumnMinWidth(TqvGridColumn* AColumn);
-  // Width, plus the level indent for the leftmost column.
-  virtual Integer GetColumnWidth(TqvGridColumn* AColumn);
+
+  // The column widths first; an assigned height, else the highest caption.
+  Integer CalculateItemHeight() override;
+  bool GetAutoHeight() override;
+  bool IsHeightAssigned() override;
   // Left unless leftmost, right unless rightmost.
-  virtual TqvBorders GetItemBorders(TqvGridColumn* AColumn);
-  virtual TRect GetItemsAreaBounds() { return GetBounds(); }
-  // To the client's right edge, 15 px above and below.
-  virtual TRect GetZonesAreaBounds();
-  virtual TqvGridColumnHeaderViewInfoClass GetItemClass() { return &TqvGridColumnHeaderViewInfo::StaticClass(); }
+  TqvBorders GetItemBorders(TqvGridColumn* AColumn) override;
+  // Also 15 px above and below.
+  TRect GetZonesAreaBounds() override;
+  void CalculateItems() override;
+  bool IsAutoWidth() override;
+  TqvGridHitTestClass GetHitTestClass() override { return &TqvGridHeaderHitTest::StaticClass(); }
   // The view's header background bitmap, nullptr without one.
-  virtual TBitmap* GetBackgroundBitmap();
-  // Tiles the background bitmap into R; False without one.
-  virtual bool DrawBackground(TqvCanvas* ACanvas, const TRect& R);
-
-  // A cell's hit test, else the header's own (218) inside its bounds; nothing while hidden.
-  TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
-
-  // The index before which a column dropped at APoint goes (the cell count after the last
-  // cell); -1 outside the zones or while the header is hidden.
-  Integer GetZone(const TPoint& APoint) override;
+  TBitmap* GetBackgroundBitmap() override;
+  void GetViewParams(TqvGridColumn* AColumn, TqvViewParams& AParams) override;
+  // The visible columns.
+  Integer GetCount() override;
+  TqvGridColumn* GetColumn(Integer AIndex) override;
   TqvGridItemContainerKind GetContainerKind() override { return ckHeader; }
-  // The cell's bounds before a cell; after the last cell a line at its right edge; the band
-  // without cells.
-  TRect GetZoneArrowsPlace(Integer AZone) override;
+
   // Sets every visible column's width to its cell's real width, in one update of the view.
   void AssignColumnWidths();
   // The cell's width when it is laid out to fit its caption and areas.
   Integer GetItemBestFitWidth(TqvGridColumn* AColumn);
   // The width a visible column's data cells take (the column's own for another column).
   Integer GetColumnRealWidth(TqvGridColumn* AColumn);
-  // The columns the cells show: the visible columns here.
-  virtual Integer GetCount();
-  virtual TqvGridColumn* GetColumn(Integer AIndex);
-  // Made on first use.
-  TqvGridColumnHeaderViewInfo* GetItem(Integer AIndex);
-  // nullptr while not made.
-  TqvGridColumnHeaderViewInfo* GetInternalItem(Integer AIndex);
-  // The cell of a visible column; nullptr for another column.
-  TqvGridColumnHeaderViewInfo* FindItem(TqvGridColumn* AColumn);
-  Integer GetItemHeight();
-  // The indents in front of the data cells; only the leftmost cells carry them.
-  Integer GetLevelIndent();
-  virtual void GetViewParams(TqvGridColumn* AColumn, TqvViewParams& AParams);
+  TqvGridHeaderViewInfoSpecific* GetSpecific() const { return FSpecific.get(); }
 
  private:
   // Automatic widths once per layout, before anything asks a width.
   void CheckColumnWidths();
 
-  std::vector<TOwned<TqvGridColumnHeaderViewInfo>> FItems;
-  Integer FItemHeight = -1;
+  TOwned<TqvGridHeaderViewInfoSpecific> FSpecific;
   bool FColumnWidthsCalculated = false;
 };
 
@@ -1889,13 +1964,15 @@ class TqvGridColumnContainerPainter : public TObject {
 };
 
 // The header: the look-and-feel painter says whether the cells come before the background; the
-// background is the header bitmap or the header colour.
+// background is the band's bitmap or its colour.
 class TqvGridHeaderPainter : public TqvGridColumnContainerPainter {
   QJ_CLASS(TqvGridHeaderPainter, TqvGridColumnContainerPainter)
  public:
-  TqvGridHeaderPainter(TqvCanvas* ACanvas, TqvGridHeaderViewInfo* AViewInfo)
+  TqvGridHeaderPainter(TqvCanvas* ACanvas, TqvGridColumnContainerViewInfo* AViewInfo)
       : TqvGridColumnContainerPainter(ACanvas, AViewInfo) {}
-  TqvGridHeaderViewInfo* GetViewInfo() const { return static_cast<TqvGridHeaderViewInfo*>(inherited::GetViewInfo()); }
+  TqvGridColumnContainerViewInfo* GetViewInfo() const {
+    return static_cast<TqvGridColumnContainerViewInfo*>(inherited::GetViewInfo());
+  }
   bool DrawItemsFirst() override;
   void DrawBackground() override;
   // The visible cells that were made.
@@ -1931,8 +2008,8 @@ class TqvGridGroupByBoxColumnHeaderViewInfo : public TqvGridColumnHeaderViewInfo
 
 // The grouped columns as a cascade of header cells above the header; a prompt while no column
 // is grouped.
-class TqvGridGroupByBoxViewInfo : public TqvGridHeaderViewInfo {
-  QJ_CLASS(TqvGridGroupByBoxViewInfo, TqvGridHeaderViewInfo)
+class TqvGridGroupByBoxViewInfo : public TqvGridColumnContainerViewInfo {
+  QJ_CLASS(TqvGridGroupByBoxViewInfo, TqvGridColumnContainerViewInfo)
  public:
   static constexpr Integer CellsLeftOffset = 6;
   static constexpr Integer CellsTopOffset = 8;
@@ -1942,15 +2019,13 @@ class TqvGridGroupByBoxViewInfo : public TqvGridHeaderViewInfo {
   static constexpr Integer BandMargin = 16;
   static constexpr Integer TextMargin = 2;
 
-  using TqvGridHeaderViewInfo::TqvGridHeaderViewInfo;
+  using TqvGridColumnContainerViewInfo::TqvGridColumnContainerViewInfo;
   // A drop here groups: the band is not a second header.
   TqvGridItemContainerKind GetContainerKind() override { return ckGroupByBox; }
   bool GetVisible() override;
   // The prompt's line, or the cascade's steps.
   Integer CalculateHeight() override;
   bool IsFullWidth() override { return true; }
-  bool IsScrollable() override { return false; }
-  bool IsAlwaysCalculated() override { return false; }
   // The cells first, then the band.
   TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
   Integer GetCount() override;
@@ -1959,17 +2034,10 @@ class TqvGridGroupByBoxViewInfo : public TqvGridHeaderViewInfo {
     return &TqvGridGroupByBoxColumnHeaderViewInfo::StaticClass();
   }
   TBitmap* GetBackgroundBitmap() override;
-  // Cells keep the width they need.
-  void CalculateColumnWidths() override {}
   // The cascade: each cell right of and a step below the one before.
   void CalculateItems() override;
-  bool IsAutoWidth() override { return false; }
-  bool GetAutoHeight() override { return false; }
-  bool IsHeightAssigned() override { return false; }
+  // The width the cell needs.
   Integer GetColumnWidth(TqvGridColumn* AColumn) override;
-  TqvBorders GetItemBorders(TqvGridColumn*) override { return 0; }
-  // The band to the client's right edge.
-  TRect GetZonesAreaBounds() override;
   // A grouped column's cell; the band's own style for nullptr.
   void GetViewParams(TqvGridColumn* AColumn, TqvViewParams& AParams) override;
 
@@ -2300,6 +2368,8 @@ class TqvGridFilterViewInfo : public TqvCustomGridPartViewInfo {
 // Which cell of the indicator column.
 enum TqvGridIndicatorItemPlace { ipHeader, ipRow, ipFooter };
 
+class TqvCustomGridIndicatorItemViewInfo;
+
 // The indicator column left of the rows: a cell beside the header, one beside each laid-out row
 // (asked from the rows, so it follows them when they scroll), one beside the footer.
 class TqvGridIndicatorViewInfo : public TObject {
@@ -2323,6 +2393,9 @@ class TqvGridIndicatorViewInfo : public TObject {
   virtual TqvIndicatorKind GetRowIndicatorKind(TqvCustomGridRowViewInfo* ARow);
   // The 8 px strip across the row's bottom edge.
   virtual TRect GetRowSizingEdgeBounds(TqvCustomGridRowViewInfo* ARow);
+  // The cell beside ARow, laid out in GetRowItemBounds, for the caller to paint; nullptr for a
+  // row without a cell.
+  virtual TOwned<TqvCustomGridIndicatorItemViewInfo> AddRowIndicatorItem(TqvCustomGridRowViewInfo* ARow);
 
   // The cell beside ARecord's row; empty when the record has no laid-out row.
   TRect GetRowItemBounds(TqvCustomGridRecord* ARecord);
@@ -2710,6 +2783,10 @@ class TqvGridTableViewInfo : public TqvCustomGridTableViewInfo {
     return &TqvGridGroupByBoxViewInfo::StaticClass();
   }
   virtual TqvCustomGridPartViewInfoClass GetHeaderViewInfoClass() const { return &TqvGridHeaderViewInfo::StaticClass(); }
+  // Of the header's specifics.
+  virtual TqvGridHeaderViewInfoSpecificClass GetHeaderViewInfoSpecificClass() const {
+    return &TqvGridHeaderViewInfoSpecific::StaticClass();
+  }
   virtual TqvCustomGridPartViewInfoClass GetFilterViewInfoClass() const { return &TqvGridFilterViewInfo::StaticClass(); }
   virtual TqvCustomGridPartViewInfoClass GetFooterViewInfoClass() const { return &TqvGridFooterViewInfo::StaticClass(); }
   virtual TqvGridIndicatorViewInfoClass GetIndicatorViewInfoClass() const {

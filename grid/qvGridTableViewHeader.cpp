@@ -1,4 +1,5 @@
-// The table view's column header: its cells, their sub-areas and automatic column widths.
+// The table view's bands of column cells and its column header: the cells, their sub-areas and
+// automatic column widths.
 #include <algorithm>
 #include <limits>
 
@@ -14,6 +15,8 @@ QJ_IMPLEMENT_CLASS(TqvGridColumnHeaderSortingMarkPainter)
 QJ_IMPLEMENT_CLASS(TqvGridColumnHeaderGlyphPainter)
 QJ_IMPLEMENT_CLASS(TqvGridColumnHeaderViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridColumnHeaderPainter)
+QJ_IMPLEMENT_CLASS(TqvGridColumnContainerViewInfo)
+QJ_IMPLEMENT_CLASS(TqvGridHeaderViewInfoSpecific)
 QJ_IMPLEMENT_CLASS(TqvGridHeaderViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridColumnContainerPainter)
 QJ_IMPLEMENT_CLASS(TqvGridHeaderPainter)
@@ -137,7 +140,7 @@ void TqvGridColumnHeaderGlyphPainter::DrawContent() {
 // ---------------------------------------------------------------------------------------------
 // Header cell
 
-TqvGridColumnHeaderViewInfo::TqvGridColumnHeaderViewInfo(TqvGridHeaderViewInfo* AContainer, TqvGridColumn* AColumn)
+TqvGridColumnHeaderViewInfo::TqvGridColumnHeaderViewInfo(TqvGridColumnContainerViewInfo* AContainer, TqvGridColumn* AColumn)
     : TqvCustomGridViewCellViewInfo(AContainer->GetViewInfo()), FContainer(AContainer), FColumn(AColumn) {}
 
 void TqvGridColumnHeaderViewInfo::AfterConstruction() {
@@ -400,18 +403,124 @@ Integer TqvGridColumnHeaderViewInfo::GetRealWidth() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Bands of column cells
+
+TqvGridColumnContainerViewInfo::TqvGridColumnContainerViewInfo(TqvGridTableViewInfo* AViewInfo)
+    : TqvCustomGridPartViewInfo(AViewInfo) {}
+
+TqvGridColumnContainerViewInfo::~TqvGridColumnContainerViewInfo() = default;
+
+void TqvGridColumnContainerViewInfo::BeforeCalculate() {
+  FItems.clear();
+  FItems.resize(static_cast<size_t>(std::max<Integer>(0, GetCount())));
+  FItemHeight = -1;
+}
+
+TqvGridColumnHeaderViewInfo* TqvGridColumnContainerViewInfo::GetItem(Integer AIndex) {
+  if (static_cast<Integer>(FItems.size()) != GetCount()) BeforeCalculate();
+  TOwned<TqvGridColumnHeaderViewInfo>& item = FItems.at(static_cast<size_t>(AIndex));
+  if (!item) item.reset(GetItemClass()->Create(this, GetColumn(AIndex)));
+  return item.get();
+}
+
+TqvGridColumnHeaderViewInfo* TqvGridColumnContainerViewInfo::GetInternalItem(Integer AIndex) {
+  if (AIndex < 0 || AIndex >= static_cast<Integer>(FItems.size())) return nullptr;
+  return FItems[static_cast<size_t>(AIndex)].get();
+}
+
+TqvGridColumnHeaderViewInfo* TqvGridColumnContainerViewInfo::FindItem(TqvGridColumn* AColumn) {
+  for (Integer i = 0; i < GetCount(); ++i)
+    if (GetColumn(i) == AColumn) return GetItem(i);
+  return nullptr;
+}
+
+Integer TqvGridColumnContainerViewInfo::GetLevelIndent() { return GetViewInfo()->GetLevelIndentsWidth(); }
+
+Integer TqvGridColumnContainerViewInfo::GetColumnMinWidth(TqvGridColumn* AColumn) {
+  return AColumn->GetMinWidth() + (AColumn->IsMostLeft() ? GetLevelIndent() : 0);
+}
+
+Integer TqvGridColumnContainerViewInfo::GetColumnWidth(TqvGridColumn* AColumn) {
+  return AColumn->GetWidth() + (AColumn->IsMostLeft() ? GetLevelIndent() : 0);
+}
+
+Integer TqvGridColumnContainerViewInfo::CalculateItemHeight() {
+  Integer height = 0;
+  for (Integer i = 0; i < GetCount(); ++i) height = std::max(height, GetItem(i)->CalculateHeight());
+  if (height != 0) return height;
+  TqvViewParams params;
+  GetViewParams(nullptr, params);
+  return GetViewInfo()->GetLookAndFeelPainter()->GetHeaderHeightForFont(GetViewInfo()->GetTextLineHeight(params.Font));
+}
+
+Integer TqvGridColumnContainerViewInfo::GetItemHeight() {
+  if (FItemHeight == -1) FItemHeight = CalculateItemHeight();
+  return FItemHeight;
+}
+
+TRect TqvGridColumnContainerViewInfo::GetZonesAreaBounds() {
+  TRect r = GetBounds();
+  r.Right = GetViewInfo()->GetClientBounds().Right;
+  return r;
+}
+
+// Slice i ends at the middle of cell i; the last slice ends at the area's right edge.
+Integer TqvGridColumnContainerViewInfo::GetZone(const TPoint& APoint) {
+  if (GetHeight() == 0) return -1;
+  const TRect area = GetZonesAreaBounds();
+  if (!area.Contains(APoint)) return -1;
+  for (Integer i = 0; i < GetCount(); ++i) {
+    const TRect& cell = GetItem(i)->GetBounds();
+    if (APoint.X < (cell.Left + cell.Right) / 2) return i;
+  }
+  return GetCount();
+}
+
+TRect TqvGridColumnContainerViewInfo::GetZoneArrowsPlace(Integer AZone) {
+  if (GetCount() == 0) return GetBounds();
+  if (AZone >= 0 && AZone < GetCount()) return GetItem(AZone)->GetBounds();
+  TRect r = GetItem(GetCount() - 1)->GetBounds();
+  r.Left = r.Right;
+  return r;
+}
+
+// A cell's sub-area (a sizing edge) may reach out of the band: the cells answer first.
+TOwned<TqvCustomGridHitTest> TqvGridColumnContainerViewInfo::GetHitTest(TPoint P) {
+  if (GetHeight() == 0) return nullptr;
+  for (const TOwned<TqvGridColumnHeaderViewInfo>& item : FItems)
+    if (item && item->GetVisible())
+      if (TOwned<TqvCustomGridHitTest> hitTest = item->GetHitTest(P)) return hitTest;
+  TqvGridHitTestClass hitTestClass = GetHitTestClass();
+  if (!hitTestClass || !GetBounds().Contains(P)) return nullptr;
+  TOwned<TqvCustomGridHitTest> hitTest = TqvCustomGridHitTest::Make(hitTestClass, P);
+  GetViewInfo()->InitHitTest(hitTest.get());
+  return hitTest;
+}
+
+bool TqvGridColumnContainerViewInfo::DrawBackground(TqvCanvas* ACanvas, const TRect& R) {
+  TBitmap* bitmap = GetBackgroundBitmap();
+  if (!bitmap) return false;
+  ACanvas->FillRectWithBitmap(R, bitmap);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Header
 
-TqvGridHeaderViewInfo::TqvGridHeaderViewInfo(TqvGridTableViewInfo* AViewInfo) : TqvCustomGridPartViewInfo(AViewInfo) {
+Integer TqvGridHeaderViewInfoSpecific::GetItemHeight() { return FContainerViewInfo->GetItemHeight(); }
+
+TqvGridTableViewInfo* TqvGridHeaderViewInfoSpecific::GetGridViewInfo() const { return FContainerViewInfo->GetViewInfo(); }
+
+TqvGridHeaderViewInfo::TqvGridHeaderViewInfo(TqvGridTableViewInfo* AViewInfo)
+    : TqvGridColumnContainerViewInfo(AViewInfo),
+      FSpecific(AViewInfo->GetHeaderViewInfoSpecificClass()->Create(this)) {
   BeforeCalculate();
 }
 
 TqvGridHeaderViewInfo::~TqvGridHeaderViewInfo() = default;
 
 void TqvGridHeaderViewInfo::BeforeCalculate() {
-  FItems.clear();
-  FItems.resize(static_cast<size_t>(std::max<Integer>(0, GetCount())));
-  FItemHeight = -1;
+  inherited::BeforeCalculate();
   FColumnWidthsCalculated = false;
 }
 
@@ -421,34 +530,6 @@ Integer TqvGridHeaderViewInfo::GetCount() { return GetViewInfo()->GetGridView()-
 
 TqvGridColumn* TqvGridHeaderViewInfo::GetColumn(Integer AIndex) {
   return GetViewInfo()->GetGridView()->GetVisibleColumn(AIndex);
-}
-
-TqvGridColumnHeaderViewInfo* TqvGridHeaderViewInfo::GetItem(Integer AIndex) {
-  if (static_cast<Integer>(FItems.size()) != GetCount()) BeforeCalculate();
-  TOwned<TqvGridColumnHeaderViewInfo>& item = FItems.at(static_cast<size_t>(AIndex));
-  if (!item) item.reset(GetItemClass()->Create(this, GetColumn(AIndex)));
-  return item.get();
-}
-
-TqvGridColumnHeaderViewInfo* TqvGridHeaderViewInfo::GetInternalItem(Integer AIndex) {
-  if (AIndex < 0 || AIndex >= static_cast<Integer>(FItems.size())) return nullptr;
-  return FItems[static_cast<size_t>(AIndex)].get();
-}
-
-TqvGridColumnHeaderViewInfo* TqvGridHeaderViewInfo::FindItem(TqvGridColumn* AColumn) {
-  for (Integer i = 0; i < GetCount(); ++i)
-    if (GetColumn(i) == AColumn) return GetItem(i);
-  return nullptr;
-}
-
-Integer TqvGridHeaderViewInfo::GetLevelIndent() { return GetViewInfo()->GetLevelIndentsWidth(); }
-
-Integer TqvGridHeaderViewInfo::GetColumnMinWidth(TqvGridColumn* AColumn) {
-  return AColumn->GetMinWidth() + (AColumn->IsMostLeft() ? GetLevelIndent() : 0);
-}
-
-Integer TqvGridHeaderViewInfo::GetColumnWidth(TqvGridColumn* AColumn) {
-  return AColumn->GetWidth() + (AColumn->IsMostLeft() ? GetLevelIndent() : 0);
 }
 
 TqvBorders TqvGridHeaderViewInfo::GetItemBorders(TqvGridColumn* AColumn) {
@@ -482,15 +563,10 @@ void TqvGridHeaderViewInfo::CalculateColumnWidths() {
   if (IsAutoWidth()) CalculateAutoWidths();
 }
 
-// An assigned height; else the highest caption; else a line of the header font.
 Integer TqvGridHeaderViewInfo::CalculateItemHeight() {
+  CheckColumnWidths();
   if (IsHeightAssigned()) return GetViewInfo()->GetGridView()->GetOptionsView()->GetHeaderHeight();
-  Integer height = 0;
-  for (Integer i = 0; i < GetCount(); ++i) height = std::max(height, GetItem(i)->CalculateHeight());
-  if (height != 0) return height;
-  TqvViewParams params;
-  GetViewParams(nullptr, params);
-  return GetViewInfo()->GetLookAndFeelPainter()->GetHeaderHeightForFont(GetViewInfo()->GetTextLineHeight(params.Font));
+  return inherited::CalculateItemHeight();
 }
 
 void TqvGridHeaderViewInfo::CheckColumnWidths() {
@@ -499,15 +575,7 @@ void TqvGridHeaderViewInfo::CheckColumnWidths() {
   CalculateColumnWidths();
 }
 
-Integer TqvGridHeaderViewInfo::GetItemHeight() {
-  if (FItemHeight == -1) {
-    CheckColumnWidths();
-    FItemHeight = CalculateItemHeight();
-  }
-  return FItemHeight;
-}
-
-Integer TqvGridHeaderViewInfo::CalculateHeight() { return GetItemHeight(); }
+Integer TqvGridHeaderViewInfo::CalculateHeight() { return FSpecific->GetHeight(); }
 
 Integer TqvGridHeaderViewInfo::CalculateWidth() {
   CheckColumnWidths();
@@ -526,33 +594,10 @@ void TqvGridHeaderViewInfo::CalculateItems() {
   }
 }
 
-void TqvGridHeaderViewInfo::Calculate() { CalculateItems(); }
-
 TRect TqvGridHeaderViewInfo::GetZonesAreaBounds() {
-  TRect r = GetBounds();
-  r.Right = GetViewInfo()->GetClientBounds().Right;
+  TRect r = inherited::GetZonesAreaBounds();
   r.Top -= ZonesAreaMargin;
   r.Bottom += ZonesAreaMargin;
-  return r;
-}
-
-// Slice i ends at the middle of cell i; the last slice ends at the area's right edge.
-Integer TqvGridHeaderViewInfo::GetZone(const TPoint& APoint) {
-  if (GetHeight() == 0) return -1;
-  const TRect area = GetZonesAreaBounds();
-  if (!area.Contains(APoint)) return -1;
-  for (Integer i = 0; i < GetCount(); ++i) {
-    const TRect& cell = GetItem(i)->GetBounds();
-    if (APoint.X < (cell.Left + cell.Right) / 2) return i;
-  }
-  return GetCount();
-}
-
-TRect TqvGridHeaderViewInfo::GetZoneArrowsPlace(Integer AZone) {
-  if (GetCount() == 0) return GetBounds();
-  if (AZone >= 0 && AZone < GetCount()) return GetItem(AZone)->GetBounds();
-  TRect r = GetItem(GetCount() - 1)->GetBounds();
-  r.Left = r.Right;
   return r;
 }
 
@@ -573,26 +618,8 @@ Integer TqvGridHeaderViewInfo::GetItemBestFitWidth(TqvGridColumn* AColumn) {
   return item ? item->CalculateNeededWidth() : 0;
 }
 
-TOwned<TqvCustomGridHitTest> TqvGridHeaderViewInfo::GetHitTest(TPoint P) {
-  if (GetHeight() == 0) return nullptr;
-  for (const TOwned<TqvGridColumnHeaderViewInfo>& item : FItems)
-    if (item && item->GetVisible())
-      if (TOwned<TqvCustomGridHitTest> hitTest = item->GetHitTest(P)) return hitTest;
-  if (!GetBounds().Contains(P)) return nullptr;
-  TOwned<TqvCustomGridHitTest> hitTest = TqvCustomGridHitTest::Make<TqvGridHeaderHitTest>(P);
-  GetViewInfo()->InitHitTest(hitTest.get());
-  return hitTest;
-}
-
 TBitmap* TqvGridHeaderViewInfo::GetBackgroundBitmap() {
   return GetViewInfo()->GetGridView()->GetBackgroundBitmaps()->GetBitmap(TqvGridTableBackgroundBitmaps::bbHeader);
-}
-
-bool TqvGridHeaderViewInfo::DrawBackground(TqvCanvas* ACanvas, const TRect& R) {
-  TBitmap* bitmap = GetBackgroundBitmap();
-  if (!bitmap) return false;
-  ACanvas->FillRectWithBitmap(R, bitmap);
-  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -606,7 +633,7 @@ TqvButtonState TqvGridColumnHeaderPainter::GetState() {
 
 void TqvGridColumnHeaderPainter::DrawContent() {
   TqvGridColumnHeaderViewInfo* cell = GetViewInfo();
-  TqvGridHeaderViewInfo* header = cell->GetContainer();
+  TqvGridColumnContainerViewInfo* header = cell->GetContainer();
   const TqvViewParams& params = cell->GetCalculatedParams();
   cell->GetLookAndFeelPainter()->DrawHeader(
       GetCanvas(), cell->GetBounds(), cell->GetTextAreaBounds(), cell->GetNeighbors(), cell->GetCalculatedBorders(),
@@ -647,7 +674,7 @@ bool TqvGridHeaderPainter::DrawItemsFirst() {
 }
 
 void TqvGridHeaderPainter::DrawBackground() {
-  TqvGridHeaderViewInfo* header = GetViewInfo();
+  TqvGridColumnContainerViewInfo* header = GetViewInfo();
   if (header->DoCustomDrawBackground(GetCanvas())) return;
   if (header->DrawBackground(GetCanvas(), header->GetBounds())) return;
   TqvViewParams params;
@@ -657,7 +684,7 @@ void TqvGridHeaderPainter::DrawBackground() {
 }
 
 void TqvGridHeaderPainter::DrawItems() {
-  TqvGridHeaderViewInfo* header = GetViewInfo();
+  TqvGridColumnContainerViewInfo* header = GetViewInfo();
   for (Integer i = 0; i < header->GetCount(); ++i)
     if (TqvGridColumnHeaderViewInfo* cell = header->GetInternalItem(i)) cell->Paint(GetCanvas());
 }

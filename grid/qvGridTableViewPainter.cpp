@@ -193,7 +193,7 @@ void TqvGridGroupByBoxPainter::DrawItems() {
 }
 
 void TqvGridGroupByBoxPainter::DrawConnectors() {
-  TqvGridHeaderViewInfo* box = GetViewInfo();
+  TqvGridColumnContainerViewInfo* box = GetViewInfo();
   TqvCanvas* canvas = GetCanvas();
   canvas->SetBrushColor(clBtnText);
   for (Integer i = 0; i + 1 < box->GetCount(); ++i) {
@@ -287,7 +287,7 @@ void TqvGridIndicatorPainter::DrawItems() {
     FCanvas->IntersectClipRect(Rect(indicator->GetBounds().Left, viewInfo->GetClientBounds().Top,
                                     indicator->GetBounds().Right, rows->GetRowsAreaBounds().Bottom));
     for (TqvCustomGridRowViewInfo* row : indicator->GetRows())
-      paintItem(TqvGridIndicatorRowItemViewInfo::StaticClass(), ipRow, row, indicator->GetRowItemBounds(row));
+      if (TOwned<TqvCustomGridIndicatorItemViewInfo> item = indicator->AddRowIndicatorItem(row)) item->Paint(FCanvas);
   }
   paintItem(TqvGridIndicatorFooterItemViewInfo::StaticClass(), ipFooter, nullptr, indicator->GetFooterItemBounds());
 }

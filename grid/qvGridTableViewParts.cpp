@@ -83,12 +83,6 @@ void TqvGridGroupByBoxViewInfo::CalculateItems() {
   }
 }
 
-TRect TqvGridGroupByBoxViewInfo::GetZonesAreaBounds() {
-  TRect r = GetBounds();
-  r.Right = GetViewInfo()->GetClientBounds().Right;
-  return r;
-}
-
 String TqvGridGroupByBoxViewInfo::GetText() {
   return GetCount() == 0 ? LoadResString(&sqvGridGroupByBoxCaption) : String();
 }
@@ -321,6 +315,14 @@ TRect TqvGridIndicatorViewInfo::GetRowItemBounds(TqvCustomGridRecord* ARecord) {
 TRect TqvGridIndicatorViewInfo::GetRowSizingEdgeBounds(TqvCustomGridRowViewInfo* ARow) {
   const Integer bottom = ARow->GetBounds().Bottom;
   return Rect(FBounds.Left, bottom - SizingEdgeHalfHeight, FBounds.Right, bottom + SizingEdgeHalfHeight);
+}
+
+TOwned<TqvCustomGridIndicatorItemViewInfo> TqvGridIndicatorViewInfo::AddRowIndicatorItem(TqvCustomGridRowViewInfo* ARow) {
+  const TRect r = GetRowItemBounds(ARow);
+  if (r.IsEmpty()) return nullptr;
+  TOwned<TqvCustomGridIndicatorItemViewInfo> item(TqvGridIndicatorRowItemViewInfo::StaticClass().Create(this, ipRow, ARow));
+  item->Calculate(r.Left, r.Top, r.Width(), r.Height());
+  return item;
 }
 
 TqvIndicatorKind TqvGridIndicatorViewInfo::GetRowIndicatorKind(TqvCustomGridRowViewInfo* ARow) {
