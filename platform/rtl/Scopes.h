@@ -190,10 +190,11 @@ class TValueScope {
 // died in the block; for any other, give the alive token of the owner it dies with.
 //
 //   TPropertyScope<&TScreen::GetCursor, &TScreen::SetCursor> hourglass(Screen, crHourGlass);
-template <auto Get, auto Set>
+// (The object's class is a parameter of its own so that a scope over a class local to a source
+// file is itself local to it.)
+template <auto Get, auto Set, class TObjectType = ScopesDetail::TPropertyObject<Get, Set>>
 class TPropertyScope : TScopeEnd {
  public:
-  using TObjectType = ScopesDetail::TPropertyObject<Get, Set>;
   using TValue = std::remove_cvref_t<std::invoke_result_t<decltype(Get), TObjectType*>>;
 
   TPropertyScope(TObjectType* ATarget, TValue AValue) : FTarget(ATarget), FOld((ATarget->*Get)()) {

@@ -124,7 +124,9 @@ TEST_F(DBImageTest, SetChannelGenreWritesTheGenreByteAlone) {
   image.SetChannelGenre(12, 0x0B);
   EXPECT_EQ(image.Channel(12).Genre, 0x0B);
   for (size_t i = 0; i < TDBImage::Size; ++i)
-    if (i != TDBImage::SlotOffset(12) + Slot::Genre) ASSERT_EQ(image.U8(i), before.U8(i)) << "offset " << i;
+    if (i != TDBImage::SlotOffset(12) + Slot::Genre) {
+      ASSERT_EQ(image.U8(i), before.U8(i)) << "offset " << i;
+    }
   EXPECT_THROW(image.SetChannelGenre(SlotCount, 1), ERangeError);
   EXPECT_THROW(image.SetChannelGenre(-1, 1), ERangeError);
 }

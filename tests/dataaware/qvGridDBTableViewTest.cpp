@@ -279,7 +279,9 @@ TEST_P(GridDBPageDown, FocusesTheLastWholeRow) {
   Pump();
   EXPECT_EQ(Table->GetRecNo(), page);
   EXPECT_EQ(view->GetController()->GetFocusedRecord()->GetDisplayText(0), "Channel " + IntToStr(page));
-  if (c.GridMode) EXPECT_EQ(view->GetSite()->GetVScrollBar()->GetPosition(), page - 1);
+  if (c.GridMode) {
+    EXPECT_EQ(view->GetSite()->GetVScrollBar()->GetPosition(), page - 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -307,14 +307,16 @@ TEST_P(TImageComboBoxAlignTest, TheImageStandsInTheTextRectangle) {
   EXPECT_EQ(red.Width(), 16);
   EXPECT_EQ(red, qvIntersectRect(red, text)) << "inside the text rectangle " << text;
   EXPECT_TRUE(qvIntersectRect(red, button).IsEmpty()) << "clear of the button " << button;
-  if (c.Descriptions)
+  if (c.Descriptions) {
     EXPECT_TRUE(qvIntersectRect(red, viewInfo->TextRect).IsEmpty()) << "clear of the text " << viewInfo->TextRect;
-  if (!c.Descriptions)
+  }
+  if (!c.Descriptions) {
     EXPECT_LE(std::abs((red.Left - text.Left) - (text.Right - red.Right)), 1) << "centred";
-  else if (c.Align == iaRight)
+  } else if (c.Align == iaRight) {
     EXPECT_EQ(red.Right, text.Right - 2);
-  else
+  } else {
     EXPECT_EQ(red.Left, text.Left + 2);
+  }
   EXPECT_EQ(canvas.Count(TEditorsCanvas::Paper, client), 0) << "unpainted pixels";
 }
 

@@ -204,7 +204,9 @@ TEST_F(TrackBarLayoutTest, HugeRangesKeepTheirTicksTwoPixelsApart) {
   const std::vector<TqvTrackBarTick> ticks = Info.GetTicks();
   EXPECT_GE(ticks.size(), 20u);
   for (size_t i = 1; i < ticks.size(); ++i) {
-    if (i + 1 < ticks.size()) EXPECT_EQ(ticks[i].Value % Info.Frequency, 0);
+    if (i + 1 < ticks.size()) {
+      EXPECT_EQ(ticks[i].Value % Info.Frequency, 0);
+    }
     EXPECT_GE(ticks[i].Coordinate - ticks[i - 1].Coordinate, 2) << i;
   }
 }

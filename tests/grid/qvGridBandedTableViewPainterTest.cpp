@@ -68,8 +68,9 @@ class GridBandedPaintScrolled : public GridBandedPaint, public ::testing::WithPa
     // The last scrolled cell's grid line stays out of the right-fixed band it lies under.
     const Integer scrolledEdge = Band(AView, 1)->GetBounds().Right - 1;
     const TRect rightFixed = Band(AView, 2)->GetBounds();
-    if (scrolledEdge > rightFixed.Left + 40 && scrolledEdge < rightFixed.Right)
+    if (scrolledEdge > rightFixed.Left + 40 && scrolledEdge < rightFixed.Right) {
       EXPECT_EQ(pixel(scrolledEdge, cells.Top + 4), ColorToRGB(clLime)) << AName;
+    }
   }
 };
 

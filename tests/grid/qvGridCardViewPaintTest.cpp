@@ -70,7 +70,7 @@ class GridCardViewPaint : public TGridCardViewTest {
     Integer count = 0;
     for (Integer y = R.Top; y < R.Bottom; ++y)
       for (Integer x = R.Left; x < R.Right; ++x)
-        if (ABitmap->GetCanvas()->GetPixel(x, y) == ColorToRGB(AColor)) ++count;
+        if (ColorToRGB(ABitmap->GetCanvas()->GetPixel(x, y)) == ColorToRGB(AColor)) ++count;
     return count;
   }
 };
@@ -188,10 +188,13 @@ TEST_F(GridCardViewPaint, ARowOfAnotherCardHasNoFocusRectangle) {
   Relayout(view);
   TRecordingCardViewPainter::FocusRects.clear();
   PaintSiteOnSentinel(view->GetSite());
-  for (Integer record : {0, 2, 3})
-    if (TqvGridCardViewInfo* card = Card(view, record))
-      for (const TCardFocusRect& rect : TRecordingCardViewPainter::FocusRects)
-        EXPECT_FALSE(card->GetBounds().Contains(rect.Bounds.TopLeft())) << "record " << record;
+  for (Integer record : {0, 2, 3}) {
+    TqvGridCardViewInfo* card = Card(view, record);
+    if (!card) continue;
+    for (const TCardFocusRect& rect : TRecordingCardViewPainter::FocusRects) {
+      EXPECT_FALSE(card->GetBounds().Contains(rect.Bounds.TopLeft())) << "record " << record;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

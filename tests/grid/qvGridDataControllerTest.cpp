@@ -41,8 +41,12 @@ TEST_P(GridDataControllerDisplayText, ComesFromThePropertiesOrTheStoredTextThenT
   String expected = c.Boolean ? item->GetProperties()->GetDisplayText(true) : String("r1c0");
   if (c.Handler) expected += "!";
   EXPECT_EQ(expected, data->GetDisplayText(1, 0));
-  if (c.Boolean) EXPECT_NE("stored", data->GetDisplayText(1, 0).substr(0, 6));
-  if (c.Handler) EXPECT_EQ(view->GetViewData()->GetRecord(1), seen);
+  if (c.Boolean) {
+    EXPECT_NE("stored", data->GetDisplayText(1, 0).substr(0, 6));
+  }
+  if (c.Handler) {
+    EXPECT_EQ(view->GetViewData()->GetRecord(1), seen);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GridDataControllerDisplayText,
@@ -200,7 +204,9 @@ TEST_F(GridDataController, RecordChangesMergeOnlyForTheSameRecordAndItem) {
   for (const auto& c : cases) {
     TqvGridRecordChange other(view, c.Row, c.NewItem, c.Item);
     EXPECT_EQ(c.Same, change.SameAs(&other)) << c.Row << c.NewItem;
-    if (c.Same) EXPECT_EQ(change.GetMergeKey(), other.GetMergeKey());
+    if (c.Same) {
+      EXPECT_EQ(change.GetMergeKey(), other.GetMergeKey());
+    }
   }
 }
 

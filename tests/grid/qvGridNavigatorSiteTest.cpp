@@ -67,7 +67,9 @@ TEST_F(GridNavigatorSite, SitsLeftOfTheScrollBarWithTheOffsetAtItsRight) {
   EXPECT_FALSE(view->GetSite()->IsHScrollBarVisible());
   view->GetSite()->SetBounds(view->GetSite()->GetLeft(), view->GetSite()->GetTop(), 60, view->GetSite()->GetHeight());
   Pump();
-  if (view->GetSite()->IsHScrollBarVisible()) EXPECT_EQ(client.Left, view->GetSite()->GetHScrollBar()->GetLeft());
+  if (view->GetSite()->IsHScrollBarVisible()) {
+    EXPECT_EQ(client.Left, view->GetSite()->GetHScrollBar()->GetLeft());
+  }
 }
 
 TEST_F(GridNavigatorSite, ANavigatorOfAnotherSizeIsLaidOutAgain) {

@@ -113,7 +113,9 @@ class GridPopupHitTypes : public ::testing::TestWithParam<THitTypeCase> {};
 
 TEST_P(GridPopupHitTypes, MapTheGridHitCode) {
   EXPECT_EQ(GetHitTypeByHitCode(GetParam().Code), GetParam().Type);
-  if (GetParam().Type != gvhtUnknown) EXPECT_EQ(GetHitCodeByHitType(GetParam().Type), GetParam().Code);
+  if (GetParam().Type != gvhtUnknown) {
+    EXPECT_EQ(GetHitCodeByHitType(GetParam().Type), GetParam().Code);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -419,7 +421,9 @@ TEST_P(GridPopupMenuItemClick, RunsTheHandlerOnlyWhenLeftHandled) {
   item->Click();
   EXPECT_EQ(Log, GetParam().Ran);
   EXPECT_EQ(stdMenu->GetItemOperation(item)->GetParams(), nullptr);
-  if (GetParam().OnClick) EXPECT_NE(params, nullptr);
+  if (GetParam().OnClick) {
+    EXPECT_NE(params, nullptr);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -188,7 +188,9 @@ TEST_P(GridTableCellCustomDraw, ItemBeforeView) {
   EXPECT_EQ(c.ItemHandler || c.ViewHandler, cell->HasCustomDraw());
   cell->Paint();
   EXPECT_EQ(c.Expected, calls);
-  if (c.ItemHandler && !c.ItemDone) EXPECT_EQ(clAqua, cell->GetEditViewInfo()->BackgroundColor);
+  if (c.ItemHandler && !c.ItemDone) {
+    EXPECT_EQ(clAqua, cell->GetEditViewInfo()->BackgroundColor);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Order, GridTableCellCustomDraw,
@@ -252,7 +254,9 @@ TEST_F(GridTableCells, HintsShowOnlyForCutTextWhileTheFormIsActive) {
   EXPECT_FALSE(fits->NeedsHint(Centre(fits->GetBounds()), text, textRect, multiLine));
   TForm* other = NewForm(100, 100);
   Show(other);
-  if (!FForm->GetActive()) EXPECT_FALSE(cut->NeedsHint(Centre(cut->GetBounds()), text, textRect, multiLine));
+  if (!FForm->GetActive()) {
+    EXPECT_FALSE(cut->NeedsHint(Centre(cut->GetBounds()), text, textRect, multiLine));
+  }
 }
 
 TEST_F(GridTableCells, AClickOnTheExpandButtonTogglesWithoutFocusing) {

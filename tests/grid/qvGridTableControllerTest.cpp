@@ -65,7 +65,9 @@ TEST_P(GridTableFindNextItem, WalksInTheDirectionAndWithCyclingTriesTheStartLast
   for (size_t i = 0; i < c.Focusable.size(); ++i) view->GetItem(static_cast<Integer>(i))->GetOptions()->SetFocusing(c.Focusable[i]);
   bool wrapped = !c.Wrapped;
   EXPECT_EQ(c.Found, view->Controller()->FindNextItem(c.Start, c.Forward, c.Cycle, wrapped));
-  if (c.Found != -1) EXPECT_EQ(c.Wrapped, wrapped);
+  if (c.Found != -1) {
+    EXPECT_EQ(c.Wrapped, wrapped);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -44,7 +44,9 @@ class GridTableFilterBoxVisible : public GridTableFilterBox, public ::testing::W
 TEST_P(GridTableFilterBoxVisible, ShowsByTheOptionAndTheFilter) {
   TqvGridTableView* view = AddFilterView(GetParam().Visible, GetParam().Filtered);
   EXPECT_EQ(Box(view)->GetHeight() != 0, GetParam().Shown);
-  if (GetParam().Shown) EXPECT_EQ(Box(view)->GetBounds().Bottom, view->GetViewInfo()->GetBounds().Bottom);
+  if (GetParam().Shown) {
+    EXPECT_EQ(Box(view)->GetBounds().Bottom, view->GetViewInfo()->GetBounds().Bottom);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GridTableFilterBoxVisible,

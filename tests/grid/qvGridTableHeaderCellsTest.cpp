@@ -227,7 +227,7 @@ TEST_P(GridHeaderCustomDraw, TheColumnsHandlerRunsFirst) {
   TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
   EXPECT_EQ(calls, c.Calls);
   const TPoint middle = Middle(Cell(view, 1)->GetBounds());
-  EXPECT_EQ(c.ColumnFinishes, bitmap->GetCanvas()->GetPixel(middle.X, middle.Y) == ColorToRGB(clLime))
+  EXPECT_EQ(c.ColumnFinishes, ColorToRGB(bitmap->GetCanvas()->GetPixel(middle.X, middle.Y)) == ColorToRGB(clLime))
       << "a finished custom drawing is all the cell shows";
 }
 

@@ -168,9 +168,10 @@ TEST_P(GridHeaderDrops, FollowTheDropRules) {
   EXPECT_EQ(Order(view), c.Order);
   EXPECT_EQ(column->GetGroupIndex(), c.GroupIndex);
   EXPECT_EQ(PosChanged.size(), c.Changed ? 1u : 0u);
-  if (TqvGridTableCustomizationForm* form = view->GetController()->GetCustomizationForm())
+  if (TqvGridTableCustomizationForm* form = view->GetController()->GetCustomizationForm()) {
     EXPECT_EQ(form->GetItemsListBox()->IndexOfItem(column) >= 0, !column->GetVisible())
         << "the form lists the columns that are not shown";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, GridHeaderDrops, ::testing::ValuesIn(kHeaderDropCases),
@@ -419,7 +420,9 @@ TEST_P(GridColumnSizing, ClampsTheWidth) {
   Up();
   Relayout(view);
   EXPECT_EQ(view->GetController()->GetSizingColumn(), nullptr);
-  if (!c.AutoWidth) EXPECT_EQ(view->GetColumn(0)->GetWidth(), expected);
+  if (!c.AutoWidth) {
+    EXPECT_EQ(view->GetColumn(0)->GetWidth(), expected);
+  }
   for (Integer i = 0; i < 3; ++i) EXPECT_GE(Cell(view, i)->GetWidth(), 20);
 }
 

@@ -521,7 +521,7 @@ TEST_P(GridTableScrollPixels, MatchAFreshPaint) {
   TPoint first{-1, -1};
   for (Integer y = area.Top; y < area.Bottom; ++y)
     for (Integer x = area.Left; x < area.Right; ++x)
-      if (ControlPixelOf(site, {x, y}).Value != fresh->GetCanvas()->GetPixel(x, y)) {
+      if (ControlPixelOf(site, {x, y}).Value != ColorToRGB(fresh->GetCanvas()->GetPixel(x, y))) {
         if (wrong++ == 0) first = {x, y};
       }
   EXPECT_EQ(wrong, 0) << "first at " << first.X << "," << first.Y;
@@ -581,7 +581,7 @@ TEST_P(GridTableHScrollPixels, MatchAFreshPaint) {
   TPoint first{-1, -1};
   for (Integer y = area.Top; y < area.Bottom; ++y)
     for (Integer x = area.Left; x < area.Right; ++x)
-      if (ControlPixelOf(site, {x, y}).Value != fresh->GetCanvas()->GetPixel(x, y)) {
+      if (ControlPixelOf(site, {x, y}).Value != ColorToRGB(fresh->GetCanvas()->GetPixel(x, y))) {
         if (wrong++ == 0) first = {x, y};
       }
   EXPECT_EQ(wrong, 0) << "first at " << first.X << "," << first.Y;

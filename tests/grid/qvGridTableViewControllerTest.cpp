@@ -260,8 +260,12 @@ TEST_P(GridTableViewKeys, MoveTheFocusOrThePosition) {
   Pump();
   Press(c.Key, c.Shift);
   EXPECT_EQ(c.FocusedRow, FocusedRow(view));
-  if (c.CellSelect) EXPECT_EQ(c.FocusedItem, Controller(view)->GetFocusedItemIndex());
-  if (c.LeftPos != -1) EXPECT_EQ(c.LeftPos, Controller(view)->GetLeftPos());
+  if (c.CellSelect) {
+    EXPECT_EQ(c.FocusedItem, Controller(view)->GetFocusedItemIndex());
+  }
+  if (c.LeftPos != -1) {
+    EXPECT_EQ(c.LeftPos, Controller(view)->GetLeftPos());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -950,8 +954,6 @@ INSTANTIATE_TEST_SUITE_P(
                           }}),
     TCaseNameFromDescription());
 
-}  // namespace
-
 // A row recalculated for a focus change takes its cells' colours again: the row left behind
 // loses the selection colour and the row reached takes it.
 TEST_F(GridTableViewController, ArrowKeysMoveTheSelectionColoursOfTheCells) {
@@ -975,3 +977,5 @@ TEST_F(GridTableViewController, ArrowKeysMoveTheSelectionColoursOfTheCells) {
   EXPECT_EQ(cellColor(4), selected);
   EXPECT_EQ(cellColor(5), plain);
 }
+
+}  // namespace

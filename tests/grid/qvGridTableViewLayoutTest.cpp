@@ -495,7 +495,9 @@ TEST_P(GridTableMeasureWidth, IsTheDataWidthOrTheClientWidthWithinTheMaximum) {
   Integer expected = c.AutoWidth ? view->GetSite()->GetClientWidth() : viewInfo->GetIndicatorWidth() + 210;
   if (view->GetSite()->IsVScrollBarVisible()) expected += view->GetSite()->GetVScrollBar()->GetWidth();
   EXPECT_EQ(width, std::min(expected, c.MaxWidth));
-  if (c.Indicator) EXPECT_GT(viewInfo->GetIndicatorWidth(), 0);
+  if (c.Indicator) {
+    EXPECT_GT(viewInfo->GetIndicatorWidth(), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GridTableMeasureWidth,

@@ -283,7 +283,9 @@ TEST_P(DataSetWiring, TheLinksOfTheTimeHearTheStep) {
   Table->Next();
   EXPECT_EQ(Table->GetRecNo(), 2);
   for (TRecordingLink* link : {Link.get(), probe.get()}) {
-    if (link) EXPECT_EQ(link->Events(), link == hearing ? "DataSetScrolled(1)" : "");
+    if (link) {
+      EXPECT_EQ(link->Events(), link == hearing ? "DataSetScrolled(1)" : "");
+    }
   }
   probe->SetDataSource(nullptr);
 }

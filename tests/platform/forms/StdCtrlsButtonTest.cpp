@@ -167,7 +167,9 @@ TEST_P(StdCtrlsButtonLook, ShowsTheStates) {
   EXPECT_NE(pressed, normal);
   EXPECT_NE(disabled, normal);
   EXPECT_EQ(GetParam().Themes, hot != normal) << "only themed buttons have a hot look";
-  if (GetParam().Themes) EXPECT_EQ(normal.front() & 0xFFFFFF, 0xFFFF00u) << "the corner shows the yellow form";
+  if (GetParam().Themes) {
+    EXPECT_EQ(normal.front() & 0xFFFFFF, 0xFFFF00u) << "the corner shows the yellow form";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, StdCtrlsButtonLook,

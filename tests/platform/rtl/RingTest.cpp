@@ -203,7 +203,9 @@ TEST_P(RingWindowScriptTest, MatchesTheModel) {
     std::vector<int> beside;
     for (size_t k = 0; k < window.Beside(); ++k) beside.push_back(*window.BesideAt(k));
     ASSERT_EQ(beside, model.Beside()) << "after step " << i;
-    if (!beside.empty()) ASSERT_EQ(window.BesideAfter(), model.Before == 0);
+    if (!beside.empty()) {
+      ASSERT_EQ(window.BesideAfter(), model.Before == 0);
+    }
     if (model.Count > 0) {
       ASSERT_EQ(*window.front(), model.Window().front());
       ASSERT_EQ(*window.back(), model.Window().back());
