@@ -105,20 +105,20 @@ double DeviceScale() { return ScaleForDpi(Backend().ScreenDpi()); }
 
 UINT GetDpiForSystem() { return static_cast<UINT>(std::lround(96 * DeviceScale())); }
 
+// The screen and the work area are asked only for the metrics made of them: on a desktop the work
+// area is a round trip to the display server, and layouts ask the fixed metrics all the time.
 int GetSystemMetrics(int index) {
-  TRect screen = Backend().ScreenRect();
-  TRect work = CurrentWorkArea();
   switch (index) {
     case SM_CXSCREEN:
-    case SM_CXVIRTUALSCREEN: return screen.Width();
+    case SM_CXVIRTUALSCREEN: return Backend().ScreenRect().Width();
     case SM_CYSCREEN:
-    case SM_CYVIRTUALSCREEN: return screen.Height();
-    case SM_XVIRTUALSCREEN: return screen.Left;
-    case SM_YVIRTUALSCREEN: return screen.Top;
-    case SM_CXFULLSCREEN: return work.Width();
-    case SM_CYFULLSCREEN: return work.Height() - GetSystemMetrics(SM_CYCAPTION);
-    case SM_CXMAXIMIZED: return work.Width() + 2 * GetSystemMetrics(SM_CXFRAME);
-    case SM_CYMAXIMIZED: return work.Height() + 2 * GetSystemMetrics(SM_CYFRAME);
+    case SM_CYVIRTUALSCREEN: return Backend().ScreenRect().Height();
+    case SM_XVIRTUALSCREEN: return Backend().ScreenRect().Left;
+    case SM_YVIRTUALSCREEN: return Backend().ScreenRect().Top;
+    case SM_CXFULLSCREEN: return CurrentWorkArea().Width();
+    case SM_CYFULLSCREEN: return CurrentWorkArea().Height() - GetSystemMetrics(SM_CYCAPTION);
+    case SM_CXMAXIMIZED: return CurrentWorkArea().Width() + 2 * GetSystemMetrics(SM_CXFRAME);
+    case SM_CYMAXIMIZED: return CurrentWorkArea().Height() + 2 * GetSystemMetrics(SM_CYFRAME);
     default: break;
   }
   const auto& s = Settings();
