@@ -41,7 +41,8 @@ class TBackend {
   virtual void SetNativeTitle(HWND wnd, const String& title) = 0;
   // The window system minimised or restored a window: the window manager is told.
   virtual void MinimizeNative(HWND, bool) {}
-  virtual void Present(HWND wnd, const TSurface& surface) = 0;
+  // Shows a top-level window's surface; only the device pixels of `area` changed since the last time.
+  virtual void Present(HWND wnd, const TSurface& surface, const TRect& area) = 0;
   virtual void SetCursorShape(HCURSOR cursor) = 0;
   virtual void WarpMouse(TPoint screen) = 0;
   virtual void Beep() = 0;
@@ -134,6 +135,14 @@ void SetIdleHandler(std::function<void()> handler);
 // How long (real time) a loop with nothing else to wait for waits for other threads to post
 // before it gives up; 2 seconds unless changed.
 void SetThreadWait(DWORD ms);
+// From now on (until Reset) keeps what the presents of each top-level window put on the virtual
+// screen, so a test sees whether everything that changed in a surface was shown.
+void KeepShownPixels();
+// What the presents of a top-level window put on the virtual screen, pixels never presented in
+// kUnpaintedColor (nullptr unless kept and presented), and the device pixels its last present
+// said had changed.
+const TSurface* ShownPixels(HWND wnd);
+TRect LastPresentedArea(HWND wnd);
 // The system beeps sounded since the backend was made.
 int BeepCount();
 // The title the window system was last given for a top-level window (empty for none).

@@ -45,7 +45,10 @@ class THeadlessBackend : public TBackend {
   void SetNativeTitle(HWND wnd, const String& title) override { FTitles[wnd] = title; }
   int ScreenDpi() override { return FDpi; }
   uint32_t FreshSurfacePixel() override { return ColorToPixel(Headless::kUnpaintedColor); }
-  void Present(HWND, const TSurface&) override { ++FPresents; }
+  void Present(HWND wnd, const TSurface& surface, const TRect& area) override {
+    FLastPresented[wnd] = area;
+    if (FKeepShown) Show(FShown[wnd], surface, area);
+  }
   void SetCursorShape(HCURSOR) override {}
   void WarpMouse(TPoint) override {}
   void Beep() override { ++FBeeps; }
@@ -60,22 +63,49 @@ class THeadlessBackend : public TBackend {
   void SetIdle(std::function<void()> handler) { FIdle = std::move(handler); }
   void SetThreadWait(DWORD ms) { FThreadWait = ms; }
   int Beeps() const { return FBeeps; }
+  void KeepShown() { FKeepShown = true; }
+  void ForgetShown() {
+    FKeepShown = false;
+    FShown.clear();
+    FLastPresented.clear();
+  }
+  const TSurface* Shown(HWND wnd) const {
+    auto it = FShown.find(wnd);
+    return it == FShown.end() ? nullptr : &it->second;
+  }
+  TRect LastPresented(HWND wnd) const {
+    auto it = FLastPresented.find(wnd);
+    return it == FLastPresented.end() ? TRect() : it->second;
+  }
   String Title(HWND wnd) const {
     auto it = FTitles.find(wnd);
     return it == FTitles.end() ? String() : it->second;
   }
 
  private:
+  static void Show(TSurface& AShown, const TSurface& ASurface, const TRect& AArea);
+
   int FWidth = 1280;
   int FHeight = 1024;
   int FDpi = kDefaultDpi;
   DWORD FClock = kClockStart;
-  int FPresents = 0;
+  bool FKeepShown = false;
+  std::map<HWND, TSurface> FShown;
+  std::map<HWND, TRect> FLastPresented;
   int FBeeps = 0;
   std::function<void()> FIdle;
   std::map<HWND, String> FTitles;
   DWORD FThreadWait = kDefaultThreadWait;
 };
+
+// Shown takes Area of Surface, as a screen takes a window's present; a window of a new size
+// starts unshown.
+void THeadlessBackend::Show(TSurface& AShown, const TSurface& ASurface, const TRect& AArea) {
+  if (AShown.Width != ASurface.Width || AShown.Height != ASurface.Height)
+    AShown = TSurface(ASurface.Width, ASurface.Height, ColorToPixel(Headless::kUnpaintedColor));
+  for (Integer y = AArea.Top; y < AArea.Bottom; ++y)
+    std::copy(ASurface.Row(y) + AArea.Left, ASurface.Row(y) + AArea.Right, AShown.Row(y) + AArea.Left);
+}
 
 std::unique_ptr<TBackend>& CurrentBackend() {
   static std::unique_ptr<TBackend> backend;
@@ -190,6 +220,20 @@ void SetThreadWait(DWORD ms) {
   if (THeadlessBackend* h = HeadlessBackend()) h->SetThreadWait(ms);
 }
 
+void KeepShownPixels() {
+  if (THeadlessBackend* h = HeadlessBackend()) h->KeepShown();
+}
+
+const TSurface* ShownPixels(HWND wnd) {
+  THeadlessBackend* h = HeadlessBackend();
+  return h ? h->Shown(wnd) : nullptr;
+}
+
+TRect LastPresentedArea(HWND wnd) {
+  THeadlessBackend* h = HeadlessBackend();
+  return h ? h->LastPresented(wnd) : TRect();
+}
+
 int BeepCount() {
   THeadlessBackend* h = HeadlessBackend();
   return h ? h->Beeps() : 0;
@@ -202,6 +246,7 @@ String NativeTitle(HWND wnd) {
 
 void Reset() {
   SetIdleHandler(nullptr);
+  if (THeadlessBackend* h = HeadlessBackend()) h->ForgetShown();
   SetScreenDpi(kDefaultDpi);
   ResetWindowSystem();
   WinState().CursorPos = {};

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "platform/os/Backend.h"
 #include "platform/os/WinInternal.h"
@@ -146,6 +147,78 @@ struct TSdlX11WindowInfo {
 };
 constexpr int kSdlSysWmX11 = 2;
 
+// Puts a window's surface on the X server straight from our pixels, through Xlib loaded at run
+// time: SDL's own framebuffer would be a second copy of every window's pixels, made and faulted in
+// before the first frame shows. Used where the server takes our pixels as they lie in memory (a
+// 24-bit default visual, least significant byte first, the window's pixel format ours); elsewhere
+// the window's SDL framebuffer presents.
+class TXlibPresenter {
+ public:
+  TXlibPresenter() : FLib(dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL)) {
+    if (!FLib) return;
+    Load(FCreateImage, "XCreateImage");
+    Load(FPutImage, "XPutImage");
+    Load(FFree, "XFree");
+    Load(FFlush, "XFlush");
+    Load(FDefaultScreen, "XDefaultScreen");
+    Load(FDefaultVisual, "XDefaultVisual");
+    Load(FDefaultDepth, "XDefaultDepth");
+    Load(FDefaultGC, "XDefaultGC");
+    Load(FImageByteOrder, "XImageByteOrder");
+  }
+  ~TXlibPresenter() {
+    if (FLib) dlclose(FLib);
+  }
+  TXlibPresenter(const TXlibPresenter&) = delete;
+  TXlibPresenter& operator=(const TXlibPresenter&) = delete;
+
+  // Puts Area of the surface (device pixels) in its place on the window. False when this window's
+  // pixels cannot go this way: the caller presents them otherwise.
+  bool Put(SDL_Window* AWindow, const TSurface& ASurface, const TRect& AArea) {
+    if (!FFlush || SDL_GetWindowPixelFormat(AWindow) != SDL_PIXELFORMAT_RGB888) return false;
+    TSdlX11WindowInfo info{};
+    SDL_VERSION(&info.Version);
+    if (!SDL_GetWindowWMInfo(AWindow, reinterpret_cast<SDL_SysWMinfo*>(&info)) || info.Subsystem != kSdlSysWmX11)
+      return false;
+    void* display = info.Info.X11.Display;
+    const int screen = FDefaultScreen(display);
+    if (FDefaultDepth(display, screen) != kDepth || FImageByteOrder(display) != kLsbFirst) return false;
+    auto* data = reinterpret_cast<char*>(const_cast<uint32_t*>(ASurface.Pixels.data()));
+    const auto width = static_cast<unsigned>(ASurface.Width), height = static_cast<unsigned>(ASurface.Height);
+    void* image = FCreateImage(display, FDefaultVisual(display, screen), kDepth, kZPixmap, 0, data, width, height,
+                               kBitsPerPixel, ASurface.Width * 4);
+    if (!image) return false;
+    FPutImage(display, info.Info.X11.Window, FDefaultGC(display, screen), image, AArea.Left, AArea.Top, AArea.Left,
+              AArea.Top, static_cast<unsigned>(AArea.Width()), static_cast<unsigned>(AArea.Height()));
+    FFree(image);  // the image's header only: its pixels are the surface's
+    FFlush(display);
+    return true;
+  }
+
+ private:
+  static constexpr int kDepth = 24;
+  static constexpr int kZPixmap = 2;
+  static constexpr int kLsbFirst = 0;
+  static constexpr int kBitsPerPixel = 32;
+
+  template <class F>
+  void Load(F& AFunction, const char* AName) {
+    AFunction = reinterpret_cast<F>(dlsym(FLib, AName));
+    if (!AFunction) FFlush = nullptr;  // one missing function leaves the presenter off
+  }
+
+  void* FLib;
+  void* (*FCreateImage)(void*, void*, unsigned, int, int, char*, unsigned, unsigned, int, int) = nullptr;
+  int (*FPutImage)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned) = nullptr;
+  int (*FFree)(void*) = nullptr;
+  int (*FFlush)(void*) = nullptr;
+  int (*FDefaultScreen)(void*) = nullptr;
+  void* (*FDefaultVisual)(void*, int) = nullptr;
+  int (*FDefaultDepth)(void*, int) = nullptr;
+  void* (*FDefaultGC)(void*, int) = nullptr;
+  int (*FImageByteOrder)(void*) = nullptr;
+};
+
 // Popups that belong to another window or ask not to be activated never take the focus.
 bool IsPopupKind(HWND wnd) {
   auto style = static_cast<DWORD>(GetWindowLongPtr(wnd, GWL_STYLE));
@@ -169,7 +242,10 @@ class TSdlBackend : public TBackend {
     // Our surfaces are drawn in software: an OpenGL framebuffer behind them only costs start-up.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) KeepXErrorsNonFatal();
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+      KeepXErrorsNonFatal();
+      FXlib = std::make_unique<TXlibPresenter>();
+    }
     SDL_StartTextInput();  // printable characters come as text, in the user's keyboard layout
     FDpi = ReadScreenDpi();
     FScale = ScaleForDpi(FDpi);
@@ -269,9 +345,10 @@ class TSdlBackend : public TBackend {
     if (SDL_Window* win = Find(wnd)) SDL_SetWindowTitle(win, AnsiToUtf8(title).c_str());
   }
 
-  void Present(HWND wnd, const TSurface& surface) override {
+  void Present(HWND wnd, const TSurface& surface, const TRect& area) override {
     SDL_Window* win = Find(wnd);
     if (!win || surface.Width <= 0 || surface.Height <= 0) return;
+    if (FXlib && FXlib->Put(win, surface, area)) return;
     SDL_Surface* target = SDL_GetWindowSurface(win);
     if (!target) return;
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(surface.Pixels.data()), surface.Width,
@@ -455,6 +532,7 @@ class TSdlBackend : public TBackend {
   std::map<HWND, SDL_Window*> FWindows;
   std::map<Uint32, HWND> FById;
   std::map<SDL_SystemCursor, SDL_Cursor*> FCursors;
+  std::unique_ptr<TXlibPresenter> FXlib;
   bool FFocusLost = false;
   int FDpi = kPlainDpi;
   double FScale = 1;

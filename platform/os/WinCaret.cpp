@@ -52,7 +52,7 @@ void InvertCaret() {
                          .Intersect(TRegionData(r));
   for (const TRect& band : area.Rects())
     ForDevicePixels(*top->Surface, band, [](uint32_t& px, Integer, Integer) { px ^= 0x00FFFFFF; });
-  top->SurfaceDirty = true;
+  MarkSurfaceDirty(top, r);
 }
 
 void EraseCaret() {

@@ -501,7 +501,7 @@ void DrawNonClientFrame(TWindowRec* w) {
     FrameSurface(s, clip, inside, 1, SysPixel(COLOR_BTNSHADOW), SysPixel(COLOR_BTNHIGHLIGHT));
   }
   DrawScrollBars(w, s, clip);
-  top->SurfaceDirty = true;
+  MarkSurfaceDirty(top, r);
 }
 
 bool FrameDefProc(TWindowRec* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -490,7 +490,7 @@ void NativeMoved(HWND wnd, const TRect& screen) {
 }
 
 void NativeExposed(HWND wnd) {
-  if (TWindowRec* w = FindWindowRec(wnd); w && !w->Parent) w->SurfaceDirty = true;
+  if (TWindowRec* w = FindWindowRec(wnd); w && !w->Parent) MarkSurfaceDirty(w);
 }
 
 void NativeStateChanged(HWND wnd, int state) {

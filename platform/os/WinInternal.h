@@ -52,7 +52,7 @@ struct TWindowRec {
   bool HasRegion = false;
   TRegionData Region;  // window coordinates
   PSurface Surface;    // top-level windows only
-  bool SurfaceDirty = false;
+  TRect SurfaceDirty;  // what changed in the surface since it was last shown, in its units
   bool Destroying = false;
   bool Destroyed = false;
   bool Minimized = false;
@@ -231,6 +231,9 @@ void InvalidateWindowArea(TWindowRec* w, const TRegionData& clientRgn, bool eras
 void InvalidateNonClient(TWindowRec* w);
 void WindowShownOrMoved(TWindowRec* w);
 void EnsureSurface(TWindowRec* top);
+// Area of a top-level window's surface changed and is to be shown; the whole surface without one.
+void MarkSurfaceDirty(TWindowRec* top, const TRect& area);
+void MarkSurfaceDirty(TWindowRec* top);
 bool FindPaintWindow(HWND filter, HWND& found);
 void PresentDirtySurfaces();
 // Places the open window and client DCs again after windows moved.

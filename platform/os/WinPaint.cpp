@@ -15,6 +15,7 @@ struct TDCRec {
   HWND Wnd = nullptr;
   DWORD Flags = 0;
   bool Paint = false;  // paint DCs keep the clip of their update region
+  TRect PaintArea;     // what a paint DC can change, in its surface's units
 };
 
 std::map<HDC, TDCRec>& OpenDCs() {
@@ -204,7 +205,19 @@ void EnsureSurface(TWindowRec* top) {
       std::copy(old->Row(y), old->Row(y) + std::min(fresh->Width, old->Width), fresh->Row(y));
   }
   top->Surface = fresh;
-  top->SurfaceDirty = true;
+  MarkSurfaceDirty(top);
+}
+
+void MarkSurfaceDirty(TWindowRec* top, const TRect& area) {
+  if (area.IsEmpty()) return;
+  TRect& dirty = top->SurfaceDirty;
+  dirty = dirty.IsEmpty() ? area
+                          : TRect{std::min(dirty.Left, area.Left), std::min(dirty.Top, area.Top),
+                                  std::max(dirty.Right, area.Right), std::max(dirty.Bottom, area.Bottom)};
+}
+
+void MarkSurfaceDirty(TWindowRec* top) {
+  if (top->Surface) MarkSurfaceDirty(top, Rect(0, 0, top->Surface->LogicalWidth(), top->Surface->LogicalHeight()));
 }
 
 // A window whose frame alone is invalid gets WM_NCPAINT without a WM_PAINT.
@@ -241,9 +254,10 @@ bool FindPaintWindow(HWND filter, HWND& found) {
 
 void PresentDirtySurfaces() {
   for (TWindowRec* t : WinState().TopLevels)
-    if (t->SurfaceDirty && t->Surface && t->Visible()) {
-      t->SurfaceDirty = false;
-      Backend().Present(t->Handle, *t->Surface);
+    if (!t->SurfaceDirty.IsEmpty() && t->Surface && t->Visible()) {
+      const TRect area = t->Surface->ToDevice(t->SurfaceDirty);
+      t->SurfaceDirty = TRect();
+      if (!area.IsEmpty()) Backend().Present(t->Handle, *t->Surface, area);
     }
 }
 
@@ -348,7 +362,7 @@ HDC GetDCEx(HWND wnd, HRGN clip, DWORD flags) {
   if (!wnd) {
     PSurface screen = ScreenSurface();
     HDC dc = CreateSurfaceDC(screen, {0, 0}, TRegionData(Rect(0, 0, screen->Width, screen->Height)));
-    if (dc) OpenDCs()[dc] = TDCRec{nullptr, flags, false};
+    if (dc) OpenDCs()[dc] = TDCRec{nullptr, flags, false, TRect()};
     return dc;
   }
   TWindowRec* w = FindWindowRec(wnd);
@@ -370,7 +384,7 @@ HDC GetDCEx(HWND wnd, HRGN clip, DWORD flags) {
     if (flags & DCX_VALIDATE) ValidateArea(w, w->Update, false);
   }
   HDC dc = CreateSurfaceDC(top->Surface, g.Origin, g.Clip);
-  if (dc) OpenDCs()[dc] = TDCRec{wnd, flags, false};
+  if (dc) OpenDCs()[dc] = TDCRec{wnd, flags, false, TRect()};
   return dc;
 }
 
@@ -391,7 +405,11 @@ int ReleaseDC(HWND, HDC dc) {
   auto it = dcs.find(dc);
   if (it == dcs.end()) return 0;
   TWindowRec* w = FindWindowRec(it->second.Wnd);
-  if (w) TopLevelOf(w)->SurfaceDirty = true;
+  // A paint DC changed its update area at most; any other may have drawn wherever it could.
+  if (w && it->second.Paint)
+    MarkSurfaceDirty(TopLevelOf(w), it->second.PaintArea);
+  else if (w)
+    MarkSurfaceDirty(TopLevelOf(w));
   dcs.erase(it);
   DeleteSurfaceDC(dc);
   return 1;
@@ -424,14 +442,14 @@ HDC BeginPaint(HWND wnd, PAINTSTRUCT* ps) {
   surfaceUpdate.Offset(origin.X, origin.Y);
   TWindowRec* top = TopLevelOf(w);
   EnsureSurface(top);
-  HDC dc = CreateSurfaceDC(top->Surface, origin, clip.Intersect(surfaceUpdate));
+  const TRegionData paintClip = clip.Intersect(surfaceUpdate);
+  HDC dc = CreateSurfaceDC(top->Surface, origin, paintClip);
   if (!dc) return nullptr;
-  OpenDCs()[dc] = TDCRec{wnd, 0, true};
+  OpenDCs()[dc] = TDCRec{wnd, 0, true, paintClip.IsEmpty() ? TRect() : paintClip.Bounds()};
   *ps = PAINTSTRUCT();
   ps->hdc = dc;
   ps->rcPaint = update.IsEmpty() ? TRect() : update.Bounds();
   if (erase) ps->fErase = SendTo(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
-  top->SurfaceDirty = true;
   return dc;
 }
 
@@ -466,7 +484,7 @@ int ScrollWindowEx(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* cli
     TPoint o = SurfaceOffset(w);
     dst.Offset(o.X + w->Client.Left, o.Y + w->Client.Top);
     CopyPixels(*top->Surface, dst, dx, dy);
-    top->SurfaceDirty = true;
+    MarkSurfaceDirty(top, dst.Bounds());
   }
   // Invalid parts move with the contents.
   TRegionData pending = w->Update.Intersect(area);

@@ -2,6 +2,8 @@
 // what a window may draw, and scrolling of window contents.
 #include "WinTestSupport.h"
 
+#include <functional>
+
 #include "platform/os/Gdi.h"
 #include "platform/os/GdiScopes.h"
 
@@ -217,6 +219,66 @@ TEST_F(WinPaintTest, ScrollWindowExMovesPixelsAndInvalidatesWhatIsUncovered) {
   EXPECT_FALSE(GetUpdateRect(w, &updateRect, FALSE)) << "without SW_INVALIDATE nothing is invalidated";
   DeleteObject(update);
 }
+
+// What the screen shows is what the windows drew, whichever way they drew it, and each present
+// sends only the area that changed: a paint of part of a child, a scroll, the caret, the frame, and
+// (where nothing says where it drew) the whole window after drawing through a window DC.
+class WinPresentTest : public WinPaintTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WinPresentTest, ShowsWhatChangedAndOnlyAroundIt) {
+  Headless::SetScreenDpi(GetParam());
+  Headless::KeepShownPixels();
+  HWND top = Top(0, 0, 200, 150);
+  HWND child = Child(top, 20, 20, 100, 80, WS_CHILD | WS_VISIBLE | WS_BORDER);  // client at 21,21
+  Colors()[top] = RGB(0, 0, 255);
+  Colors()[child] = RGB(0, 255, 0);
+  Pump();
+  auto shownAsDrawn = [&] {
+    const TSurface* shown = Headless::ShownPixels(top);
+    return shown && shown->Pixels == Headless::WindowSurface(top)->Pixels;
+  };
+  ASSERT_TRUE(shownAsDrawn());
+  struct TStep {
+    const char* Change;
+    std::function<void()> Make;
+    RECT Presented;
+  } steps[] = {
+      {"a paint of part of a child",
+       [&] {
+         Colors()[child] = RGB(255, 0, 0);
+         Invalidate(child, Rect(10, 10, 30, 20), FALSE);
+       },
+       Rect(31, 31, 51, 41)},
+      {"a scroll and the paint of what it uncovered",
+       [&] { ScrollWindowEx(child, 0, -10, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE); },
+       Rect(21, 21, 119, 99)},
+      {"the caret",
+       [&] {
+         CreateCaret(child, nullptr, 2, 10);
+         SetCaretPos(5, 5);
+         ShowCaret(child);
+       },
+       Rect(26, 26, 28, 36)},
+      {"the frame", [&] { RedrawWindow(child, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE); }, Rect(20, 20, 120, 100)},
+      {"drawing through a window DC",
+       [&] {
+         HDC dc = GetDC(child);
+         RECT r = Rect(0, 0, 5, 5);
+         FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+         ReleaseDC(child, dc);
+       },
+       Rect(0, 0, 200, 150)},
+  };
+  for (const TStep& step : steps) {
+    step.Make();
+    Pump();
+    EXPECT_TRUE(shownAsDrawn()) << step.Change;
+    EXPECT_EQ(Headless::LastPresentedArea(top), Headless::WindowSurface(top)->ToDevice(step.Presented)) << step.Change;
+  }
+  DestroyCaret();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, WinPresentTest, ::testing::Values(96, 144, 192));
 
 TEST_F(WinPaintTest, ScrollingChildrenMovesThem) {
   HWND w = Top(0, 0, 200, 200);
