@@ -52,7 +52,7 @@ class TGalleryMenuPreview : public TCustomControl {
       TMenuItem* item = Items->GetItem(i);
       if (!item->GetVisible()) continue;
       const TSize size = ItemSize(item);
-      TOwnerDrawState state = i == HotIndex ? odSelected : 0;
+      TOwnerDrawState state = i == HotIndex ? TOwnerDrawState(odSelected) : 0;
       if (!item->GetEnabled()) state |= odDisabled;
       if (item->GetChecked()) state |= odChecked;
       item->AdvancedDrawItem(canvas, Rect(kFrame, top, GetClientWidth() - kFrame, top + size.cy), state, false);
