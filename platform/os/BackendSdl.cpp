@@ -155,16 +155,10 @@ constexpr int kSdlSysWmX11 = 2;
 class TXlibPresenter {
  public:
   TXlibPresenter() : FLib(dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL)) {
-    if (!FLib) return;
-    Load(FCreateImage, "XCreateImage");
-    Load(FPutImage, "XPutImage");
-    Load(FFree, "XFree");
-    Load(FFlush, "XFlush");
-    Load(FDefaultScreen, "XDefaultScreen");
-    Load(FDefaultVisual, "XDefaultVisual");
-    Load(FDefaultDepth, "XDefaultDepth");
-    Load(FDefaultGC, "XDefaultGC");
-    Load(FImageByteOrder, "XImageByteOrder");
+    FReady = FLib && Load(FCreateImage, "XCreateImage") && Load(FPutImage, "XPutImage") && Load(FFree, "XFree") &&
+             Load(FFlush, "XFlush") && Load(FDefaultScreen, "XDefaultScreen") &&
+             Load(FDefaultVisual, "XDefaultVisual") && Load(FDefaultDepth, "XDefaultDepth") &&
+             Load(FDefaultGC, "XDefaultGC") && Load(FImageByteOrder, "XImageByteOrder");
   }
   ~TXlibPresenter() {
     if (FLib) dlclose(FLib);
@@ -175,7 +169,7 @@ class TXlibPresenter {
   // Puts Area of the surface (device pixels) in its place on the window. False when this window's
   // pixels cannot go this way: the caller presents them otherwise.
   bool Put(SDL_Window* AWindow, const TSurface& ASurface, const TRect& AArea) {
-    if (!FFlush || SDL_GetWindowPixelFormat(AWindow) != SDL_PIXELFORMAT_RGB888) return false;
+    if (!FReady || SDL_GetWindowPixelFormat(AWindow) != SDL_PIXELFORMAT_RGB888) return false;
     TSdlX11WindowInfo info{};
     SDL_VERSION(&info.Version);
     if (!SDL_GetWindowWMInfo(AWindow, reinterpret_cast<SDL_SysWMinfo*>(&info)) || info.Subsystem != kSdlSysWmX11)
@@ -202,12 +196,13 @@ class TXlibPresenter {
   static constexpr int kBitsPerPixel = 32;
 
   template <class F>
-  void Load(F& AFunction, const char* AName) {
+  bool Load(F& AFunction, const char* AName) {
     AFunction = reinterpret_cast<F>(dlsym(FLib, AName));
-    if (!AFunction) FFlush = nullptr;  // one missing function leaves the presenter off
+    return AFunction != nullptr;
   }
 
   void* FLib;
+  bool FReady = false;  // every function found
   void* (*FCreateImage)(void*, void*, unsigned, int, int, char*, unsigned, unsigned, int, int) = nullptr;
   int (*FPutImage)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned) = nullptr;
   int (*FFree)(void*) = nullptr;
