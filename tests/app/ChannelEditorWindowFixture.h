@@ -24,6 +24,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/net/LoopbackServer.h"
+#include "support/ReceiverBytes.h"
 #include "platform/os/Backend.h"
 #include "platform/os/Gdi.h"
 #include "platform/os/WinDialogs.h"
@@ -38,10 +39,6 @@ inline std::string EditorFileBytes(const String& name) {
   if (!std::filesystem::is_regular_file(name.c_str())) return {};
   std::ifstream in(name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline std::string EditorImageBytes(const TDBImage& image) {
-  return std::string(reinterpret_cast<const char*>(image.Data()), TDBImage::Size);
 }
 
 inline TMenuItem* FindMenuItem(TMenuItem* AParent, const String& AName) {

@@ -40,6 +40,7 @@
 #include "support/CaseNames.h"
 #include "support/ImageViewsFixture.h"
 #include "support/IdleScript.h"
+#include "support/ReceiverBytes.h"
 #include "support/XDisplay.h"
 #include "support/XDisplayScreen.h"
 
@@ -743,10 +744,10 @@ std::string ReadPatiently(int fd, size_t n) {
 class TEditorFakeReceiver {
  public:
   explicit TEditorFakeReceiver(const TDBImage& AImage) : FListener(loopback::OpenListener(2)) {
-    const std::string image(reinterpret_cast<const char*>(AImage.Data()), TDBImage::Size);
+    const std::string image = ImageBytes(AImage);
     FThread = std::thread([this, image] {
-      Serve(8, Header(0x0101, 690524) + Status(0x10) + image, DownloadRequest);
-      Serve(8 + TDBImage::Size, Header(0x0102, 4) + Status(0x10), Uploaded);
+      Serve(8, HeaderBytes(0x0101, 690524) + U32Bytes(0x10) + image, DownloadRequest);
+      Serve(8 + TDBImage::Size, HeaderBytes(0x0102, 4) + U32Bytes(0x10), Uploaded);
     });
   }
   ~TEditorFakeReceiver() {
@@ -756,13 +757,6 @@ class TEditorFakeReceiver {
     ::close(FListener);
   }
   int Port() const { return loopback::PortOf(FListener); }
-  static std::string Header(uint16_t command, uint32_t length) {
-    return {char(command >> 8), char(command), char(length >> 24), char(length >> 16), char(length >> 8),
-            char(length), 0, 0};
-  }
-  static std::string Status(uint32_t status) {
-    return {char(status >> 24), char(status >> 16), char(status >> 8), char(status)};
-  }
 
   std::string DownloadRequest, Uploaded;
   std::atomic<int> Requests{0};
@@ -818,7 +812,7 @@ TEST(QJEditProgram, DownloadsFromTheReceiverAndUploadsTheImageBack) {
   receiver.Answer.Open();
   ASSERT_TRUE(WaitFor([&] { return receiver.Done == 1; })) << "the download ended";
   ASSERT_TRUE(WaitFor([&] { return XDoOutput(dialogs).empty(); }));
-  EXPECT_EQ(receiver.DownloadRequest, TEditorFakeReceiver::Header(0x0101, 0));
+  EXPECT_EQ(receiver.DownloadRequest, HeaderBytes(0x0101, 0));
   EXPECT_TRUE(WaitFor([&] { return HasText(screen, layout.StatusText); })) << "the panel names the receiver";
   SaveShot(screen, layout.Window, "editor-downloaded");
 
@@ -834,7 +828,7 @@ TEST(QJEditProgram, DownloadsFromTheReceiverAndUploadsTheImageBack) {
   ASSERT_TRUE(ClickTransportItem(screen, layout, 3));
   ASSERT_TRUE(WaitFor([&] { return receiver.Done == 2; })) << "the upload ended";
   ASSERT_EQ(receiver.Uploaded.size(), 8 + TDBImage::Size);
-  EXPECT_EQ(receiver.Uploaded.substr(0, 8), TEditorFakeReceiver::Header(0x0102, 690520));
+  EXPECT_EQ(receiver.Uploaded.substr(0, 8), HeaderBytes(0x0102, 690520));
   TDBImage expected = sample;
   TImageViewsFixture views;
   views.Load(sample);
@@ -873,10 +867,10 @@ class TSlowReceiver {
   // Answers a download with a good header and status, then the image in pieces of APiece bytes
   // every 30 ms.
   void Trickle(size_t APiece, const TDBImage& AImage) {
-    const std::string image(reinterpret_cast<const char*>(AImage.Data()), TDBImage::Size);
+    const std::string image = ImageBytes(AImage);
     Serve([this, APiece, image](int fd) {
       ReadPatiently(fd, 8);
-      if (!loopback::WriteAll(fd, TEditorFakeReceiver::Header(0x0101, 690524) + TEditorFakeReceiver::Status(0x10)))
+      if (!loopback::WriteAll(fd, HeaderBytes(0x0101, 690524) + U32Bytes(0x10)))
         return FailedSend();
       // On a steady beat: a piece that came late would let a waiting receive run out.
       auto beat = std::chrono::steady_clock::now();

@@ -227,7 +227,7 @@ TEST_P(FavouriteRefusals, LeaveTheViewAndTheImage) {
   FavView()->ClearSelection();
   FavView()->SelectRows(0, 0);
   const std::vector<Integer> shown = FavSlots();
-  const std::string image = EditorImageBytes(Form->GetDBImage());
+  const std::string image = ImageBytes(Form->GetDBImage());
   TObject* source = c.FromTransponders ? Tables().tvTPTable->GetSite() : FavSource();
   const TPoint target = FavCell(c.Target);
   bool accept = true;
@@ -235,7 +235,7 @@ TEST_P(FavouriteRefusals, LeaveTheViewAndTheImage) {
   EXPECT_FALSE(accept);
   Form->tvFavTVDragDrop(FavSource(), source, target.X, target.Y);
   EXPECT_EQ(FavSlots(), shown);
-  EXPECT_TRUE(EditorImageBytes(Form->GetDBImage()) == image);
+  EXPECT_TRUE(ImageBytes(Form->GetDBImage()) == image);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,7 +271,7 @@ TEST_P(FavouriteDeletes, RemoveEveryEntryOfTheSlotFromAGroupOnly) {
   SetGroup(2, {a[0], b[0], a[0], d[0]});
   if (c.Genre) ShowList(kFirstGenreItem + Sample.Channel(ChannelSlot(0)).Genre);
   const std::vector<Integer> shown = FavSlots();
-  const std::string image = EditorImageBytes(Form->GetDBImage());
+  const std::string image = ImageBytes(Form->GetDBImage());
   FavView()->ClearSelection();
   FavView()->SelectRows(0, 0);
   BoxAnswers.push_back(c.Answer);
@@ -284,7 +284,7 @@ TEST_P(FavouriteDeletes, RemoveEveryEntryOfTheSlotFromAGroupOnly) {
   EXPECT_EQ(FavSlots(), expected);
   EXPECT_EQ(ShownIntegers(FavView(), FavColumn::No), OneToN(expected.size()));
   if (c.Genre || c.Answer == IDCANCEL) {
-    EXPECT_TRUE(EditorImageBytes(Form->GetDBImage()) == image) << "nothing reaches the image";
+    EXPECT_TRUE(ImageBytes(Form->GetDBImage()) == image) << "nothing reaches the image";
   } else {
     EXPECT_EQ(expected, (std::vector<Integer>{b[0], d[0]}));
     EXPECT_EQ(RawGroup(2, true), Padded(expected)) << "compacted and padded with end markers";

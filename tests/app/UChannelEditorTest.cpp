@@ -4,6 +4,7 @@
 #include "ChannelEditorWindowFixture.h"
 #include "platform/rtl/Scopes.h"
 #include "support/CaseNames.h"
+#include "support/ReceiverBytes.h"
 
 namespace {
 
@@ -505,7 +506,7 @@ TEST_F(ChannelEditorWindow, SaveAsOntoAnExistingFileAsksBeforeReplacingIt) {
   BoxAnswers.push_back(IDYES);
   Form->mnSaveAsClick(nullptr);
   EXPECT_EQ(Boxes, (std::vector<String>{question, question}));
-  EXPECT_EQ(EditorFileBytes(other), EditorImageBytes(Sample));
+  EXPECT_EQ(EditorFileBytes(other), ImageBytes(Sample));
 }
 
 // Keys that arrive while File Open reads and loads find a window that takes no input.
@@ -680,14 +681,14 @@ TEST_F(ChannelEditorWindow, SaveAsKeepsTheSourceNameAndCancelDoesNothing) {
   const String copy = Folder.File("copy.img");
   FileAnswers.push_back(copy);
   Form->mnSaveAsClick(nullptr);
-  EXPECT_EQ(EditorFileBytes(copy), EditorImageBytes(Sample));
+  EXPECT_EQ(EditorFileBytes(copy), ImageBytes(Sample));
   EXPECT_EQ(Form->GetCaption(), "QJ Editor v2.3 " + copy);
   EXPECT_EQ(Form->GetSourceName(), file);
 
   EditChannelName("Again");
   Form->mnSaveClick(nullptr);
   EXPECT_EQ(Form->GetCaption(), "QJ Editor v2.3 " + file) << "File Save writes where the image came from";
-  EXPECT_EQ(EditorFileBytes(copy), EditorImageBytes(Sample));
+  EXPECT_EQ(EditorFileBytes(copy), ImageBytes(Sample));
 }
 
 TEST_F(ChannelEditorWindow, SaveAndCloseClosesAfterASave) {
@@ -773,7 +774,7 @@ TEST_F(ChannelEditorWindow, ReceivedImageIsSavedUnderAChosenName) {
   const String file = Folder.File("received.img");
   FileAnswers.push_back(file);
   Form->mnSaveClick(nullptr);
-  EXPECT_EQ(EditorFileBytes(file), EditorImageBytes(Sample));
+  EXPECT_EQ(EditorFileBytes(file), ImageBytes(Sample));
   EXPECT_EQ(Form->GetCaption(), "QJ Editor v2.3 " + file);
 }
 
@@ -824,13 +825,6 @@ class ChannelEditorTransfer : public ChannelEditorWindow {
       loopback::ReadExactly(fd, 1);
     };
   }
-  static std::string Header(uint16_t command, uint32_t length) {
-    return {char(command >> 8), char(command), char(length >> 24), char(length >> 16), char(length >> 8),
-            char(length), 0, 0};
-  }
-  static std::string Status(uint32_t status) {
-    return {char(status >> 24), char(status >> 16), char(status >> 8), char(status)};
-  }
 
   loopback::Server Fake;
   std::string Request;
@@ -840,9 +834,9 @@ TEST_F(ChannelEditorTransfer, DownloadOpensTheImageUnderTheReceiversAddress) {
   Form->Show();
   EXPECT_EQ(Form->GetSTBAddr().Port, Fake.Port());
   BuildSampleImage(Sample, 9, TSampleSize::Small);
-  Fake.Serve(Answer(8, Header(0x0101, 690524) + Status(0x10) + EditorImageBytes(Sample)));
+  Fake.Serve(Answer(8, HeaderBytes(0x0101, 690524) + U32Bytes(0x10) + ImageBytes(Sample)));
   Form->toPCClick(nullptr);
-  EXPECT_EQ(Request, Header(0x0101, 0));
+  EXPECT_EQ(Request, HeaderBytes(0x0101, 0));
   EXPECT_TRUE(Form->GetOpened());
   EXPECT_TRUE(Form->GetFromReceiver());
   EXPECT_EQ(Form->GetCaption(), "QJ Editor v2.3 : 127.0.0.1");
@@ -856,10 +850,10 @@ TEST_F(ChannelEditorTransfer, UploadSendsWhatTheViewsShow) {
   const String file = WriteSample("sample.img", 9, TSampleSize::Full);
   Open(file);
   EditChannelName("Uploaded");
-  Fake.Serve(Answer(8 + TDBImage::Size, Header(0x0102, 4) + Status(0x10)));
+  Fake.Serve(Answer(8 + TDBImage::Size, HeaderBytes(0x0102, 4) + U32Bytes(0x10)));
   Form->toSETTOPClick(nullptr);
   ASSERT_EQ(Request.size(), 8 + TDBImage::Size);
-  EXPECT_EQ(Request.substr(0, 8), Header(0x0102, 690520));
+  EXPECT_EQ(Request.substr(0, 8), HeaderBytes(0x0102, 690520));
   TDBImage sent;
   std::memcpy(sent.Data(), Request.data() + 8, TDBImage::Size);
   EXPECT_EQ(sent.Channel(Sample.OrderList(true).front()).Name, "Uploaded");
@@ -875,7 +869,7 @@ TEST_F(ChannelEditorTransfer, AnImageWithoutMagicIsRefusedAfterTheConnectionClos
   std::string ending;
   Fake.Serve([&](int fd) {
     Request = loopback::ReadExactly(fd, 8);
-    loopback::WriteAll(fd, Header(0x0101, 690524) + Status(0x10) + EditorImageBytes(Sample));
+    loopback::WriteAll(fd, HeaderBytes(0x0101, 690524) + U32Bytes(0x10) + ImageBytes(Sample));
     ending = loopback::ReadToTheEnd(fd);
   });
   bool closedBeforeTheBox = false;

@@ -446,9 +446,9 @@ TEST_F(ChannelEditorWindow, HexValueTypedInAPidCellIsStoredAsANumber) {
 TEST_F(ChannelEditorWindow, RecordThatCannotBeWrittenLeavesItsSlotAndSaysWhy) {
   Open(WriteSample("sample.img"));
   const uint16_t slot = Sample.OrderList(true).front();
-  const std::string before = EditorImageBytes(Form->GetDBImage());
+  const std::string before = ImageBytes(Form->GetDBImage());
   Views().tvChanTable->SetValue(0, ChanColumn::CH_PMT, String("zz"));
-  EXPECT_TRUE(EditorImageBytes(Form->GetDBImage()) == before) << "slot " << slot << " untouched";
+  EXPECT_TRUE(ImageBytes(Form->GetDBImage()) == before) << "slot " << slot << " untouched";
   ASSERT_EQ(Boxes.size(), 1u);
   EXPECT_NE(Boxes.front().find("zz"), String::npos) << Boxes.front();
 }
@@ -578,7 +578,7 @@ TEST_F(ChannelEditorWindow, DeletingATransponderDeletesItsChannelsEverywhere) {
 
 TEST_F(ChannelEditorWindow, CancelledDeleteChangesNothing) {
   Open(WriteSample("sample.img"));
-  const std::string before = EditorImageBytes(Form->GetDBImage());
+  const std::string before = ImageBytes(Form->GetDBImage());
   const Integer channels = Views().tvChanTable->GetRecordCount();
   Views().tvChanTable->SelectRows(0, 2);
   BoxAnswers.push_back(IDCANCEL);
@@ -587,7 +587,7 @@ TEST_F(ChannelEditorWindow, CancelledDeleteChangesNothing) {
   Form->TPDelClick(nullptr);
   EXPECT_EQ(Boxes, (std::vector<String>{"Delete selected Channel ?", "Delete selected Transponder ?"}));
   EXPECT_EQ(Views().tvChanTable->GetRecordCount(), channels);
-  EXPECT_TRUE(EditorImageBytes(Form->GetDBImage()) == before);
+  EXPECT_TRUE(ImageBytes(Form->GetDBImage()) == before);
   EXPECT_FALSE(Form->GetModified());
 }
 
@@ -725,12 +725,12 @@ class AddLimits : public ChannelEditorWindow, public ::testing::WithParamInterfa
 TEST_P(AddLimits, RefuseWithAMessageAndChangeNothing) {
   Open(WriteSample("sample.img"));
   GetParam().Prepare(Form);
-  const std::string image = EditorImageBytes(Form->GetDBImage());
+  const std::string image = ImageBytes(Form->GetDBImage());
   const Integer transponders = Views().tvTPTable->GetRecordCount();
   const Integer channels = Views().tvChanTable->GetRecordCount();
   (Form->*GetParam().Command)(nullptr);
   EXPECT_EQ(Boxes, std::vector<String>{GetParam().Message});
-  EXPECT_TRUE(EditorImageBytes(Form->GetDBImage()) == image);
+  EXPECT_TRUE(ImageBytes(Form->GetDBImage()) == image);
   EXPECT_EQ(Views().tvTPTable->GetRecordCount(), transponders);
   EXPECT_EQ(Views().tvChanTable->GetRecordCount(), channels);
 }

@@ -18,19 +18,12 @@
 #include "platform/net/LoopbackServer.h"
 #include "support/CaseNames.h"
 #include "support/ImageViewsFixture.h"
+#include "support/ReceiverBytes.h"
 
 namespace {
 
 using namespace loopback;
 
-std::string U16Bytes(uint16_t value) { return {char(value >> 8), char(value)}; }
-std::string U32Bytes(uint32_t value) { return U16Bytes(uint16_t(value >> 16)) + U16Bytes(uint16_t(value)); }
-std::string HeaderBytes(uint16_t command, uint32_t length) {
-  return U16Bytes(command) + U32Bytes(length) + U16Bytes(0);
-}
-std::string ImageBytes(const TDBImage& image) {
-  return std::string(reinterpret_cast<const char*>(image.Data()), TDBImage::Size);
-}
 
 const TDBImage& SampleImage() {
   static const TDBImage image = [] {
