@@ -63,12 +63,6 @@ TRect Intersect(const TRect& A, const TRect& B) {
   return r.Left < r.Right && r.Top < r.Bottom ? r : TRect{};
 }
 
-TRect Union(const TRect& A, const TRect& B) {
-  if (A.IsEmpty()) return B;
-  if (B.IsEmpty()) return A;
-  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)};
-}
-
 // One LED: its rectangle on the bar's bitmap and its distance from the filled range's start.
 struct TLed {
   TRect R;
@@ -89,7 +83,7 @@ class TBarPainter {
     FBar = Local(AInfo.BarRect);
     FFill = Local(AInfo.FillRect);
     FOverload = AInfo.OverloadShown ? Local(AInfo.OverloadRect) : TRect{};
-    FFilled = Union(FFill, FOverload);
+    FFilled = UnionOf(FFill, FOverload);
   }
 
   void Paint() {

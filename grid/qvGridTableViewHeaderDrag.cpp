@@ -167,8 +167,7 @@ void TqvCustomGridMovingObject::ShowArrows() {
   const TFeedbackArrowSide second = IsArrowPlaceVertical() ? fasBelow : fasRight;
   const TRect firstBounds = CalculateArrowBounds(first);
   const TRect secondBounds = CalculateArrowBounds(second);
-  const TRect all{std::min(firstBounds.Left, secondBounds.Left), std::min(firstBounds.Top, secondBounds.Top),
-                 std::max(firstBounds.Right, secondBounds.Right), std::max(firstBounds.Bottom, secondBounds.Bottom)};
+  const TRect all = UnionOf(firstBounds, secondBounds);
   const TRect firstBox = qvOffsetRect(firstBounds, -all.Left, -all.Top);
   const TRect secondBox = qvOffsetRect(secondBounds, -all.Left, -all.Top);
   TBitmap picture;

@@ -125,9 +125,7 @@ TRect TqvCustomGridRowViewInfo::GetBoundsForInvalidate(TqvCustomGridTableItem* A
   if (AItem) return r;
   TqvGridIndicatorViewInfo* indicator = GetTableViewInfo()->GetIndicatorViewInfo();
   const TRect item = indicator ? indicator->GetRowItemBounds(this) : TRect();
-  if (item.IsEmpty()) return r;
-  return TRect{std::min(r.Left, item.Left), std::min(r.Top, item.Top), std::max(r.Right, item.Right),
-               std::max(r.Bottom, item.Bottom)};
+  return UnionOf(r, item);
 }
 
 // Outer levels' indents stop where the footer of their group starts.

@@ -344,6 +344,8 @@ class TSdlBackend : public TBackend {
     SDL_Window* win = Find(wnd);
     if (!win || surface.Width <= 0 || surface.Height <= 0) return;
     if (FXlib && FXlib->Put(win, surface, area)) return;
+    // SDL makes its framebuffer anew on every size request, with nothing in it: the whole surface
+    // goes into it, whatever changed.
     SDL_Surface* target = SDL_GetWindowSurface(win);
     if (!target) return;
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(surface.Pixels.data()), surface.Width,

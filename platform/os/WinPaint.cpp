@@ -15,7 +15,7 @@ struct TDCRec {
   HWND Wnd = nullptr;
   DWORD Flags = 0;
   bool Paint = false;  // paint DCs keep the clip of their update region
-  TRect PaintArea;     // what a paint DC can change, in its surface's units
+  TRect Area;          // what the DC can change: its clip's bounds in its surface's units
 };
 
 std::map<HDC, TDCRec>& OpenDCs() {
@@ -209,11 +209,7 @@ void EnsureSurface(TWindowRec* top) {
 }
 
 void MarkSurfaceDirty(TWindowRec* top, const TRect& area) {
-  if (area.IsEmpty()) return;
-  TRect& dirty = top->SurfaceDirty;
-  dirty = dirty.IsEmpty() ? area
-                          : TRect{std::min(dirty.Left, area.Left), std::min(dirty.Top, area.Top),
-                                  std::max(dirty.Right, area.Right), std::max(dirty.Bottom, area.Bottom)};
+  top->SurfaceDirty = UnionOf(top->SurfaceDirty, area);
 }
 
 void MarkSurfaceDirty(TWindowRec* top) {
@@ -355,6 +351,7 @@ void RefreshOpenDCs() {
     if (!w || rec.Paint || (rec.Flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN | DCX_INTERSECTUPDATE))) continue;
     TDCGeometry g = WindowDCGeometry(w, rec.Flags);
     SetSurfaceDCGeometry(dc, g.Origin, g.Clip);
+    rec.Area = UnionOf(rec.Area, g.Clip.Bounds());  // it may have drawn at its old place too
   }
 }
 
@@ -384,7 +381,7 @@ HDC GetDCEx(HWND wnd, HRGN clip, DWORD flags) {
     if (flags & DCX_VALIDATE) ValidateArea(w, w->Update, false);
   }
   HDC dc = CreateSurfaceDC(top->Surface, g.Origin, g.Clip);
-  if (dc) OpenDCs()[dc] = TDCRec{wnd, flags, false, TRect()};
+  if (dc) OpenDCs()[dc] = TDCRec{wnd, flags, false, g.Clip.Bounds()};
   return dc;
 }
 
@@ -405,11 +402,7 @@ int ReleaseDC(HWND, HDC dc) {
   auto it = dcs.find(dc);
   if (it == dcs.end()) return 0;
   TWindowRec* w = FindWindowRec(it->second.Wnd);
-  // A paint DC changed its update area at most; any other may have drawn wherever it could.
-  if (w && it->second.Paint)
-    MarkSurfaceDirty(TopLevelOf(w), it->second.PaintArea);
-  else if (w)
-    MarkSurfaceDirty(TopLevelOf(w));
+  if (w) MarkSurfaceDirty(TopLevelOf(w), it->second.Area);
   dcs.erase(it);
   DeleteSurfaceDC(dc);
   return 1;
@@ -445,7 +438,7 @@ HDC BeginPaint(HWND wnd, PAINTSTRUCT* ps) {
   const TRegionData paintClip = clip.Intersect(surfaceUpdate);
   HDC dc = CreateSurfaceDC(top->Surface, origin, paintClip);
   if (!dc) return nullptr;
-  OpenDCs()[dc] = TDCRec{wnd, 0, true, paintClip.IsEmpty() ? TRect() : paintClip.Bounds()};
+  OpenDCs()[dc] = TDCRec{wnd, 0, true, paintClip.Bounds()};
   *ps = PAINTSTRUCT();
   ps->hdc = dc;
   ps->rcPaint = update.IsEmpty() ? TRect() : update.Bounds();

@@ -61,6 +61,14 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+// The smallest rectangle holding both; an empty one adds nothing.
+inline TRect UnionOf(const TRect& A, const TRect& B) {
+  if (A.IsEmpty()) return B;
+  if (B.IsEmpty()) return A;
+  return {A.Left < B.Left ? A.Left : B.Left, A.Top < B.Top ? A.Top : B.Top, A.Right > B.Right ? A.Right : B.Right,
+          A.Bottom > B.Bottom ? A.Bottom : B.Bottom};
+}
+
 inline TPoint Point(Integer x, Integer y) { return {x, y}; }
 inline TRect Rect(Integer l, Integer t, Integer r, Integer b) { return {l, t, r, b}; }
 inline TRect Bounds(Integer l, Integer t, Integer w, Integer h) { return {l, t, l + w, t + h}; }

@@ -221,8 +221,8 @@ TEST_F(WinPaintTest, ScrollWindowExMovesPixelsAndInvalidatesWhatIsUncovered) {
 }
 
 // What the screen shows is what the windows drew, whichever way they drew it, and each present
-// sends only the area that changed: a paint of part of a child, a scroll, the caret, the frame, and
-// (where nothing says where it drew) the whole window after drawing through a window DC.
+// sends only the area that changed: a paint of part of a child, a scroll, the caret, the frame,
+// and what a window DC could reach.
 class WinPresentTest : public WinPaintTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(WinPresentTest, ShowsWhatChangedAndOnlyAroundIt) {
@@ -267,7 +267,7 @@ TEST_P(WinPresentTest, ShowsWhatChangedAndOnlyAroundIt) {
          FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
          ReleaseDC(child, dc);
        },
-       Rect(0, 0, 200, 150)},
+       Rect(21, 21, 119, 99)},
   };
   for (const TStep& step : steps) {
     step.Make();
