@@ -63,7 +63,6 @@ void TqvGridCardSizingObject::AfterDragAndDrop(bool AAccepted) {
 // Strategies
 
 namespace {
-TShiftState CardShiftKeys(TShiftState AShift) { return AShift & (ssShift | ssAlt | ssCtrl); }
 
 // The laid-out card of the focused record, or nullptr.
 TqvGridCardViewInfo* FocusedCardViewInfo(TqvGridCardViewController* AController, TqvGridCardsViewInfo* ACards) {
@@ -265,7 +264,7 @@ bool TqvGridCardViewController::ProcessCellKeys(Word& AKey, TShiftState AShift) 
     if (AKey == VK_F2) FocusFirstItem();
     return false;
   }
-  const bool plain = CardShiftKeys(AShift) == 0;
+  const bool plain = ShiftKeysOf(AShift) == 0;
   switch (AKey) {
     case VK_ESCAPE: SetFocusedItem(nullptr); return false;
     case VK_UP:

@@ -69,7 +69,7 @@ void TqvCustomGridRecord::Invalidate(TqvCustomGridTableItem* AItem) {
 void TqvCustomGridRecord::KeyDown(Word& AKey, TShiftState AShift) {
   if (AKey == VK_RETURN || AKey == VK_F2 || AKey == VK_PROCESSKEY) {
     TqvCustomGridTableItem* item = GetController()->GetFocusedItem();
-    const TShiftState shift = AShift & (ssShift | ssAlt | ssCtrl);
+    const TShiftState shift = ShiftKeysOf(AShift);
     if (!HasCells() || !item || !(shift == 0 || (shift == ssShift && AKey == VK_RETURN))) return;
     // The IME's key stays for the editor it opened.
     const bool keepKey = AKey == VK_PROCESSKEY;

@@ -12,8 +12,6 @@ namespace {
 // Where an editor whose cell is out of view waits, keeping the focus and its value.
 constexpr Integer ParkedEditLeft = 30000;
 
-TShiftState EditShiftKeysOf(TShiftState AShift) { return AShift & (ssShift | ssAlt | ssCtrl); }
-
 // The controller's paint hooks: an editor opening or closing drops the check after the paint.
 IqvGridTablePaintOffsetHooks* PaintHooksOf(TqvCustomGridTableController* AController) { return AController; }
 }  // namespace
@@ -365,7 +363,7 @@ void TqvGridEditingController::EditKeyDown(TObject*, Word& AKey, TShiftState ASh
       break;
     }
     case VK_DELETE:
-      if (EditShiftKeysOf(AShift) == ssCtrl) {
+      if (ShiftKeysOf(AShift) == ssCtrl) {
         HideEdit(false);
         if (alive) FController->KeyDown(AKey, AShift);
       }

@@ -18,7 +18,6 @@ bool IsPressableHeaderHit(TqvCustomGridHitTest* AHitTest) {
   return !cell || cell->CanPress();
 }
 
-TShiftState ShiftKeysHeld(TShiftState AShift) { return AShift & (ssShift | ssAlt | ssCtrl); }
 }  // namespace
 
 TqvGridTableController::~TqvGridTableController() { DestroyCustomizationForm(); }
@@ -268,7 +267,7 @@ bool TqvGridTableController::DoPageAndCellKeys(Word& AKey, TShiftState) {
 
 void TqvGridTableController::DoKeysAfterBase(Word& AKey, TShiftState AShift) {
   TqvCustomDataController* dataController = GetDataController();
-  const bool ctrl = (ShiftKeysHeld(AShift) & ssCtrl) != 0;
+  const bool ctrl = (ShiftKeysOf(AShift) & ssCtrl) != 0;
   switch (AKey) {
     case VK_HOME:
       if (!ctrl && HomeEndMoveCell())
@@ -343,7 +342,7 @@ void TqvGridTableController::SortByColumn(TqvGridColumn* AColumn, TShiftState AS
   {
     TScreenCursorScope hourglass(Screen, crHourGlass);
     TUpdateScope update(view);
-    const TShiftState shift = ShiftKeysHeld(AShift);
+    const TShiftState shift = ShiftKeysOf(AShift);
     if (shift & ssCtrl) {
       AColumn->SetSortOrder(soNone);
     } else {

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TSortCase{"Ordinal", false, false, {"3sat", "Das Erste", "ZDF", "arte"}},
                       TSortCase{"CaseInsensitive", false, true, {"3sat", "arte", "Das Erste", "ZDF"}},
                       TSortCase{"LocaleCaseInsensitive", true, true, {"3sat", "arte", "Das Erste", "ZDF"}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TCaseNameFromDescription());
 
 struct TWidthCase {
   const char* Name;
