@@ -625,12 +625,8 @@ bool AllInRange(const Integer* ARecords, size_t ACount, Integer ARecordCount) {
 size_t TqvDataFilterPredicate::KeepMatchingRun(Integer AFirst, size_t ACount, Integer* AKept) const {
   const bool inRange = AFirst >= 0 && ACount <= static_cast<size_t>(FRecordCount - std::min(AFirst, FRecordCount));
   if (FTypedCount > 0 && inRange) return FRoot->KeepMatchingRun(AFirst, ACount, AKept);
-  size_t kept = 0;
-  for (size_t i = 0; i < ACount; ++i) {
-    Integer record = AFirst + static_cast<Integer>(i);
-    if (IsRecordMatching(record)) AKept[kept++] = record;
-  }
-  return kept;
+  std::iota(AKept, AKept + ACount, AFirst);
+  return KeepMatching(AKept, ACount, AKept);
 }
 
 size_t TqvDataFilterPredicate::KeepMatching(const Integer* ARecords, size_t ACount, Integer* AKept) const {
