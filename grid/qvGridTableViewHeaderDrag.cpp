@@ -168,22 +168,12 @@ void TqvCustomGridMovingObject::ShowArrows() {
   const TRect firstBounds = CalculateArrowBounds(first);
   const TRect secondBounds = CalculateArrowBounds(second);
   const TRect all = UnionOf(firstBounds, secondBounds);
-  const TRect firstBox = qvOffsetRect(firstBounds, -all.Left, -all.Top);
-  const TRect secondBox = qvOffsetRect(secondBounds, -all.Left, -all.Top);
+  const TFeedbackArrowPair pair{first, qvOffsetRect(firstBounds, -all.Left, -all.Top), second,
+                                qvOffsetRect(secondBounds, -all.Left, -all.Top)};
   TBitmap picture;
-  picture.SetSizeFor(TWindowDC(GetControl()->GetHandle()).Handle(), all.Width() + 1, all.Height() + 1);
-  TCanvas* canvas = picture.GetCanvas();
-  canvas->GetBrush()->SetColor(clWhite);
-  canvas->FillRect(Rect(0, 0, picture.GetWidth(), picture.GetHeight()));
-  DrawFeedbackArrow(canvas->GetHandle(), first, firstBox, clLime);
-  DrawFeedbackArrow(canvas->GetHandle(), second, secondBox, clLime);
-  POINT firstPoints[FeedbackArrowPointCount], secondPoints[FeedbackArrowPointCount];
-  FeedbackArrowPolygon(first, firstBox, firstPoints);
-  FeedbackArrowPolygon(second, secondBox, secondPoints);
-  HRGN region = OutlinedPolygonRegion(firstPoints, FeedbackArrowPointCount);
-  HRGN secondRegion = OutlinedPolygonRegion(secondPoints, FeedbackArrowPointCount);
-  CombineRgn(region, region, secondRegion, RGN_OR);
-  DeleteObject(secondRegion);
+  PaintFeedbackArrows(&picture, TWindowDC(GetControl()->GetHandle()).Handle(), all.Width() + 1, all.Height() + 1, pair,
+                      clLime);
+  HRGN region = FeedbackArrowsRegion(pair);
   if (!FArrowsWindow) FArrowsWindow = MakeOwned<TFeedbackWindow>(nullptr);
   FArrowsWindow->ShowBitmap(&picture, {all.Left, all.Top}, region);
 }

@@ -6,32 +6,19 @@
 
 namespace {
 
-// The two arrows in a box an arrow wide and B + 1 high: pointing down at its top, up at its bottom.
-TRect DownArrowBox() { return Rect(0, 0, FeedbackArrowBreadth, FeedbackArrowLength); }
-TRect UpArrowBox(Integer B) { return Rect(0, B - FeedbackArrowLength, FeedbackArrowBreadth, B); }
+// A down arrow at the top and an up arrow at the bottom of a box an arrow wide and B + 1 high.
+TFeedbackArrowPair DropArrows(Integer B) {
+  return {fasAbove, Rect(0, 0, FeedbackArrowBreadth, FeedbackArrowLength), fasBelow,
+          Rect(0, B - FeedbackArrowLength, FeedbackArrowBreadth, B)};
+}
 
 }  // namespace
 
 void PaintDropArrows(TBitmap* Bitmap, HDC Compatible, Integer Height, TColor Color) {
-  Bitmap->SetSizeFor(Compatible, FeedbackArrowBreadth, Height + 1);
-  TCanvas* canvas = Bitmap->GetCanvas();
-  canvas->GetBrush()->SetColor(clWhite);
-  canvas->FillRect(Rect(0, 0, FeedbackArrowBreadth, Height + 1));
-  HDC dc = canvas->GetHandle();
-  DrawFeedbackArrow(dc, fasAbove, DownArrowBox(), Color);
-  DrawFeedbackArrow(dc, fasBelow, UpArrowBox(Height), Color);
+  PaintFeedbackArrows(Bitmap, Compatible, FeedbackArrowBreadth, Height + 1, DropArrows(Height), Color);
 }
 
-HRGN DropArrowsRegion(Integer Height) {
-  POINT down[FeedbackArrowPointCount], up[FeedbackArrowPointCount];
-  FeedbackArrowPolygon(fasAbove, DownArrowBox(), down);
-  FeedbackArrowPolygon(fasBelow, UpArrowBox(Height), up);
-  HRGN region = OutlinedPolygonRegion(down, FeedbackArrowPointCount);
-  HRGN lower = OutlinedPolygonRegion(up, FeedbackArrowPointCount);
-  CombineRgn(region, region, lower, RGN_OR);
-  DeleteObject(lower);
-  return region;
-}
+HRGN DropArrowsRegion(Integer Height) { return FeedbackArrowsRegion(DropArrows(Height)); }
 
 void PaintPanPicture(TBitmap* Bitmap, bool Horz, bool Vert) {
   Bitmap->SetSize(zmPanPictureSize + 1, zmPanPictureSize + 1);

@@ -149,3 +149,24 @@ HRGN OutlinedPolygonRegion(const POINT* Points, int Count) {
   }
   return region;
 }
+
+void PaintFeedbackArrows(TBitmap* Picture, HDC Compatible, Integer Width, Integer Height, const TFeedbackArrowPair& Pair,
+                         TColor Fill) {
+  Picture->SetSizeFor(Compatible, Width, Height);
+  TCanvas* canvas = Picture->GetCanvas();
+  canvas->GetBrush()->SetColor(clWhite);
+  canvas->FillRect(Rect(0, 0, Width, Height));
+  DrawFeedbackArrow(canvas->GetHandle(), Pair.FirstSide, Pair.FirstBox, Fill);
+  DrawFeedbackArrow(canvas->GetHandle(), Pair.SecondSide, Pair.SecondBox, Fill);
+}
+
+HRGN FeedbackArrowsRegion(const TFeedbackArrowPair& Pair) {
+  POINT first[FeedbackArrowPointCount], second[FeedbackArrowPointCount];
+  FeedbackArrowPolygon(Pair.FirstSide, Pair.FirstBox, first);
+  FeedbackArrowPolygon(Pair.SecondSide, Pair.SecondBox, second);
+  HRGN region = OutlinedPolygonRegion(first, FeedbackArrowPointCount);
+  HRGN other = OutlinedPolygonRegion(second, FeedbackArrowPointCount);
+  CombineRgn(region, region, other, RGN_OR);
+  DeleteObject(other);
+  return region;
+}

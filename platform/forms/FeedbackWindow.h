@@ -51,3 +51,16 @@ void FeedbackArrowPolygon(TFeedbackArrowSide Side, const TRect& R, POINT (&Point
 void DrawFeedbackArrow(HDC DC, TFeedbackArrowSide Side, const TRect& R, TColor Fill);
 // A polygon's region with its outline: the filled area grown by the pen's right and bottom pixel.
 HRGN OutlinedPolygonRegion(const POINT* Points, int Count);
+
+// A pair of insert arrows on either side of one place, each in its box of a feedback picture.
+struct TFeedbackArrowPair {
+  TFeedbackArrowSide FirstSide;
+  TRect FirstBox;
+  TFeedbackArrowSide SecondSide;
+  TRect SecondBox;
+};
+// The pair drawn on white into Picture, made Width x Height at Compatible's resolution, and the
+// region that shapes a window to the pair.
+void PaintFeedbackArrows(TBitmap* Picture, HDC Compatible, Integer Width, Integer Height, const TFeedbackArrowPair& Pair,
+                         TColor Fill);
+HRGN FeedbackArrowsRegion(const TFeedbackArrowPair& Pair);
