@@ -419,7 +419,7 @@ TEST_F(ScrollBars, AtHighDpiTheArrowsStepByDevicePixels) {
   auto device = [&](Integer x, Integer y) {
     return s->Row(2 * (origin.Y - win.Top) + y)[2 * (origin.X - win.Left) + x] & 0xFFFFFF;
   };
-  const uint32_t sentinel = (GetRValue(SentinelRGB) << 16) | (GetGValue(SentinelRGB) << 8) | GetBValue(SentinelRGB);
+  const uint32_t sentinel = RGBOf(static_cast<TColor>(SentinelRGB));
   for (Integer y = 0; y < 2 * bar->GetHeight(); ++y)
     for (Integer x = 0; x < 2 * bar->GetWidth(); ++x) ASSERT_NE(device(x, y), sentinel) << x << "," << y;
   // The glyph inside the first arrow button's frame.
