@@ -1,12 +1,14 @@
 #include "app/DBImage.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Scopes.h"
@@ -15,9 +17,31 @@
 
 using namespace ImageLayout;
 
-TDBImage::TDBImage() : FBytes(Size, 0) {}
+namespace {
 
-void TDBImage::Clear() { std::fill(FBytes.begin(), FBytes.end(), 0); }
+uint8_t* MapZeroBytes() {
+  void* bytes = mmap(nullptr, TDBImage::Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (bytes == MAP_FAILED) throw std::bad_alloc();
+  return static_cast<uint8_t*>(bytes);
+}
+
+}  // namespace
+
+void TDBImage::TUnmapBytes::operator()(uint8_t* ABytes) const noexcept { munmap(ABytes, Size); }
+
+TDBImage::TDBImage() : FBytes(MapZeroBytes()) {}
+
+TDBImage::TDBImage(const TDBImage& AOther) : TDBImage() { *this = AOther; }
+
+TDBImage& TDBImage::operator=(const TDBImage& AOther) {
+  if (this != &AOther) std::memcpy(Data(), AOther.Data(), Size);
+  return *this;
+}
+
+// The pages go back to the system and read as zero again.
+void TDBImage::Clear() {
+  if (madvise(Data(), Size, MADV_DONTNEED) != 0) std::memset(Data(), 0, Size);
+}
 
 bool TDBImage::HasMagic() const { return U32(0) == Magic; }
 
@@ -28,12 +52,12 @@ void TDBImage::Check(size_t offset, size_t count) const {
 
 const uint8_t* TDBImage::Span(size_t offset, size_t count) const {
   Check(offset, count);
-  return FBytes.data() + offset;
+  return Data() + offset;
 }
 
 uint8_t* TDBImage::Span(size_t offset, size_t count) {
   Check(offset, count);
-  return FBytes.data() + offset;
+  return Data() + offset;
 }
 
 namespace {
@@ -74,7 +98,7 @@ void TDBImage::SetU32(size_t offset, uint32_t value) {
 
 String TDBImage::Text(size_t offset, size_t fieldSize) const {
   Check(offset, fieldSize);
-  const char* begin = reinterpret_cast<const char*>(FBytes.data() + offset);
+  const char* begin = reinterpret_cast<const char*>(Data() + offset);
   return String(begin, strnlen(begin, fieldSize));
 }
 
@@ -85,15 +109,15 @@ void TDBImage::SetText(size_t offset, size_t fieldSize, const String& text) {
 
 void TDBImage::SetPaddedText(size_t offset, size_t fieldSize, const String& text) {
   Check(offset, fieldSize);
-  std::memset(FBytes.data() + offset, 0, fieldSize);
+  std::memset(Data() + offset, 0, fieldSize);
   // A name ends at its first NUL when read back, so it is cut there too.
   size_t length = std::min(fieldSize, strnlen(text.data(), text.size()));
-  std::memcpy(FBytes.data() + offset, text.data(), length);
+  std::memcpy(Data() + offset, text.data(), length);
 }
 
 void TDBImage::Fill(size_t offset, size_t count, uint8_t value) {
   Check(offset, count);
-  std::memset(FBytes.data() + offset, value, count);
+  std::memset(Data() + offset, value, count);
 }
 
 std::vector<TLnbEntry> TDBImage::Lnbs() const {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -138,9 +139,11 @@ class TDBImage {
   static constexpr size_t Size = ImageLayout::ImageSize;
 
   TDBImage();
+  TDBImage(const TDBImage& AOther);
+  TDBImage& operator=(const TDBImage& AOther);
 
-  uint8_t* Data() { return FBytes.data(); }
-  const uint8_t* Data() const { return FBytes.data(); }
+  uint8_t* Data() { return FBytes.get(); }
+  const uint8_t* Data() const { return FBytes.get(); }
   void Clear();
   bool HasMagic() const;
 
@@ -216,7 +219,11 @@ class TDBImage {
   std::vector<uint16_t> ReadSlotList(size_t offset, int length) const;
   void WriteSlotList(size_t offset, int length, const std::vector<uint16_t>& slots);
 
-  std::vector<uint8_t> FBytes;
+  struct TUnmapBytes {
+    void operator()(uint8_t* ABytes) const noexcept;
+  };
+  // Zero pages of their own: an image nobody wrote costs no memory.
+  std::unique_ptr<uint8_t[], TUnmapBytes> FBytes;
 };
 
 // The kept bytes (14 and 15) of the first transponder entry carrying each id, as the table holds

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/DBImage.h"
@@ -54,6 +55,35 @@ TEST(DBImageFields, SatelliteNameFillingItsFieldReadsThirtyTwoCharacters) {
   ASSERT_EQ(sats.size(), 1u);
   EXPECT_EQ(sats[0].Name, String(32, 'S'));
   EXPECT_EQ(sats[0].LnbId, 0x41);
+}
+
+bool AllZero(const TDBImage& AImage) {
+  const uint8_t* bytes = AImage.Data();
+  return std::all_of(bytes, bytes + TDBImage::Size, [](uint8_t b) { return b == 0; });
+}
+
+TEST_F(DBImageTest, CopiesAreWholeAndIndependentAndClearZeroesEveryByte) {
+  EXPECT_TRUE(AllZero(TDBImage()));
+
+  const size_t last = TDBImage::Size - 1;
+  const uint8_t sampleLast = image.U8(last);
+  TDBImage copy = image;
+  EXPECT_EQ(std::memcmp(copy.Data(), image.Data(), TDBImage::Size), 0);
+  copy.SetU8(last, sampleLast ^ 0xFF);
+  EXPECT_EQ(image.U8(last), sampleLast);
+
+  TDBImage assigned;
+  assigned = copy;
+  const TDBImage& same = assigned;
+  assigned = same;
+  EXPECT_EQ(assigned.U8(last), sampleLast ^ 0xFF);
+  EXPECT_EQ(std::memcmp(assigned.Data(), copy.Data(), TDBImage::Size), 0);
+
+  assigned.Clear();
+  EXPECT_TRUE(AllZero(assigned));
+  EXPECT_EQ(copy.U8(last), sampleLast ^ 0xFF);
+  assigned.SetU32(0, Magic);
+  EXPECT_TRUE(assigned.HasMagic());
 }
 
 TEST_F(DBImageTest, WriteSatelliteKeepsItsKeptBytes) {
