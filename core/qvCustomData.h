@@ -194,8 +194,9 @@ class TqvCustomDataField : public TObject {
   void SetIsInternal(bool AValue);
   TqvCustomDataField* GetReferenceField() const { return FReferenceField; }
 
-  // Follow the reference chain to its end.
-  TqvValueDef* GetStorageDef() const;
+  // Follow the reference chain to its end (inline for a field of its own: passes over every
+  // record ask it per record).
+  TqvValueDef* GetStorageDef() const { return FReferenceField ? ChainEnd()->FValueDef : FValueDef; }
   TqvValueTypeClass GetEffectiveValueType() const;
   bool GetTextStored() const;
   TqvValueTypeClass GetValueTypeClass() const { return FValueTypeClass; }

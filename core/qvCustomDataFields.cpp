@@ -41,8 +41,6 @@ const TqvCustomDataField* TqvCustomDataField::ChainEnd() const {
   return field;
 }
 
-TqvValueDef* TqvCustomDataField::GetStorageDef() const { return ChainEnd()->FValueDef; }
-
 TqvValueTypeClass TqvCustomDataField::GetEffectiveValueType() const { return ChainEnd()->FValueTypeClass; }
 
 bool TqvCustomDataField::GetTextStored() const { return ChainEnd()->FTextStored; }

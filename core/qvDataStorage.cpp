@@ -402,8 +402,6 @@ Integer TqvDataStorage::AddInternalRecord() {
   return index;
 }
 
-Byte* TqvDataStorage::FindRecordBuffer(Integer AIndex) const { return Slot(AIndex); }
-
 // Every write to a record goes through here.
 Byte* TqvDataStorage::GetRecordBuffer(Integer AIndex) {
   Byte*& slot = Slot(AIndex);
@@ -668,16 +666,15 @@ TqvStoredColumn::TqvStoredColumn(const TqvDataStorage* AStorage, const TqvValueD
       FFlagOffset(AValueDef->GetFlagOffset()),
       FValueType(AValueDef->GetValueTypeClass()) {
   FText = FValueType == TqvStringValueType::Class();
-  if (FText) return;  // asked for record after record by the filter's general test
-  if (FValueType == TqvIntegerValueType::Class()) {
-    FOrdinal = TqvOrdinalPlace::Int32;
-  } else if (FValueType == TqvSmallintValueType::Class()) {
-    FOrdinal = TqvOrdinalPlace::Int16;
-  } else if (FValueType == TqvWordValueType::Class()) {
-    FOrdinal = TqvOrdinalPlace::Word;
-  } else if (FValueType == TqvLargeIntValueType::Class()) {
-    FOrdinal = TqvOrdinalPlace::Int64;
-  }
+  if (!FText) FOrdinal = OrdinalPlaceOf(FValueType);
+}
+
+TqvOrdinalPlace TqvStoredColumn::OrdinalPlaceOf(TqvValueTypeClass AValueType) {
+  if (AValueType == TqvIntegerValueType::Class()) return TqvOrdinalPlace::Int32;
+  if (AValueType == TqvSmallintValueType::Class()) return TqvOrdinalPlace::Int16;
+  if (AValueType == TqvWordValueType::Class()) return TqvOrdinalPlace::Word;
+  if (AValueType == TqvLargeIntValueType::Class()) return TqvOrdinalPlace::Int64;
+  return TqvOrdinalPlace::None;
 }
 
 namespace {

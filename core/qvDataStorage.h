@@ -522,7 +522,10 @@ class TqvDataStorage {
   Integer AddInternalRecord();
   Integer GetInternalRecordCount() const { return static_cast<Integer>(FInternalRecords.size()); }
 
-  Byte* FindRecordBuffer(Integer AIndex) const;
+  // Inline for an ordinary record: passes over every record ask it per record.
+  Byte* FindRecordBuffer(Integer AIndex) const {
+    return static_cast<size_t>(AIndex) < FRecords.size() ? FRecords[static_cast<size_t>(AIndex)] : Slot(AIndex);
+  }
   Byte* GetRecordBuffer(Integer AIndex);
   void SetRecordBuffer(Integer AIndex, Byte* ABuffer);
   static bool HasRecordState(const Byte* ABuffer, Byte AFlags);
@@ -639,11 +642,15 @@ class TqvStoredColumn {
   // True for an ordinary record index of the storage.
   bool Contains(Integer ARecordIndex) const { return ARecordIndex >= 0 && ARecordIndex < FCount; }
   TqvValueTypeClass GetValueType() const { return FValueType; }
+  // How the places of a value type hold an ordinal: None for every type but Integer, Smallint,
+  // Word and LargeInt themselves.
+  static TqvOrdinalPlace OrdinalPlaceOf(TqvValueTypeClass AValueType);
   // Integer, Smallint, Word and LargeInt places read as 64-bit integers.
   bool IsOrdinal() const { return FOrdinal != TqvOrdinalPlace::None; }
   TqvOrdinalPlace GetOrdinalPlace() const { return FOrdinal; }
-  Int64 OrdinalOf(const Byte* APlace) const {
-    switch (FOrdinal) {
+  Int64 OrdinalOf(const Byte* APlace) const { return OrdinalAt(APlace, FOrdinal); }
+  static Int64 OrdinalAt(const Byte* APlace, TqvOrdinalPlace AOrdinal) {
+    switch (AOrdinal) {
       case TqvOrdinalPlace::Int16: return Load<int16_t>(APlace);
       case TqvOrdinalPlace::Word: return Load<uint16_t>(APlace);
       case TqvOrdinalPlace::Int32: return Load<int32_t>(APlace);

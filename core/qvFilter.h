@@ -24,6 +24,9 @@ class TqvFilterCriteriaItemList;
 class TqvFilterValueList;
 class TqvDataFilterCriteria;
 class TqvDataFilterValueList;
+class TqvValueType;
+using TqvValueTypeClass = const TqvValueType*;
+enum class TqvOrdinalPlace : Byte;
 
 // ---------------------------------------------------------------------------------------------
 // LIKE matching and display value helpers
@@ -325,14 +328,16 @@ enum TqvFilterJoinKind : Byte { fjkAnd = 0, fjkOr = 1, fjkNotAnd = 2, fjkNotOr =
 class TqvCustomFilterCriteriaItem : public TObject {
   QJ_CLASS(TqvCustomFilterCriteriaItem, TObject)
  public:
-  explicit TqvCustomFilterCriteriaItem(TqvFilterCriteriaItemList* AParent) : FParent(AParent) {}
+  TqvCustomFilterCriteriaItem(TqvFilterCriteriaItemList* AParent, bool AIsItemList)
+      : FParent(AParent), FIsItemList(AIsItemList) {}
   // Removes the item from its parent's children.
   ~TqvCustomFilterCriteriaItem() override;
 
   // Tells the criteria that the tree changed.
   virtual void Changed();
   virtual TqvFilterCriteria* GetCriteria() const;
-  virtual bool IsItemList() const = 0;
+  // Fixed by the class; not virtual, as evaluation asks it of every item for every record.
+  bool IsItemList() const { return FIsItemList; }
   // Runs after the item was read from a criteria stream; no extra data by default.
   virtual void ReadExtraData(TStream*) {}
   virtual void WriteData(TStream* AStream);
@@ -342,17 +347,17 @@ class TqvCustomFilterCriteriaItem : public TObject {
  private:
   friend class TqvFilterCriteriaItemList;
   TqvFilterCriteriaItemList* FParent;
+  const bool FIsItemList;
 };
 
 class TqvFilterCriteriaItemList : public TqvCustomFilterCriteriaItem {
   QJ_CLASS(TqvFilterCriteriaItemList, TqvCustomFilterCriteriaItem)
  public:
   TqvFilterCriteriaItemList(TqvFilterCriteriaItemList* AParent, TqvFilterJoinKind AJoinKind)
-      : TqvCustomFilterCriteriaItem(AParent), FJoinKind(AJoinKind) {}
+      : TqvCustomFilterCriteriaItem(AParent, true), FJoinKind(AJoinKind) {}
   ~TqvFilterCriteriaItemList() override;
 
   TqvFilterCriteria* GetCriteria() const override;
-  bool IsItemList() const override { return true; }
   void WriteData(TStream* AStream) override;
   // Takes the child out (without freeing it); notifies when it was a child.
   virtual void RemoveItem(TqvCustomFilterCriteriaItem* AItem);
@@ -396,7 +401,6 @@ class TqvFilterCriteriaItem : public TqvCustomFilterCriteriaItem {
   // Creates the operator; a blank test without display value shows "blank".
   void AfterConstruction() override;
 
-  bool IsItemList() const override { return false; }
   void WriteData(TStream* AStream) override;
 
   virtual Variant GetDataValue(Integer ARecordIndex) = 0;
@@ -545,8 +549,10 @@ class TqvFilterCriteria : public TPersistent {
   char FUnderscoreWildcard = '_';
   // Counts the changes of how values are normalised (the options).
   Integer FNormalizeStamp = 0;
-  // The room a record's value is read and upper-cased in, record after record.
+  // The room a record's value is read and upper-cased in, record after record, and whether a
+  // test is using it.
   Variant FRecordValue;
+  bool FRecordValueInUse = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -630,8 +636,18 @@ class TqvDataFilterCriteriaItem : public TqvFilterCriteriaItem {
   TqvCustomDataController* GetDataController() const { return FDataController; }
 
  private:
+  // How ReadDataValue reads the places of a value type.
+  enum class TStoredKind : Byte { Other, Text, Ordinal };
+  TStoredKind StoredKindOf(TqvValueTypeClass AValueType);
+  static void ReadStoredText(const Byte* APlace, Variant& AValue);
+  void ReadStoredOrdinal(const Byte* APlace, Variant& AValue);
+
   TqvCustomDataField* FField;
   TqvCustomDataController* FDataController;
+  // The value type last read and how its places are read.
+  TqvValueTypeClass FReadValueType = nullptr;
+  TStoredKind FReadKind = TStoredKind::Other;
+  TqvOrdinalPlace FReadOrdinal = TqvOrdinalPlace{};
 };
 
 using TqvDataFilterGetValueListEvent =

@@ -151,7 +151,7 @@ void TqvFilterCriteriaItemList::AdoptChild(TqvCustomFilterCriteriaItem* AItem) {
 TqvFilterCriteriaItem::TqvFilterCriteriaItem(TqvFilterCriteriaItemList* AParent, TObject* AItemLink,
                                              TqvFilterOperatorKind AOperatorKind,
                                              const Variant& AValue, const String& ADisplayValue)
-    : TqvCustomFilterCriteriaItem(AParent),
+    : TqvCustomFilterCriteriaItem(AParent, false),
       FDisplayValue(ADisplayValue),
       FItemLink(AItemLink),
       FOperatorKind(AOperatorKind),
@@ -427,8 +427,8 @@ bool TqvFilterCriteria::IsListMatching(TqvFilterCriteriaItemList* AList, Integer
 
 // A criteria that evaluates in its own way normalises and reads everything afresh for every
 // record. Otherwise the condition's value is normalised once, and the record's value is read
-// and normalised in the room the last record's took (taken out meanwhile, so that a condition
-// asked again from inside a handler has a room of its own).
+// and normalised in the room the last record's took; a condition asked again from inside a
+// handler, while that room is in use, reads into a room of its own.
 bool TqvFilterCriteria::IsConditionMatching(TqvFilterCriteriaItem* AItem, Integer ARecordIndex) {
   try {
     if (IsEvaluationCustomized()) {
@@ -436,13 +436,13 @@ bool TqvFilterCriteria::IsConditionMatching(TqvFilterCriteriaItem* AItem, Intege
       Variant filterValue = NormalizeValue(AItem->GetValue());
       return AItem->GetOperatorObject()->IsMatch(value, filterValue);
     }
+    Variant ownRoom;
+    Variant& value = FRecordValueInUse ? ownRoom : FRecordValue;
+    TValueScope inUse(FRecordValueInUse, true);
     const Variant& filterValue = NormalizedValueOf(AItem);
-    Variant value = std::move(FRecordValue);
     AItem->ReadDataValue(ARecordIndex, value);
     NormalizeInPlace(value);
-    bool matches = AItem->GetOperatorObject()->IsMatch(value, filterValue);
-    FRecordValue = std::move(value);
-    return matches;
+    return AItem->GetOperatorObject()->IsMatch(value, filterValue);
   } catch (const EVariantError& e) {
     if (HasOption(fcoSoftCompare) && IsVariantConversionError(e)) return false;
     throw;

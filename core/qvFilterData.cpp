@@ -33,7 +33,8 @@ Variant TqvDataFilterCriteriaItem::GetDataValue(Integer ARecordIndex) {
 }
 
 // A field whose values are the storage's own is read from the storage straight away (as the
-// compiled filter reads it), a stored text without a copy of its own.
+// compiled filter reads it): a stored text without a copy of its own, a whole number without a
+// detour through its value type.
 void TqvDataFilterCriteriaItem::ReadDataValue(Integer ARecordIndex, Variant& AValue) {
   if (!FField || !FDataController || !FDataController->CanReadStoredValues(FField)) {
     AValue = GetDataValue(ARecordIndex);
@@ -41,19 +42,53 @@ void TqvDataFilterCriteriaItem::ReadDataValue(Integer ARecordIndex, Variant& AVa
   }
   TqvDataStorage* storage = FDataController->GetStorage();
   TqvValueDef* def = FField->GetStorageDef();
-  const bool ordinary = ARecordIndex >= 0 && ARecordIndex < storage->GetRecordCount();
-  if (!ordinary || def->GetValueTypeClass() != TqvStringValueType::Class()) {
+  const TStoredKind kind = StoredKindOf(def->GetValueTypeClass());
+  if (kind == TStoredKind::Other || ARecordIndex < 0 || ARecordIndex >= storage->GetRecordCount()) {
     AValue = storage->GetValue(ARecordIndex, def);
     return;
   }
   const Byte* buffer = storage->FindRecordBuffer(ARecordIndex);
+  const Byte* place = buffer && !def->IsNull(buffer) ? def->PlaceOf(buffer) : nullptr;
+  if (kind == TStoredKind::Text)
+    ReadStoredText(place, AValue);
+  else if (!place)
+    AValue.SetNull();
+  else if (FReadOrdinal == TqvOrdinalPlace::Int32)
+    AValue.SetInteger(static_cast<Integer>(TqvStoredColumn::OrdinalAs<int32_t>(place)));
+  else
+    ReadStoredOrdinal(place, AValue);
+}
+
+// Value types are singletons living as long as the program: the answer for one stays good.
+TqvDataFilterCriteriaItem::TStoredKind TqvDataFilterCriteriaItem::StoredKindOf(TqvValueTypeClass AValueType) {
+  if (AValueType != FReadValueType) {
+    FReadValueType = AValueType;
+    FReadOrdinal = TqvStoredColumn::OrdinalPlaceOf(AValueType);
+    FReadKind = AValueType == TqvStringValueType::Class()      ? TStoredKind::Text
+                : FReadOrdinal != TqvOrdinalPlace::None ? TStoredKind::Ordinal
+                                                        : TStoredKind::Other;
+  }
+  return FReadKind;
+}
+
+void TqvDataFilterCriteriaItem::ReadStoredText(const Byte* APlace, Variant& AValue) {
   bool nil = true;
   std::string_view text;
-  if (buffer && !def->IsNull(buffer)) text = TqvStringValueType::PlaceText(def->PlaceOf(buffer), nil);
+  if (APlace) text = TqvStringValueType::PlaceText(APlace, nil);
   if (nil)
-    AValue = Null();
+    AValue.SetNull();
   else
     AValue.SetText(text.data(), text.size());
+}
+
+// Smallint, Word and LargeInt: the Variant type is the one the value type's GetValue gives.
+void TqvDataFilterCriteriaItem::ReadStoredOrdinal(const Byte* APlace, Variant& AValue) {
+  const Int64 value = TqvStoredColumn::OrdinalAt(APlace, FReadOrdinal);
+  switch (FReadOrdinal) {
+    case TqvOrdinalPlace::Int16: AValue = Variant(static_cast<short>(value)); break;
+    case TqvOrdinalPlace::Word: AValue = Variant(static_cast<unsigned short>(value)); break;
+    default: AValue.SetInt64(value); break;
+  }
 }
 
 String TqvDataFilterCriteriaItem::GetFieldCaption() {

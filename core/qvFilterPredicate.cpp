@@ -452,10 +452,11 @@ class TColumnNode : public TNode {
 
   // The loop of one test, a function of its own with the reading and the test inlined into it
   // (one function holding every test's loop would exhaust the compiler's inlining). The reader
-  // is a copy of its own, so that the answers written cannot alias it.
+  // is a copy of its own, so that the answers written cannot alias it. It starts on a cache line,
+  // so that its speed does not hang on where changes elsewhere happen to place it.
   template <class TRecords, class TTestFn, class TOutput>
-  [[gnu::noinline, gnu::flatten]] TOutput Scan(TRecords ARecords, size_t ACount, TTestFn ATest,
-                                               TOutput AOutput) const {
+  [[gnu::noinline, gnu::flatten, gnu::aligned(64)]] TOutput Scan(TRecords ARecords, size_t ACount, TTestFn ATest,
+                                                                 TOutput AOutput) const {
     const TReader reader = FReader;
     for (size_t i = 0; i < ACount; ++i) {
       Integer record = ARecords.Next();

@@ -126,7 +126,23 @@ void RefuseArrays(const Variant& a, const Variant& b) {
   if (a.IsArray() || b.IsArray()) VarInvalidOpError();
 }
 
+// Two whole numbers, or two 8-bit texts: the pairs a record walk compares most, answered without
+// the family dispatch. False for any other pair.
+bool CompareSameFamily(const Variant& a, const Variant& b, TVariantRelationship& r) {
+  const TVarType ta = TVarAccess::Stored(a);
+  const TVarType tb = TVarAccess::Stored(b);
+  if (ta == varString && tb == varString) {
+    r = Relation(AnsiCompareStr(TVarAccess::Str(a), TVarAccess::Str(b)), 0);
+    return true;
+  }
+  if (!IsOrdinalType(ta) || !IsOrdinalType(tb)) return false;
+  r = Relation(TVarAccess::Int(a), TVarAccess::Int(b));
+  return true;
+}
+
 TVariantRelationship NullAwareCompare(const Variant& a, const Variant& b) {
+  TVariantRelationship r;
+  if (CompareSameFamily(a, b, r)) return r;
   RefuseArrays(a, b);
   if (a.IsNull() && b.IsNull()) return vrEqual;
   if (a.IsNull()) return vrLessThan;
@@ -273,7 +289,15 @@ Variant NegatedOrdinal(const Variant& x) {
 
 }  // namespace
 
-bool operator==(const Variant& a, const Variant& b) { return NullAwareCompare(a, b) == vrEqual; }
+// Two whole numbers, or two 8-bit texts (the collation ties on the bytes, so they are equal
+// exactly when their bytes are), are answered at once.
+bool operator==(const Variant& a, const Variant& b) {
+  const TVarType ta = TVarAccess::Stored(a);
+  const TVarType tb = TVarAccess::Stored(b);
+  if (IsOrdinalType(ta) && IsOrdinalType(tb)) return TVarAccess::Int(a) == TVarAccess::Int(b);
+  if (ta == varString && tb == varString) return TVarAccess::Str(a) == TVarAccess::Str(b);
+  return NullAwareCompare(a, b) == vrEqual;
+}
 bool operator!=(const Variant& a, const Variant& b) { return !(a == b); }
 bool operator<(const Variant& a, const Variant& b) { return NullAwareCompare(a, b) == vrLessThan; }
 bool operator>(const Variant& a, const Variant& b) { return NullAwareCompare(a, b) == vrGreaterThan; }

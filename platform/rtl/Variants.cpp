@@ -181,9 +181,7 @@ Variant Variant::FromRawDouble(TVarType type, double raw) {
   return v;
 }
 
-TVarType Variant::VarType() const {
-  return FType == varArray ? static_cast<TVarType>(varArray | FArray->ElemType) : FType;
-}
+TVarType Variant::ArrayVarType() const { return static_cast<TVarType>(varArray | FArray->ElemType); }
 
 // ---------------------------------------------------------------------------------------------
 // Arrays (shared until the first write)
@@ -267,21 +265,6 @@ void VarArrayRedim(Variant& v, Integer highBound) { v.RedimArray(highBound); }
 // ---------------------------------------------------------------------------------------------
 // Type tests
 
-bool IsOrdinalType(TVarType type) {
-  switch (type) {
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-      return true;
-    default:
-      return false;
-  }
-}
-
 TVarClass VarClassOf(const Variant& v) {
   TVarType type = TVarAccess::Stored(v);
   if (IsOrdinalType(type)) return TVarClass::Ordinal;
@@ -302,7 +285,6 @@ TVarClass VarClassOf(const Variant& v) {
 Variant Null() { return Variant::Null(); }
 Variant Unassigned() { return Variant(); }
 
-TVarType VarType(const Variant& v) { return v.VarType(); }
 
 bool VarIsOrdinal(const Variant& v) {
   TVarClass c = VarClassOf(v);

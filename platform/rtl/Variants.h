@@ -133,6 +133,7 @@ class Variant {
   void SetInteger(Integer v) noexcept { SetInline(varInteger, v); }
   void SetInt64(Int64 v) noexcept { SetInline(varInt64, v); }
   void SetBoolean(bool v) noexcept { SetInline(varBoolean, v ? 1 : 0); }
+  void SetNull() noexcept { SetInline(varNull, 0); }
   void SetText(const char* text, size_t length) {
     if (FType == varString) {
       FStr.clear();  // an append into the room held copies without the overlap checks of assign
@@ -159,7 +160,8 @@ class Variant {
   // An array of the given element type and bounds; elements start as that type's zero.
   static Variant CreateArray(Integer lowBound, Integer highBound, TVarType elemType);
 
-  TVarType VarType() const;
+  // Inline for a scalar: record walks ask it per value.
+  TVarType VarType() const { return FType == varArray ? ArrayVarType() : FType; }
   bool IsNull() const { return FType == varNull; }
   bool IsEmpty() const { return FType == varEmpty; }
   bool IsArray() const { return FType == varArray; }
@@ -249,6 +251,7 @@ class Variant {
   void CopyFrom(const Variant& other);
   void MoveFrom(Variant& other) noexcept;
   Variant& AssignFrom(const Variant& other);
+  TVarType ArrayVarType() const;
   Integer ConvertToInteger() const;
   Int64 ConvertToInt64() const;
   TVarArrayData& MutableArray();
@@ -268,7 +271,7 @@ class Variant {
 Variant Null();
 Variant Unassigned();
 
-TVarType VarType(const Variant& v);
+inline TVarType VarType(const Variant& v) { return v.VarType(); }
 inline bool VarIsNull(const Variant& v) { return v.IsNull(); }
 inline bool VarIsEmpty(const Variant& v) { return v.IsEmpty(); }
 inline bool VarIsClear(const Variant& v) { return v.IsEmpty(); }

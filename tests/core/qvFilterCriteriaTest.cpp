@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Streams.h"
 #include "qvFilterTestSupport.h"
@@ -283,6 +285,45 @@ TEST_F(FilterCriteriaTest, AnswersFollowTheValueTheOptionsAndTheWildcardsAtOnce)
   item->SetValue("*c");
   EXPECT_EQ(matching(), (std::vector<bool>{true, false, false, false}));
   criteria.EndUpdate();
+}
+
+// A condition asked again from inside the test of another record (here right after its value
+// was read) reads into a room of its own: the outer test still sees its own record's value.
+class TAskingAgainItem : public TTestFilterItem {
+  QJ_INLINE_CLASS(TAskingAgainItem, TTestFilterItem)
+ public:
+  using TTestFilterItem::TTestFilterItem;
+  void ReadDataValue(Integer ARecordIndex, Variant& AValue) override {
+    inherited::ReadDataValue(ARecordIndex, AValue);
+    if (AskAbout < 0) return;
+    const Integer other = std::exchange(AskAbout, -1);
+    InnerAnswer = GetCriteria()->IsRecordMatching(other);
+  }
+  static inline Integer AskAbout = -1;
+  static inline bool InnerAnswer = false;
+};
+
+class TAskingAgainCriteria : public TTestFilterCriteria {
+  QJ_INLINE_CLASS(TAskingAgainCriteria, TTestFilterCriteria)
+ public:
+  TqvFilterCriteriaItemClass GetItemClass() const override { return &TAskingAgainItem::StaticClass(); }
+};
+
+TEST(FilterCriteriaEvaluationTest, AConditionAskedAgainFromInsideReadsIntoARoomOfItsOwn) {
+  TAskingAgainCriteria criteria;
+  TTestFilterColumn* column = criteria.AddColumn(1, "A", {"ZDF HD", "arte", String(40, 'x') + " HD"});
+  criteria.AddItem(nullptr, column, okLike, "%HD%", "");
+  const struct {
+    Integer Outer, Inner;
+    bool OuterMatches, InnerMatches;
+  } cases[] = {{0, 1, true, false}, {1, 0, false, true}, {1, 2, false, true}, {2, 1, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Outer << " asks " << c.Inner);
+    TAskingAgainItem::AskAbout = c.Inner;
+    EXPECT_EQ(criteria.IsRecordMatching(c.Outer), c.OuterMatches);
+    EXPECT_EQ(TAskingAgainItem::InnerAnswer, c.InnerMatches);
+    EXPECT_EQ(criteria.IsRecordMatching(c.Inner), c.InnerMatches);  // the room is usable again
+  }
 }
 
 // LIKE matches values and filter values that are not texts by their text.

@@ -134,6 +134,47 @@ TEST_F(DataFilterTest, TextConditionsReadEveryKindOfStoredText) {
   }
 }
 
+// A condition reads a record's value as the field's value type gives it, of the same Variant
+// type: also when the value type changes between two reads of the same condition, into a room
+// that held a value of another kind, for a blank record and for the new record (internal).
+TEST_F(DataFilterTest, ConditionsReadValuesAsTheFieldsValueTypeGivesThem) {
+  const struct {
+    const char* Name;
+    TqvValueTypeClass Type;
+    Variant Value;
+  } cases[] = {
+      {"Smallint", TqvSmallintValueType::Class(), short(-7)},
+      {"Integer", TqvIntegerValueType::Class(), -70000},
+      {"Word", TqvWordValueType::Class(), static_cast<unsigned short>(65000)},
+      {"LargeInt", TqvLargeIntValueType::Class(), Int64(-1) << 40},
+      {"String", TqvStringValueType::Class(), "ZDF HD"},
+      {"Float", TqvFloatValueType::Class(), 2.5},
+      {"Boolean", TqvBooleanValueType::Class(), true},
+      {"Smallint again", TqvSmallintValueType::Class(), short(12)},
+      {"Integer again", TqvIntegerValueType::Class(), 5},
+  };
+  AddRadioValues({Null(), Null()});
+  TqvFilterCriteriaItem* item = filter->AddItem(nullptr, &radio, okEqual, 0, "0");
+  Variant room = "a text read before";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    controller->ChangeValueTypeClass(0, c.Type);
+    const Integer fresh = controller->GetNewRecordIndex();
+    controller->SetValue(0, 0, c.Value);
+    controller->SetValue(fresh, 0, c.Value);
+    for (Integer record : {Integer(0), Integer(1), fresh}) {
+      const Variant expected = controller->GetValue(record, 0);
+      item->ReadDataValue(record, room);
+      EXPECT_EQ(VarType(room), VarType(expected)) << "record " << record;
+      EXPECT_TRUE(VarSameValue(room, expected)) << "record " << record;
+    }
+    item->SetValue(c.Value);
+    EXPECT_TRUE(filter->IsRecordMatching(0));
+    EXPECT_FALSE(filter->IsRecordMatching(1));
+    EXPECT_TRUE(filter->IsRecordMatching(fresh));
+  }
+}
+
 TEST_F(DataFilterTest, AConditionWithoutFieldReadsBlank) {
   AddRadioValues({5});
   TTestColumn stranger{99, "Stranger"};
