@@ -285,7 +285,6 @@ TVarClass VarClassOf(const Variant& v) {
 Variant Null() { return Variant::Null(); }
 Variant Unassigned() { return Variant(); }
 
-
 bool VarIsOrdinal(const Variant& v) {
   TVarClass c = VarClassOf(v);
   return c == TVarClass::Ordinal || c == TVarClass::Boolean;
