@@ -23,6 +23,8 @@ class TBackend {
   virtual int ScreenDpi() { return 96; }
   // The colour a window's surface holds before anything paints it (0xRRGGBB).
   virtual uint32_t FreshSurfacePixel() { return 0x00FFFFFF; }
+  // Where the surfaces of top-level windows keep their pixels: nullptr for the heap.
+  virtual PPixelMemory WindowPixelMemory() { return nullptr; }
   virtual TRect WorkArea() = 0;
   virtual DWORD TickCount() = 0;
   virtual void Sleep(DWORD ms) = 0;
