@@ -11,8 +11,10 @@
 #include <SDL2/SDL_syswm.h>
 #undef SDL_PROTOTYPES_ONLY
 #include <dlfcn.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <climits>
@@ -170,7 +172,8 @@ class TXlib {
              LoadSymbol(FLib, OpenDisplay, "XOpenDisplay") && LoadSymbol(FLib, CloseDisplay, "XCloseDisplay") &&
              LoadSymbol(FLib, SetErrorHandler, "XSetErrorHandler") && LoadSymbol(FLib, DefaultScreen, "XDefaultScreen") &&
              LoadSymbol(FLib, DefaultVisual, "XDefaultVisual") && LoadSymbol(FLib, DefaultDepth, "XDefaultDepth") &&
-             LoadSymbol(FLib, DefaultGC, "XDefaultGC") && LoadSymbol(FLib, ImageByteOrder, "XImageByteOrder");
+             LoadSymbol(FLib, DefaultGC, "XDefaultGC") && LoadSymbol(FLib, ImageByteOrder, "XImageByteOrder") &&
+             LoadSymbol(FLib, ConnectionNumber, "XConnectionNumber");
   }
   ~TXlib() {
     if (FLib) dlclose(FLib);
@@ -198,6 +201,7 @@ class TXlib {
   int (*DefaultDepth)(void*, int) = nullptr;
   void* (*DefaultGC)(void*, int) = nullptr;
   int (*ImageByteOrder)(void*) = nullptr;
+  int (*ConnectionNumber)(void*) = nullptr;
 
  private:
   void* FLib;
@@ -224,8 +228,9 @@ class TXShmMemory : public TPixelMemory {
     auto memory = std::shared_ptr<TXShmMemory>(new TXShmMemory(std::move(AXlib)));
     return memory->FDisplay ? memory : nullptr;
   }
+  // A connection whose server is gone stays open: closing it through Xlib would end the process.
   ~TXShmMemory() override {
-    if (FDisplay) FXlib->CloseDisplay(FDisplay);
+    if (FDisplay && !ServerGone()) FXlib->CloseDisplay(FDisplay);
     if (FLib) dlclose(FLib);
   }
   TXShmMemory(const TXShmMemory&) = delete;
@@ -250,8 +255,10 @@ class TXShmMemory : public TPixelMemory {
   bool Give(void* AMemory) override {
     auto it = FSegments.find(AMemory);
     if (it == FSegments.end()) return false;
-    FShmDetach(FDisplay, &it->second);
-    FXlib->Flush(FDisplay);  // the server lets go of the pages now, not at our next request
+    if (!ServerGone()) {
+      FShmDetach(FDisplay, &it->second);
+      FXlib->Flush(FDisplay);  // the server lets go of the pages now, not at our next request
+    }
     shmdt(AMemory);
     FSegments.erase(it);
     return true;
@@ -308,6 +315,15 @@ class TXShmMemory : public TPixelMemory {
     FXlib->SetErrorHandler(previous);
     FRefused = !sent || GSegmentRefused;
     return !FRefused;
+  }
+
+  // Whether the server closed our connection (it ended, while surfaces of ours still exist): Xlib
+  // ends the process on a request to a server that is gone, so none is made.
+  bool ServerGone() const {
+    pollfd p{FXlib->ConnectionNumber(FDisplay), POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return false;
+    char byte = 0;
+    return (p.revents & (POLLHUP | POLLERR)) || recv(p.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
   }
 
   std::shared_ptr<const TXlib> FXlib;
