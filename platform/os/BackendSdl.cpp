@@ -24,6 +24,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/os/Backend.h"
 #include "platform/os/WinInternal.h"
@@ -221,6 +222,12 @@ int NoteSegmentRefused(void*, void*) {
 // marked for removal as soon as the server holds it, so none outlives the process however it ends.
 // A server that cannot see our segments (one on another machine) refuses the first attachment;
 // surfaces stay on the heap from then on.
+//
+// A new segment is dear (its pages are faulted in by us and by the server, and unmapped by both
+// when it goes), and a resize replaces a surface on every step: so segments are made with room to
+// grow, and the one a replaced surface gave back is kept as a spare for the next step. The spare
+// goes at the first present that follows no replacement, so a second copy of a window's pixels
+// lasts only while the window is being resized.
 class TXShmMemory : public TPixelMemory {
  public:
   // nullptr where the server has no MIT-SHM or would not take our pixels as they lie.
@@ -230,6 +237,7 @@ class TXShmMemory : public TPixelMemory {
   }
   // A connection whose server is gone stays open: closing it through Xlib would end the process.
   ~TXShmMemory() override {
+    ReleaseSpare();
     if (FDisplay && !ServerGone()) FXlib->CloseDisplay(FDisplay);
     if (FLib) dlclose(FLib);
   }
@@ -237,41 +245,43 @@ class TXShmMemory : public TPixelMemory {
   TXShmMemory& operator=(const TXShmMemory&) = delete;
 
   void* Take(size_t ABytes) override {
-    if (FRefused) return nullptr;
-    const int id = shmget(IPC_PRIVATE, ABytes, IPC_CREAT | 0600);
-    if (id < 0) return nullptr;
-    void* address = shmat(id, nullptr, 0);
-    TSegmentInfo segment{0, id, static_cast<char*>(address), 0};
-    const bool attached = address != reinterpret_cast<void*>(-1) && Attach(segment);
-    shmctl(id, IPC_RMID, nullptr);  // goes with the last attachment, ours or the server's
-    if (!attached) {
-      if (address != reinterpret_cast<void*>(-1)) shmdt(address);
-      return nullptr;
+    FReplacing = true;
+    if (FSpare && ABytes <= FSpare->Capacity && ABytes >= FSpare->Capacity / kLeastUse) {
+      void* address = FSpare->Info.Address;
+      FSegments.emplace(address, *FSpare);
+      FSpare.reset();
+      return address;
     }
-    FSegments.emplace(address, segment);
-    return address;
+    ReleaseSpare();
+    return FRefused ? nullptr : Make(ABytes + ABytes / kGrowthRoom);
   }
 
   bool Give(void* AMemory) override {
     auto it = FSegments.find(AMemory);
     if (it == FSegments.end()) return false;
-    if (!ServerGone()) {
-      FShmDetach(FDisplay, &it->second);
-      FXlib->Flush(FDisplay);  // the server lets go of the pages now, not at our next request
-    }
-    shmdt(AMemory);
+    const TSegment segment = it->second;
     FSegments.erase(it);
+    if (FReplacing && !FSegments.empty()) {
+      ReleaseSpare();
+      FSpare = segment;
+    } else {
+      Release(segment);
+    }
+    if (FSegments.empty()) ReleaseSpare();
     return true;
   }
 
   // Puts Area of the surface (device pixels) in its place on the window; false when the surface's
   // pixels are not in one of our segments.
   bool Put(unsigned long AWindow, const TSurface& ASurface, const TRect& AArea) {
+    if (!FReplacing) ReleaseSpare();
+    FReplacing = false;
     auto it = FSegments.find(ASurface.Pixels.data());
     if (it == FSegments.end()) return false;
     const int screen = FXlib->DefaultScreen(FDisplay);
+    TSegmentInfo& info = it->second.Info;
     void* image = FShmCreateImage(FDisplay, FXlib->DefaultVisual(FDisplay, screen), TXlib::kDepth, TXlib::kZPixmap,
-                                  it->second.Address, &it->second, static_cast<unsigned>(ASurface.Width),
+                                  info.Address, &info, static_cast<unsigned>(ASurface.Width),
                                   static_cast<unsigned>(ASurface.Height));
     if (!image) return false;
     FShmPutImage(FDisplay, AWindow, FXlib->DefaultGC(FDisplay, screen), image, AArea.Left, AArea.Top, AArea.Left,
@@ -284,12 +294,21 @@ class TXShmMemory : public TPixelMemory {
   }
 
  private:
+  // A segment has a quarter more room than its first surface asked for, and serves a later one
+  // that needs at least half of it.
+  static constexpr size_t kGrowthRoom = 4;
+  static constexpr size_t kLeastUse = 2;
+
   // XShmSegmentInfo as Xlib lays it out.
   struct TSegmentInfo {
     unsigned long Seg;
     int Id;
     char* Address;
     int ReadOnly;
+  };
+  struct TSegment {
+    TSegmentInfo Info;
+    size_t Capacity;  // bytes
   };
 
   explicit TXShmMemory(std::shared_ptr<const TXlib> AXlib)
@@ -303,6 +322,35 @@ class TXShmMemory : public TPixelMemory {
       FXlib->CloseDisplay(FDisplay);
       FDisplay = nullptr;
     }
+  }
+
+  // A segment of `ABytes` the server has attached, or nullptr.
+  void* Make(size_t ABytes) {
+    const int id = shmget(IPC_PRIVATE, ABytes, IPC_CREAT | 0600);
+    if (id < 0) return nullptr;
+    void* address = shmat(id, nullptr, 0);
+    TSegment segment{{0, id, static_cast<char*>(address), 0}, ABytes};
+    const bool attached = address != reinterpret_cast<void*>(-1) && Attach(segment.Info);
+    shmctl(id, IPC_RMID, nullptr);  // goes with the last attachment, ours or the server's
+    if (!attached) {
+      if (address != reinterpret_cast<void*>(-1)) shmdt(address);
+      return nullptr;
+    }
+    FSegments.emplace(address, segment);
+    return address;
+  }
+
+  void Release(TSegment ASegment) {
+    if (!ServerGone()) {
+      FShmDetach(FDisplay, &ASegment.Info);
+      FXlib->Flush(FDisplay);  // the server lets go of the pages now, not at our next request
+    }
+    shmdt(ASegment.Info.Address);
+  }
+
+  void ReleaseSpare() {
+    if (FSpare) Release(*FSpare);
+    FSpare.reset();
   }
 
   // Has the server attach the segment; an error it answers with is ours to take, not the
@@ -330,7 +378,9 @@ class TXShmMemory : public TPixelMemory {
   void* FLib;
   void* FDisplay = nullptr;
   bool FRefused = false;
-  std::map<const void*, TSegmentInfo> FSegments;  // by address
+  bool FReplacing = false;  // a surface was made since the last present
+  std::map<const void*, TSegment> FSegments;  // of live surfaces, by address
+  std::optional<TSegment> FSpare;
   int (*FShmQueryExtension)(void*) = nullptr;
   int (*FShmAttach)(void*, TSegmentInfo*) = nullptr;
   int (*FShmDetach)(void*, TSegmentInfo*) = nullptr;

@@ -256,7 +256,8 @@ INSTANTIATE_TEST_SUITE_P(Servers, WinSdlSharedMemoryTest, ::testing::ValuesIn(kS
                          TCaseNameFromDescription());
 
 // A window's segment is marked for removal while the window lives, so no end of the process leaves
-// it behind; a resize replaces it and the window's end takes it.
+// it behind. A resize replaces it, keeping the one it replaced for the next step only until a
+// present follows no resize, and the window's end takes what is left.
 TEST_F(WinSdlTest, SharedSegmentsLeaveNothingBehind) {
   if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
   if (!InOwnProcess()) return;
@@ -271,13 +272,18 @@ TEST_F(WinSdlTest, SharedSegmentsLeaveNothingBehind) {
   EXPECT_TRUE(segments[0].MarkedForRemoval);
 
   const int first = segments[0].Id;
-  SetWindowPos(w, nullptr, 0, 0, 260, 180, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(w, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  MsgLog().clear();
+  ASSERT_TRUE(PumpUntil([] { return Count(WM_PAINT) > 0; }));
+  segments = OwnSegments();
+  EXPECT_EQ(segments.size(), 2u) << "the new segment and the one kept for the next step";
+  for (const TOwnSegment& segment : segments) EXPECT_TRUE(segment.MarkedForRemoval);
+
+  InvalidateRect(w, nullptr, FALSE);
   EXPECT_TRUE(PumpUntil([&] {
     segments = OwnSegments();
     return segments.size() == 1 && segments[0].Id != first;
   })) << segments.size() << " segments";
-  ASSERT_FALSE(segments.empty());
-  EXPECT_TRUE(segments[0].MarkedForRemoval);
 
   DestroyWindow(w);
   EXPECT_TRUE(PumpUntil([] { return OwnSegments().empty(); }));
