@@ -189,6 +189,22 @@ class TXlib {
     return DefaultDepth(ADisplay, DefaultScreen(ADisplay)) == kDepth && ImageByteOrder(ADisplay) == kLsbFirst;
   }
 
+  // Puts Area of the surface (device pixels) in its place on the window, the pixels sent through
+  // the connection; false when Xlib made no image of them.
+  bool PutThroughConnection(void* ADisplay, unsigned long AWindow, const TSurface& ASurface, const TRect& AArea) const {
+    const int screen = DefaultScreen(ADisplay);
+    auto* data = reinterpret_cast<char*>(const_cast<uint32_t*>(ASurface.Pixels.data()));
+    const auto width = static_cast<unsigned>(ASurface.Width), height = static_cast<unsigned>(ASurface.Height);
+    void* image = CreateImage(ADisplay, DefaultVisual(ADisplay, screen), kDepth, kZPixmap, 0, data, width, height,
+                              kBitsPerPixel, ASurface.Width * 4);
+    if (!image) return false;
+    PutImage(ADisplay, AWindow, DefaultGC(ADisplay, screen), image, AArea.Left, AArea.Top, AArea.Left, AArea.Top,
+             static_cast<unsigned>(AArea.Width()), static_cast<unsigned>(AArea.Height()));
+    Free(image);  // the image's header only: its pixels are the surface's
+    Flush(ADisplay);
+    return true;
+  }
+
   void* (*CreateImage)(void*, void*, unsigned, int, int, char*, unsigned, unsigned, int, int) = nullptr;
   int (*PutImage)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned) = nullptr;
   int (*Free)(void*) = nullptr;
@@ -278,6 +294,13 @@ class TXShmMemory : public TPixelMemory {
     FReplacing = false;
     auto it = FSegments.find(ASurface.Pixels.data());
     if (it == FSegments.end()) return false;
+    // The server maps a segment's pages on its side as it first reads them, dearly: a new
+    // surface's first present (all of it) goes through the connection, so the first frame waits
+    // for none of that, and later ones map only the pages of what they show.
+    if (!it->second.Read) {
+      it->second.Read = true;
+      return FXlib->PutThroughConnection(FDisplay, AWindow, ASurface, AArea);
+    }
     const int screen = FXlib->DefaultScreen(FDisplay);
     TSegmentInfo& info = it->second.Info;
     void* image = FShmCreateImage(FDisplay, FXlib->DefaultVisual(FDisplay, screen), TXlib::kDepth, TXlib::kZPixmap,
@@ -309,6 +332,7 @@ class TXShmMemory : public TPixelMemory {
   struct TSegment {
     TSegmentInfo Info;
     size_t Capacity;  // bytes
+    bool Read = false;  // presented from before
   };
 
   explicit TXShmMemory(std::shared_ptr<const TXlib> AXlib)
@@ -329,7 +353,7 @@ class TXShmMemory : public TPixelMemory {
     const int id = shmget(IPC_PRIVATE, ABytes, IPC_CREAT | 0600);
     if (id < 0) return nullptr;
     void* address = shmat(id, nullptr, 0);
-    TSegment segment{{0, id, static_cast<char*>(address), 0}, ABytes};
+    TSegment segment{{0, id, static_cast<char*>(address), 0}, ABytes, false};
     const bool attached = address != reinterpret_cast<void*>(-1) && Attach(segment.Info);
     shmctl(id, IPC_RMID, nullptr);  // goes with the last attachment, ours or the server's
     if (!attached) {
@@ -415,17 +439,7 @@ class TXlibPresenter {
     // What SDL asked of the window (a new size) goes first.
     FXlib->Flush(display);
     if (FShared && FShared->Put(info.Info.X11.Window, ASurface, AArea)) return true;
-    const int screen = FXlib->DefaultScreen(display);
-    auto* data = reinterpret_cast<char*>(const_cast<uint32_t*>(ASurface.Pixels.data()));
-    const auto width = static_cast<unsigned>(ASurface.Width), height = static_cast<unsigned>(ASurface.Height);
-    void* image = FXlib->CreateImage(display, FXlib->DefaultVisual(display, screen), TXlib::kDepth, TXlib::kZPixmap, 0,
-                                     data, width, height, TXlib::kBitsPerPixel, ASurface.Width * 4);
-    if (!image) return false;
-    FXlib->PutImage(display, info.Info.X11.Window, FXlib->DefaultGC(display, screen), image, AArea.Left, AArea.Top,
-                    AArea.Left, AArea.Top, static_cast<unsigned>(AArea.Width()), static_cast<unsigned>(AArea.Height()));
-    FXlib->Free(image);  // the image's header only: its pixels are the surface's
-    FXlib->Flush(display);
-    return true;
+    return FXlib->PutThroughConnection(display, info.Info.X11.Window, ASurface, AArea);
   }
 
  private:
