@@ -3,7 +3,8 @@
 // Only top-level and popup windows become native windows; children live in their surfaces.
 //
 // Where the parts live: BackendHeadless.cpp (the virtual screen, its clock and input
-// injection), BackendSdl.cpp (SDL2 windows, events and the system clipboard).
+// injection), BackendSdl.cpp (SDL2 windows, events and the system clipboard; on X11 window
+// surfaces go to the server through Xlib, from shared memory where the server can read ours).
 #pragma once
 
 #include <functional>

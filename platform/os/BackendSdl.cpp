@@ -226,10 +226,10 @@ class TXlib {
 };
 
 // Set while a segment is being attached, by the errors the server answers the attachment with.
-bool GSegmentRefused = false;
+bool SegmentRefused = false;
 
 int NoteSegmentRefused(void*, void*) {
-  GSegmentRefused = true;
+  SegmentRefused = true;
   return 0;
 }
 
@@ -332,7 +332,7 @@ class TXShmMemory : public TPixelMemory {
   struct TSegment {
     TSegmentInfo Info;
     size_t Capacity;  // bytes
-    bool Read = false;  // presented from before
+    bool Read = false;  // the server has presented from it
   };
 
   explicit TXShmMemory(std::shared_ptr<const TXlib> AXlib)
@@ -380,12 +380,12 @@ class TXShmMemory : public TPixelMemory {
   // Has the server attach the segment; an error it answers with is ours to take, not the
   // process's. False (and no more tries) when it refused.
   bool Attach(TSegmentInfo& ASegment) {
-    GSegmentRefused = false;
+    SegmentRefused = false;
     TXlib::TErrorHandler previous = FXlib->SetErrorHandler(&NoteSegmentRefused);
     const bool sent = FShmAttach(FDisplay, &ASegment);
     FXlib->Sync(FDisplay, 0);
     FXlib->SetErrorHandler(previous);
-    FRefused = !sent || GSegmentRefused;
+    FRefused = !sent || SegmentRefused;
     return !FRefused;
   }
 
