@@ -3,7 +3,8 @@
 // Only top-level and popup windows become native windows; children live in their surfaces.
 //
 // Where the parts live: BackendHeadless.cpp (the virtual screen, its clock and input
-// injection), BackendSdl.cpp (SDL2 windows, events and the system clipboard).
+// injection), BackendSdl.cpp (SDL2 windows, events and the system clipboard; on X11 window
+// surfaces go to the server through Xlib, from shared memory where the server can read ours).
 #pragma once
 
 #include <functional>
@@ -23,6 +24,8 @@ class TBackend {
   virtual int ScreenDpi() { return 96; }
   // The colour a window's surface holds before anything paints it (0xRRGGBB).
   virtual uint32_t FreshSurfacePixel() { return 0x00FFFFFF; }
+  // Where the surfaces of top-level windows keep their pixels: nullptr for the heap.
+  virtual PPixelMemory WindowPixelMemory() { return nullptr; }
   virtual TRect WorkArea() = 0;
   virtual DWORD TickCount() = 0;
   virtual void Sleep(DWORD ms) = 0;

@@ -11,6 +11,10 @@
 #include <SDL2/SDL_syswm.h>
 #undef SDL_PROTOTYPES_ONLY
 #include <dlfcn.h>
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <climits>
@@ -20,6 +24,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/os/Backend.h"
 #include "platform/os/WinInternal.h"
@@ -147,71 +152,299 @@ struct TSdlX11WindowInfo {
 };
 constexpr int kSdlSysWmX11 = 2;
 
-// Puts a window's surface on the X server straight from our pixels, through Xlib loaded at run
-// time: SDL's own framebuffer would be a second copy of every window's pixels, made and faulted in
-// before the first frame shows. Used where the server takes our pixels as they lie in memory (a
-// 24-bit default visual, least significant byte first, the window's pixel format ours); elsewhere
-// the window's SDL framebuffer presents.
-class TXlibPresenter {
+template <class F>
+bool LoadSymbol(void* ALib, F& AFunction, const char* AName) {
+  AFunction = reinterpret_cast<F>(dlsym(ALib, AName));
+  return AFunction != nullptr;
+}
+
+// Xlib as the presenters use it, loaded at run time.
+class TXlib {
  public:
-  TXlibPresenter() : FLib(dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL)) {
-    FReady = FLib && Load(FCreateImage, "XCreateImage") && Load(FPutImage, "XPutImage") && Load(FFree, "XFree") &&
-             Load(FFlush, "XFlush") && Load(FDefaultScreen, "XDefaultScreen") &&
-             Load(FDefaultVisual, "XDefaultVisual") && Load(FDefaultDepth, "XDefaultDepth") &&
-             Load(FDefaultGC, "XDefaultGC") && Load(FImageByteOrder, "XImageByteOrder");
+  static constexpr int kDepth = 24;
+  static constexpr int kZPixmap = 2;
+  static constexpr int kLsbFirst = 0;
+  static constexpr int kBitsPerPixel = 32;
+  using TErrorHandler = int (*)(void*, void*);
+
+  TXlib() : FLib(dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL)) {
+    FReady = FLib && LoadSymbol(FLib, CreateImage, "XCreateImage") && LoadSymbol(FLib, PutImage, "XPutImage") &&
+             LoadSymbol(FLib, Free, "XFree") && LoadSymbol(FLib, Flush, "XFlush") && LoadSymbol(FLib, Sync, "XSync") &&
+             LoadSymbol(FLib, OpenDisplay, "XOpenDisplay") && LoadSymbol(FLib, CloseDisplay, "XCloseDisplay") &&
+             LoadSymbol(FLib, SetErrorHandler, "XSetErrorHandler") && LoadSymbol(FLib, DefaultScreen, "XDefaultScreen") &&
+             LoadSymbol(FLib, DefaultVisual, "XDefaultVisual") && LoadSymbol(FLib, DefaultDepth, "XDefaultDepth") &&
+             LoadSymbol(FLib, DefaultGC, "XDefaultGC") && LoadSymbol(FLib, ImageByteOrder, "XImageByteOrder") &&
+             LoadSymbol(FLib, ConnectionNumber, "XConnectionNumber");
   }
-  ~TXlibPresenter() {
+  ~TXlib() {
     if (FLib) dlclose(FLib);
   }
-  TXlibPresenter(const TXlibPresenter&) = delete;
-  TXlibPresenter& operator=(const TXlibPresenter&) = delete;
+  TXlib(const TXlib&) = delete;
+  TXlib& operator=(const TXlib&) = delete;
+
+  bool Ready() const { return FReady; }
+  // Whether the server takes our pixels as they lie in memory: a 24-bit default visual, least
+  // significant byte first.
+  bool TakesOurPixels(void* ADisplay) const {
+    return DefaultDepth(ADisplay, DefaultScreen(ADisplay)) == kDepth && ImageByteOrder(ADisplay) == kLsbFirst;
+  }
+
+  // Puts Area of the surface (device pixels) in its place on the window, the pixels sent through
+  // the connection; false when Xlib made no image of them.
+  bool PutThroughConnection(void* ADisplay, unsigned long AWindow, const TSurface& ASurface, const TRect& AArea) const {
+    const int screen = DefaultScreen(ADisplay);
+    auto* data = reinterpret_cast<char*>(const_cast<uint32_t*>(ASurface.Pixels.data()));
+    const auto width = static_cast<unsigned>(ASurface.Width), height = static_cast<unsigned>(ASurface.Height);
+    void* image = CreateImage(ADisplay, DefaultVisual(ADisplay, screen), kDepth, kZPixmap, 0, data, width, height,
+                              kBitsPerPixel, ASurface.Width * 4);
+    if (!image) return false;
+    PutImage(ADisplay, AWindow, DefaultGC(ADisplay, screen), image, AArea.Left, AArea.Top, AArea.Left, AArea.Top,
+             static_cast<unsigned>(AArea.Width()), static_cast<unsigned>(AArea.Height()));
+    Free(image);  // the image's header only: its pixels are the surface's
+    Flush(ADisplay);
+    return true;
+  }
+
+  void* (*CreateImage)(void*, void*, unsigned, int, int, char*, unsigned, unsigned, int, int) = nullptr;
+  int (*PutImage)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned) = nullptr;
+  int (*Free)(void*) = nullptr;
+  int (*Flush)(void*) = nullptr;
+  int (*Sync)(void*, int) = nullptr;
+  void* (*OpenDisplay)(const char*) = nullptr;
+  int (*CloseDisplay)(void*) = nullptr;
+  TErrorHandler (*SetErrorHandler)(TErrorHandler) = nullptr;
+  int (*DefaultScreen)(void*) = nullptr;
+  void* (*DefaultVisual)(void*, int) = nullptr;
+  int (*DefaultDepth)(void*, int) = nullptr;
+  void* (*DefaultGC)(void*, int) = nullptr;
+  int (*ImageByteOrder)(void*) = nullptr;
+  int (*ConnectionNumber)(void*) = nullptr;
+
+ private:
+  void* FLib;
+  bool FReady = false;  // every function found
+};
+
+// Set while a segment is being attached, by the errors the server answers the attachment with.
+bool SegmentRefused = false;
+
+int NoteSegmentRefused(void*, void*) {
+  SegmentRefused = true;
+  return 0;
+}
+
+// Window pixels in shared memory segments that the X server reads a present from (MIT-SHM), on a
+// connection of our own: the pixels cross no socket and exist once. Each surface is a segment,
+// marked for removal as soon as the server holds it, so none outlives the process however it ends.
+// A server that cannot see our segments (one on another machine) refuses the first attachment;
+// surfaces stay on the heap from then on.
+//
+// A new segment is dear (its pages are faulted in by us and by the server, and unmapped by both
+// when it goes), and a resize replaces a surface on every step: so segments are made with room to
+// grow, and the one a replaced surface gave back is kept as a spare for the next step. The spare
+// goes at the first present that follows no replacement, so a second copy of a window's pixels
+// lasts only while the window is being resized.
+class TXShmMemory : public TPixelMemory {
+ public:
+  // nullptr where the server has no MIT-SHM or would not take our pixels as they lie.
+  static std::shared_ptr<TXShmMemory> Open(std::shared_ptr<const TXlib> AXlib) {
+    auto memory = std::shared_ptr<TXShmMemory>(new TXShmMemory(std::move(AXlib)));
+    return memory->FDisplay ? memory : nullptr;
+  }
+  // A connection whose server is gone stays open: closing it through Xlib would end the process.
+  ~TXShmMemory() override {
+    ReleaseSpare();
+    if (FDisplay && !ServerGone()) FXlib->CloseDisplay(FDisplay);
+    if (FLib) dlclose(FLib);
+  }
+  TXShmMemory(const TXShmMemory&) = delete;
+  TXShmMemory& operator=(const TXShmMemory&) = delete;
+
+  void* Take(size_t ABytes) override {
+    FReplacing = true;
+    if (FSpare && ABytes <= FSpare->Capacity && ABytes >= FSpare->Capacity / kLeastUse) {
+      void* address = FSpare->Info.Address;
+      FSegments.emplace(address, *FSpare);
+      FSpare.reset();
+      return address;
+    }
+    ReleaseSpare();
+    return FRefused ? nullptr : Make(ABytes + ABytes / kGrowthRoom);
+  }
+
+  bool Give(void* AMemory) override {
+    auto it = FSegments.find(AMemory);
+    if (it == FSegments.end()) return false;
+    const TSegment segment = it->second;
+    FSegments.erase(it);
+    if (FReplacing && !FSegments.empty()) {
+      ReleaseSpare();
+      FSpare = segment;
+    } else {
+      Release(segment);
+    }
+    if (FSegments.empty()) ReleaseSpare();
+    return true;
+  }
+
+  // Puts Area of the surface (device pixels) in its place on the window; false when the surface's
+  // pixels are not in one of our segments.
+  bool Put(unsigned long AWindow, const TSurface& ASurface, const TRect& AArea) {
+    if (!FReplacing) ReleaseSpare();
+    FReplacing = false;
+    auto it = FSegments.find(ASurface.Pixels.data());
+    if (it == FSegments.end()) return false;
+    // The server maps a segment's pages on its side as it first reads them, dearly: a new
+    // surface's first present (all of it) goes through the connection, so the first frame waits
+    // for none of that, and later ones map only the pages of what they show.
+    if (!it->second.Read) {
+      it->second.Read = true;
+      return FXlib->PutThroughConnection(FDisplay, AWindow, ASurface, AArea);
+    }
+    const int screen = FXlib->DefaultScreen(FDisplay);
+    TSegmentInfo& info = it->second.Info;
+    void* image = FShmCreateImage(FDisplay, FXlib->DefaultVisual(FDisplay, screen), TXlib::kDepth, TXlib::kZPixmap,
+                                  info.Address, &info, static_cast<unsigned>(ASurface.Width),
+                                  static_cast<unsigned>(ASurface.Height));
+    if (!image) return false;
+    FShmPutImage(FDisplay, AWindow, FXlib->DefaultGC(FDisplay, screen), image, AArea.Left, AArea.Top, AArea.Left,
+                 AArea.Top, static_cast<unsigned>(AArea.Width()), static_cast<unsigned>(AArea.Height()), 0);
+    FXlib->Free(image);  // the image's header only
+    // The server reads the segment while it carries the request out: the surface is not drawn
+    // into again before it has.
+    FXlib->Sync(FDisplay, 0);
+    return true;
+  }
+
+ private:
+  // A segment has a quarter more room than its first surface asked for, and serves a later one
+  // that needs at least half of it.
+  static constexpr size_t kGrowthRoom = 4;
+  static constexpr size_t kLeastUse = 2;
+
+  // XShmSegmentInfo as Xlib lays it out.
+  struct TSegmentInfo {
+    unsigned long Seg;
+    int Id;
+    char* Address;
+    int ReadOnly;
+  };
+  struct TSegment {
+    TSegmentInfo Info;
+    size_t Capacity;  // bytes
+    bool Read = false;  // the server has presented from it
+  };
+
+  explicit TXShmMemory(std::shared_ptr<const TXlib> AXlib)
+      : FXlib(std::move(AXlib)), FLib(dlopen("libXext.so.6", RTLD_NOW | RTLD_LOCAL)) {
+    const bool loaded = FLib && LoadSymbol(FLib, FShmQueryExtension, "XShmQueryExtension") &&
+                        LoadSymbol(FLib, FShmAttach, "XShmAttach") && LoadSymbol(FLib, FShmDetach, "XShmDetach") &&
+                        LoadSymbol(FLib, FShmCreateImage, "XShmCreateImage") &&
+                        LoadSymbol(FLib, FShmPutImage, "XShmPutImage");
+    FDisplay = loaded ? FXlib->OpenDisplay(nullptr) : nullptr;
+    if (FDisplay && !(FShmQueryExtension(FDisplay) && FXlib->TakesOurPixels(FDisplay))) {
+      FXlib->CloseDisplay(FDisplay);
+      FDisplay = nullptr;
+    }
+  }
+
+  // A segment of `ABytes` the server has attached, or nullptr.
+  void* Make(size_t ABytes) {
+    const int id = shmget(IPC_PRIVATE, ABytes, IPC_CREAT | 0600);
+    if (id < 0) return nullptr;
+    void* address = shmat(id, nullptr, 0);
+    TSegment segment{{0, id, static_cast<char*>(address), 0}, ABytes, false};
+    const bool attached = address != reinterpret_cast<void*>(-1) && Attach(segment.Info);
+    shmctl(id, IPC_RMID, nullptr);  // goes with the last attachment, ours or the server's
+    if (!attached) {
+      if (address != reinterpret_cast<void*>(-1)) shmdt(address);
+      return nullptr;
+    }
+    FSegments.emplace(address, segment);
+    return address;
+  }
+
+  void Release(TSegment ASegment) {
+    if (!ServerGone()) {
+      FShmDetach(FDisplay, &ASegment.Info);
+      FXlib->Flush(FDisplay);  // the server lets go of the pages now, not at our next request
+    }
+    shmdt(ASegment.Info.Address);
+  }
+
+  void ReleaseSpare() {
+    if (FSpare) Release(*FSpare);
+    FSpare.reset();
+  }
+
+  // Has the server attach the segment; an error it answers with is ours to take, not the
+  // process's. False (and no more tries) when it refused.
+  bool Attach(TSegmentInfo& ASegment) {
+    SegmentRefused = false;
+    TXlib::TErrorHandler previous = FXlib->SetErrorHandler(&NoteSegmentRefused);
+    const bool sent = FShmAttach(FDisplay, &ASegment);
+    FXlib->Sync(FDisplay, 0);
+    FXlib->SetErrorHandler(previous);
+    FRefused = !sent || SegmentRefused;
+    return !FRefused;
+  }
+
+  // Whether the server closed our connection (it ended, while surfaces of ours still exist): Xlib
+  // ends the process on a request to a server that is gone, so none is made.
+  bool ServerGone() const {
+    pollfd p{FXlib->ConnectionNumber(FDisplay), POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return false;
+    char byte = 0;
+    return (p.revents & (POLLHUP | POLLERR)) || recv(p.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+  }
+
+  std::shared_ptr<const TXlib> FXlib;
+  void* FLib;
+  void* FDisplay = nullptr;
+  bool FRefused = false;
+  bool FReplacing = false;  // a surface was made since the last present
+  std::map<const void*, TSegment> FSegments;  // of live surfaces, by address
+  std::optional<TSegment> FSpare;
+  int (*FShmQueryExtension)(void*) = nullptr;
+  int (*FShmAttach)(void*, TSegmentInfo*) = nullptr;
+  int (*FShmDetach)(void*, TSegmentInfo*) = nullptr;
+  void* (*FShmCreateImage)(void*, void*, unsigned, int, char*, TSegmentInfo*, unsigned, unsigned) = nullptr;
+  int (*FShmPutImage)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned, int) = nullptr;
+};
+
+// Puts a window's surface on the X server straight from our pixels, through Xlib loaded at run
+// time: SDL's own framebuffer would be a second copy of every window's pixels, made and faulted in
+// before the first frame shows. Used where the server takes our pixels as they lie in memory and
+// the window's pixel format is ours; elsewhere the window's SDL framebuffer presents. Surfaces in
+// the server's shared memory go from there, the others through the connection.
+class TXlibPresenter {
+ public:
+  TXlibPresenter() : FXlib(std::make_shared<TXlib>()) {
+    if (FXlib->Ready()) FShared = TXShmMemory::Open(FXlib);
+  }
+
+  // Where window surfaces keep their pixels: the shared memory, when the server has it.
+  PPixelMemory SharedMemory() const { return FShared; }
 
   // Puts Area of the surface (device pixels) in its place on the window. False when this window's
   // pixels cannot go this way: the caller presents them otherwise.
   bool Put(SDL_Window* AWindow, const TSurface& ASurface, const TRect& AArea) {
-    if (!FReady || SDL_GetWindowPixelFormat(AWindow) != SDL_PIXELFORMAT_RGB888) return false;
+    if (!FXlib->Ready() || SDL_GetWindowPixelFormat(AWindow) != SDL_PIXELFORMAT_RGB888) return false;
     TSdlX11WindowInfo info{};
     SDL_VERSION(&info.Version);
     if (!SDL_GetWindowWMInfo(AWindow, reinterpret_cast<SDL_SysWMinfo*>(&info)) || info.Subsystem != kSdlSysWmX11)
       return false;
     void* display = info.Info.X11.Display;
-    const int screen = FDefaultScreen(display);
-    if (FDefaultDepth(display, screen) != kDepth || FImageByteOrder(display) != kLsbFirst) return false;
-    auto* data = reinterpret_cast<char*>(const_cast<uint32_t*>(ASurface.Pixels.data()));
-    const auto width = static_cast<unsigned>(ASurface.Width), height = static_cast<unsigned>(ASurface.Height);
-    void* image = FCreateImage(display, FDefaultVisual(display, screen), kDepth, kZPixmap, 0, data, width, height,
-                               kBitsPerPixel, ASurface.Width * 4);
-    if (!image) return false;
-    FPutImage(display, info.Info.X11.Window, FDefaultGC(display, screen), image, AArea.Left, AArea.Top, AArea.Left,
-              AArea.Top, static_cast<unsigned>(AArea.Width()), static_cast<unsigned>(AArea.Height()));
-    FFree(image);  // the image's header only: its pixels are the surface's
-    FFlush(display);
-    return true;
+    if (!FXlib->TakesOurPixels(display)) return false;
+    // What SDL asked of the window (a new size) goes first.
+    FXlib->Flush(display);
+    if (FShared && FShared->Put(info.Info.X11.Window, ASurface, AArea)) return true;
+    return FXlib->PutThroughConnection(display, info.Info.X11.Window, ASurface, AArea);
   }
 
  private:
-  static constexpr int kDepth = 24;
-  static constexpr int kZPixmap = 2;
-  static constexpr int kLsbFirst = 0;
-  static constexpr int kBitsPerPixel = 32;
-
-  template <class F>
-  bool Load(F& AFunction, const char* AName) {
-    AFunction = reinterpret_cast<F>(dlsym(FLib, AName));
-    return AFunction != nullptr;
-  }
-
-  void* FLib;
-  bool FReady = false;  // every function found
-  void* (*FCreateImage)(void*, void*, unsigned, int, int, char*, unsigned, unsigned, int, int) = nullptr;
-  int (*FPutImage)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned) = nullptr;
-  int (*FFree)(void*) = nullptr;
-  int (*FFlush)(void*) = nullptr;
-  int (*FDefaultScreen)(void*) = nullptr;
-  void* (*FDefaultVisual)(void*, int) = nullptr;
-  int (*FDefaultDepth)(void*, int) = nullptr;
-  void* (*FDefaultGC)(void*, int) = nullptr;
-  int (*FImageByteOrder)(void*) = nullptr;
+  std::shared_ptr<TXlib> FXlib;
+  std::shared_ptr<TXShmMemory> FShared;
 };
 
 // Popups that belong to another window or ask not to be activated never take the focus.
@@ -248,6 +481,8 @@ class TSdlBackend : public TBackend {
   }
 
   const char* Name() const override { return "sdl"; }
+
+  PPixelMemory WindowPixelMemory() override { return FXlib ? FXlib->SharedMemory() : nullptr; }
 
   TRect ScreenRect() override {
     SDL_Rect r{0, 0, 1280, 1024};

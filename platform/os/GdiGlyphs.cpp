@@ -58,7 +58,7 @@ std::vector<POINT> ConvexHull(std::vector<POINT> P) {
 constexpr uint32_t kClearPixel = 0xFF000000;
 struct TPixelArt {
   Integer W = 0, H = 0;
-  std::vector<uint32_t> Pixels;
+  TPixelVector Pixels;
   uint32_t At(Integer x, Integer y) const {
     return Pixels[size_t(std::clamp<Integer>(y, 0, H - 1) * W + std::clamp<Integer>(x, 0, W - 1))];
   }
@@ -67,7 +67,7 @@ struct TPixelArt {
 // Scale2x: each pixel becomes four, a corner taking a neighbour's colour where two neighbours
 // agree across it, so that a slope stays a slope.
 TPixelArt Scale2x(const TPixelArt& S) {
-  TPixelArt out{S.W * 2, S.H * 2, std::vector<uint32_t>(size_t(S.W * 2) * size_t(S.H * 2))};
+  TPixelArt out{S.W * 2, S.H * 2, TPixelVector(size_t(S.W * 2) * size_t(S.H * 2))};
   auto put = [&](Integer x, Integer y, uint32_t p) { out.Pixels[size_t(y * out.W + x)] = p; };
   for (Integer y = 0; y < S.H; ++y)
     for (Integer x = 0; x < S.W; ++x) {
@@ -83,7 +83,7 @@ TPixelArt Scale2x(const TPixelArt& S) {
 
 // Scale3x: the same for three times three.
 TPixelArt Scale3x(const TPixelArt& S) {
-  TPixelArt out{S.W * 3, S.H * 3, std::vector<uint32_t>(size_t(S.W * 3) * size_t(S.H * 3))};
+  TPixelArt out{S.W * 3, S.H * 3, TPixelVector(size_t(S.W * 3) * size_t(S.H * 3))};
   for (Integer y = 0; y < S.H; ++y)
     for (Integer x = 0; x < S.W; ++x) {
       const uint32_t A = S.At(x - 1, y - 1), B = S.At(x, y - 1), C = S.At(x + 1, y - 1), D = S.At(x - 1, y),
@@ -115,7 +115,7 @@ TPixelArt Enlarged(TPixelArt Art, Integer W, Integer H) {
     else break;
   }
   if (Art.W == W && Art.H == H) return Art;
-  TPixelArt out{W, H, std::vector<uint32_t>(size_t(W) * size_t(H))};
+  TPixelArt out{W, H, TPixelVector(size_t(W) * size_t(H))};
   for (Integer y = 0; y < H; ++y)
     for (Integer x = 0; x < W; ++x) out.Pixels[size_t(y * W + x)] = Art.At(x * Art.W / W, y * Art.H / H);
   return out;

@@ -4,11 +4,56 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/os/Region.h"
 #include "platform/os/WinTypes.h"
+
+// Memory for the pixels of window surfaces that a backend shares with the display server, so a
+// window is shown without its pixels passing through a socket. Called on the GUI thread only.
+class TPixelMemory {
+ public:
+  virtual ~TPixelMemory() = default;
+  // Room for `bytes`, or nullptr when there is none: the pixels go on the heap then.
+  virtual void* Take(size_t bytes) = 0;
+  // Gives back room Take returned; false for memory that is not this one's.
+  virtual bool Give(void* memory) = 0;
+};
+using PPixelMemory = std::shared_ptr<TPixelMemory>;
+
+// The allocator of surface pixels: the heap's, or a pixel memory's where the surface was given one.
+// A copy of a surface is a plain one on the heap.
+template <class T>
+class TPixelAllocator {
+ public:
+  using value_type = T;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+
+  TPixelAllocator() = default;
+  explicit TPixelAllocator(PPixelMemory memory) : FMemory(std::move(memory)) {}
+  template <class U>
+  TPixelAllocator(const TPixelAllocator<U>& other) : FMemory(other.Memory()) {}
+
+  T* allocate(size_t n) {
+    if (FMemory)
+      if (void* room = FMemory->Take(n * sizeof(T))) return static_cast<T*>(room);
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, size_t n) {
+    if (!FMemory || !FMemory->Give(p)) std::allocator<T>().deallocate(p, n);
+  }
+  TPixelAllocator select_on_container_copy_construction() const { return TPixelAllocator(); }
+  const PPixelMemory& Memory() const { return FMemory; }
+  friend bool operator==(const TPixelAllocator& a, const TPixelAllocator& b) { return a.FMemory == b.FMemory; }
+
+ private:
+  PPixelMemory FMemory;
+};
+using TPixelVector = std::vector<uint32_t, TPixelAllocator<uint32_t>>;
 
 // 32 bits a pixel, 0xXXRRGGBB in a uint32_t (cairo's RGB24 and SDL's XRGB8888 layouts): the top
 // byte is unused and may hold anything, so readers mask it off.
@@ -25,7 +70,7 @@
 struct TSurface {
   Integer Width = 0;   // device pixels
   Integer Height = 0;
-  std::vector<uint32_t> Pixels;  // row-major, Width pixels a row
+  TPixelVector Pixels;  // row-major, Width pixels a row
   double Scale = 1;    // device pixels a logical unit, at least 1
 
   TSurface() = default;
@@ -42,11 +87,12 @@ struct TSurface {
   void EnsurePixels() {
     if (Pixels.empty() && Width > 0 && Height > 0) Pixels.assign(size_t(Width) * size_t(Height), FDeferredFill);
   }
-  // A surface of a logical size at a device scale.
-  TSurface(Integer logicalWidth, Integer logicalHeight, double scale, uint32_t fill)
-      : TSurface(DeviceEdge(logicalWidth, scale), DeviceEdge(logicalHeight, scale), fill) {
-    Scale = scale;
-  }
+  // A surface of a logical size at a device scale, its pixels in `memory` where there is room.
+  TSurface(Integer logicalWidth, Integer logicalHeight, double scale, uint32_t fill, PPixelMemory memory = nullptr)
+      : Width(DeviceEdge(logicalWidth, scale)),
+        Height(DeviceEdge(logicalHeight, scale)),
+        Pixels(size_t(Width) * size_t(Height), fill, TPixelAllocator<uint32_t>(std::move(memory))),
+        Scale(scale) {}
   uint32_t* Row(Integer y) { return Pixels.data() + size_t(y) * size_t(Width); }
   const uint32_t* Row(Integer y) const { return Pixels.data() + size_t(y) * size_t(Width); }
 

@@ -199,7 +199,7 @@ void EnsureSurface(TWindowRec* top) {
   int height = std::clamp(top->Rect.Height(), 0, maxSide);
   const TSurface* old = top->Surface.get();
   if (old && old->LogicalWidth() == width && old->LogicalHeight() == height && old->Scale == scale) return;
-  auto fresh = std::make_shared<TSurface>(width, height, scale, Backend().FreshSurfacePixel());
+  auto fresh = std::make_shared<TSurface>(width, height, scale, Backend().FreshSurfacePixel(), Backend().WindowPixelMemory());
   if (old && old->Scale == scale) {
     for (int y = 0; y < std::min(fresh->Height, old->Height); ++y)
       std::copy(old->Row(y), old->Row(y) + std::min(fresh->Width, old->Width), fresh->Row(y));

@@ -7,6 +7,7 @@
 #include <errno.h>
 #include <poll.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -88,11 +89,13 @@ constexpr int kDisplaysToTry = 70;
 constexpr int kXvfbStartLimitMs = 60000;
 
 // Starts Xvfb on display `num`, to write that number to `readyFd` once it takes connections.
-pid_t ForkXvfb(const std::string& xvfb, const std::string& num, int readyFd, const char* screenSize, int dpi) {
+pid_t ForkXvfb(const std::string& xvfb, const std::string& num, int readyFd, const char* screenSize, int dpi,
+               TXvfbSharedMemory sharedMemory) {
   // The arguments are made before the fork: the child of a process with threads may not allocate.
   const std::string display = ":" + num, ready = std::to_string(readyFd), dpiText = std::to_string(dpi);
   std::vector<const char*> args{"Xvfb", display.c_str(), "-displayfd", ready.c_str(), "-screen", "0", screenSize};
   if (dpi > 0) args.insert(args.end(), {"-dpi", dpiText.c_str()});
+  if (sharedMemory == TXvfbSharedMemory::NoExtension) args.insert(args.end(), {"-extension", "MIT-SHM"});
   // -noreset: what a test puts on the root window stays when its own connection closes.
   args.insert(args.end(), {"-nolisten", "tcp", "-noreset", nullptr});
   pid_t server = fork();
@@ -103,6 +106,7 @@ pid_t ForkXvfb(const std::string& xvfb, const std::string& num, int readyFd, con
   dup2(null, STDOUT_FILENO);
   dup2(null, STDERR_FILENO);
   fcntl(readyFd, F_SETFD, 0);
+  if (sharedMemory == TXvfbSharedMemory::OutOfSight && unshare(CLONE_NEWIPC) != 0) _exit(127);
   execv(xvfb.c_str(), const_cast<char* const*>(args.data()));
   _exit(127);
 }
@@ -131,15 +135,22 @@ bool WaitUntilReady(int readyFd) {
 
 }  // namespace
 
-bool TXvfbServer::Start(int firstDisplay, const char* screenSize, int dpi) {
+bool CanHideSharedMemoryFromXvfb() {
+  pid_t child = fork();
+  if (child == 0) _exit(unshare(CLONE_NEWIPC) == 0 ? 0 : 1);
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool TXvfbServer::Start(int firstDisplay, const char* screenSize, int dpi, TXvfbSharedMemory sharedMemory) {
   std::string xvfb = FindProgram("Xvfb");
-  if (xvfb.empty()) return false;
+  if (xvfb.empty() || (sharedMemory == TXvfbSharedMemory::OutOfSight && !CanHideSharedMemoryFromXvfb())) return false;
   for (int n = firstDisplay; n < firstDisplay + kDisplaysToTry; ++n) {
     std::string num = std::to_string(n);
     if (PathExists("/tmp/.X" + num + "-lock") || PathExists("/tmp/.X11-unix/X" + num)) continue;
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) return false;
-    FServer = ForkXvfb(xvfb, num, ready[1], screenSize, dpi);
+    FServer = ForkXvfb(xvfb, num, ready[1], screenSize, dpi, sharedMemory);
     close(ready[1]);
     const bool up = FServer > 0 && WaitUntilReady(ready[0]);
     close(ready[0]);

@@ -21,6 +21,15 @@ std::string FindProgram(const char* name);
 bool IsChildRunOf(const std::string& testName);
 int RunInChild(const std::string& testName, std::string& output);
 
+// How a server's shared memory (MIT-SHM) stands to its clients': as on one machine, the server
+// without the extension, or the extension there but the clients' segments out of the server's
+// sight, as for a server on another machine.
+enum class TXvfbSharedMemory { Visible, NoExtension, OutOfSight };
+
+// Whether this process may start a server that sees none of its segments (one in an IPC
+// namespace of its own, which takes privileges).
+bool CanHideSharedMemoryFromXvfb();
+
 // Starts Xvfb on the first display number from `firstDisplay` that no other server holds, waits
 // until it takes connections and points DISPLAY at it; the destructor stops it and restores
 // DISPLAY. Tests starting servers at once each get one of their own.
@@ -32,7 +41,8 @@ class TXvfbServer {
   TXvfbServer& operator=(const TXvfbServer&) = delete;
 
   // False when Xvfb is missing or does not come up. A dpi above 0 sets the screen's resolution.
-  bool Start(int firstDisplay, const char* screenSize = "800x600x24", int dpi = 0);
+  bool Start(int firstDisplay, const char* screenSize = "800x600x24", int dpi = 0,
+             TXvfbSharedMemory sharedMemory = TXvfbSharedMemory::Visible);
   const std::string& Display() const { return FDisplay; }
 
  private:

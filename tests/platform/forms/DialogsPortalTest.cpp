@@ -257,8 +257,8 @@ TEST_F(DialogsPortalTest, OurWindowsPaintAndWaitDisabledWhileThePortalAsks) {
   bool enabledMeanwhile = true;
   const TSurface* surface = Headless::WindowSurface(main->GetHandle());
   ASSERT_NE(surface, nullptr);
-  const std::vector<uint32_t> before = surface->Pixels;
-  std::vector<uint32_t> meanwhile;
+  const TPixelVector before = surface->Pixels;
+  TPixelVector meanwhile;
   RunWhenIdle({[&] {
                  label->SetCaption("While the portal asks");
                  PostMessage(nullptr, WM_NULL, 0, 0);
