@@ -88,77 +88,13 @@ constexpr int kPlainDpi = 96;
 
 bool PlausibleDpi(int dpi) { return dpi >= kLowestScreenDpi && dpi <= kHighestScreenDpi; }
 
-// Xlib's own answer to a refused request ends the process. What the server refuses us are
-// requests that raced with a window's end (focus or a message to a window just destroyed), so
-// they are reported and passed over.
-int ReportXError(void*, void*) {
-  static int reported = 0;
-  if (reported++ < 3) std::fprintf(stderr, "The X server refused a request; it is ignored.\n");
-  return 0;
-}
-
-void KeepXErrorsNonFatal() {
-  void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (!lib) return;
-  using THandler = int (*)(void*, void*);
-  if (auto set = reinterpret_cast<THandler (*)(THandler)>(dlsym(lib, "XSetErrorHandler"))) set(&ReportXError);
-  dlclose(lib);
-}
-
-// The X server's idea of the resolution, through Xlib loaded at run time: the resource Xft.dpi
-// when set, else the screen's pixels over its millimetres (0 when neither can be read).
-int XServerDpi() {
-  void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (!lib) return 0;
-  auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(lib, "XOpenDisplay"));
-  auto resources = reinterpret_cast<char* (*)(void*)>(dlsym(lib, "XResourceManagerString"));
-  auto screen = reinterpret_cast<int (*)(void*)>(dlsym(lib, "XDefaultScreen"));
-  auto pixels = reinterpret_cast<int (*)(void*, int)>(dlsym(lib, "XDisplayWidth"));
-  auto millimetres = reinterpret_cast<int (*)(void*, int)>(dlsym(lib, "XDisplayWidthMM"));
-  auto close = reinterpret_cast<int (*)(void*)>(dlsym(lib, "XCloseDisplay"));
-  int dpi = 0;
-  void* display = open && resources && screen && pixels && millimetres && close ? open(nullptr) : nullptr;
-  if (display) {
-    const char* text = resources(display);
-    const char* entry = text ? std::strstr(text, "Xft.dpi:") : nullptr;
-    if (entry) dpi = static_cast<int>(std::lround(std::strtod(entry + std::strlen("Xft.dpi:"), nullptr)));
-    int mm = millimetres(display, screen(display));
-    if (!PlausibleDpi(dpi) && mm > 0) dpi = static_cast<int>(std::lround(pixels(display, screen(display)) * 25.4 / mm));
-    close(display);
-  }
-  dlclose(lib);
-  return dpi;
-}
-
-// The screen's resolution: QJ_DPI when set, else the X server's.
-int ReadScreenDpi() {
-  if (int wanted = RequestedScreenDpi()) return wanted;
-  int server = XServerDpi();
-  return PlausibleDpi(server) ? server : kPlainDpi;
-}
-
-// SDL_SysWMinfo as SDL lays it out for X11 (SDL_SYSWM_X11 is 2 of SDL_SYSWM_TYPE); the union is
-// 64 bytes on every system.
-struct TSdlX11WindowInfo {
-  SDL_version Version;
-  int Subsystem;
-  union {
-    struct {
-      void* Display;
-      unsigned long Window;
-    } X11;
-    Uint8 Padding[64];
-  } Info;
-};
-constexpr int kSdlSysWmX11 = 2;
-
 template <class F>
 bool LoadSymbol(void* ALib, F& AFunction, const char* AName) {
   AFunction = reinterpret_cast<F>(dlsym(ALib, AName));
   return AFunction != nullptr;
 }
 
-// Xlib as the presenters use it, loaded at run time.
+// Xlib as the backend uses it, loaded at run time.
 class TXlib {
  public:
   static constexpr int kDepth = 24;
@@ -174,7 +110,9 @@ class TXlib {
              LoadSymbol(FLib, SetErrorHandler, "XSetErrorHandler") && LoadSymbol(FLib, DefaultScreen, "XDefaultScreen") &&
              LoadSymbol(FLib, DefaultVisual, "XDefaultVisual") && LoadSymbol(FLib, DefaultDepth, "XDefaultDepth") &&
              LoadSymbol(FLib, DefaultGC, "XDefaultGC") && LoadSymbol(FLib, ImageByteOrder, "XImageByteOrder") &&
-             LoadSymbol(FLib, ConnectionNumber, "XConnectionNumber");
+             LoadSymbol(FLib, ConnectionNumber, "XConnectionNumber") &&
+             LoadSymbol(FLib, ResourceManagerString, "XResourceManagerString") &&
+             LoadSymbol(FLib, DisplayWidth, "XDisplayWidth") && LoadSymbol(FLib, DisplayWidthMM, "XDisplayWidthMM");
   }
   ~TXlib() {
     if (FLib) dlclose(FLib);
@@ -219,11 +157,65 @@ class TXlib {
   void* (*DefaultGC)(void*, int) = nullptr;
   int (*ImageByteOrder)(void*) = nullptr;
   int (*ConnectionNumber)(void*) = nullptr;
+  char* (*ResourceManagerString)(void*) = nullptr;
+  int (*DisplayWidth)(void*, int) = nullptr;
+  int (*DisplayWidthMM)(void*, int) = nullptr;
 
  private:
   void* FLib;
   bool FReady = false;  // every function found
 };
+
+// Xlib's own answer to a refused request ends the process. What the server refuses us are
+// requests that raced with a window's end (focus or a message to a window just destroyed), so
+// they are reported and passed over.
+int ReportXError(void*, void*) {
+  static int reported = 0;
+  if (reported++ < 3) std::fprintf(stderr, "The X server refused a request; it is ignored.\n");
+  return 0;
+}
+
+void KeepXErrorsNonFatal(const TXlib& AXlib) {
+  if (AXlib.Ready()) AXlib.SetErrorHandler(&ReportXError);
+}
+
+// The X server's idea of the resolution, through Xlib loaded at run time: the resource Xft.dpi
+// when set, else the screen's pixels over its millimetres (0 when neither can be read).
+int XServerDpi(const TXlib& AXlib) {
+  void* display = AXlib.Ready() ? AXlib.OpenDisplay(nullptr) : nullptr;
+  if (!display) return 0;
+  int dpi = 0;
+  const char* text = AXlib.ResourceManagerString(display);
+  const char* entry = text ? std::strstr(text, "Xft.dpi:") : nullptr;
+  if (entry) dpi = static_cast<int>(std::lround(std::strtod(entry + std::strlen("Xft.dpi:"), nullptr)));
+  const int screen = AXlib.DefaultScreen(display);
+  const int mm = AXlib.DisplayWidthMM(display, screen);
+  if (!PlausibleDpi(dpi) && mm > 0) dpi = static_cast<int>(std::lround(AXlib.DisplayWidth(display, screen) * 25.4 / mm));
+  AXlib.CloseDisplay(display);
+  return dpi;
+}
+
+// The screen's resolution: QJ_DPI when set, else the X server's.
+int ReadScreenDpi(const TXlib& AXlib) {
+  if (int wanted = RequestedScreenDpi()) return wanted;
+  int server = XServerDpi(AXlib);
+  return PlausibleDpi(server) ? server : kPlainDpi;
+}
+
+// SDL_SysWMinfo as SDL lays it out for X11 (SDL_SYSWM_X11 is 2 of SDL_SYSWM_TYPE); the union is
+// 64 bytes on every system.
+struct TSdlX11WindowInfo {
+  SDL_version Version;
+  int Subsystem;
+  union {
+    struct {
+      void* Display;
+      unsigned long Window;
+    } X11;
+    Uint8 Padding[64];
+  } Info;
+};
+constexpr int kSdlSysWmX11 = 2;
 
 // Set while a segment is being attached, by the errors the server answers the attachment with.
 bool SegmentRefused = false;
@@ -419,7 +411,7 @@ class TXShmMemory : public TPixelMemory {
 // the server's shared memory go from there, the others through the connection.
 class TXlibPresenter {
  public:
-  TXlibPresenter() : FXlib(std::make_shared<TXlib>()) {
+  explicit TXlibPresenter(std::shared_ptr<TXlib> AXlib) : FXlib(std::move(AXlib)) {
     if (FXlib->Ready()) FShared = TXShmMemory::Open(FXlib);
   }
 
@@ -470,12 +462,13 @@ class TSdlBackend : public TBackend {
     // Our surfaces are drawn in software: an OpenGL framebuffer behind them only costs start-up.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    auto xlib = std::make_shared<TXlib>();
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
-      KeepXErrorsNonFatal();
-      FXlib = std::make_unique<TXlibPresenter>();
+      KeepXErrorsNonFatal(*xlib);
+      FXlib = std::make_unique<TXlibPresenter>(xlib);
     }
     SDL_StartTextInput();  // printable characters come as text, in the user's keyboard layout
-    FDpi = ReadScreenDpi();
+    FDpi = ReadScreenDpi(*xlib);
     FScale = ScaleForDpi(FDpi);
     return true;
   }
