@@ -53,8 +53,6 @@ void TqvDataFilterCriteriaItem::ReadDataValue(Integer ARecordIndex, Variant& AVa
     ReadStoredText(place, AValue);
   else if (!place)
     AValue.SetNull();
-  else if (FReadOrdinal == TqvOrdinalPlace::Int32)
-    AValue.SetInteger(static_cast<Integer>(TqvStoredColumn::OrdinalAs<int32_t>(place)));
   else
     ReadStoredOrdinal(place, AValue);
 }
@@ -81,13 +79,17 @@ void TqvDataFilterCriteriaItem::ReadStoredText(const Byte* APlace, Variant& AVal
     AValue.SetText(text.data(), text.size());
 }
 
-// Smallint, Word and LargeInt: the Variant type is the one the value type's GetValue gives.
+// The Variant type is the one the value type's GetValue gives.
 void TqvDataFilterCriteriaItem::ReadStoredOrdinal(const Byte* APlace, Variant& AValue) {
-  const Int64 value = TqvStoredColumn::OrdinalAt(APlace, FReadOrdinal);
   switch (FReadOrdinal) {
-    case TqvOrdinalPlace::Int16: AValue = Variant(static_cast<short>(value)); break;
-    case TqvOrdinalPlace::Word: AValue = Variant(static_cast<unsigned short>(value)); break;
-    default: AValue.SetInt64(value); break;
+    case TqvOrdinalPlace::Int32:
+      AValue.SetInteger(static_cast<Integer>(TqvStoredColumn::OrdinalAs<int32_t>(APlace)));
+      break;
+    case TqvOrdinalPlace::Int16: AValue = Variant(static_cast<short>(TqvStoredColumn::OrdinalAs<int16_t>(APlace))); break;
+    case TqvOrdinalPlace::Word:
+      AValue = Variant(static_cast<unsigned short>(TqvStoredColumn::OrdinalAs<uint16_t>(APlace)));
+      break;
+    default: AValue.SetInt64(TqvStoredColumn::OrdinalAs<int64_t>(APlace)); break;
   }
 }
 

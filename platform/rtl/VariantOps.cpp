@@ -289,13 +289,11 @@ Variant NegatedOrdinal(const Variant& x) {
 
 }  // namespace
 
-// Two whole numbers, or two 8-bit texts (the collation ties on the bytes, so they are equal
-// exactly when their bytes are), are answered at once.
+// Two 8-bit texts are equal exactly when their bytes are (the collation ties on the bytes), so
+// unequal ones are answered without collating them.
 bool operator==(const Variant& a, const Variant& b) {
-  const TVarType ta = TVarAccess::Stored(a);
-  const TVarType tb = TVarAccess::Stored(b);
-  if (IsOrdinalType(ta) && IsOrdinalType(tb)) return TVarAccess::Int(a) == TVarAccess::Int(b);
-  if (ta == varString && tb == varString) return TVarAccess::Str(a) == TVarAccess::Str(b);
+  if (TVarAccess::Stored(a) == varString && TVarAccess::Stored(b) == varString)
+    return TVarAccess::Str(a) == TVarAccess::Str(b);
   return NullAwareCompare(a, b) == vrEqual;
 }
 bool operator!=(const Variant& a, const Variant& b) { return !(a == b); }
