@@ -19,15 +19,37 @@ using namespace ImageLayout;
 
 namespace {
 
+// The image lies at the end of its pages, against a page nobody may touch: a read or write past
+// its end stops the program there instead of reaching other data, in every build.
+struct TImagePages {
+  size_t Page;
+  size_t Room;   // the whole pages holding the image
+  size_t Slack;  // bytes before the image in its first page
+};
+
+TImagePages ImagePages() {
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t room = (TDBImage::Size + page - 1) / page * page;
+  return {page, room, room - TDBImage::Size};
+}
+
+uint8_t* PagesStart(uint8_t* ABytes) { return ABytes - ImagePages().Slack; }
+
 uint8_t* MapZeroBytes() {
-  void* bytes = mmap(nullptr, TDBImage::Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (bytes == MAP_FAILED) throw std::bad_alloc();
-  return static_cast<uint8_t*>(bytes);
+  const TImagePages pages = ImagePages();
+  void* start = mmap(nullptr, pages.Room + pages.Page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (start == MAP_FAILED) throw std::bad_alloc();
+  auto* bytes = static_cast<uint8_t*>(start);
+  mprotect(bytes + pages.Room, pages.Page, PROT_NONE);
+  return bytes + pages.Slack;
 }
 
 }  // namespace
 
-void TDBImage::TUnmapBytes::operator()(uint8_t* ABytes) const noexcept { munmap(ABytes, Size); }
+void TDBImage::TUnmapBytes::operator()(uint8_t* ABytes) const noexcept {
+  const TImagePages pages = ImagePages();
+  munmap(PagesStart(ABytes), pages.Room + pages.Page);
+}
 
 TDBImage::TDBImage() : FBytes(MapZeroBytes()) {}
 
@@ -40,7 +62,7 @@ TDBImage& TDBImage::operator=(const TDBImage& AOther) {
 
 // The pages go back to the system and read as zero again.
 void TDBImage::Clear() {
-  if (madvise(Data(), Size, MADV_DONTNEED) != 0) std::memset(Data(), 0, Size);
+  if (madvise(PagesStart(Data()), ImagePages().Room, MADV_DONTNEED) != 0) std::memset(Data(), 0, Size);
 }
 
 bool TDBImage::HasMagic() const { return U32(0) == Magic; }

@@ -86,6 +86,16 @@ TEST_F(DBImageTest, CopiesAreWholeAndIndependentAndClearZeroesEveryByte) {
   EXPECT_TRUE(assigned.HasMagic());
 }
 
+// The image ends against a page nobody may touch: an overrun stops at once, in every build.
+TEST(DBImageMemory, AWritePastTheImageStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TDBImage image;
+  volatile uint8_t* past = image.Data() + TDBImage::Size;
+  past[-1] = 1;
+  EXPECT_EQ(image.U8(TDBImage::Size - 1), 1);
+  EXPECT_DEATH(past[0] = 1, "");
+}
+
 TEST_F(DBImageTest, WriteSatelliteKeepsItsKeptBytes) {
   TDBImage before = image;
   const size_t entry = TDBImage::SatelliteOffset(2);
