@@ -34,18 +34,7 @@ TqvCustomImageComboBoxProperties* PropertiesOf(TCollection* ACollection) {
 }
 
 // The integer types: two such values are equal exactly when their numbers are.
-bool IsIntegerVariant(const Variant& AValue) {
-  switch (VarType(AValue)) {
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64: return true;
-    default: return false;
-  }
-}
+bool IsIntegerVariant(const Variant& AValue) { return IsOrdinalType(VarType(AValue)); }
 
 bool IsValidImageIndex(TCustomImageList* AImages, Integer AIndex) {
   return AImages && AIndex >= 0 && AIndex < AImages->GetCount();

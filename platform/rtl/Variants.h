@@ -276,6 +276,22 @@ inline bool VarIsNull(const Variant& v) { return v.IsNull(); }
 inline bool VarIsEmpty(const Variant& v) { return v.IsEmpty(); }
 inline bool VarIsClear(const Variant& v) { return v.IsEmpty(); }
 inline bool VarIsArray(const Variant& v) { return v.IsArray(); }
+// The whole-number types (Boolean not among them). Inline: comparisons ask it for both sides of
+// every pair.
+inline bool IsOrdinalType(TVarType type) {
+  switch (type) {
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+      return true;
+    default:
+      return false;
+  }
+}
 bool VarIsNumeric(const Variant& v);  // ordinal (Boolean included) or float types
 bool VarIsOrdinal(const Variant& v);
 bool VarIsFloat(const Variant& v);    // Single, Double, Currency

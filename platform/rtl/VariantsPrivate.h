@@ -27,21 +27,6 @@ constexpr Int64 KCurrencyScale = 10000;
 // The families the conversion and operator rules are written for.
 enum class TVarClass { Empty, Null, Ordinal, Boolean, Float, Currency, Date, Text, Array };
 TVarClass VarClassOf(const Variant& v);
-// Inline: comparisons ask it for both sides of every pair.
-inline bool IsOrdinalType(TVarType type) {
-  switch (type) {
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-      return true;
-    default:
-      return false;
-  }
-}
 
 [[noreturn]] void VarCastError(TVarType from, TVarType to);
 [[noreturn]] void VarOverflowError(TVarType from, TVarType to);
