@@ -12,6 +12,7 @@
 #undef SDL_PROTOTYPES_ONLY
 #include <dlfcn.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/socket.h>
@@ -261,7 +262,7 @@ class TXShmMemory : public TPixelMemory {
       return address;
     }
     ReleaseSpare();
-    return FRefused ? nullptr : Make(ABytes + ABytes / kGrowthRoom);
+    return FRefused ? nullptr : Make(ABytes, ABytes + ABytes / kGrowthRoom);
   }
 
   bool Give(void* AMemory) override {
@@ -340,12 +341,15 @@ class TXShmMemory : public TPixelMemory {
     }
   }
 
-  // A segment of `ABytes` the server has attached, or nullptr.
-  void* Make(size_t ABytes) {
-    const int id = shmget(IPC_PRIVATE, ABytes, IPC_CREAT | 0600);
+  // A segment of `ACapacity` bytes the server has attached, whose first `AUsed` bytes are in
+  // memory, or nullptr. Faulting them in with one call costs a fraction of a fault for each page
+  // as the new surface is first filled; the room to grow stays untouched until it is used.
+  void* Make(size_t AUsed, size_t ACapacity) {
+    const int id = shmget(IPC_PRIVATE, ACapacity, IPC_CREAT | 0600);
     if (id < 0) return nullptr;
     void* address = shmat(id, nullptr, 0);
-    TSegment segment{{0, id, static_cast<char*>(address), 0}, ABytes, false};
+    if (address != reinterpret_cast<void*>(-1)) madvise(address, AUsed, MADV_POPULATE_WRITE);
+    TSegment segment{{0, id, static_cast<char*>(address), 0}, ACapacity, false};
     const bool attached = address != reinterpret_cast<void*>(-1) && Attach(segment.Info);
     shmctl(id, IPC_RMID, nullptr);  // goes with the last attachment, ours or the server's
     if (!attached) {
