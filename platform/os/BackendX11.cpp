@@ -561,11 +561,15 @@ class TX11Backend : public TBackend {
     TXWindow* win = show ? Ensure(wnd) : Find(wnd);
     if (!win) return;
     if (!show) {
+      Window focus = 0;
+      int revert = 0;
+      XGetInputFocus(FDisplay, &focus, &revert);
       if (win->Popup)
         XUnmapWindow(FDisplay, win->Id);
       else
         XWithdrawWindow(FDisplay, win->Id, FScreen);
       win->Mapped = false;
+      if (focus == win->Id) HandFocusOn(wnd, *win);
       XFlush(FDisplay);
       return;
     }
@@ -831,6 +835,16 @@ class TX11Backend : public TBackend {
     XSendEvent(FDisplay, FRoot, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
   }
 
+  // A window that had the focus is hidden: the active window takes it (else the hidden one's
+  // owner), or the keys after a dialog closed reach nothing. A window manager passes on the focus
+  // of the windows it manages itself.
+  void HandFocusOn(HWND wnd, const TXWindow& win) {
+    if (!win.Popup && Managed()) return;
+    TXWindow* target = Find(GetActiveWindow());
+    if (!target || target == &win) target = Find(GetWindow(wnd, GW_OWNER));
+    if (target && target != &win && target->Mapped) XSetInputFocus(FDisplay, target->Id, RevertToParent, CurrentTime);
+  }
+
   void ForgetWindow(TXWindow& win) {
     if (win.Ic) XDestroyIC(win.Ic);
     XDestroyWindow(FDisplay, win.Id);
@@ -982,6 +996,8 @@ class TX11Backend : public TBackend {
       if (!std::setlocale(LC_CTYPE, "") || !XSupportsLocale()) std::setlocale(LC_CTYPE, "C");
       XSetLocaleModifiers("");
       FIm = XOpenIM(FDisplay, nullptr, nullptr, nullptr);
+      // The input method the user named is not running: Xlib's own composes as well.
+      if (!FIm && XSetLocaleModifiers("@im=none")) FIm = XOpenIM(FDisplay, nullptr, nullptr, nullptr);
       std::setlocale(LC_CTYPE, saved.c_str());
     }
     if (!FIm || win.Ic) return win.Ic;
@@ -1019,21 +1035,22 @@ class TX11Backend : public TBackend {
   }
 
   // Focus that moves inside a window or with the pointer, or that a grab lends, is no change of
-  // the window's focus.
+  // the window's focus. A popup is given the focus only by others (a test's tool): it keeps the
+  // activation with our windows, and hidden, its loss is none.
   void HandleFocus(const XFocusChangeEvent& f, bool in) {
     if (f.mode == NotifyGrab || f.mode == NotifyUngrab || f.detail == NotifyInferior || f.detail == NotifyPointer) return;
     HWND wnd = WindowOf(f.window);
     TXWindow* win = Find(wnd);
-    if (!win || win->Popup) return;
+    if (!win) return;
     if (in) {
       FFocused = wnd;
       if (win->Ic) XSetICFocus(win->Ic);
-      WinInput::NativeActivated(wnd, true);
+      if (!win->Popup) WinInput::NativeActivated(wnd, true);
       return;
     }
     if (win->Ic) XUnsetICFocus(win->Ic);
     if (FFocused == wnd) FFocused = nullptr;
-    FFocusLost = true;
+    if (!win->Popup || win->Mapped) FFocusLost = true;
   }
 
   void HandleClientMessage(XEvent& e) {
