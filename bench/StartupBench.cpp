@@ -1,8 +1,7 @@
 // Start-up: the time from launching a program until the first pixel of its first window reaches
-// the screen, on the SDL backend under a private Xvfb. Each iteration runs this program again with
+// the screen, on the X11 backend under a private Xvfb. Each iteration runs this program again with
 // --first-window: it shows a form and reports on its standard output once the form's pixels were
-// handed to the display. The second figure lets SDL put an OpenGL framebuffer behind the window,
-// as it does unless told otherwise, to show what that costs.
+// handed to the display.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,9 +23,9 @@ constexpr const char* kFirstWindow = "--first-window";
 constexpr const char* kFirstEditorWindow = "--first-editor-window";
 
 int ShowFirstWindow() {
-  auto sdl = CreateSdlBackend();
-  if (!sdl) return 1;
-  SetBackend(std::move(sdl));
+  auto x11 = CreateX11Backend();
+  if (!x11) return 1;
+  SetBackend(std::move(x11));
   TForm* form = New<TForm>(nullptr);
   form->SetCaption("Start-up");
   form->SetBounds(50, 50, 400, 300);
@@ -41,9 +40,9 @@ int ShowFirstWindow() {
 
 // The editor program's start: its look-and-feel units and main window, as QJEdit makes them.
 int ShowFirstEditorWindow() {
-  auto sdl = CreateSdlBackend();
-  if (!sdl) return 1;
-  SetBackend(std::move(sdl));
+  auto x11 = CreateX11Backend();
+  if (!x11) return 1;
+  SetBackend(std::move(x11));
   TqvLookAndFeelUnits units;
   Application->SetTitle(ChannelEditorTexts::AppTitle);
   Application->CreateForm(frmChannelEdit);
@@ -62,7 +61,7 @@ TXvfbServer& Server() {
 }
 
 // Launches the first-window run and returns the seconds until it reported; negative on failure.
-double LaunchOnce(bool glFramebuffer, const char* mode = kFirstWindow) {
+double LaunchOnce(const char* mode) {
   int ends[2];
   if (pipe(ends) != 0) return -1;
   auto start = std::chrono::steady_clock::now();
@@ -71,7 +70,6 @@ double LaunchOnce(bool glFramebuffer, const char* mode = kFirstWindow) {
     dup2(ends[1], STDOUT_FILENO);
     close(ends[0]);
     close(ends[1]);
-    if (glFramebuffer) setenv("SDL_FRAMEBUFFER_ACCELERATION", "1", 1);
     execl("/proc/self/exe", "StartupBench", mode, nullptr);
     _exit(127);
   }
@@ -85,13 +83,13 @@ double LaunchOnce(bool glFramebuffer, const char* mode = kFirstWindow) {
   return reported && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
-void FirstWindow(benchmark::State& state, bool glFramebuffer, const char* mode = kFirstWindow) {
+void FirstWindow(benchmark::State& state, const char* mode) {
   if (Server().Display().empty()) {
     state.SkipWithError("Xvfb did not start");
     return;
   }
   for (auto _ : state) {
-    double seconds = LaunchOnce(glFramebuffer, mode);
+    double seconds = LaunchOnce(mode);
     if (seconds < 0) {
       state.SkipWithError("the first-window run failed");
       return;
@@ -100,13 +98,10 @@ void FirstWindow(benchmark::State& state, bool glFramebuffer, const char* mode =
   }
 }
 
-void BM_FirstWindow(benchmark::State& state) { FirstWindow(state, false); }
+void BM_FirstWindow(benchmark::State& state) { FirstWindow(state, kFirstWindow); }
 BENCHMARK(BM_FirstWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void BM_FirstWindowBehindAnOpenGLFramebuffer(benchmark::State& state) { FirstWindow(state, true); }
-BENCHMARK(BM_FirstWindowBehindAnOpenGLFramebuffer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-
-void BM_FirstEditorWindow(benchmark::State& state) { FirstWindow(state, false, kFirstEditorWindow); }
+void BM_FirstEditorWindow(benchmark::State& state) { FirstWindow(state, kFirstEditorWindow); }
 BENCHMARK(BM_FirstEditorWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -1,11 +1,11 @@
 include(${CMAKE_CURRENT_LIST_DIR}/QJUnity.cmake)
 
 # The suites of a program's end-to-end tests on a real X screen: those of its sources named
-# *SdlTest.cpp (a parameterised suite is listed with its prefix, Prefix/Suite).
+# *X11Test.cpp (a parameterised suite is listed with its prefix, Prefix/Suite).
 function(qj_screen_suites out)
   set(suites)
   foreach(source IN LISTS ARGN)
-    if(NOT source MATCHES "SdlTest\\.cpp$")
+    if(NOT source MATCHES "X11Test\\.cpp$")
       continue()
     endif()
     file(STRINGS ${source} lines REGEX "^TEST(_F|_P)?\\([A-Za-z0-9_]+,")

@@ -22,6 +22,9 @@
 option(QJ_UNITY "Compile sources in batches (unity build)" ON)
 set(QJ_UNITY_BATCH 8 CACHE STRING "Mean number of sources in a library's unity batch")
 set(QJ_UNITY_TEST_BATCH 16 CACHE STRING "Mean number of sources in a test program's unity batch")
+# Sources compiled on their own: those that include Xlib's headers, whose macros (None, Bool,
+# KeyPress ...) would rename names in every source after them in a batch.
+set(QJ_UNITY_ALONE "/platform/os/BackendX11\\.cpp$")
 
 # qj_unity_sources(<target> <batch> <sources...>): adds the sources to <target> in batches of
 # <batch> sources on average.
@@ -36,6 +39,10 @@ function(qj_unity_sources target batch_size)
   set(batch)
   set(count 0)
   foreach(source IN LISTS sources)
+    if(source MATCHES "${QJ_UNITY_ALONE}")
+      target_sources(${target} PRIVATE ${source})
+      continue()
+    endif()
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${source})
     list(APPEND batch ${rel})
     list(LENGTH batch size)

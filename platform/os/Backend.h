@@ -1,10 +1,10 @@
-// The screen behind the window system: a headless virtual screen for tests, or real SDL2
-// windows. Chosen once at start-up (QJ_BACKEND=headless|sdl; headless when there is no display).
+// The screen behind the window system: a headless virtual screen for tests, or real X11
+// windows. Chosen once at start-up (QJ_BACKEND=headless|x11; headless when there is no display).
 // Only top-level and popup windows become native windows; children live in their surfaces.
 //
 // Where the parts live: BackendHeadless.cpp (the virtual screen, its clock and input
-// injection), BackendSdl.cpp (SDL2 windows, events and the system clipboard; on X11 window
-// surfaces go to the server through Xlib, from shared memory where the server can read ours).
+// injection), BackendX11.cpp (X11 windows, events and the system clipboard on Xlib; window surfaces
+// go to the server from shared memory where the server can read ours).
 #pragma once
 
 #include <functional>
@@ -76,7 +76,7 @@ constexpr DWORD INFINITE_WAIT = 0xFFFFFFFF;
 // The backend in use; created on first use from QJ_BACKEND and the display.
 TBackend& Backend();
 std::unique_ptr<TBackend> CreateHeadlessBackend();
-std::unique_ptr<TBackend> CreateSdlBackend();  // nullptr when SDL cannot open a display
+std::unique_ptr<TBackend> CreateX11Backend();  // nullptr when no X display can be opened
 // Replaces the backend (before any window exists).
 void SetBackend(std::unique_ptr<TBackend> backend);
 // Resolutions a screen may plausibly have.

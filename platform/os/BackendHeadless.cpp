@@ -115,9 +115,9 @@ std::unique_ptr<TBackend>& CurrentBackend() {
 std::unique_ptr<TBackend> ChooseBackend() {
   const char* wanted = std::getenv("QJ_BACKEND");
   String name = wanted ? wanted : "";
-  bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (name == "sdl" || (name.empty() && display))
-    if (auto sdl = CreateSdlBackend()) return sdl;
+  bool display = std::getenv("DISPLAY") != nullptr;
+  if (name == "x11" || (name.empty() && display))
+    if (auto x11 = CreateX11Backend()) return x11;
   return CreateHeadlessBackend();
 }
 

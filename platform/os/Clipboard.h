@@ -5,7 +5,7 @@
 // (the clipboard then owns the block), and read with GlobalLock on GetClipboardData(CF_TEXT).
 // SetClipboardText/GetClipboardText do the same steps in one call.
 //
-// Headless, the clipboard lives in the process. On the sdl backend CF_TEXT (and the CF_UNICODETEXT
+// Headless, the clipboard lives in the process. On the x11 backend CF_TEXT (and the CF_UNICODETEXT
 // made from it) is the system clipboard, as UTF-8 with LF line ends outside and CRLF inside.
 // Other formats (CF_BITMAP, registered formats) stay in the process.
 //
@@ -61,6 +61,6 @@ BOOL SetClipboardText(HWND owner, const String& text);
 String GetClipboardText(HWND owner);
 
 // The primary selection of X: the text last selected in an edit, which a middle click pastes.
-// Windows-1252 inside; on the sdl backend it is the system's (UTF-8, LF line ends).
+// Windows-1252 inside; on the x11 backend it is the system's (UTF-8, LF line ends).
 void SetPrimarySelectionText(const String& text);
 String GetPrimarySelectionText();

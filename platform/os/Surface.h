@@ -55,7 +55,7 @@ class TPixelAllocator {
 };
 using TPixelVector = std::vector<uint32_t, TPixelAllocator<uint32_t>>;
 
-// 32 bits a pixel, 0xXXRRGGBB in a uint32_t (cairo's RGB24 and SDL's XRGB8888 layouts): the top
+// 32 bits a pixel, 0xXXRRGGBB in a uint32_t (cairo's RGB24 and X11's 24-bit TrueColor layouts): the top
 // byte is unused and may hold anything, so readers mask it off.
 //
 // A window's surface on a high-DPI screen has a device scale: it holds Scale device pixels for

@@ -80,12 +80,12 @@ expect_groups(2
   "prog:Screen.Saves+1|Screen.Saves:Screen.Closes|Screen|80"
   "prog:Values/ScreenParam.Shows/0+2|Values/ScreenParam.Shows/0:Values/ScreenParam.Shows/1:Tail.*|Values/ScreenParam,Tail|90")
 
-# The end-to-end suites are those of the *SdlTest.cpp sources, each named once.
+# The end-to-end suites are those of the *X11Test.cpp sources, each named once.
 include("${QJ_ROOT}/cmake/QJModules.cmake")
-file(WRITE "${scratch}/WindowSdlTest.cpp"
+file(WRITE "${scratch}/WindowX11Test.cpp"
   "TEST(Window, Opens) {}\nTEST_F(WindowFixture, Closes) {}\nTEST_P(Sizes, Fit) {}\nTEST(Window, Moves) {}\n")
 file(WRITE "${scratch}/WindowTest.cpp" "TEST(Headless, Opens) {}\n")
-qj_screen_suites(suites "${scratch}/WindowSdlTest.cpp" "${scratch}/WindowTest.cpp")
+qj_screen_suites(suites "${scratch}/WindowX11Test.cpp" "${scratch}/WindowTest.cpp")
 if(NOT suites STREQUAL "Window;WindowFixture;Sizes")
   message(SEND_ERROR "the end-to-end suites are '${suites}', expected 'Window;WindowFixture;Sizes'")
 endif()

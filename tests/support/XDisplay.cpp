@@ -291,7 +291,7 @@ bool ReadSizeHints(const std::string& display, const std::string& title, TXSizeH
   auto release = x.Fn<int (*)(void*)>("XFree");
   if (!x.Dpy || !root || !query || !intern || !property || !normalHints || !release) return false;
   Atom netName = intern(x.Dpy, "_NET_WM_NAME", False);
-  // The window's title as UTF-8 (SDL gives the name in that encoding).
+  // The window's title as UTF-8 (the backend gives the name in that encoding).
   auto titleOf = [&](Window w) {
     Atom type = 0;
     int format = 0;

@@ -15,9 +15,10 @@
 // The full path of a program on PATH, or "" when there is none.
 std::string FindProgram(const char* name);
 
-// SDL keeps its display connection for the life of a process, so an end-to-end test with its own
-// X server runs in a fresh run of the test program, given the test's full name: IsChildRunOf is
-// true in that run; RunInChild starts it and returns its exit status and output.
+// The display's state outlives a backend in a process (Xlib's error handler and input method,
+// the fonts' caches), so an end-to-end test with its own X server runs in a fresh run of the test
+// program, given the test's full name: IsChildRunOf is true in that run; RunInChild starts it and
+// returns its exit status and output.
 bool IsChildRunOf(const std::string& testName);
 int RunInChild(const std::string& testName, std::string& output);
 

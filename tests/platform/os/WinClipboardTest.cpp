@@ -152,13 +152,13 @@ TEST_F(WinClipboardTest, MemoryBlocksRefuseBadHandles) {
 
 }  // namespace
 
-// ------------------------------------------------------------------ the system clipboard (sdl)
+// ------------------------------------------------------------------ the system clipboard (x11)
 
 namespace {
 
-// SDL stays attached to the first display it opens for the life of the process, so the check runs
-// in a child process of its own against an X server of its own.
-class WinClipboardSdlTest : public TWinTest {
+// The check runs in a child process of its own against an X server of its own, so that nothing the
+// display leaves in the process reaches the other tests.
+class WinClipboardX11Test : public TWinTest {
  protected:
   TXvfbServer FServer;
 };
@@ -171,10 +171,10 @@ int Check(bool ok, const char* what) {
 // Runs in the child process: exits 0 when every check holds.
 void CheckSystemClipboard(const std::string& display) {
   setenv("DISPLAY", display.c_str(), 1);
-  auto sdl = CreateSdlBackend();
-  if (!sdl) _exit(Check(false, "SDL opens the display"));
-  SetBackend(std::move(sdl));
-  int failures = Check(Backend().HasSystemClipboard(), "the sdl backend shares a clipboard");
+  auto x11 = CreateX11Backend();
+  if (!x11) _exit(Check(false, "the backend opens the display"));
+  SetBackend(std::move(x11));
+  int failures = Check(Backend().HasSystemClipboard(), "the x11 backend shares a clipboard");
   failures += Check(SetClipboardText(nullptr, "caf\xE9 \x80\r\nline") != FALSE, "setting text");
   failures += Check(Backend().SystemClipboardText() == "caf\xC3\xA9 \xE2\x82\xAC\nline", "UTF-8 with LF outside");
   failures += Check(GetClipboardText(nullptr) == "caf\xE9 \x80\r\nline", "our own text comes back byte for byte");
@@ -190,8 +190,8 @@ void CheckSystemClipboard(const std::string& display) {
   _exit(failures ? 1 : 0);
 }
 
-TEST_F(WinClipboardSdlTest, TextGoesThroughTheSystemClipboardAsUtf8) {
-  if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "no Xvfb to give SDL a display";
+TEST_F(WinClipboardX11Test, TextGoesThroughTheSystemClipboardAsUtf8) {
+  if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "no Xvfb to give the backend a display";
   ASSERT_TRUE(FServer.Start(161, "640x480x24")) << "Xvfb did not start";
   EXPECT_EXIT(CheckSystemClipboard(FServer.Display()), ::testing::ExitedWithCode(0), "");
 }

@@ -1,4 +1,4 @@
-// A table view of 10,000 channel rows on a real X display: on the SDL backend under Xvfb a user
+// A table view of 10,000 channel rows on a real X display: on the X11 backend under Xvfb a user
 // sorts by header clicks (Shift adds a column), moves a column by its header, sizes one by its
 // edge, fits one from the header menu, edits a cell, moves the focus by keys and filters by a
 // column's drop-down; the screen shows each result.
@@ -20,15 +20,15 @@
 #include "platform/os/WinMenus.h"
 #include "platform/forms/Menus.h"
 #include "platform/rtl/Variants.h"
-#include "support/SdlScreen.h"
+#include "support/X11Screen.h"
 
 namespace {
 
 enum TChannelColumn { ccNo, ccChannel, ccSid, ccProvider, ccFrequency, ccSatellite, ccColumnCount = 13 };
 
 constexpr Integer kChannelRows = 10000;
-const char* const kSdlProviders[] = {"ZDFvision", "ARD", "Sky Deutschland", "ORF", "SRG SSR"};
-const char* const kSdlSatellites[] = {"19.2E", "13.0E", "28.2E"};
+const char* const kX11Providers[] = {"ZDFvision", "ARD", "Sky Deutschland", "ORF", "SRG SSR"};
+const char* const kX11Satellites[] = {"19.2E", "13.0E", "28.2E"};
 
 // The channel name of record R: the names run in a scrambled order, none first by accident.
 String ChannelNameOf(Integer R) {
@@ -36,7 +36,7 @@ String ChannelNameOf(Integer R) {
   return "Channel " + std::string(5 - number.size(), '0') + number;
 }
 
-class GridTableViewSdl : public TSdlUnitsTest<TqvLookAndFeelUnits> {
+class GridTableViewX11 : public TX11UnitsTest<TqvLookAndFeelUnits> {
  protected:
   // A borderless form at (20, 20) filled by a grid whose table view shows thirteen channel
   // columns over 10,000 rows, with the header menus of a grid popup menu.
@@ -69,9 +69,9 @@ class GridTableViewSdl : public TSdlUnitsTest<TqvLookAndFeelUnits> {
         data->SetValue(r, ccNo, IntToStr(r + 1));
         data->SetValue(r, ccChannel, ChannelNameOf(r));
         data->SetValue(r, ccSid, IntToStr(10000 + r * 7));
-        data->SetValue(r, ccProvider, String(kSdlProviders[r % 5]));
+        data->SetValue(r, ccProvider, String(kX11Providers[r % 5]));
         data->SetValue(r, ccFrequency, IntToStr(10714 + (r % 40) * 25));
-        data->SetValue(r, ccSatellite, String(kSdlSatellites[r % 3]));
+        data->SetValue(r, ccSatellite, String(kX11Satellites[r % 3]));
         for (Integer c = ccSatellite + 1; c < ccColumnCount; ++c) data->SetValue(r, c, IntToStr((r * c) % 997));
       }
     }
@@ -167,7 +167,7 @@ bool OpenMenuItemRect(TqvGridPopupMenu* AMenu, const String& ACaption, TRect& AR
   return false;
 }
 
-TEST_F(GridTableViewSdl, AUserSortsMovesSizesFitsEditsAndFiltersAndTheScreenShowsIt) {
+TEST_F(GridTableViewX11, AUserSortsMovesSizesFitsEditsAndFiltersAndTheScreenShowsIt) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;
   StartScreen(261);
@@ -353,7 +353,7 @@ TEST_F(GridTableViewSdl, AUserSortsMovesSizesFitsEditsAndFiltersAndTheScreenShow
 
 // A header dragged to the right end of the scrollable area scrolls the view while the mouse rests
 // there; the drop lands among the columns it brought into view.
-TEST_F(GridTableViewSdl, AHeaderHeldAtTheEdgeScrollsTheViewAndDropsAmongTheColumnsItBrought) {
+TEST_F(GridTableViewX11, AHeaderHeldAtTheEdgeScrollsTheViewAndDropsAmongTheColumnsItBrought) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;
   StartScreen(266);
@@ -400,7 +400,7 @@ TEST_F(GridTableViewSdl, AHeaderHeldAtTheEdgeScrollsTheViewAndDropsAmongTheColum
 
 // "Satellite" dragged by its header into the group-by box: the rows become one group row per
 // satellite, the column leaves the header for the box, and the screen shows both.
-TEST_F(GridTableViewSdl, AHeaderDroppedIntoTheGroupByBoxGroupsTheRows) {
+TEST_F(GridTableViewX11, AHeaderDroppedIntoTheGroupByBoxGroupsTheRows) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;
   StartScreen(268);
@@ -459,7 +459,7 @@ TEST_F(GridTableViewSdl, AHeaderDroppedIntoTheGroupByBoxGroupsTheRows) {
 // With preview lines and a footer the rows area rarely ends on a row's edge: the last row is cut
 // off by the footer. After a sort by a header click, Down walks past that row and every focused
 // row shows whole above the footer, its cells in the selection colour on the screen.
-TEST_F(GridTableViewSdl, TheFocusedRowStaysInSightAboveTheFooter) {
+TEST_F(GridTableViewX11, TheFocusedRowStaysInSightAboveTheFooter) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;
   StartScreen(270);

@@ -6,11 +6,11 @@
 #include "dataaware/qvDBLookupComboBox.h"
 #include "platform/data/DBFields.h"
 #include "platform/data/DBSQLite.h"
-#include "support/SdlScreen.h"
+#include "support/X11Screen.h"
 
-namespace qvLookupComboBoxSdlTests {
+namespace qvLookupComboBoxX11Tests {
 
-using LookupComboBoxSdl = TSdlUnitsTest<TqvLookAndFeelUnits>;
+using LookupComboBoxX11 = TX11UnitsTest<TqvLookAndFeelUnits>;
 
 // Channels(Id, Name) with 40 generated rows and an empty Favourites(Id, ChannelId) in AFileName.
 void GenerateDatabase(const String& AFileName) {
@@ -36,7 +36,7 @@ Variant StoredChannel(const String& AFileName) {
   return query->FieldByName("ChannelId")->GetValue();
 }
 
-TEST_F(LookupComboBoxSdl, TypeChoosePostAndReopen) {
+TEST_F(LookupComboBoxX11, TypeChoosePostAndReopen) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;
   const String file = ::testing::TempDir() + "qj-lookup-combo-" + IntToStr(getpid()) + ".db";
@@ -118,4 +118,4 @@ TEST_F(LookupComboBoxSdl, TypeChoosePostAndReopen) {
   unlink(file.c_str());
 }
 
-}  // namespace qvLookupComboBoxSdlTests
+}  // namespace qvLookupComboBoxX11Tests

@@ -1,25 +1,25 @@
-// End to end on a real X display: a form with nested panels on the SDL backend under Xvfb
+// End to end on a real X display: a form with nested panels on the X11 backend under Xvfb
 // paints, takes a click made with injected X input, and moves the focus on Tab.
 #include "ControlsTestSupport.h"
 #include "platform/forms/StdCtrls.h"
 #include "support/CaseNames.h"
-#include "support/SdlScreen.h"
+#include "support/X11Screen.h"
 
 #include <chrono>
 #include <cstdlib>
 
 namespace {
 
-class FormsSdlTest : public TFormsTest {
+class FormsX11Test : public TFormsTest {
  protected:
   void TearDown() override {
     TFormsTest::TearDown();
     SetBackend(CreateHeadlessBackend());
   }
 
-  // Starts Xvfb and the SDL backend on it.
+  // Starts Xvfb and the X11 backend on it.
   void StartScreen(int display, int dpi = 0) {
-    ASSERT_TRUE(StartSdlScreen(FServer, display, dpi)) << "Xvfb or the SDL backend did not start";
+    ASSERT_TRUE(StartX11Screen(FServer, display, dpi)) << "Xvfb or the X11 backend did not start";
   }
 
   // A sizeable form with a caption and the three caption buttons, shown at (100,100), 300x200.
@@ -38,7 +38,7 @@ class FormsSdlTest : public TFormsTest {
 // pixels from the right end, the maximise button's 34, the minimise button's 51.
 constexpr int kCaptionY = 110;
 
-TEST_F(FormsSdlTest, TheBorderResizesTheWindowWithoutAWindowManager) {
+TEST_F(FormsX11Test, TheBorderResizesTheWindowWithoutAWindowManager) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;
   StartScreen(171);
@@ -54,7 +54,7 @@ TEST_F(FormsSdlTest, TheBorderResizesTheWindowWithoutAWindowManager) {
   EXPECT_TRUE(PumpUntil([&] { return screen.Pixel(440, 200) == faceAsRgb; })) << "the window grew on the screen";
 }
 
-TEST_F(FormsSdlTest, ARequestTheServerRefusesDoesNotEndTheProgram) {
+TEST_F(FormsX11Test, ARequestTheServerRefusesDoesNotEndTheProgram) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;
   StartScreen(176);
@@ -64,7 +64,7 @@ TEST_F(FormsSdlTest, ARequestTheServerRefusesDoesNotEndTheProgram) {
   EXPECT_TRUE(PumpUntil([&] { return form->GetVisible(); }));
 }
 
-TEST_F(FormsSdlTest, CaptionButtonsAndTheCaptionsDoubleClick) {
+TEST_F(FormsX11Test, CaptionButtonsAndTheCaptionsDoubleClick) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;
   StartScreen(181);
@@ -81,14 +81,14 @@ TEST_F(FormsSdlTest, CaptionButtonsAndTheCaptionsDoubleClick) {
   EXPECT_TRUE(PumpUntil([&] { return !form->GetVisible(); })) << "the close button closes the form";
 }
 
-TEST_F(FormsSdlTest, NestedPanelsPaintTakeClicksAndFocusOnTheRealScreen) {
+TEST_F(FormsX11Test, NestedPanelsPaintTakeClicksAndFocusOnTheRealScreen) {
   if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
   ASSERT_TRUE(FServer.Start(161)) << "Xvfb did not start";
   std::string display = FServer.Display();
   Headless::Reset();
-  auto sdl = CreateSdlBackend();
-  ASSERT_NE(sdl, nullptr);
-  SetBackend(std::move(sdl));
+  auto x11 = CreateX11Backend();
+  ASSERT_NE(x11, nullptr);
+  SetBackend(std::move(x11));
 
   TForm* form = NewForm(300, 200, 100, 100);
   form->SetBorderStyle(bsNone);
@@ -126,7 +126,7 @@ TEST_F(FormsSdlTest, NestedPanelsPaintTakeClicksAndFocusOnTheRealScreen) {
   EXPECT_TRUE(PumpUntil([&] { return right->Focused(); }));
 }
 
-TEST_F(FormsSdlTest, OnA192DpiScreenTheWindowIsTwiceAsLarge) {
+TEST_F(FormsX11Test, OnA192DpiScreenTheWindowIsTwiceAsLarge) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;
   unsetenv("QJ_DPI");
@@ -155,9 +155,9 @@ struct TDpiCase {
   int Expected;
 };
 
-class FormsSdlDpi : public FormsSdlTest, public ::testing::WithParamInterface<TDpiCase> {};
+class FormsX11Dpi : public FormsX11Test, public ::testing::WithParamInterface<TDpiCase> {};
 
-TEST_P(FormsSdlDpi, PixelsPerInchFollowTheOverrideThenXftDpiThenTheScreen) {
+TEST_P(FormsX11Dpi, PixelsPerInchFollowTheOverrideThenXftDpiThenTheScreen) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;
   const TDpiCase& c = GetParam();
@@ -168,21 +168,21 @@ TEST_P(FormsSdlDpi, PixelsPerInchFollowTheOverrideThenXftDpiThenTheScreen) {
   ASSERT_TRUE(FServer.Start(211, "800x600x24", c.ScreenDpi)) << "Xvfb did not start";
   ASSERT_TRUE(SetXResources(FServer.Display(), c.Resources));
   Headless::Reset();
-  auto sdl = CreateSdlBackend();
-  ASSERT_NE(sdl, nullptr);
-  SetBackend(std::move(sdl));
+  auto x11 = CreateX11Backend();
+  ASSERT_NE(x11, nullptr);
+  SetBackend(std::move(x11));
   EXPECT_EQ(Screen->GetPixelsPerInch(), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sources, FormsSdlDpi,
+    Sources, FormsX11Dpi,
     ::testing::Values(TDpiCase{"XftDpi", 96, "Xft.antialias:\t1\nXft.dpi:\t144\n", nullptr, 144},
                       TDpiCase{"ImplausibleXftDpi", 192, "Xft.dpi:\t5\n", nullptr, 192},
                       TDpiCase{"Override", 96, "Xft.dpi:\t144\n", "192", 192},
                       TDpiCase{"ImplausibleOverride", 96, "Xft.dpi:\t144\n", "4000", 144}),
     TCaseNameFromDescription());
 
-TEST_F(FormsSdlTest, TheWindowManagerMaySizeOnlySizeableFormsWithinTheirConstraints) {
+TEST_F(FormsX11Test, TheWindowManagerMaySizeOnlySizeableFormsWithinTheirConstraints) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;
   StartScreen(221);
@@ -211,7 +211,7 @@ TEST_F(FormsSdlTest, TheWindowManagerMaySizeOnlySizeableFormsWithinTheirConstrai
   EXPECT_EQ(fixed.MaxHeight, 120);
 }
 
-TEST_F(FormsSdlTest, ThePrimarySelectionGoesBothWays) {
+TEST_F(FormsX11Test, ThePrimarySelectionGoesBothWays) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;
   StartScreen(195);

@@ -1,4 +1,4 @@
-// Drop-downs on a real X display: on the SDL backend under Xvfb a popup is a borderless top-level
+// Drop-downs on a real X display: on the X11 backend under Xvfb a popup is a borderless top-level
 // window of its own that shows its content on the screen, never takes the activation from its
 // owner's form, and closes when the user clicks elsewhere.
 #include <chrono>
@@ -8,11 +8,11 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/StdCtrls.h"
 #include "qvControlsTestSupport.h"
-#include "support/SdlScreen.h"
+#include "support/X11Screen.h"
 
 namespace {
 
-class PopupSdl : public TSdlUnitsTest<TqvLookAndFeelUnits> {
+class PopupX11 : public TX11UnitsTest<TqvLookAndFeelUnits> {
  protected:
   // A borderless form at (100, 100) with an edit (the owner) and another edit further down, and
   // a non-modal drop-down for the owner holding a red panel of 120 x 60.
@@ -55,7 +55,7 @@ class PopupSdl : public TSdlUnitsTest<TqvLookAndFeelUnits> {
   TPanel* FPanel = nullptr;
 };
 
-TEST_F(PopupSdl, ANonActivatingDropDownIsARealWindowThatLeavesTheFocusWithItsOwner) {
+TEST_F(PopupX11, ANonActivatingDropDownIsARealWindowThatLeavesTheFocusWithItsOwner) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;
   StartScreen(197);
@@ -80,7 +80,7 @@ TEST_F(PopupSdl, ANonActivatingDropDownIsARealWindowThatLeavesTheFocusWithItsOwn
   EXPECT_TRUE(PumpUntil([&] { return screen.Pixel(170, 160) != 0xFF0000; })) << "the window is gone from the screen";
 }
 
-TEST_F(PopupSdl, ACaptureFocusDropDownTakesTheFocusAndClosesOnAClickElsewhere) {
+TEST_F(PopupX11, ACaptureFocusDropDownTakesTheFocusAndClosesOnAClickElsewhere) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;
   StartScreen(199);

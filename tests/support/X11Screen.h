@@ -1,4 +1,4 @@
-// Helpers of the end-to-end tests on the SDL backend under Xvfb: whether the tools are there,
+// Helpers of the end-to-end tests on the X11 backend under Xvfb: whether the tools are there,
 // running a test in a fresh run of its program, the application's loop on real time, and X input
 // through xdotool.
 #pragma once
@@ -45,39 +45,39 @@ inline bool PumpUntil(const std::function<bool()>& done,
 // Runs xdotool with the arguments; true when it succeeded.
 inline bool XDo(const std::string& args) { return std::system((FindProgram("xdotool") + " " + args).c_str()) == 0; }
 
-// Xvfb on the first free display from Display, then the SDL backend on it with the default
+// Xvfb on the first free display from Display, then the X11 backend on it with the default
 // system colours; false when either cannot start.
-inline bool StartSdlScreen(TXvfbServer& Server, int Display, int Dpi = 0) {
+inline bool StartX11Screen(TXvfbServer& Server, int Display, int Dpi = 0) {
   if (!Server.Start(Display, "800x600x24", Dpi)) return false;
   Headless::Reset();
-  auto sdl = CreateSdlBackend();
-  if (!sdl) return false;
-  SetBackend(std::move(sdl));
+  auto x11 = CreateX11Backend();
+  if (!x11) return false;
+  SetBackend(std::move(x11));
   ResetSysColors();
   return true;
 }
 
 // Frees every form, then goes back to a fresh headless backend.
-inline void CloseSdlScreen() {
+inline void CloseX11Screen() {
   while (Screen->GetCustomFormCount() > 0) Free(Screen->GetCustomForm(Screen->GetCustomFormCount() - 1));
   Headless::Reset();
   SetBackend(CreateHeadlessBackend());
 }
 
-// A test on the SDL backend under Xvfb with a library's units (the look-and-feel units, the tree
+// A test on the X11 backend under Xvfb with a library's units (the look-and-feel units, the tree
 // list's ...) started on that screen: their hooks belong to it, so they go before it closes.
 template <class TUnits>
-class TSdlUnitsTest : public ::testing::Test {
+class TX11UnitsTest : public ::testing::Test {
  protected:
   void TearDown() override {
     if (!FUnits) return;
     while (Screen->GetCustomFormCount() > 0) Free(Screen->GetCustomForm(Screen->GetCustomFormCount() - 1));
     FUnits.reset();
-    CloseSdlScreen();
+    CloseX11Screen();
   }
 
   void StartScreen(int display) {
-    ASSERT_TRUE(StartSdlScreen(FServer, display)) << "Xvfb or the SDL backend did not start";
+    ASSERT_TRUE(StartX11Screen(FServer, display)) << "Xvfb or the X11 backend did not start";
     FUnits = std::make_unique<TUnits>();
   }
 

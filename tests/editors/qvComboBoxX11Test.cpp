@@ -1,14 +1,14 @@
-// A combo box on a real X display: on the SDL backend under Xvfb its popup is a window of its own
+// A combo box on a real X display: on the X11 backend under Xvfb its popup is a window of its own
 // that shows the list on the screen, takes a click on an item and closes, and follows the keys.
 #include "editors/qvComboBox.h"
 #include "../lookandfeel/qvControlsTestSupport.h"
-#include "support/SdlScreen.h"
+#include "support/X11Screen.h"
 
 namespace {
 
-using ComboBoxSdl = TSdlUnitsTest<TqvLookAndFeelUnits>;
+using ComboBoxX11 = TX11UnitsTest<TqvLookAndFeelUnits>;
 
-TEST_F(ComboBoxSdl, ThePopupListShowsOnTheScreenTakesAClickAndFollowsTheKeys) {
+TEST_F(ComboBoxX11, ThePopupListShowsOnTheScreenTakesAClickAndFollowsTheKeys) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;
   StartScreen(241);

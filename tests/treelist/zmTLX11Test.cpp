@@ -1,4 +1,4 @@
-// The tree list on a real X display: on the SDL backend under Xvfb a user expands a node, sorts by
+// The tree list on a real X display: on the X11 backend under Xvfb a user expands a node, sorts by
 // a header click and edits a cell with mouse and keyboard, and the screen shows the result; a tree
 // list shown where something else was paints over every pixel of it, and the node a user focuses
 // shows the selection colours.
@@ -12,13 +12,13 @@
 #include "platform/forms/Forms.h"
 #include "platform/os/Backend.h"
 #include "platform/os/Gdi.h"
-#include "support/SdlScreen.h"
+#include "support/X11Screen.h"
 #include "treelist/zmTLControl.h"
 #include "treelist/zmTLResources.h"
 
 namespace {
 
-class zmTLSdl : public TSdlUnitsTest<TzmTreeListUnits> {
+class zmTLX11 : public TX11UnitsTest<TzmTreeListUnits> {
  protected:
   bool ClickAt(TPoint Client) {
     TPoint p = FTree->ClientToScreen(Client);
@@ -75,7 +75,7 @@ class zmTLSdl : public TSdlUnitsTest<TzmTreeListUnits> {
   TzmTreeListNode* FAlpha = nullptr;
 };
 
-TEST_F(zmTLSdl, AUserExpandsSortsAndEditsAndTheScreenShowsIt) {
+TEST_F(zmTLX11, AUserExpandsSortsAndEditsAndTheScreenShowsIt) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;
   StartScreen(231);
@@ -131,7 +131,7 @@ uint32_t ScreenPixelOf(COLORREF Color) {
 }
 
 // A page shown before: a panel in a colour no control draws covers the tree list until it hides.
-class zmTLSdlRepaint : public zmTLSdl {
+class zmTLX11Repaint : public zmTLX11 {
  protected:
   void Cover() {
     FCover->SetVisible(true);
@@ -148,7 +148,7 @@ class zmTLSdlRepaint : public zmTLSdl {
   TPanel* FCover = nullptr;
 };
 
-TEST_F(zmTLSdlRepaint, ATreeListShownOverAnotherPagePaintsEveryPixelAndShowsTheFocusedNodeSelected) {
+TEST_F(zmTLX11Repaint, ATreeListShownOverAnotherPagePaintsEveryPixelAndShowsTheFocusedNodeSelected) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;
   StartScreen(237);

@@ -4,14 +4,14 @@
 #include <unistd.h>
 
 #include "platform/data/DBFields.h"
-#include "support/SdlScreen.h"
+#include "support/X11Screen.h"
 #include "tools/gallery/GalleryDBTable.h"
 
-namespace qvGridDBTableSdlTests {
+namespace qvGridDBTableX11Tests {
 
-using GridDBTableSdl = TSdlUnitsTest<TqvLookAndFeelUnits>;
+using GridDBTableX11 = TX11UnitsTest<TqvLookAndFeelUnits>;
 
-constexpr Integer kSdlChannelRows = 400;
+constexpr Integer kX11ChannelRows = 400;
 
 // The value "v" a query of the database file gives, read by a connection of its own.
 Variant FileValue(const String& AFileName, const String& ASQL) {
@@ -38,7 +38,7 @@ TPoint HeaderPoint(TqvGridDBTableView* AView, Integer AColumn) {
 
 bool XClick(TPoint P) { return XDo("mousemove " + std::to_string(P.X) + " " + std::to_string(P.Y) + " click 1"); }
 
-TEST_F(GridDBTableSdl, SortEditPostAndReopen) {
+TEST_F(GridDBTableX11, SortEditPostAndReopen) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;
   const String file = ::testing::TempDir() + "qj-db-table-" + IntToStr(getpid()) + ".db";
@@ -46,7 +46,7 @@ TEST_F(GridDBTableSdl, SortEditPostAndReopen) {
   {
     TOwned<TSQLiteDatabase> db(New<TSQLiteDatabase>(nullptr));
     db->SetFileName(file);
-    FillGalleryChannels(db.get(), kSdlChannelRows);
+    FillGalleryChannels(db.get(), kX11ChannelRows);
   }
   StartScreen(256);
 
@@ -112,4 +112,4 @@ TEST_F(GridDBTableSdl, SortEditPostAndReopen) {
   unlink(file.c_str());
 }
 
-}  // namespace qvGridDBTableSdlTests
+}  // namespace qvGridDBTableX11Tests

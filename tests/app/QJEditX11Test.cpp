@@ -218,7 +218,7 @@ class TEditorProcess {
     if (FPid == 0) {
       if (::chdir(folder.c_str()) != 0) _exit(126);
       setenv("DISPLAY", display.c_str(), 1);
-      setenv("QJ_BACKEND", "sdl", 1);
+      setenv("QJ_BACKEND", "x11", 1);
       setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
       setenv("QJ_FILEDIALOG_ANSWERS", files.c_str(), 1);
       setenv("QJ_MESSAGEBOX_LOG", (folder + "/boxes.log").c_str(), 1);

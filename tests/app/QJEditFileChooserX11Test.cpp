@@ -113,7 +113,7 @@ class TChooserEditor {
     if (FPid != 0) return;
     if (::chdir(Folder.c_str()) != 0) ::_exit(126);
     ::setenv("DISPLAY", Display.c_str(), 1);
-    ::setenv("QJ_BACKEND", "sdl", 1);
+    ::setenv("QJ_BACKEND", "x11", 1);
     ::setenv("XDG_CONFIG_HOME", Folder.c_str(), 1);
     // No bus of the user's: the one given, or none at all.
     ::setenv("XDG_RUNTIME_DIR", Folder.c_str(), 1);

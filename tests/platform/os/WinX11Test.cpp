@@ -1,4 +1,4 @@
-// End to end on a real X display: a window of the SDL backend under Xvfb receives a click made
+// End to end on a real X display: a window of the X11 backend under Xvfb receives a click made
 // with injected X input, the screen shows the window's pixels (from shared memory where the server
 // can read ours, else through the connection), and desktop services learn the window's X11 id.
 #include "WinTestSupport.h"
@@ -16,12 +16,12 @@
 #include "platform/os/Gdi.h"
 #include "platform/os/Shell.h"
 #include "support/CaseNames.h"
-#include "support/SdlScreen.h"
+#include "support/X11Screen.h"
 #include "support/XDisplay.h"
 
 namespace {
 
-class WinSdlTest : public TWinTest {
+class WinX11Test : public TWinTest {
  protected:
   void TearDown() override {
     Headless::Reset();
@@ -43,14 +43,14 @@ class WinSdlTest : public TWinTest {
   TXvfbServer FServer;
 };
 
-TEST_F(WinSdlTest, RealWindowReceivesAClickAndShowsItsPixels) {
+TEST_F(WinX11Test, RealWindowReceivesAClickAndShowsItsPixels) {
   if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
   ASSERT_TRUE(FServer.Start(91)) << "Xvfb did not start";
   std::string display = FServer.Display();
-  auto sdl = CreateSdlBackend();
-  ASSERT_NE(sdl, nullptr);
-  SetBackend(std::move(sdl));
-  EXPECT_EQ(std::string(Backend().Name()), "sdl");
+  auto x11 = CreateX11Backend();
+  ASSERT_NE(x11, nullptr);
+  SetBackend(std::move(x11));
+  EXPECT_EQ(std::string(Backend().Name()), "x11");
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
 
   MsgHandler() = [](HWND w, UINT msg, WPARAM, LPARAM, LRESULT& r) {
@@ -99,13 +99,13 @@ TEST_F(WinSdlTest, RealWindowReceivesAClickAndShowsItsPixels) {
 
 // A desktop service names our window by its X11 window: the one at the window's place on the
 // display, whichever of its children is asked about.
-TEST_F(WinSdlTest, DesktopServicesNameATopLevelWindowByItsX11Window) {
+TEST_F(WinX11Test, DesktopServicesNameATopLevelWindowByItsX11Window) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;
   ASSERT_TRUE(FServer.Start(96)) << "Xvfb did not start";
-  auto sdl = CreateSdlBackend();
-  ASSERT_NE(sdl, nullptr);
-  SetBackend(std::move(sdl));
+  auto x11 = CreateX11Backend();
+  ASSERT_NE(x11, nullptr);
+  SetBackend(std::move(x11));
   EXPECT_TRUE(HasDesktop());
   HWND w = Top(120, 90, 210, 140);
   HWND inner = Child(w, 10, 10, 50, 30);
@@ -213,20 +213,20 @@ const TSharedMemoryCase kSharedMemoryCases[] = {
     {"server refuses our segments", TXvfbSharedMemory::OutOfSight, false},
 };
 
-class WinSdlSharedMemoryTest : public WinSdlTest, public ::testing::WithParamInterface<TSharedMemoryCase> {};
+class WinX11SharedMemoryTest : public WinX11Test, public ::testing::WithParamInterface<TSharedMemoryCase> {};
 
 // The screen shows every pixel in its place, after a change to a part of the window and after a
 // resize, whichever way the pixels reach the server; a refused segment is no error of ours.
-TEST_P(WinSdlSharedMemoryTest, ScreenShowsTheWindowsPixelsThroughChangesAndResizes) {
+TEST_P(WinX11SharedMemoryTest, ScreenShowsTheWindowsPixelsThroughChangesAndResizes) {
   const TSharedMemoryCase& c = GetParam();
   if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
   if (c.Server == TXvfbSharedMemory::OutOfSight && !CanHideSharedMemoryFromXvfb())
     GTEST_SKIP() << "no IPC namespace of its own can be given to Xvfb here";
   if (!InOwnProcess()) return;
   ASSERT_TRUE(FServer.Start(101, "800x600x24", 0, c.Server)) << "Xvfb did not start";
-  auto sdl = CreateSdlBackend();
-  ASSERT_NE(sdl, nullptr);
-  SetBackend(std::move(sdl));
+  auto x11 = CreateX11Backend();
+  ASSERT_NE(x11, nullptr);
+  SetBackend(std::move(x11));
   bool patched = false;
   MsgHandler() = [&](HWND w, UINT msg, WPARAM, LPARAM, LRESULT& r) {
     if (msg != WM_PAINT) return false;
@@ -252,19 +252,19 @@ TEST_P(WinSdlSharedMemoryTest, ScreenShowsTheWindowsPixelsThroughChangesAndResiz
   DestroyWindow(w);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, WinSdlSharedMemoryTest, ::testing::ValuesIn(kSharedMemoryCases),
+INSTANTIATE_TEST_SUITE_P(Servers, WinX11SharedMemoryTest, ::testing::ValuesIn(kSharedMemoryCases),
                          TCaseNameFromDescription());
 
 // A window's segment is marked for removal while the window lives, so no end of the process leaves
 // it behind. A resize replaces it, keeping the one it replaced for the next step only until a
 // present follows no resize, and the window's end takes what is left.
-TEST_F(WinSdlTest, SharedSegmentsLeaveNothingBehind) {
+TEST_F(WinX11Test, SharedSegmentsLeaveNothingBehind) {
   if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
   if (!InOwnProcess()) return;
   ASSERT_TRUE(FServer.Start(111)) << "Xvfb did not start";
-  auto sdl = CreateSdlBackend();
-  ASSERT_NE(sdl, nullptr);
-  SetBackend(std::move(sdl));
+  auto x11 = CreateX11Backend();
+  ASSERT_NE(x11, nullptr);
+  SetBackend(std::move(x11));
   HWND w = Top(100, 100, 200, 150);
   ASSERT_TRUE(PumpUntil([] { return Count(WM_PAINT) > 0; }));
   std::vector<TOwnSegment> segments = OwnSegments();
