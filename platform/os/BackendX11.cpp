@@ -214,14 +214,14 @@ bool ServerGone(Display* ADisplay) {
   return (p.revents & (POLLHUP | POLLERR)) || recv(p.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
-// A graphics context for 24-bit drawables of the screen, made on the first window it serves.
-GC WindowGc(Display* ADisplay, Window AWindow, GC& ACached) {
-  if (!ACached) {
-    XGCValues values{};
-    values.graphics_exposures = False;
-    ACached = XCreateGC(ADisplay, AWindow, GCGraphicsExposures, &values);
-  }
-  return ACached;
+// The graphics context our windows are drawn with: the screen's own when they have its visual (it
+// lives and goes with the connection), else one made for their depth on the first window it serves.
+GC WindowGc(Display* ADisplay, Visual* AVisual, Window AWindow, GC& AMade) {
+  const int screen = DefaultScreen(ADisplay);
+  if (XVisualIDFromVisual(AVisual) == XVisualIDFromVisual(DefaultVisual(ADisplay, screen)))
+    return DefaultGC(ADisplay, screen);
+  if (!AMade) AMade = XCreateGC(ADisplay, AWindow, 0, nullptr);
+  return AMade;
 }
 
 // Puts Area of the surface (device pixels) in its place on the window, the pixels sent through
@@ -270,7 +270,9 @@ class TXShmMemory : public TPixelMemory {
   // A connection whose server is gone stays open: closing it through Xlib would end the process.
   ~TXShmMemory() override {
     ReleaseSpare();
-    if (FDisplay && !ServerGone(FDisplay)) XCloseDisplay(FDisplay);
+    if (!FDisplay || ServerGone(FDisplay)) return;
+    if (FGc) XFreeGC(FDisplay, FGc);
+    XCloseDisplay(FDisplay);
   }
   TXShmMemory(const TXShmMemory&) = delete;
   TXShmMemory& operator=(const TXShmMemory&) = delete;
@@ -309,7 +311,7 @@ class TXShmMemory : public TPixelMemory {
     FReplacing = false;
     auto it = FSegments.find(ASurface.Pixels.data());
     if (it == FSegments.end()) return false;
-    GC gc = WindowGc(FDisplay, AWindow, FGc);
+    GC gc = WindowGc(FDisplay, FVisual, AWindow, FGc);
     // The server maps a segment's pages on its side as it first reads them, dearly: a new
     // surface's first present (all of it) goes through the connection, so the first frame waits
     // for none of that, and later ones map only the pages of what they show.
@@ -639,7 +641,7 @@ class TX11Backend : public TBackend {
     // What was asked of the window (a new size) goes first.
     XFlush(FDisplay);
     if (FShared && FShared->Put(win->Id, surface, area)) return;
-    PutThroughConnection(FDisplay, FVisual, WindowGc(FDisplay, win->Id, FGc), win->Id, surface, area);
+    PutThroughConnection(FDisplay, FVisual, WindowGc(FDisplay, FVisual, win->Id, FGc), win->Id, surface, area);
   }
 
   void SetCursorShape(HCURSOR cursor) override {
