@@ -88,7 +88,8 @@ struct TKeyCase {
   const char* KeySym;  // the key pressed, by the symbol the server's keyboard has on it
   bool NumLock;  // Num Lock is on while the key is pressed
   BYTE Vk;
-  const char* Chars;  // the WM_CHARs the window gets
+  const char* Chars;  // the characters the window gets
+  bool Sys = false;  // the key and its characters come as system keys (WM_SYSKEYDOWN, WM_SYSCHAR)
 };
 
 const TKeyCase kKeyCases[] = {
@@ -121,10 +122,14 @@ const TKeyCase kKeyCases[] = {
     {"BackSpace", "", "BackSpace", false, VK_BACK, "\b"},
     {"Ctrl+A", "ctrl", "a", false, 'A', "\x01"},
     {"Ctrl+left bracket", "ctrl", "bracketleft", false, VK_OEM_4, "\x1b"},
+    {"Ctrl+digit", "ctrl", "1", false, '1', ""},
+    {"Alt+letter", "alt", "x", false, 'X', "x", true},
 };
 
 // The keys pressed around the case's key (modifiers, Num Lock and the marker).
-bool IsAroundKey(WPARAM vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_NUMLOCK || vk == VK_PAUSE; }
+bool IsAroundKey(WPARAM vk) {
+  return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_NUMLOCK || vk == VK_PAUSE;
+}
 
 // Each key of the server's keyboard reaches the focus as its virtual key and its characters once,
 // whatever Shift, Ctrl or Num Lock say: the number pad's keys are named by their digits either way,
@@ -149,17 +154,18 @@ TEST_F(WinDesktopX11Test, KeysArriveAsTheirVirtualKeysAndCharacters) {
     ASSERT_TRUE(XDo(press));
     ASSERT_TRUE(InputArrived());
 
+    const UINT down = c.Sys ? WM_SYSKEYDOWN : WM_KEYDOWN, typed = c.Sys ? WM_SYSCHAR : WM_CHAR;
     std::vector<WPARAM> downs;
     std::string chars;
     for (const TLoggedMsg& m : MsgLog()) {
-      if (m.Msg == WM_KEYDOWN || m.Msg == WM_CHAR) {
+      if (m.Msg == down || m.Msg == typed) {
         EXPECT_EQ(m.Wnd, w);
       }
-      if ((m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN) && !IsAroundKey(m.W)) downs.push_back(m.W);
-      if (m.Msg == WM_CHAR || m.Msg == WM_SYSCHAR) chars += static_cast<char>(m.W);
+      if (m.Msg == down && !IsAroundKey(m.W)) downs.push_back(m.W);
+      if (m.Msg == typed) chars += static_cast<char>(m.W);
     }
     EXPECT_EQ(downs, std::vector<WPARAM>{c.Vk});
-    EXPECT_EQ(Count(WM_SYSKEYDOWN), 0);
+    EXPECT_EQ(Count(c.Sys ? WM_CHAR : WM_SYSCHAR), 0);
     EXPECT_EQ(chars, c.Chars);
   }
   DestroyWindow(w);
