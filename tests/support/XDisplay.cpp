@@ -323,6 +323,111 @@ bool ReadSizeHints(const std::string& display, const std::string& title, TXSizeH
   return found;
 }
 
+struct TXWindowManagerClient::TImpl {
+  explicit TImpl(const std::string& display) : X(display) {}
+  TXConnection X;
+  Window Root = 0;
+  Atom (*Intern)(Display*, const char*, Bool) = nullptr;
+  int (*Change)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
+  int (*Delete)(Display*, Window, Atom) = nullptr;
+  Status (*Send)(Display*, Window, Bool, long, XEvent*) = nullptr;
+  int (*Sync)(Display*, Bool) = nullptr;
+  int (*Pending)(Display*) = nullptr;
+  int (*Next)(Display*, XEvent*) = nullptr;
+  KeySym (*SymOf)(const char*) = nullptr;
+  ::KeyCode (*CodeOf)(Display*, KeySym) = nullptr;
+
+  Window Target(uint64_t window) const { return window ? static_cast<Window>(window) : Root; }
+  Atom AtomOf(const char* name) const { return Intern(X.Dpy, name, False); }
+  void Replace(uint64_t window, const char* property, Atom type, int format, const void* data, int count) {
+    Change(X.Dpy, Target(window), AtomOf(property), type, format, PropModeReplace,
+           static_cast<const unsigned char*>(data), count);
+    Sync(X.Dpy, False);
+  }
+};
+
+TXWindowManagerClient::TXWindowManagerClient(const std::string& display) : FImpl(std::make_unique<TImpl>(display)) {
+  TImpl& d = *FImpl;
+  auto root = d.X.Fn<Window (*)(Display*)>("XDefaultRootWindow");
+  auto select = d.X.Fn<int (*)(Display*, Window, long)>("XSelectInput");
+  d.Intern = d.X.Fn<decltype(d.Intern)>("XInternAtom");
+  d.Change = d.X.Fn<decltype(d.Change)>("XChangeProperty");
+  d.Delete = d.X.Fn<decltype(d.Delete)>("XDeleteProperty");
+  d.Send = d.X.Fn<decltype(d.Send)>("XSendEvent");
+  d.Sync = d.X.Fn<decltype(d.Sync)>("XSync");
+  d.Pending = d.X.Fn<decltype(d.Pending)>("XPending");
+  d.Next = d.X.Fn<decltype(d.Next)>("XNextEvent");
+  d.SymOf = d.X.Fn<decltype(d.SymOf)>("XStringToKeysym");
+  d.CodeOf = d.X.Fn<decltype(d.CodeOf)>("XKeysymToKeycode");
+  if (!d.X.Dpy || !root || !select || !d.Intern || !d.Change || !d.Delete || !d.Send || !d.Sync || !d.Pending ||
+      !d.Next || !d.SymOf || !d.CodeOf) {
+    d.Root = 0;
+    return;
+  }
+  d.Root = root(d.X.Dpy);
+  // Clients send their answers to the window manager as messages to the root.
+  select(d.X.Dpy, d.Root, SubstructureNotifyMask);
+  d.Sync(d.X.Dpy, False);
+}
+
+TXWindowManagerClient::~TXWindowManagerClient() = default;
+
+bool TXWindowManagerClient::Ok() const { return FImpl->Root != 0; }
+
+unsigned TXWindowManagerClient::KeyCode(const char* keysym) {
+  const KeySym sym = FImpl->SymOf(keysym);
+  return sym == NoSymbol ? 0 : FImpl->CodeOf(FImpl->X.Dpy, sym);
+}
+
+void TXWindowManagerClient::SetLongs(uint64_t window, const char* property, const char* type,
+                                     const std::vector<long>& items) {
+  FImpl->Replace(window, property, FImpl->AtomOf(type), 32, items.data(), static_cast<int>(items.size()));
+}
+
+void TXWindowManagerClient::SetAtoms(uint64_t window, const char* property, const std::vector<std::string>& atoms) {
+  std::vector<long> items;
+  for (const std::string& name : atoms) items.push_back(static_cast<long>(FImpl->AtomOf(name.c_str())));
+  FImpl->Replace(window, property, XA_ATOM, 32, items.data(), static_cast<int>(items.size()));
+}
+
+void TXWindowManagerClient::SetText(uint64_t window, const char* property, const std::string& text) {
+  FImpl->Replace(window, property, XA_STRING, 8, text.data(), static_cast<int>(text.size()));
+}
+
+void TXWindowManagerClient::DeleteProperty(uint64_t window, const char* property) {
+  FImpl->Delete(FImpl->X.Dpy, FImpl->Target(window), FImpl->AtomOf(property));
+  FImpl->Sync(FImpl->X.Dpy, False);
+}
+
+void TXWindowManagerClient::SendProtocol(uint64_t window, const char* protocol, long time) {
+  TImpl& d = *FImpl;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = d.Target(window);
+  e.xclient.message_type = d.AtomOf("WM_PROTOCOLS");
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(d.AtomOf(protocol));
+  e.xclient.data.l[1] = time;
+  e.xclient.data.l[2] = static_cast<long>(d.Target(window));
+  d.Send(d.X.Dpy, d.Target(window), False, NoEventMask, &e);
+  d.Sync(d.X.Dpy, False);
+}
+
+bool TXWindowManagerClient::PingReturned(uint64_t window, long time) {
+  TImpl& d = *FImpl;
+  const Atom protocols = d.AtomOf("WM_PROTOCOLS"), ping = d.AtomOf("_NET_WM_PING");
+  bool returned = false;
+  while (d.Pending(d.X.Dpy) > 0) {
+    XEvent e;
+    d.Next(d.X.Dpy, &e);
+    const XClientMessageEvent& m = e.xclient;
+    returned = returned || (e.type == ClientMessage && m.window == d.Root && m.message_type == protocols &&
+                            m.format == 32 && static_cast<Atom>(m.data.l[0]) == ping && m.data.l[1] == time &&
+                            static_cast<Window>(m.data.l[2]) == static_cast<Window>(window));
+  }
+  return returned;
+}
+
 struct TXPrimarySelection::TImpl {
   std::string Name;
   void* Lib = nullptr;

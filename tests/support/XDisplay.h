@@ -83,6 +83,35 @@ struct TXSizeHints {
 // False when no top-level window has that title.
 bool ReadSizeHints(const std::string& display, const std::string& title, TXSizeHints& hints);
 
+// Another client of the display doing what a window manager does to our windows: it keeps their
+// properties and the root's, sends them the protocols' messages and hears their answers to the
+// root. Windows are named by their X ids (0: the root); atoms by their names.
+class TXWindowManagerClient {
+ public:
+  explicit TXWindowManagerClient(const std::string& display);
+  ~TXWindowManagerClient();
+  TXWindowManagerClient(const TXWindowManagerClient&) = delete;
+  TXWindowManagerClient& operator=(const TXWindowManagerClient&) = delete;
+  bool Ok() const;
+
+  // The key code the server's keyboard gives the key symbol (0 when no key has it).
+  unsigned KeyCode(const char* keysym);
+  // Replaces a 32-bit property: numbers of the type, or atoms (type ATOM).
+  void SetLongs(uint64_t window, const char* property, const char* type, const std::vector<long>& items);
+  void SetAtoms(uint64_t window, const char* property, const std::vector<std::string>& atoms);
+  // Replaces a property with 8-bit text of type STRING.
+  void SetText(uint64_t window, const char* property, const std::string& text);
+  void DeleteProperty(uint64_t window, const char* property);
+  // Sends a WM_PROTOCOLS message naming the protocol, with the time and the window as its items.
+  void SendProtocol(uint64_t window, const char* protocol, long time);
+  // Whether a _NET_WM_PING of the time for the window came back to the root since the last call.
+  bool PingReturned(uint64_t window, long time);
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> FImpl;
+};
+
 // The PRIMARY selection as another X client sees it: Request asks its owner for the text as UTF-8,
 // Arrived reports the answer once it came (the owner answers from its own event loop, so the
 // caller keeps that loop running meanwhile); Own takes the selection with a text and answers

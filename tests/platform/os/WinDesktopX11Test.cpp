@@ -1,0 +1,354 @@
+// End to end on a real X display, what the desktop tells a window of the X11 backend: keys of the
+// server's keyboard as virtual keys and characters, the wheel's buttons, the window manager's
+// reports of a window's state, its work area, its requests to close and its pings. The test's own
+// connection plays the window manager (there is none under Xvfb).
+#include "WinTestSupport.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/X11Screen.h"
+#include "support/XDisplay.h"
+
+namespace {
+
+class WinDesktopX11Test : public TWinTest {
+ protected:
+  void TearDown() override {
+    Headless::Reset();
+    SetBackend(CreateHeadlessBackend());
+    TWinTest::TearDown();
+  }
+
+  // Xvfb and the X11 backend on it, and the test's connection to it.
+  void StartScreen(int display) {
+    ASSERT_TRUE(FServer.Start(display)) << "Xvfb did not start";
+    auto x11 = CreateX11Backend();
+    ASSERT_NE(x11, nullptr);
+    SetBackend(std::move(x11));
+    FManager = std::make_unique<TXWindowManagerClient>(FServer.Display());
+    ASSERT_TRUE(FManager->Ok());
+  }
+
+  // A window shown with the X focus, and its X id.
+  HWND ShownWindow(DWORD style = WS_POPUP | WS_VISIBLE) {
+    HWND w = Top(100, 100, 300, 200, style);
+    EXPECT_TRUE(PumpUntil([] { return Count(WM_PAINT) > 0; }));
+    FId = Backend().X11WindowId(w);
+    EXPECT_NE(FId, 0u);
+    return w;
+  }
+
+  static bool PumpUntil(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      Pump();
+      if (done()) return true;
+      Backend().WaitEvents(10);
+    }
+    return done();
+  }
+
+  // The input injected so far has reached the window: a Pause key that follows it was released.
+  static bool InputArrived() {
+    const int before = CountKeyUps(VK_PAUSE);
+    if (!XDo("key Pause")) return false;
+    const bool arrived = PumpUntil([&] { return CountKeyUps(VK_PAUSE) > before; });
+    Pump();
+    return arrived;
+  }
+
+  // What was sent to our window before now has been handled: the window answered a ping sent
+  // after it.
+  bool MessagesArrived() {
+    const long time = ++FPingTime;
+    FManager->SendProtocol(FId, "_NET_WM_PING", time);
+    const bool answered = PumpUntil([&] { return FManager->PingReturned(FId, time); });
+    Pump();
+    return answered;
+  }
+
+  static int CountKeyUps(BYTE vk) {
+    int n = 0;
+    for (const TLoggedMsg& m : MsgLog()) n += m.Msg == WM_KEYUP && m.W == vk;
+    return n;
+  }
+
+  TXvfbServer FServer;
+  std::unique_ptr<TXWindowManagerClient> FManager;
+  uint64_t FId = 0;
+  long FPingTime = 1000;
+};
+
+struct TKeyCase {
+  const char* Name;
+  const char* Modifier;  // an xdotool key held around the key, or ""
+  const char* KeySym;  // the key pressed, by the symbol the server's keyboard has on it
+  bool NumLock;  // Num Lock is on while the key is pressed
+  BYTE Vk;
+  const char* Chars;  // the characters the window gets
+  bool Sys = false;  // the key and its characters come as system keys (WM_SYSKEYDOWN, WM_SYSCHAR)
+};
+
+const TKeyCase kKeyCases[] = {
+    {"letter", "", "z", false, 'Z', "z"},
+    {"shifted letter", "shift", "z", false, 'Z', "Z"},
+    {"digit", "", "7", false, '7', "7"},
+    {"shifted digit", "shift", "7", false, '7', "&"},
+    {"function key", "", "F5", false, VK_F5, ""},
+    {"number pad digit, Num Lock on", "", "KP_1", true, VK_NUMPAD1, "1"},
+    {"number pad digit, Num Lock off", "", "KP_End", false, VK_NUMPAD1, ""},
+    {"number pad point, Num Lock on", "", "KP_Decimal", true, VK_DECIMAL, "."},
+    {"number pad point, Num Lock off", "", "KP_Delete", false, VK_DECIMAL, ""},
+    {"number pad plus", "", "KP_Add", false, VK_ADD, "+"},
+    {"number pad Enter", "", "KP_Enter", false, VK_RETURN, "\r"},
+    {"minus", "", "minus", false, VK_OEM_MINUS, "-"},
+    {"equal", "", "equal", false, VK_OEM_PLUS, "="},
+    {"comma", "", "comma", false, VK_OEM_COMMA, ","},
+    {"period", "", "period", false, VK_OEM_PERIOD, "."},
+    {"slash", "", "slash", false, VK_OEM_2, "/"},
+    {"semicolon", "", "semicolon", false, VK_OEM_1, ";"},
+    {"apostrophe", "", "apostrophe", false, VK_OEM_7, "'"},
+    {"left bracket", "", "bracketleft", false, VK_OEM_4, "["},
+    {"shifted left bracket", "shift", "bracketleft", false, VK_OEM_4, "{"},
+    {"right bracket", "", "bracketright", false, VK_OEM_6, "]"},
+    {"backslash", "", "backslash", false, VK_OEM_5, "\\"},
+    {"grave", "", "grave", false, VK_OEM_3, "`"},
+    // Keys whose characters are control characters make them by translation alone, once.
+    {"Escape", "", "Escape", false, VK_ESCAPE, "\x1b"},
+    {"Tab", "", "Tab", false, VK_TAB, "\t"},
+    {"BackSpace", "", "BackSpace", false, VK_BACK, "\b"},
+    {"Ctrl+A", "ctrl", "a", false, 'A', "\x01"},
+    {"Ctrl+left bracket", "ctrl", "bracketleft", false, VK_OEM_4, "\x1b"},
+    {"Ctrl+digit", "ctrl", "1", false, '1', ""},
+    {"Alt+letter", "alt", "x", false, 'X', "x", true},
+};
+
+// The keys pressed around the case's key (modifiers, Num Lock and the marker).
+bool IsAroundKey(WPARAM vk) {
+  return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_NUMLOCK || vk == VK_PAUSE;
+}
+
+// Each key of the server's keyboard reaches the focus as its virtual key and its characters once,
+// whatever Shift, Ctrl or Num Lock say: the number pad's keys are named by their digits either way,
+// and type them with Num Lock on only.
+TEST_F(WinDesktopX11Test, KeysArriveAsTheirVirtualKeysAndCharacters) {
+  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  if (!InOwnProcess()) return;
+  ASSERT_NO_FATAL_FAILURE(StartScreen(281));
+  HWND w = ShownWindow();
+  for (const TKeyCase& c : kKeyCases) {
+    SCOPED_TRACE(c.Name);
+    const unsigned code = FManager->KeyCode(c.KeySym);
+    ASSERT_NE(code, 0u) << c.KeySym;
+    MsgLog().clear();
+    // The number pad's keys by key code: xdotool would turn Num Lock round itself to reach the
+    // symbol named (it takes a number past 9 for a key code).
+    const std::string key = std::string(c.KeySym).rfind("KP_", 0) == 0 ? std::to_string(code) : c.KeySym;
+    std::string press = "keydown " + key + " keyup " + key;
+    if (*c.Modifier) press = std::string("keydown ") + c.Modifier + " " + press + " keyup " + c.Modifier;
+    // Num Lock is a lock: pressed once before and once after.
+    if (c.NumLock) press = "key Num_Lock " + press + " key Num_Lock";
+    ASSERT_TRUE(XDo(press));
+    ASSERT_TRUE(InputArrived());
+
+    const UINT down = c.Sys ? WM_SYSKEYDOWN : WM_KEYDOWN, typed = c.Sys ? WM_SYSCHAR : WM_CHAR;
+    std::vector<WPARAM> downs;
+    std::string chars;
+    for (const TLoggedMsg& m : MsgLog()) {
+      if (m.Msg == down || m.Msg == typed) {
+        EXPECT_EQ(m.Wnd, w);
+      }
+      if (m.Msg == down && !IsAroundKey(m.W)) downs.push_back(m.W);
+      if (m.Msg == typed) chars += static_cast<char>(m.W);
+    }
+    EXPECT_EQ(downs, std::vector<WPARAM>{c.Vk});
+    EXPECT_EQ(Count(c.Sys ? WM_CHAR : WM_SYSCHAR), 0);
+    EXPECT_EQ(chars, c.Chars);
+  }
+  DestroyWindow(w);
+}
+
+struct TWheelCase {
+  int Button;
+  UINT Msg;
+  int Delta;
+};
+
+// Buttons 4 and 5 turn the wheel away from and towards the user, 6 and 7 tilt it left and right.
+const TWheelCase kWheelCases[] = {
+    {4, WM_MOUSEWHEEL, WHEEL_DELTA},
+    {5, WM_MOUSEWHEEL, -WHEEL_DELTA},
+    {6, WM_MOUSEHWHEEL, -WHEEL_DELTA},
+    {7, WM_MOUSEHWHEEL, WHEEL_DELTA},
+};
+
+// A click of a wheel button is one notch of the wheel for the window under the pointer, and no
+// click of a mouse button.
+TEST_F(WinDesktopX11Test, WheelButtonsTurnTheWheelOneNotch) {
+  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  if (!InOwnProcess()) return;
+  ASSERT_NO_FATAL_FAILURE(StartScreen(286));
+  HWND w = ShownWindow();
+  ASSERT_TRUE(XDo("mousemove 150 130"));
+  ASSERT_TRUE(PumpUntil([] {
+    POINT p;
+    return GetCursorPos(&p) && p.X == 150 && p.Y == 130;
+  }));
+  for (const TWheelCase& c : kWheelCases) {
+    SCOPED_TRACE("button " + std::to_string(c.Button));
+    MsgLog().clear();
+    ASSERT_TRUE(XDo("click " + std::to_string(c.Button)));
+    ASSERT_TRUE(InputArrived());
+    EXPECT_EQ(Only({WM_MOUSEWHEEL, WM_MOUSEHWHEEL, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN}),
+              TStrings{MsgName(c.Msg)});
+    const TLoggedMsg* wheel = Last(c.Msg, w);
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel->W), c.Delta);
+    EXPECT_EQ(wheel->L, MAKELPARAM(150, 130)) << "the pointer's place on the screen";
+  }
+  DestroyWindow(w);
+}
+
+enum TShownAs { saNormal, saMaximized, saMinimized };
+
+struct TStateStep {
+  const char* Name;
+  std::vector<std::string> NetState;  // what _NET_WM_STATE becomes (with NetStateSet)
+  bool NetStateSet;
+  long WmState;  // what WM_STATE becomes (-1: untouched)
+  int OwnShow;  // what the program itself does after it (-1: nothing)
+  std::vector<WPARAM> Sizes;  // the WM_SIZEs the step makes
+  TShownAs ShownAs;
+};
+
+constexpr long kWithdrawnState = 0, kNormalState = 1, kIconicState = 3;
+const std::vector<std::string> kMaximized = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"};
+
+const TStateStep kStateSteps[] = {
+    {"maximised", kMaximized, true, -1, -1, {SIZE_MAXIMIZED}, saMaximized},
+    {"maximised again, told otherwise",
+     {"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"}, true, -1, -1, {}, saMaximized},
+    {"hidden", {"_NET_WM_STATE_HIDDEN"}, true, -1, -1, {SIZE_MINIMIZED}, saMinimized},
+    {"no state", {}, true, -1, -1, {SIZE_RESTORED}, saNormal},
+    {"maximised one way only", {"_NET_WM_STATE_MAXIMIZED_VERT"}, true, -1, -1, {}, saNormal},
+    {"iconic", {}, false, kIconicState, -1, {SIZE_MINIMIZED}, saMinimized},
+    {"normal", {}, false, kNormalState, -1, {SIZE_RESTORED}, saNormal},
+    {"maximised after normal", kMaximized, true, -1, -1, {SIZE_MAXIMIZED}, saMaximized},
+    {"restored by the program", {}, false, -1, SW_RESTORE, {SIZE_RESTORED}, saNormal},
+    // The window manager's state has not changed since it was last reported.
+    {"maximised repeated", kMaximized, true, -1, -1, {}, saNormal},
+    {"withdrawn", {}, false, kWithdrawnState, -1, {}, saNormal},
+};
+
+// The window manager minimising, maximising and restoring a window shows as the window's own
+// state; a report of the state the window manager had already is none.
+TEST_F(WinDesktopX11Test, WindowManagersStateReportsChangeTheWindowsState) {
+  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  if (!InOwnProcess()) return;
+  ASSERT_NO_FATAL_FAILURE(StartScreen(291));
+  HWND w = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  for (const TStateStep& step : kStateSteps) {
+    SCOPED_TRACE(step.Name);
+    MsgLog().clear();
+    if (step.NetStateSet) FManager->SetAtoms(FId, "_NET_WM_STATE", step.NetState);
+    if (step.WmState >= 0) FManager->SetLongs(FId, "WM_STATE", "WM_STATE", {step.WmState, 0});
+    if (step.OwnShow >= 0) ShowWindow(w, step.OwnShow);
+    ASSERT_TRUE(MessagesArrived());
+    // A restore from maximised sizes the window as well: its WM_SIZE of the new size says restored too.
+    std::vector<WPARAM> sizes;
+    for (const TLoggedMsg& m : MsgLog())
+      if (m.Msg == WM_SIZE && m.Wnd == w && (sizes.empty() || sizes.back() != m.W)) sizes.push_back(m.W);
+    EXPECT_EQ(sizes, step.Sizes);
+    EXPECT_EQ(IsIconic(w) != FALSE, step.ShownAs == saMinimized);
+    // A minimised window keeps the maximised state it had.
+    if (step.ShownAs != saMinimized) {
+      EXPECT_EQ(IsZoomed(w) != FALSE, step.ShownAs == saMaximized);
+    }
+  }
+  DestroyWindow(w);
+}
+
+struct TWorkAreaCase {
+  const char* Name;
+  std::function<void(TXWindowManagerClient&)> Set;  // what the window manager puts on the root
+  RECT Expected;
+};
+
+const RECT kWholeScreen = {0, 0, 800, 600};
+
+void SetDesktops(TXWindowManagerClient& manager, long current, const std::vector<long>& areas) {
+  manager.SetLongs(0, "_NET_CURRENT_DESKTOP", "CARDINAL", {current});
+  manager.SetLongs(0, "_NET_WORKAREA", "CARDINAL", areas);
+}
+
+const TWorkAreaCase kWorkAreaCases[] = {
+    {"a panel at the top", [](TXWindowManagerClient& m) { SetDesktops(m, 0, {0, 30, 800, 570}); }, {0, 30, 800, 600}},
+    {"the second desktop's",
+     [](TXWindowManagerClient& m) { SetDesktops(m, 1, {0, 30, 800, 570, 50, 0, 750, 600}); }, {50, 0, 800, 600}},
+    {"no current desktop named",
+     [](TXWindowManagerClient& m) {
+       m.DeleteProperty(0, "_NET_CURRENT_DESKTOP");
+       m.SetLongs(0, "_NET_WORKAREA", "CARDINAL", {10, 20, 700, 500});
+     },
+     {10, 20, 710, 520}},
+    {"past the screen", [](TXWindowManagerClient& m) { SetDesktops(m, 0, {100, 100, 1000, 1000}); }, {100, 100, 800, 600}},
+    {"around the screen", [](TXWindowManagerClient& m) { SetDesktops(m, 0, {-10, -10, 2000, 2000}); }, kWholeScreen},
+    {"off the screen", [](TXWindowManagerClient& m) { SetDesktops(m, 0, {900, 700, 100, 100}); }, kWholeScreen},
+    {"no work area", [](TXWindowManagerClient& m) { m.DeleteProperty(0, "_NET_WORKAREA"); }, kWholeScreen},
+    {"a current desktop past the list", [](TXWindowManagerClient& m) { SetDesktops(m, 2, {0, 30, 800, 570}); },
+     kWholeScreen},
+    {"a negative current desktop", [](TXWindowManagerClient& m) { SetDesktops(m, -1, {0, 30, 800, 570}); },
+     kWholeScreen},
+    {"too few numbers", [](TXWindowManagerClient& m) { SetDesktops(m, 0, {0, 30, 800}); }, kWholeScreen},
+    {"text instead of numbers", [](TXWindowManagerClient& m) {
+       m.SetLongs(0, "_NET_CURRENT_DESKTOP", "CARDINAL", {0});
+       m.SetText(0, "_NET_WORKAREA", "0 30 800 570 and more text");
+     },
+     kWholeScreen},
+};
+
+RECT WorkArea() {
+  RECT r{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &r, 0);
+  return r;
+}
+
+// The work area is the one the window manager puts on the root for the current desktop, within the
+// screen, from the moment it changes; the whole screen where none can be read.
+TEST_F(WinDesktopX11Test, WorkAreaFollowsTheWindowManagersProperties) {
+  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  if (!InOwnProcess()) return;
+  ASSERT_NO_FATAL_FAILURE(StartScreen(296));
+  EXPECT_EQ(WorkArea(), kWholeScreen) << "before any window manager";
+  // Between the cases a work area unlike any of theirs, so that each case's shows it was read anew.
+  const RECT between = {0, 0, 400, 300};
+  for (const TWorkAreaCase& c : kWorkAreaCases) {
+    SCOPED_TRACE(c.Name);
+    SetDesktops(*FManager, 0, {0, 0, 400, 300});
+    ASSERT_TRUE(PumpUntil([&] { return WorkArea() == between; }));
+    c.Set(*FManager);
+    EXPECT_TRUE(PumpUntil([&] { return WorkArea() == c.Expected; }))
+        << WorkArea().Left << "," << WorkArea().Top << "," << WorkArea().Right << "," << WorkArea().Bottom;
+  }
+}
+
+// The window manager's close button asks the window to close as the system menu's Close does, and
+// its pings are answered to the root for the window.
+TEST_F(WinDesktopX11Test, WindowManagersCloseRequestClosesTheWindowAndPingsAreAnswered) {
+  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  if (!InOwnProcess()) return;
+  ASSERT_NO_FATAL_FAILURE(StartScreen(301));
+  HWND w = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ASSERT_TRUE(MessagesArrived()) << "a ping's answer";
+  MsgLog().clear();
+  FManager->SendProtocol(FId, "WM_DELETE_WINDOW", 0);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(w); }));
+  EXPECT_EQ(Only({WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}), (TStrings{"SYSCOMMAND", "CLOSE", "DESTROY"}));
+  ASSERT_NE(Last(WM_SYSCOMMAND), nullptr);
+  EXPECT_EQ(Last(WM_SYSCOMMAND)->W & 0xFFF0, static_cast<WPARAM>(SC_CLOSE));
+}
+
+}  // namespace
