@@ -551,8 +551,9 @@ class TX11Backend : public TBackend {
       XNextEvent(FDisplay, &e);
       Dispatch(e);
     }
-    // Focus moving between our own windows is no loss of activation: decide after the batch.
-    if (FFocusLost && !FFocused) {
+    // Focus moving between our own windows is no loss of activation: decide after the batch, by
+    // where the server has the focus now, as the report of its arrival may come in a later batch.
+    if (FFocusLost && !FFocused && !FocusIsOurs()) {
       ReleaseHeldKeys();
       WinInput::NativeActivated(GetActiveWindow(), false);
     }
@@ -1010,6 +1011,13 @@ class TX11Backend : public TBackend {
     if (!XGetICValues(win.Ic, XNFilterEvents, &wanted, nullptr)) XSelectInput(FDisplay, win.Id, kWindowEvents | wanted);
     XSetICFocus(win.Ic);
     return win.Ic;
+  }
+
+  bool FocusIsOurs() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(FDisplay, &focus, &revert);
+    return WindowOf(focus) != nullptr;
   }
 
   // Keys held when the focus left us are let go: their releases go elsewhere.

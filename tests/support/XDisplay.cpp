@@ -336,6 +336,7 @@ struct TXWindowManagerClient::TImpl {
   int (*Next)(Display*, XEvent*) = nullptr;
   KeySym (*SymOf)(const char*) = nullptr;
   ::KeyCode (*CodeOf)(Display*, KeySym) = nullptr;
+  int (*Focus)(Display*, Window, int, Time) = nullptr;
 
   Window Target(uint64_t window) const { return window ? static_cast<Window>(window) : Root; }
   Atom AtomOf(const char* name) const { return Intern(X.Dpy, name, False); }
@@ -359,8 +360,9 @@ TXWindowManagerClient::TXWindowManagerClient(const std::string& display) : FImpl
   d.Next = d.X.Fn<decltype(d.Next)>("XNextEvent");
   d.SymOf = d.X.Fn<decltype(d.SymOf)>("XStringToKeysym");
   d.CodeOf = d.X.Fn<decltype(d.CodeOf)>("XKeysymToKeycode");
+  d.Focus = d.X.Fn<decltype(d.Focus)>("XSetInputFocus");
   if (!d.X.Dpy || !root || !select || !d.Intern || !d.Change || !d.Delete || !d.Send || !d.Sync || !d.Pending ||
-      !d.Next || !d.SymOf || !d.CodeOf) {
+      !d.Next || !d.SymOf || !d.CodeOf || !d.Focus) {
     d.Root = 0;
     return;
   }
@@ -411,6 +413,22 @@ void TXWindowManagerClient::SendProtocol(uint64_t window, const char* protocol, 
   e.xclient.data.l[2] = static_cast<long>(d.Target(window));
   d.Send(d.X.Dpy, d.Target(window), False, NoEventMask, &e);
   d.Sync(d.X.Dpy, False);
+}
+
+void TXWindowManagerClient::SendFocusOut(uint64_t window) {
+  TImpl& d = *FImpl;
+  XEvent e{};
+  e.xfocus.type = FocusOut;
+  e.xfocus.window = d.Target(window);
+  e.xfocus.mode = NotifyNormal;
+  e.xfocus.detail = NotifyNonlinear;
+  d.Send(d.X.Dpy, d.Target(window), False, FocusChangeMask, &e);
+  d.Sync(d.X.Dpy, False);
+}
+
+void TXWindowManagerClient::FocusNothing() {
+  FImpl->Focus(FImpl->X.Dpy, None, RevertToNone, CurrentTime);
+  FImpl->Sync(FImpl->X.Dpy, False);
 }
 
 bool TXWindowManagerClient::PingReturned(uint64_t window, long time) {

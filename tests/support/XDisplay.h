@@ -104,6 +104,10 @@ class TXWindowManagerClient {
   void DeleteProperty(uint64_t window, const char* property);
   // Sends a WM_PROTOCOLS message naming the protocol, with the time and the window as its items.
   void SendProtocol(uint64_t window, const char* protocol, long time);
+  // Tells the window it lost the focus, as the server would, while the server keeps it there.
+  void SendFocusOut(uint64_t window);
+  // Takes the focus from every window (the keyboard then reaches none).
+  void FocusNothing();
   // Whether a _NET_WM_PING of the time for the window came back to the root since the last call.
   bool PingReturned(uint64_t window, long time);
 

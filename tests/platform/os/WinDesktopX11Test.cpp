@@ -351,4 +351,20 @@ TEST_F(WinDesktopX11Test, WindowManagersCloseRequestClosesTheWindowAndPingsAreAn
   EXPECT_EQ(Last(WM_SYSCOMMAND)->W & 0xFFF0, static_cast<WPARAM>(SC_CLOSE));
 }
 
+// A window of ours loses the activation when the focus leaves our windows, not at each report of
+// the focus leaving one: the report of where it went may be read in a later batch of events, so
+// what the server holds decides.
+TEST_F(WinDesktopX11Test, TheActivationFollowsWhereTheServerHasTheFocus) {
+  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  if (!InOwnProcess()) return;
+  ASSERT_NO_FATAL_FAILURE(StartScreen(306));
+  HWND w = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == w; }));
+  FManager->SendFocusOut(FId);
+  ASSERT_TRUE(MessagesArrived()) << "a ping's answer";
+  EXPECT_EQ(GetActiveWindow(), w) << "the server still has the focus on our window";
+  FManager->FocusNothing();
+  EXPECT_TRUE(PumpUntil([] { return GetActiveWindow() == nullptr; })) << "the focus left our windows";
+}
+
 }  // namespace
