@@ -41,16 +41,6 @@ class WinDesktopX11Test : public TWinTest {
     return w;
   }
 
-  static bool PumpUntil(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      Pump();
-      if (done()) return true;
-      Backend().WaitEvents(10);
-    }
-    return done();
-  }
-
   // The input injected so far has reached the window: a Pause key that follows it was released.
   static bool InputArrived() {
     const int before = CountKeyUps(VK_PAUSE);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <set>
@@ -112,6 +113,18 @@ class TWinTest : public ::testing::Test {
       ++n;
     }
     return n;
+  }
+
+  // Pumps on real time until the condition holds or twenty seconds pass: what a real display
+  // sends arrives between pumps.
+  static bool PumpUntil(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      Pump();
+      if (done()) return true;
+      Backend().WaitEvents(10);
+    }
+    return done();
   }
 
   // Names of the recorded messages of one window (all windows when wnd is null), skipping the

@@ -29,17 +29,6 @@ class WinX11Test : public TWinTest {
     TWinTest::TearDown();
   }
 
-  // Runs the message loop on real time until the condition holds or twenty seconds pass.
-  static bool PumpUntil(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      Pump();
-      if (done()) return true;
-      Backend().WaitEvents(10);
-    }
-    return done();
-  }
-
   TXvfbServer FServer;
 };
 
