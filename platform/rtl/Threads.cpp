@@ -270,7 +270,11 @@ void TThread::DoTerminate() {
 }
 
 void TThread::Run() {
-  ApplyPriority(pthread_self(), GetPriority());
+  {
+    // Under the lock: a SetPriority made as the thread starts is applied after this one, not lost.
+    std::lock_guard<std::mutex> guard(FLock);
+    ApplyPriority(pthread_self(), FPriority);
+  }
   try {
     if (!GetTerminated()) Execute();
   } catch (...) {
