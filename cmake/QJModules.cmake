@@ -47,7 +47,7 @@ endfunction()
 function(qj_virtual_screen)
   add_library(qj_xdisplay STATIC ${CMAKE_SOURCE_DIR}/tests/support/XDisplay.cpp)
   target_include_directories(qj_xdisplay PUBLIC ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(qj_xdisplay PUBLIC ${CMAKE_DL_LIBS} Threads::Threads)
+  target_link_libraries(qj_xdisplay PUBLIC PkgConfig::X11 Threads::Threads)
 endfunction()
 
 # Helpers shared by the test suites (tests/support/*.cpp), the virtual screen among them.

@@ -3,7 +3,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <dlfcn.h>
 #include <errno.h>
 #include <poll.h>
 #include <fcntl.h>
@@ -182,33 +181,33 @@ void TXvfbServer::Stop() {
   FServer = -1;
 }
 
-struct TXScreenReader::TImpl {
-  void* Lib = nullptr;
-  Display* Dpy = nullptr;
-  Display* (*Open)(const char*) = nullptr;
-  int (*Close)(Display*) = nullptr;
-  Window (*Root)(Display*) = nullptr;
-  XImage* (*GetImage)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
+namespace {
+
+// A connection to a display, closed with the object.
+class TXConnection {
+ public:
+  explicit TXConnection(const std::string& display) : Dpy(XOpenDisplay(display.c_str())) {}
+  ~TXConnection() {
+    if (Dpy) XCloseDisplay(Dpy);
+  }
+  TXConnection(const TXConnection&) = delete;
+  TXConnection& operator=(const TXConnection&) = delete;
+
+  Display* const Dpy;
 };
 
-TXScreenReader::TXScreenReader(const std::string& display) : FImpl(std::make_unique<TImpl>()) {
-  TImpl& d = *FImpl;
-  d.Lib = dlopen("libX11.so.6", RTLD_NOW);
-  if (!d.Lib) return;
-  d.Open = reinterpret_cast<Display* (*)(const char*)>(dlsym(d.Lib, "XOpenDisplay"));
-  d.Close = reinterpret_cast<int (*)(Display*)>(dlsym(d.Lib, "XCloseDisplay"));
-  d.Root = reinterpret_cast<Window (*)(Display*)>(dlsym(d.Lib, "XDefaultRootWindow"));
-  d.GetImage = reinterpret_cast<XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int)>(
-      dlsym(d.Lib, "XGetImage"));
-  if (d.Open && d.Close && d.Root && d.GetImage) d.Dpy = d.Open(display.c_str());
-}
+}  // namespace
 
-TXScreenReader::~TXScreenReader() {
-  if (FImpl->Dpy) FImpl->Close(FImpl->Dpy);
-  if (FImpl->Lib) dlclose(FImpl->Lib);
-}
+struct TXScreenReader::TImpl {
+  explicit TImpl(const std::string& display) : X(display) {}
+  TXConnection X;
+};
 
-bool TXScreenReader::Ok() const { return FImpl->Dpy != nullptr; }
+TXScreenReader::TXScreenReader(const std::string& display) : FImpl(std::make_unique<TImpl>(display)) {}
+
+TXScreenReader::~TXScreenReader() = default;
+
+bool TXScreenReader::Ok() const { return FImpl->X.Dpy != nullptr; }
 
 uint32_t TXScreenReader::Pixel(int x, int y) {
   std::vector<uint32_t> one = Pixels(x, y, 1, 1);
@@ -216,81 +215,39 @@ uint32_t TXScreenReader::Pixel(int x, int y) {
 }
 
 std::vector<uint32_t> TXScreenReader::Pixels(int x, int y, int width, int height) {
-  TImpl& d = *FImpl;
+  Display* dpy = FImpl->X.Dpy;
   if (width <= 0 || height <= 0) return {};
-  XImage* img = d.GetImage(d.Dpy, d.Root(d.Dpy), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+  XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
   if (!img) return {};
   std::vector<uint32_t> pixels(size_t(width) * size_t(height));
   for (int row = 0; row < height; ++row)
     for (int col = 0; col < width; ++col)
-      pixels[size_t(row) * size_t(width) + size_t(col)] = static_cast<uint32_t>(img->f.get_pixel(img, col, row) & 0xFFFFFF);
-  img->f.destroy_image(img);
+      pixels[size_t(row) * size_t(width) + size_t(col)] = static_cast<uint32_t>(XGetPixel(img, col, row) & 0xFFFFFF);
+  XDestroyImage(img);
   return pixels;
 }
 
-namespace {
-
-// A connection to a display through Xlib loaded at run time; Fn finds a function by name.
-class TXConnection {
- public:
-  explicit TXConnection(const std::string& display) {
-    FLib = dlopen("libX11.so.6", RTLD_NOW);
-    auto open = Fn<Display* (*)(const char*)>("XOpenDisplay");
-    if (open) Dpy = open(display.c_str());
-  }
-  ~TXConnection() {
-    if (auto close = Fn<int (*)(Display*)>("XCloseDisplay"); close && Dpy) close(Dpy);
-    if (FLib) dlclose(FLib);
-  }
-  TXConnection(const TXConnection&) = delete;
-  TXConnection& operator=(const TXConnection&) = delete;
-
-  template <class F>
-  F Fn(const char* name) const {
-    return FLib ? reinterpret_cast<F>(dlsym(FLib, name)) : nullptr;
-  }
-
-  Display* Dpy = nullptr;
-
- private:
-  void* FLib = nullptr;
-};
-
-}  // namespace
-
 bool FailAnXRequest(const std::string& display) {
   TXConnection x(display);
-  auto destroy = x.Fn<int (*)(Display*, Window)>("XDestroyWindow");
-  auto sync = x.Fn<int (*)(Display*, Bool)>("XSync");
-  if (!x.Dpy || !destroy || !sync) return false;
-  destroy(x.Dpy, 0x7ffffff);  // no window has this id: the server answers BadWindow
-  sync(x.Dpy, False);
+  if (!x.Dpy) return false;
+  XDestroyWindow(x.Dpy, 0x7ffffff);  // no window has this id: the server answers BadWindow
+  XSync(x.Dpy, False);
   return true;
 }
 
 bool SetXResources(const std::string& display, const std::string& resources) {
   TXConnection x(display);
-  auto root = x.Fn<Window (*)(Display*)>("XDefaultRootWindow");
-  auto change = x.Fn<int (*)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int)>("XChangeProperty");
-  auto sync = x.Fn<int (*)(Display*, Bool)>("XSync");
-  if (!x.Dpy || !root || !change || !sync) return false;
-  change(x.Dpy, root(x.Dpy), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-         reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
-  sync(x.Dpy, False);
+  if (!x.Dpy) return false;
+  XChangeProperty(x.Dpy, DefaultRootWindow(x.Dpy), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+  XSync(x.Dpy, False);
   return true;
 }
 
 bool ReadSizeHints(const std::string& display, const std::string& title, TXSizeHints& hints) {
   TXConnection x(display);
-  auto root = x.Fn<Window (*)(Display*)>("XDefaultRootWindow");
-  auto query = x.Fn<Status (*)(Display*, Window, Window*, Window*, Window**, unsigned*)>("XQueryTree");
-  auto intern = x.Fn<Atom (*)(Display*, const char*, Bool)>("XInternAtom");
-  auto property = x.Fn<int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
-                               unsigned long*, unsigned char**)>("XGetWindowProperty");
-  auto normalHints = x.Fn<Status (*)(Display*, Window, XSizeHints*, long*)>("XGetWMNormalHints");
-  auto release = x.Fn<int (*)(void*)>("XFree");
-  if (!x.Dpy || !root || !query || !intern || !property || !normalHints || !release) return false;
-  Atom netName = intern(x.Dpy, "_NET_WM_NAME", False);
+  if (!x.Dpy) return false;
+  Atom netName = XInternAtom(x.Dpy, "_NET_WM_NAME", False);
   // The window's title as UTF-8 (the backend gives the name in that encoding).
   auto titleOf = [&](Window w) {
     Atom type = 0;
@@ -298,16 +255,17 @@ bool ReadSizeHints(const std::string& display, const std::string& title, TXSizeH
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::string name;
-    if (property(x.Dpy, w, netName, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(x.Dpy, w, netName, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
+            Success &&
         data) {
       name.assign(reinterpret_cast<const char*>(data), count);
-      release(data);
+      XFree(data);
     }
     return name;
   };
   Window rootWindow = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
-  if (!query(x.Dpy, root(x.Dpy), &rootWindow, &parent, &children, &count)) return false;
+  if (!XQueryTree(x.Dpy, DefaultRootWindow(x.Dpy), &rootWindow, &parent, &children, &count)) return false;
   bool found = false;
   for (unsigned i = 0; i < count && !found; ++i) {
     if (titleOf(children[i]) != title) continue;
@@ -315,11 +273,11 @@ bool ReadSizeHints(const std::string& display, const std::string& title, TXSizeH
     XSizeHints sizes{};
     long supplied = 0;
     hints = {};
-    if (!normalHints(x.Dpy, children[i], &sizes, &supplied)) continue;
+    if (!XGetWMNormalHints(x.Dpy, children[i], &sizes, &supplied)) continue;
     if (sizes.flags & PMinSize) hints.MinWidth = sizes.min_width, hints.MinHeight = sizes.min_height;
     if (sizes.flags & PMaxSize) hints.MaxWidth = sizes.max_width, hints.MaxHeight = sizes.max_height;
   }
-  if (children) release(children);
+  if (children) XFree(children);
   return found;
 }
 
@@ -327,49 +285,23 @@ struct TXWindowManagerClient::TImpl {
   explicit TImpl(const std::string& display) : X(display) {}
   TXConnection X;
   Window Root = 0;
-  Atom (*Intern)(Display*, const char*, Bool) = nullptr;
-  int (*Change)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
-  int (*Delete)(Display*, Window, Atom) = nullptr;
-  Status (*Send)(Display*, Window, Bool, long, XEvent*) = nullptr;
-  int (*Sync)(Display*, Bool) = nullptr;
-  int (*Pending)(Display*) = nullptr;
-  int (*Next)(Display*, XEvent*) = nullptr;
-  KeySym (*SymOf)(const char*) = nullptr;
-  ::KeyCode (*CodeOf)(Display*, KeySym) = nullptr;
-  int (*Focus)(Display*, Window, int, Time) = nullptr;
 
   Window Target(uint64_t window) const { return window ? static_cast<Window>(window) : Root; }
-  Atom AtomOf(const char* name) const { return Intern(X.Dpy, name, False); }
+  Atom AtomOf(const char* name) const { return XInternAtom(X.Dpy, name, False); }
   void Replace(uint64_t window, const char* property, Atom type, int format, const void* data, int count) {
-    Change(X.Dpy, Target(window), AtomOf(property), type, format, PropModeReplace,
-           static_cast<const unsigned char*>(data), count);
-    Sync(X.Dpy, False);
+    XChangeProperty(X.Dpy, Target(window), AtomOf(property), type, format, PropModeReplace,
+                    static_cast<const unsigned char*>(data), count);
+    XSync(X.Dpy, False);
   }
 };
 
 TXWindowManagerClient::TXWindowManagerClient(const std::string& display) : FImpl(std::make_unique<TImpl>(display)) {
   TImpl& d = *FImpl;
-  auto root = d.X.Fn<Window (*)(Display*)>("XDefaultRootWindow");
-  auto select = d.X.Fn<int (*)(Display*, Window, long)>("XSelectInput");
-  d.Intern = d.X.Fn<decltype(d.Intern)>("XInternAtom");
-  d.Change = d.X.Fn<decltype(d.Change)>("XChangeProperty");
-  d.Delete = d.X.Fn<decltype(d.Delete)>("XDeleteProperty");
-  d.Send = d.X.Fn<decltype(d.Send)>("XSendEvent");
-  d.Sync = d.X.Fn<decltype(d.Sync)>("XSync");
-  d.Pending = d.X.Fn<decltype(d.Pending)>("XPending");
-  d.Next = d.X.Fn<decltype(d.Next)>("XNextEvent");
-  d.SymOf = d.X.Fn<decltype(d.SymOf)>("XStringToKeysym");
-  d.CodeOf = d.X.Fn<decltype(d.CodeOf)>("XKeysymToKeycode");
-  d.Focus = d.X.Fn<decltype(d.Focus)>("XSetInputFocus");
-  if (!d.X.Dpy || !root || !select || !d.Intern || !d.Change || !d.Delete || !d.Send || !d.Sync || !d.Pending ||
-      !d.Next || !d.SymOf || !d.CodeOf || !d.Focus) {
-    d.Root = 0;
-    return;
-  }
-  d.Root = root(d.X.Dpy);
+  if (!d.X.Dpy) return;
+  d.Root = DefaultRootWindow(d.X.Dpy);
   // Clients send their answers to the window manager as messages to the root.
-  select(d.X.Dpy, d.Root, SubstructureNotifyMask);
-  d.Sync(d.X.Dpy, False);
+  XSelectInput(d.X.Dpy, d.Root, SubstructureNotifyMask);
+  XSync(d.X.Dpy, False);
 }
 
 TXWindowManagerClient::~TXWindowManagerClient() = default;
@@ -377,8 +309,8 @@ TXWindowManagerClient::~TXWindowManagerClient() = default;
 bool TXWindowManagerClient::Ok() const { return FImpl->Root != 0; }
 
 unsigned TXWindowManagerClient::KeyCode(const char* keysym) {
-  const KeySym sym = FImpl->SymOf(keysym);
-  return sym == NoSymbol ? 0 : FImpl->CodeOf(FImpl->X.Dpy, sym);
+  const KeySym sym = XStringToKeysym(keysym);
+  return sym == NoSymbol ? 0 : XKeysymToKeycode(FImpl->X.Dpy, sym);
 }
 
 void TXWindowManagerClient::SetLongs(uint64_t window, const char* property, const char* type,
@@ -397,8 +329,8 @@ void TXWindowManagerClient::SetText(uint64_t window, const char* property, const
 }
 
 void TXWindowManagerClient::DeleteProperty(uint64_t window, const char* property) {
-  FImpl->Delete(FImpl->X.Dpy, FImpl->Target(window), FImpl->AtomOf(property));
-  FImpl->Sync(FImpl->X.Dpy, False);
+  XDeleteProperty(FImpl->X.Dpy, FImpl->Target(window), FImpl->AtomOf(property));
+  XSync(FImpl->X.Dpy, False);
 }
 
 void TXWindowManagerClient::SendProtocol(uint64_t window, const char* protocol, long time) {
@@ -411,8 +343,8 @@ void TXWindowManagerClient::SendProtocol(uint64_t window, const char* protocol, 
   e.xclient.data.l[0] = static_cast<long>(d.AtomOf(protocol));
   e.xclient.data.l[1] = time;
   e.xclient.data.l[2] = static_cast<long>(d.Target(window));
-  d.Send(d.X.Dpy, d.Target(window), False, NoEventMask, &e);
-  d.Sync(d.X.Dpy, False);
+  XSendEvent(d.X.Dpy, d.Target(window), False, NoEventMask, &e);
+  XSync(d.X.Dpy, False);
 }
 
 void TXWindowManagerClient::SendFocusOut(uint64_t window) {
@@ -422,22 +354,22 @@ void TXWindowManagerClient::SendFocusOut(uint64_t window) {
   e.xfocus.window = d.Target(window);
   e.xfocus.mode = NotifyNormal;
   e.xfocus.detail = NotifyNonlinear;
-  d.Send(d.X.Dpy, d.Target(window), False, FocusChangeMask, &e);
-  d.Sync(d.X.Dpy, False);
+  XSendEvent(d.X.Dpy, d.Target(window), False, FocusChangeMask, &e);
+  XSync(d.X.Dpy, False);
 }
 
 void TXWindowManagerClient::FocusNothing() {
-  FImpl->Focus(FImpl->X.Dpy, None, RevertToNone, CurrentTime);
-  FImpl->Sync(FImpl->X.Dpy, False);
+  XSetInputFocus(FImpl->X.Dpy, None, RevertToNone, CurrentTime);
+  XSync(FImpl->X.Dpy, False);
 }
 
 bool TXWindowManagerClient::PingReturned(uint64_t window, long time) {
   TImpl& d = *FImpl;
   const Atom protocols = d.AtomOf("WM_PROTOCOLS"), ping = d.AtomOf("_NET_WM_PING");
   bool returned = false;
-  while (d.Pending(d.X.Dpy) > 0) {
+  while (XPending(d.X.Dpy) > 0) {
     XEvent e;
-    d.Next(d.X.Dpy, &e);
+    XNextEvent(d.X.Dpy, &e);
     const XClientMessageEvent& m = e.xclient;
     returned = returned || (e.type == ClientMessage && m.window == d.Root && m.message_type == protocols &&
                             m.format == 32 && static_cast<Atom>(m.data.l[0]) == ping && m.data.l[1] == time &&
@@ -447,84 +379,38 @@ bool TXWindowManagerClient::PingReturned(uint64_t window, long time) {
 }
 
 struct TXPrimarySelection::TImpl {
+  explicit TImpl(const std::string& display) : Name(display), X(display) {}
   std::string Name;
-  void* Lib = nullptr;
-  Display* Reader = nullptr;  // the test thread's connection
+  TXConnection X;  // the test thread's connection
   Window ReaderWindow = 0;
-  Atom Utf8 = 0, Property = 0;
-  Display* (*Open)(const char*) = nullptr;
-  int (*Close)(Display*) = nullptr;
-  Window (*Root)(Display*) = nullptr;
-  Window (*CreateWindow)(Display*, Window, int, int, unsigned, unsigned, unsigned, unsigned long, unsigned long) = nullptr;
-  Atom (*InternAtom)(Display*, const char*, Bool) = nullptr;
-  int (*ConvertSelection)(Display*, Atom, Atom, Atom, Window, Time) = nullptr;
-  int (*Pending)(Display*) = nullptr;
-  int (*NextEvent)(Display*, XEvent*) = nullptr;
-  int (*GetProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*, unsigned long*,
-                     unsigned char**) = nullptr;
-  int (*Free)(void*) = nullptr;
-  int (*SetOwner)(Display*, Atom, Window, Time) = nullptr;
-  int (*ChangeProperty)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
-  Status (*SendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
-  int (*Flush)(Display*) = nullptr;
-  int (*Connection)(Display*) = nullptr;
-
-  template <class F>
-  void Load(F& fn, const char* name) {
-    fn = reinterpret_cast<F>(dlsym(Lib, name));
-  }
-  bool Loaded() const {
-    return Open && Close && Root && CreateWindow && InternAtom && ConvertSelection && Pending && NextEvent &&
-           GetProperty && Free && SetOwner && ChangeProperty && SendEvent && Flush && Connection;
-  }
+  Atom Property = 0;
 };
 
-TXPrimarySelection::TXPrimarySelection(const std::string& display) : FImpl(std::make_unique<TImpl>()) {
+TXPrimarySelection::TXPrimarySelection(const std::string& display) : FImpl(std::make_unique<TImpl>(display)) {
   TImpl& d = *FImpl;
-  d.Name = display;
-  d.Lib = dlopen("libX11.so.6", RTLD_NOW);
-  if (!d.Lib) return;
-  d.Load(d.Open, "XOpenDisplay");
-  d.Load(d.Close, "XCloseDisplay");
-  d.Load(d.Root, "XDefaultRootWindow");
-  d.Load(d.CreateWindow, "XCreateSimpleWindow");
-  d.Load(d.InternAtom, "XInternAtom");
-  d.Load(d.ConvertSelection, "XConvertSelection");
-  d.Load(d.Pending, "XPending");
-  d.Load(d.NextEvent, "XNextEvent");
-  d.Load(d.GetProperty, "XGetWindowProperty");
-  d.Load(d.Free, "XFree");
-  d.Load(d.SetOwner, "XSetSelectionOwner");
-  d.Load(d.ChangeProperty, "XChangeProperty");
-  d.Load(d.SendEvent, "XSendEvent");
-  d.Load(d.Flush, "XFlush");
-  d.Load(d.Connection, "XConnectionNumber");
-  if (!d.Loaded() || !(d.Reader = d.Open(display.c_str()))) return;
-  d.ReaderWindow = d.CreateWindow(d.Reader, d.Root(d.Reader), 0, 0, 1, 1, 0, 0, 0);
-  d.Utf8 = d.InternAtom(d.Reader, "UTF8_STRING", False);
-  d.Property = d.InternAtom(d.Reader, "QJ_PRIMARY", False);
+  if (!d.X.Dpy) return;
+  d.ReaderWindow = XCreateSimpleWindow(d.X.Dpy, DefaultRootWindow(d.X.Dpy), 0, 0, 1, 1, 0, 0, 0);
+  d.Property = XInternAtom(d.X.Dpy, "QJ_PRIMARY", False);
 }
 
 TXPrimarySelection::~TXPrimarySelection() {
   FStop = true;
   if (FOwner.joinable()) FOwner.join();
-  if (FImpl->Reader) FImpl->Close(FImpl->Reader);
-  if (FImpl->Lib) dlclose(FImpl->Lib);
 }
 
-bool TXPrimarySelection::Ok() const { return FImpl->Reader != nullptr; }
+bool TXPrimarySelection::Ok() const { return FImpl->X.Dpy != nullptr; }
 
-void TXPrimarySelection::Request() {
+void TXPrimarySelection::Request(const char* target) {
   TImpl& d = *FImpl;
-  d.ConvertSelection(d.Reader, XA_PRIMARY, d.Utf8, d.Property, d.ReaderWindow, CurrentTime);
-  d.Flush(d.Reader);
+  XConvertSelection(d.X.Dpy, XA_PRIMARY, XInternAtom(d.X.Dpy, target, False), d.Property, d.ReaderWindow, CurrentTime);
+  XFlush(d.X.Dpy);
 }
 
 bool TXPrimarySelection::Arrived(std::string& utf8) {
   TImpl& d = *FImpl;
-  while (d.Pending(d.Reader) > 0) {
+  while (XPending(d.X.Dpy) > 0) {
     XEvent e;
-    d.NextEvent(d.Reader, &e);
+    XNextEvent(d.X.Dpy, &e);
     if (e.type != SelectionNotify) continue;
     utf8.clear();
     if (e.xselection.property == None) return true;
@@ -532,10 +418,11 @@ bool TXPrimarySelection::Arrived(std::string& utf8) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (d.GetProperty(d.Reader, d.ReaderWindow, d.Property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
-                      &after, &data) == Success && data) {
+    if (XGetWindowProperty(d.X.Dpy, d.ReaderWindow, d.Property, 0, 1 << 20, True, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
       utf8.assign(reinterpret_cast<const char*>(data), count);
-      d.Free(data);
+      XFree(data);
     }
     return true;
   }
@@ -546,22 +433,22 @@ void TXPrimarySelection::Own(const std::string& utf8) {
   FStop = true;
   if (FOwner.joinable()) FOwner.join();
   FStop = false;
-  TImpl* d = FImpl.get();
-  Display* dpy = d->Open(d->Name.c_str());
+  Display* dpy = XOpenDisplay(FImpl->Name.c_str());
   if (!dpy) return;
-  Window w = d->CreateWindow(dpy, d->Root(dpy), 0, 0, 1, 1, 0, 0, 0);
-  Atom utf8Atom = d->InternAtom(dpy, "UTF8_STRING", False);
-  d->SetOwner(dpy, XA_PRIMARY, w, CurrentTime);
-  d->Flush(dpy);
-  FOwner = std::thread([this, d, dpy, utf8, utf8Atom] {
-    pollfd fd{d->Connection(dpy), POLLIN, 0};
+  Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  Atom utf8Atom = XInternAtom(dpy, "UTF8_STRING", False);
+  XSetSelectionOwner(dpy, XA_PRIMARY, w, CurrentTime);
+  XFlush(dpy);
+  // The owner's connection is its thread's alone: Xlib is not asked to lock.
+  FOwner = std::thread([this, dpy, utf8, utf8Atom] {
+    pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
     while (!FStop) {
-      if (d->Pending(dpy) == 0) {
+      if (XPending(dpy) == 0) {
         poll(&fd, 1, 20);
         continue;
       }
       XEvent e;
-      d->NextEvent(dpy, &e);
+      XNextEvent(dpy, &e);
       if (e.type != SelectionRequest) continue;
       XSelectionRequestEvent& r = e.xselectionrequest;
       XEvent reply{};
@@ -573,14 +460,13 @@ void TXPrimarySelection::Own(const std::string& utf8) {
       reply.xselection.property = None;
       if (r.target == utf8Atom || r.target == XA_STRING) {
         Atom property = r.property != None ? r.property : r.target;
-        d->ChangeProperty(dpy, r.requestor, property, r.target, 8, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+        XChangeProperty(dpy, r.requestor, property, r.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
         reply.xselection.property = property;
       }
-      d->SendEvent(dpy, r.requestor, False, 0, &reply);
-      d->Flush(dpy);
+      XSendEvent(dpy, r.requestor, False, 0, &reply);
+      XFlush(dpy);
     }
-    d->Close(dpy);
+    XCloseDisplay(dpy);
   });
 }
-

@@ -1,6 +1,5 @@
 // End-to-end tests on a real X display: a private Xvfb server and pixel reads of its screen
-// (Xlib is loaded at run time, and kept out of this header because its names clash with the
-// class library's).
+// (Xlib is kept out of this header: its names clash with the class library's).
 #pragma once
 
 #include <sys/types.h>
@@ -116,7 +115,8 @@ class TXWindowManagerClient {
   std::unique_ptr<TImpl> FImpl;
 };
 
-// The PRIMARY selection as another X client sees it: Request asks its owner for the text as UTF-8,
+// The PRIMARY selection as another X client sees it: Request asks its owner for the text in a form
+// (UTF-8 by default; "STRING" is Latin-1),
 // Arrived reports the answer once it came (the owner answers from its own event loop, so the
 // caller keeps that loop running meanwhile); Own takes the selection with a text and answers
 // other clients' requests from a thread until the object goes.
@@ -125,7 +125,7 @@ class TXPrimarySelection {
   explicit TXPrimarySelection(const std::string& display);
   ~TXPrimarySelection();
   bool Ok() const;
-  void Request();
+  void Request(const char* target = "UTF8_STRING");
   bool Arrived(std::string& utf8);
   void Own(const std::string& utf8);
 
