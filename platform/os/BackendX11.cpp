@@ -124,34 +124,19 @@ bool IsPrintableText(const std::string& utf8) {
   return !utf8.empty() && static_cast<unsigned char>(utf8[0]) >= 0x20 && utf8[0] != 0x7F;
 }
 
+// Latin-1 is the first 256 characters of UTF-16: the older names of a text (WM_NAME, the STRING
+// selection) go through the runtime library's UTF-16 conversions.
 std::string Latin1ToUtf8(const char* AText, size_t ALength) {
-  std::string out;
-  for (size_t i = 0; i < ALength; ++i) {
-    const auto c = static_cast<unsigned char>(AText[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  WideString wide;
+  wide.reserve(ALength);
+  for (size_t i = 0; i < ALength; ++i) wide += static_cast<char16_t>(static_cast<unsigned char>(AText[i]));
+  return WideToUtf8(wide);
 }
 
-// Latin-1 for the older names of a text (WM_NAME, the STRING selection): '?' where it has no byte.
+// '?' where Latin-1 has no byte for a character.
 std::string Utf8ToLatin1(const std::string& AUtf8) {
   std::string out;
-  for (size_t i = 0; i < AUtf8.size();) {
-    const auto c = static_cast<unsigned char>(AUtf8[i]);
-    const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-    if (length == 1)
-      out += static_cast<char>(c);
-    else if (length == 2 && c <= 0xC3 && i + 1 < AUtf8.size())
-      out += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(AUtf8[i + 1]) & 0x3F));
-    else
-      out += '?';
-    i += length;
-  }
+  for (char16_t c : Utf8ToWide(AUtf8)) out += c < 0x100 ? static_cast<char>(c) : '?';
   return out;
 }
 
@@ -564,9 +549,7 @@ class TX11Backend : public TBackend {
     TXWindow* win = show ? Ensure(wnd) : Find(wnd);
     if (!win) return;
     if (!show) {
-      Window focus = 0;
-      int revert = 0;
-      XGetInputFocus(FDisplay, &focus, &revert);
+      const Window focus = KeyboardFocus();
       if (win->Popup)
         XUnmapWindow(FDisplay, win->Id);
       else
@@ -1013,12 +996,15 @@ class TX11Backend : public TBackend {
     return win.Ic;
   }
 
-  bool FocusIsOurs() {
+  // The window the server gives the keys to.
+  Window KeyboardFocus() {
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(FDisplay, &focus, &revert);
-    return WindowOf(focus) != nullptr;
+    return focus;
   }
+
+  bool FocusIsOurs() { return WindowOf(KeyboardFocus()) != nullptr; }
 
   // Keys held when the focus left us are let go: their releases go elsewhere.
   void ReleaseHeldKeys() {

@@ -231,6 +231,16 @@ TEST_F(FormsX11Test, ThePrimarySelectionGoesBothWays) {
   std::string seen;
   EXPECT_TRUE(PumpUntil([&] { return other.Arrived(seen); }));
   EXPECT_EQ(seen, "world") << "what we select, another program pastes";
+  edit->SetText("Hello caf\xE9 \x80");
+  edit->SetSelStart(6);
+  edit->SetSelLength(6);
+  other.Request("STRING");
+  EXPECT_TRUE(PumpUntil([&] { return other.Arrived(seen); }));
+  EXPECT_EQ(seen, "caf\xE9 ?") << "an older program gets Latin-1, '?' where it has no byte";
+  other.Request();
+  EXPECT_TRUE(PumpUntil([&] { return other.Arrived(seen); }));
+  EXPECT_EQ(seen, "caf\xC3\xA9 \xE2\x82\xAC");
+  edit->SetText("Hello world");
 
   other.Own("pasted ");
   TPoint at = edit->ClientToScreen({4, 10});  // before the first character
