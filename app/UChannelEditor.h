@@ -304,9 +304,11 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   // LoadImage's work while the window takes no input; false for an image that is no database.
   bool LoadIntoViews(const String& Name);
   void FocusSatelliteGrid();
-  // False when the user cancelled; true when the image may be dropped (saved, refused, or
-  // unchanged).
+  // False when the user cancelled or a cell editor refused its value; true when the image may be
+  // dropped (saved, refused, or unchanged).
   bool QuerySaveChanges();
+  // Ends an open cell editor as Enter would; false (the refusal shown) when it refused its value.
+  bool EndCellEditing();
   bool SaveTo(const String& AFileName);
   bool RunSaveDialog(String& AFileName);
   bool SaveCurrent();

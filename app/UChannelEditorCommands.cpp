@@ -184,7 +184,9 @@ void TfrmChannelEdit::mnSaveCloseClick(TObject*) {
 }
 
 bool TfrmChannelEdit::QuerySaveChanges() {
-  if (!FOpened || !FModified) return true;
+  if (!FOpened) return true;
+  if (!EndCellEditing()) return false;
+  if (!FModified) return true;
   switch (Application->MessageBox(SaveQuestion, Application->GetTitle(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
       return SaveCurrent();
@@ -192,6 +194,19 @@ bool TfrmChannelEdit::QuerySaveChanges() {
       return true;
     default:
       return false;
+  }
+}
+
+// Typing still in a cell editor is part of the image: a command that ends the image ends the
+// editor first, as Enter would, so that the edit counts and the save question sees it. A value
+// the editor refuses is shown the way Enter shows it, and the editor stays open.
+bool TfrmChannelEdit::EndCellEditing() {
+  try {
+    PostPendingEdits();
+    return true;
+  } catch (...) {
+    Application->HandleException(this);
+    return false;
   }
 }
 

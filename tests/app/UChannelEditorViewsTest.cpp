@@ -314,38 +314,109 @@ TEST_F(ChannelEditorInput, FrequencyTypedInPlaceSortsAsANumber) {
   EXPECT_TRUE(found) << "the typed frequency is saved";
 }
 
-// A value still in the cell editor is not lost by a mode switch or a save.
+// A value still in the cell editor is not lost by a mode switch, a save, or a command that ends
+// the image: that command ends the editor as Enter would, and then asks whether to save.
 struct TPendingCase {
   const char* Name;
   void (*Act)(TfrmChannelEdit* Form);
-  bool Saves;
+  int Answer;     // to the save question; 0: no question is asked
+  bool Saves;     // the file holds the edit afterwards
 };
 
-class PendingEdit : public ChannelEditorInput, public ::testing::WithParamInterface<TPendingCase> {};
+class PendingEditInput : public ChannelEditorInput {
+ protected:
+  // The first TV channel's name, with a character typed into its cell editor and no Enter.
+  void TypeIntoFirstName(const char* AText) {
+    TqvGridTableView* channels = Tables().tvChanTable;
+    Click(channels, 0, ChanColumn::CH_NAME);
+    DoubleClick(channels, 0, ChanColumn::CH_NAME);
+    Press(VK_F2);
+    ASSERT_TRUE(channels->GetController()->IsEditing());
+    Press(VK_END);
+    Type(AText);
+  }
+};
+
+class PendingEdit : public PendingEditInput, public ::testing::WithParamInterface<TPendingCase> {};
 
 TEST_P(PendingEdit, ReachesTheImage) {
+  const TPendingCase& c = GetParam();
+  OpenShown(1);
+  const uint16_t slot = Sample.OrderList(true).front();
+  TypeIntoFirstName("!");
+  if (c.Answer) BoxAnswers.push_back(c.Answer);
+  TAliveToken alive = Form->AliveToken();
+  const String source = Form->GetSourceName();
+  c.Act(Form);
+  Pump();
+  const String edited = Sample.Channel(slot).Name + "!";
+  EXPECT_EQ(Boxes, c.Answer ? std::vector<String>{"The image has changed. Save it?"} : std::vector<String>{});
+  if (alive && Form->GetOpened()) {
+    EXPECT_EQ(Form->GetDBImage().Channel(slot).Name, edited);
+  }
+  TDBImage saved;
+  ASSERT_TRUE(ReadImageFile(source, saved));
+  EXPECT_EQ(saved.Channel(slot).Name == edited, c.Saves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, PendingEdit,
+    ::testing::Values(
+        TPendingCase{"RadioMode", [](TfrmChannelEdit* F) { F->pnRadioClick(nullptr); }, 0, false},
+        TPendingCase{"Save", [](TfrmChannelEdit* F) { F->mnSaveClick(nullptr); }, 0, true},
+        TPendingCase{"CloseBox", [](TfrmChannelEdit* F) { PostMessage(F->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0); },
+                     IDYES, true},
+        TPendingCase{"WindowManagerClose", [](TfrmChannelEdit* F) { PostMessage(F->GetHandle(), WM_CLOSE, 0, 0); },
+                     IDYES, true},
+        // Ctrl+Z is Exit, though a user in a text cell may mean Undo.
+        TPendingCase{"ExitShortcut", [](TfrmChannelEdit*) { Press('Z', ksCtrl); }, IDYES, true},
+        TPendingCase{"FileCloseShortcut", [](TfrmChannelEdit*) { Press('D', ksCtrl); }, IDYES, true},
+        TPendingCase{"FileCloseAnsweredNo", [](TfrmChannelEdit*) { Press('D', ksCtrl); }, IDNO, false},
+        TPendingCase{"SaveAndClose", [](TfrmChannelEdit*) { Press('F', ksCtrl); }, 0, true},
+        TPendingCase{"FileOpen", [](TfrmChannelEdit* F) { F->mnOpenClick(nullptr); }, IDYES, true},
+        TPendingCase{"DownloadCancelled", [](TfrmChannelEdit* F) { F->toPCClick(nullptr); }, IDCANCEL, false}),
+    TCaseNameFromDescription());
+
+// A value the cell editor refuses stops the command that would end the image: the refusal shows as
+// Enter shows it, the editor stays open with the typed text and nothing is asked or closed.
+struct TRefusedCase {
+  const char* Name;
+  void (*Act)(TfrmChannelEdit* Form);
+};
+
+class RefusedPendingEdit : public PendingEditInput {};
+
+TEST_F(RefusedPendingEdit, KeepsTheWindowAndTheEditorOpen) {
+  const std::vector<TRefusedCase> cases = {
+      {"CloseBox", [](TfrmChannelEdit* F) { PostMessage(F->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+      {"ExitShortcut", [](TfrmChannelEdit*) { Press('Z', ksCtrl); }},
+      {"FileCloseShortcut", [](TfrmChannelEdit*) { Press('D', ksCtrl); }},
+      {"FileOpen", [](TfrmChannelEdit* F) { F->mnOpenClick(nullptr); }},
+  };
   OpenShown(1);
   TqvGridTableView* channels = Tables().tvChanTable;
-  const uint16_t slot = Sample.OrderList(true).front();
-  Click(channels, 0, ChanColumn::CH_NAME);
-  DoubleClick(channels, 0, ChanColumn::CH_NAME);
+  Click(channels, 0, ChanColumn::CH_SID);
+  DoubleClick(channels, 0, ChanColumn::CH_SID);
   Press(VK_F2);
   ASSERT_TRUE(channels->GetController()->IsEditing());
   Press(VK_END);
-  Type("!");
-  GetParam().Act(Form);
-  const String edited = Sample.Channel(slot).Name + "!";
-  EXPECT_EQ(Form->GetDBImage().Channel(slot).Name, edited);
-  if (!GetParam().Saves) return;
-  TDBImage saved;
-  ASSERT_TRUE(ReadImageFile(Form->GetSourceName(), saved));
-  EXPECT_EQ(saved.Channel(slot).Name, edited);
+  Type("12345");
+  TqvCustomEdit* editor = channels->GetController()->GetEditingController()->GetEdit();
+  const String typed = editor->GetText();
+  ASSERT_GT(typed.size(), 4u);
+  TAliveToken alive = Form->AliveToken();
+  for (const TRefusedCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Boxes.clear();
+    c.Act(Form);
+    Pump();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(Boxes, std::vector<String>{"Out of Range (0000 ~ FFFF)"});
+    EXPECT_TRUE(Form->GetOpened());
+    EXPECT_TRUE(channels->GetController()->IsEditing());
+    EXPECT_EQ(editor->GetText(), typed);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Commands, PendingEdit,
-                         ::testing::Values(TPendingCase{"RadioMode", [](TfrmChannelEdit* F) { F->pnRadioClick(nullptr); }, false},
-                                           TPendingCase{"Save", [](TfrmChannelEdit* F) { F->mnSaveClick(nullptr); }, true}),
-                         TCaseNameFromDescription());
 
 // The grid popup menu's entries name no hit type: a right click on a channel shows the grid's own
 // menu with the editing commands.
