@@ -377,6 +377,32 @@ INSTANTIATE_TEST_SUITE_P(
         TPendingCase{"DownloadCancelled", [](TfrmChannelEdit* F) { F->toPCClick(nullptr); }, IDCANCEL, false}),
     TCaseNameFromDescription());
 
+TEST_F(PendingEditInput, TransponderCellReachesTheSaveThatFileCloseAsksFor) {
+  OpenShown(0);
+  TqvGridTableView* transponders = Tables().tvTPTable;
+  TqvCustomDataController* data = Views().tvTPTable;
+  Click(transponders, 1, TpColumn::Frequency);
+  DoubleClick(transponders, 1, TpColumn::Frequency);
+  Press(VK_F2);
+  ASSERT_TRUE(transponders->GetController()->IsEditing());
+  const Integer edited = data->GetRecordIndexByFilteredIndex(1);
+  const Int64 typed = data->GetValue(edited, TpColumn::Frequency).AsInt64() * 10 + 1;
+  Press(VK_END);
+  Type("1");
+  const uint16_t id = uint16_t(data->GetValue(edited, TpColumn::TpNo).AsInteger());
+  const String source = Form->GetSourceName();
+  BoxAnswers.push_back(IDYES);
+  Press('D', ksCtrl);
+  EXPECT_EQ(Boxes, std::vector<String>{"The image has changed. Save it?"});
+  EXPECT_FALSE(Form->GetOpened());
+  TDBImage saved;
+  ASSERT_TRUE(ReadImageFile(source, saved));
+  Int64 frequency = 0;
+  for (const auto& [index, tp] : saved.Transponders())
+    if (tp.Id == id) frequency = tp.Frequency;
+  EXPECT_EQ(frequency, typed) << "the typed digit is saved";
+}
+
 // A value the cell editor refuses stops the command that would end the image: the refusal shows as
 // Enter shows it, the editor stays open with the typed text and nothing is asked or closed.
 struct TRefusedCase {
