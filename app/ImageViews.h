@@ -44,6 +44,9 @@ String HexFieldText(uint16_t value);
 // or does not fit 16 bits.
 uint16_t HexFieldValue(const String& text);
 
+// One channel record's values: its number in the view, the slot's fields and the slot.
+void SetChannelRecord(TqvCustomDataController& dc, Integer record, Integer seq, uint16_t slot,
+                      const TChannelFields& ch);
 // Writes one channel record into the slot its CH_NO names (the channel record mapping).
 void StoreChannelRecord(TDBImage& image, TqvCustomDataController& channels, Integer record);
 

@@ -264,15 +264,9 @@ void TfrmChannelEdit::CHANNewClick(TObject*) {
   {
     TUpdateScope bracket(channels);
     const Integer record = channels->InsertRecord(channels->GetRecordCount());
-    channels->SetValue(record, ChanColumn::CH_NO, slot);
-    channels->SetValue(record, ChanColumn::CH_GB, Integer(ChannelKindOf(FTVMode)));
-    channels->SetValue(record, ChanColumn::CH_SEQ, shown + 1);
-    channels->SetValue(record, ChanColumn::CH_NAME, "");
-    for (Integer column : {ChanColumn::CH_SID, ChanColumn::CH_VIDEO, ChanColumn::CH_AUDIO, ChanColumn::CH_PMT,
-                           ChanColumn::CH_PCR})
-      channels->SetValue(record, column, HexFieldText(0));
-    for (Integer column : {ChanColumn::CH_SATNO, ChanColumn::CH_TRANS, ChanColumn::CH_GENRE, ChanColumn::CH_TYPE})
-      channels->SetValue(record, column, 0);
+    TChannelFields fields;
+    fields.Radio = !FTVMode;
+    SetChannelRecord(*channels, record, shown + 1, static_cast<uint16_t>(slot), fields);
   }
   TqvCustomGridTableController* controller = FTables.tvChanTable->GetController();
   controller->GoToLast();
