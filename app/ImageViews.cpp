@@ -116,11 +116,22 @@ void LoadChannelView(const TDBImage& image, TqvCustomDataController& dc) {
   AppendChannels(image, dc, false);
 }
 
+bool TryHexFieldValue(const String& text, uint16_t& value) {
+  if (text.empty() || text.size() > 4) return false;
+  uint16_t parsed = 0;
+  for (char c : text) {
+    const Integer digit = HexDigitValue(c);
+    if (digit < 0) return false;
+    parsed = static_cast<uint16_t>(parsed * 16 + digit);
+  }
+  value = parsed;
+  return true;
+}
+
 uint16_t HexFieldValue(const String& text) {
-  Int64 value = 0;
-  if (text.empty() || !TryStrToInt64("$" + text, value) || value < 0 || value > 0xFFFF)
-    throw EConvertError("'%s' is not a valid hexadecimal value", {text});
-  return static_cast<uint16_t>(value);
+  uint16_t value = 0;
+  if (!TryHexFieldValue(text, value)) throw EConvertError("'%s' is not a valid hexadecimal value", {text});
+  return value;
 }
 
 void SetChannelRecord(TqvCustomDataController& dc, Integer record, Integer seq, uint16_t slot,

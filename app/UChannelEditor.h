@@ -198,8 +198,9 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   TqvEditRepository* GetEditRepository() const { return FEditRepository; }
   TOpenDialog* GetOpenDialog() const { return FOpenDlg; }
   TSaveDialog* GetSaveDialog() const { return FSaveDlg; }
-  // The text of the second status panel.
+  // The text of the second status panel, the only one the window writes.
   String GetStatusText() const;
+  static constexpr Integer kStatusTextPanel = 1;
 
   // -- ITransferTarget
   void ShowTransferStatus(const String& AText) override;
@@ -313,6 +314,10 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   bool RunSaveDialog(String& AFileName);
   bool SaveCurrent();
   void ReportError(const String& AText);
+  // The second status panel: the image's name or a transfer's message; repainted at once.
+  void SetStatusText(const String& AText);
+  // The caption and the status panel name the image (or nothing, for the closed state).
+  void ShowImageName(const String& ACaption, const String& AStatusText);
   // The closed state with views, favourites combo, caption and status panel emptied.
   void CloseImage();
 

@@ -50,12 +50,20 @@ void TfrmChannelEdit::SetOpenState(bool Opened) {
   FPageControl->SetActivePage(FSheets[0]);
 }
 
+void TfrmChannelEdit::SetStatusText(const String& AText) {
+  FStatusBar->GetPanels()->GetItem(kStatusTextPanel)->SetText(AText);
+  FStatusBar->Repaint();
+}
+
+void TfrmChannelEdit::ShowImageName(const String& ACaption, const String& AStatusText) {
+  SetCaption(ACaption);
+  Repaint();
+  SetStatusText(AStatusText);
+}
+
 void TfrmChannelEdit::CloseImage() {
   EmptyViews();
-  SetCaption(Caption);
-  Repaint();
-  FStatusBar->GetPanels()->GetItem(1)->SetText("");
-  FStatusBar->Repaint();
+  ShowImageName(Caption, "");
   SetOpenState(false);
 }
 
@@ -94,10 +102,7 @@ bool TfrmChannelEdit::LoadIntoViews(const String& Name) {
     LoadChannelView();
     SwitchMode(true);
     Application->ProcessMessages();
-    SetCaption(LoadedCaption + Name);
-    Repaint();
-    FStatusBar->GetPanels()->GetItem(1)->SetText(Name);
-    FStatusBar->Repaint();
+    ShowImageName(LoadedCaption + Name, Name);
     FSourceName = Name;
     FViewData.tvSATTable->ChangeFocusedRowIndex(0);
   }
@@ -155,10 +160,7 @@ bool TfrmChannelEdit::SaveTo(const String& AFileName) {
     saved = SaveImage(AFileName, FDBImage, FViewData.ImageViews(), [this](const String& AText) { ReportError(AText); });
   }
   if (!saved) return false;
-  SetCaption(String(Caption) + " " + AFileName);
-  Repaint();
-  FStatusBar->GetPanels()->GetItem(1)->SetText(AFileName);
-  FStatusBar->Repaint();
+  ShowImageName(String(Caption) + " " + AFileName, AFileName);
   FModified = false;
   return true;
 }
@@ -222,10 +224,7 @@ void TfrmChannelEdit::toSETTOPClick(TObject*) {
   if (FOpened && !GetBusy()) RunTransferDialog(FSTBAddr, *this, TfrmTransport::TDirection::ToSetTop);
 }
 
-void TfrmChannelEdit::ShowTransferStatus(const String& AText) {
-  FStatusBar->GetPanels()->GetItem(1)->SetText(AText);
-  FStatusBar->Repaint();
-}
+void TfrmChannelEdit::ShowTransferStatus(const String& AText) { SetStatusText(AText); }
 
 void TfrmChannelEdit::OpenReceivedImage(const TDBImage& AImage, const String& AAddress) {
   SetOpenState(true);

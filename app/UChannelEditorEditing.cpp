@@ -17,7 +17,6 @@ namespace {
 
 constexpr Integer kMaxTransponders = ImageLayout::TransponderCount;
 constexpr Integer kMaxChannels = ImageLayout::SlotCount;
-constexpr Word kDeleteKey = 46;
 
 namespace EditingTexts {
 constexpr const char* HexOutOfRange = "Out of Range (0000 ~ FFFF)";
@@ -66,11 +65,11 @@ void TfrmChannelEdit::tvChanTableFocusedRecordChanged(TqvCustomGridTableView* Se
 }
 
 void TfrmChannelEdit::tvTPTableKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key == kDeleteKey) TPDelClick(nullptr);
+  if (Key == VK_DELETE) TPDelClick(nullptr);
 }
 
 void TfrmChannelEdit::tvChanTableKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key == kDeleteKey) CHANDelClick(nullptr);
+  if (Key == VK_DELETE) CHANDelClick(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -79,14 +78,13 @@ void TfrmChannelEdit::tvChanTableKeyDown(TObject*, Word& Key, TShiftState) {
 // At most four hexadecimal digits, shown as four lower-case ones; anything else (an empty text
 // too) is refused and keeps the editor open with the typed text.
 void TfrmChannelEdit::MIHexStrPropertiesValidate(TObject*, Variant& DisplayValue, TCaption& ErrorText, bool& Error) {
-  const String text = VarToStr(DisplayValue);
-  Int64 value = 0;
-  if (text.empty() || text.size() > 4 || !TryStrToInt64("$" + text, value) || value < 0 || value > 0xFFFF) {
+  uint16_t value = 0;
+  if (!TryHexFieldValue(VarToStr(DisplayValue), value)) {
     ErrorText = EditingTexts::HexOutOfRange;
     Error = true;
     return;
   }
-  DisplayValue = HexFieldText(static_cast<uint16_t>(value));
+  DisplayValue = HexFieldText(value);
 }
 
 // A frequency or symbol rate that is no 32-bit decimal number would make every later save fail:

@@ -523,7 +523,7 @@ TEST_P(HexCells, ShowFourLowerCaseDigitsOrRefuse) {
 INSTANTIATE_TEST_SUITE_P(Texts, HexCells,
                          ::testing::Values(THexCase{"ThreeDigits", "ABC", "0abc"}, THexCase{"TwoDigits", "1F", "001f"},
                                            THexCase{"FourDigits", "FFFF", "ffff"}, THexCase{"Zero", "0", "0000"},
-                                           THexCase{"FiveDigits", "12345", nullptr},
+                                           THexCase{"FiveDigits", "12345", nullptr}, THexCase{"LeadingZeros", "00001", nullptr},
                                            THexCase{"Empty", "", nullptr}, THexCase{"NotHex", "XY", nullptr},
                                            THexCase{"Sign", "-1", nullptr}),
                          TCaseNameFromDescription());
