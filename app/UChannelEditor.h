@@ -12,6 +12,7 @@
 // (the first layout: column widths from the font, the window's size and place in the work area).
 #pragma once
 
+#include <unordered_set>
 #include <vector>
 
 #include "app/DBImage.h"
@@ -249,9 +250,13 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   // Editing (UChannelEditorEditing.cpp)
   void SetViewEditing(TqvGridTableView* AView, bool AEditing);
   void PostPendingEdits();
-  void DeleteChannelsWhere(Integer Value, Integer Column, bool RemoveRows);
+  // The channels whose column holds one of the values: their rows leave the favourites view,
+  // their slots are freed and, with RemoveRows, their records are deleted.
+  void DeleteChannelsWhere(const std::unordered_set<Integer>& Values, Integer Column, bool RemoveRows);
+  static std::unordered_set<Integer> ValuesOf(TqvCustomDataController* AData, const std::vector<Integer>& ARecords,
+                                              Integer AColumn);
   void RemoveComboItem(const char* AItemName, Integer AValue);
-  void RemoveFavoriteRows(uint16_t ASlot);
+  void RemoveFavoriteRows(const std::unordered_set<uint16_t>& ASlots);
   std::vector<Integer> SelectedRecords(TqvGridTableView* AView);
   // A drag of AView's own rows over a data cell of another row than the focused one, in an
   // unsorted view: the rows may be moved there.

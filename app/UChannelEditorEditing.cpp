@@ -2,6 +2,7 @@
 // immediate write of an edited channel, adding and deleting transponders and channels, and
 // reordering channels by dragging.
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/UChannelEditor.h"
 #include "core/qvCustomData.h"
@@ -130,11 +131,11 @@ void TfrmChannelEdit::PostPendingEdits() {
 // ---------------------------------------------------------------------------------------------
 // Favourites rows of a deleted channel
 
-void TfrmChannelEdit::RemoveFavoriteRows(uint16_t ASlot) {
+void TfrmChannelEdit::RemoveFavoriteRows(const std::unordered_set<uint16_t>& ASlots) {
   TqvCustomDataController* view = CurrentFavoriteView();
   std::vector<Integer> rows;
   for (Integer r = 0; r < view->GetRecordCount(); ++r)
-    if (IntegerAt(view, r, FavColumn::Slot) == ASlot) rows.push_back(r);
+    if (ASlots.contains(static_cast<uint16_t>(IntegerAt(view, r, FavColumn::Slot)))) rows.push_back(r);
   if (rows.empty()) return;
   TCounterScope own(FOwnChangeCount);
   DeleteRecords(view, rows);
@@ -156,23 +157,28 @@ std::vector<Integer> TfrmChannelEdit::SelectedRecords(TqvGridTableView* AView) {
   return records;
 }
 
-void TfrmChannelEdit::DeleteChannelsWhere(Integer Value, Integer Column, bool RemoveRows) {
+// One pass over the channels and one over the favourites view, whatever the number of values.
+void TfrmChannelEdit::DeleteChannelsWhere(const std::unordered_set<Integer>& Values, Integer Column, bool RemoveRows) {
   TqvCustomDataController* channels = FViewData.tvChanTable;
-  TUpdateScope bracket(channels);
-  Integer r = 0;
-  while (r < channels->GetRecordCount()) {
-    if (IntegerAt(channels, r, Column) != Value) {
-      ++r;
-      continue;
-    }
-    const uint16_t slot = static_cast<uint16_t>(IntegerAt(channels, r, ChanColumn::CH_NO));
-    RemoveFavoriteRows(slot);
-    if (TDBImage::IsValidSlot(slot)) FDBImage.FreeChannelSlot(slot);
-    if (RemoveRows)
-      channels->DeleteRecord(r);
-    else
-      ++r;
+  std::vector<Integer> records;
+  std::unordered_set<uint16_t> slots;
+  for (Integer r = 0; r < channels->GetRecordCount(); ++r) {
+    if (!Values.contains(IntegerAt(channels, r, Column))) continue;
+    records.push_back(r);
+    slots.insert(static_cast<uint16_t>(IntegerAt(channels, r, ChanColumn::CH_NO)));
   }
+  RemoveFavoriteRows(slots);
+  for (uint16_t slot : slots)
+    if (TDBImage::IsValidSlot(slot)) FDBImage.FreeChannelSlot(slot);
+  if (RemoveRows) DeleteRecords(channels, records);
+}
+
+// The values of one column in the records.
+std::unordered_set<Integer> TfrmChannelEdit::ValuesOf(TqvCustomDataController* AData, const std::vector<Integer>& ARecords,
+                                                      Integer AColumn) {
+  std::unordered_set<Integer> values;
+  for (Integer record : ARecords) values.insert(IntegerAt(AData, record, AColumn));
+  return values;
 }
 
 void TfrmChannelEdit::RemoveComboItem(const char* AItemName, Integer AValue) {
@@ -193,11 +199,9 @@ void TfrmChannelEdit::TPDelClick(TObject*) {
   TScreenCursorScope wait(Screen, crHourGlass);
   TqvCustomDataController* transponders = FViewData.tvTPTable;
   const std::vector<Integer> records = SelectedRecords(FTables.tvTPTable);
-  for (Integer record : records) {
-    const Integer id = IntegerAt(transponders, record, TpColumn::TpNo);
-    DeleteChannelsWhere(id, ChanColumn::CH_TRANS, true);
-    RemoveComboItem("ICBTransponder", id);
-  }
+  const std::unordered_set<Integer> ids = ValuesOf(transponders, records, TpColumn::TpNo);
+  DeleteChannelsWhere(ids, ChanColumn::CH_TRANS, true);
+  for (Integer id : ids) RemoveComboItem("ICBTransponder", id);
   RenumberView(FViewData.tvChanTable);
   DeleteRecords(transponders, records);
   RenumberView(transponders);
@@ -208,7 +212,7 @@ void TfrmChannelEdit::CHANDelClick(TObject*) {
   TScreenCursorScope wait(Screen, crHourGlass);
   TqvCustomDataController* channels = FViewData.tvChanTable;
   const std::vector<Integer> records = SelectedRecords(FTables.tvChanTable);
-  for (Integer record : records) DeleteChannelsWhere(IntegerAt(channels, record, ChanColumn::CH_NO), ChanColumn::CH_NO, false);
+  DeleteChannelsWhere(ValuesOf(channels, records, ChanColumn::CH_NO), ChanColumn::CH_NO, false);
   DeleteRecords(channels, records);
   RenumberView(channels);
 }
