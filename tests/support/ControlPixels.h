@@ -1,6 +1,7 @@
 // Pixels of controls on shown forms of the headless backend: a colour that prints as r,g,b, the
-// pixel of a client point, whether a rectangle shows text ink of a colour, and a repaint over a
-// sentinel colour that shows what a control leaves unpainted.
+// pixel of a client point, the device pixels of a client area on a high-DPI screen, whether a
+// rectangle shows text ink of a colour, and a repaint over a sentinel colour that shows what a
+// control leaves unpainted.
 #pragma once
 
 #include <ostream>
@@ -19,6 +20,9 @@ struct TRgb {
   }
 };
 
+// The colour of a surface pixel (0x00RRGGBB, the top byte unused).
+inline TRgb RgbOfPixel(uint32_t p) { return {RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)}; }
+
 // The pixel of a control's client point on its shown form.
 inline TRgb ControlPixelOf(TControl* AControl, TPoint P) {
   TCustomForm* form = GetParentForm(AControl);
@@ -26,8 +30,27 @@ inline TRgb ControlPixelOf(TControl* AControl, TPoint P) {
   RECT win;
   GetWindowRect(form->GetHandle(), &win);
   const TPoint screen = AControl->ClientToScreen(P);
-  const uint32_t p = s->Row(screen.Y - win.Top)[screen.X - win.Left];
-  return {RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)};
+  return RgbOfPixel(s->Row(screen.Y - win.Top)[screen.X - win.Left]);
+}
+
+// The device pixels of a control's client area on its shown form: on a high-DPI screen a unit
+// holds more than one. At(x, y) counts device pixels from the client area's top-left corner.
+struct TControlDevicePixels {
+  const TSurface* Surface = nullptr;
+  TPoint Origin;                  // the client area's top-left device pixel on the surface
+  Integer Width = 0, Height = 0;  // device pixels
+  TRgb At(Integer x, Integer y) const { return RgbOfPixel(Surface->Row(Origin.Y + y)[Origin.X + x]); }
+};
+
+inline TControlDevicePixels ControlDevicePixelsOf(TControl* AControl) {
+  TCustomForm* form = GetParentForm(AControl);
+  const TSurface* s = Headless::WindowSurface(form->GetHandle());
+  RECT win;
+  GetWindowRect(form->GetHandle(), &win);
+  const TPoint client = AControl->ClientToScreen({0, 0});
+  const TPoint origin{s->ToDevice(client.X - win.Left), s->ToDevice(client.Y - win.Top)};
+  return {s, origin, s->ToDevice(client.X - win.Left + AControl->GetClientWidth()) - origin.X,
+          s->ToDevice(client.Y - win.Top + AControl->GetClientHeight()) - origin.Y};
 }
 
 // Whether R (client coordinates) shows ink of a colour on a background: a pixel nearer the ink
