@@ -24,6 +24,11 @@ bool PathExists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
+// A server holds the display number: its lock or its socket is there.
+bool DisplayHeld(const std::string& num) {
+  return PathExists("/tmp/.X" + num + "-lock") || PathExists("/tmp/.X11-unix/X" + num);
+}
+
 }  // namespace
 
 std::string FindProgram(const char* name) {
@@ -146,7 +151,7 @@ bool TXvfbServer::Start(int firstDisplay, const char* screenSize, int dpi, TXvfb
   if (xvfb.empty() || (sharedMemory == TXvfbSharedMemory::OutOfSight && !CanHideSharedMemoryFromXvfb())) return false;
   for (int n = firstDisplay; n < firstDisplay + kDisplaysToTry; ++n) {
     std::string num = std::to_string(n);
-    if (PathExists("/tmp/.X" + num + "-lock") || PathExists("/tmp/.X11-unix/X" + num)) continue;
+    if (DisplayHeld(num)) continue;
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) return false;
     FServer = ForkXvfb(xvfb, num, ready[1], screenSize, dpi, sharedMemory);
@@ -168,6 +173,12 @@ bool TXvfbServer::Start(int firstDisplay, const char* screenSize, int dpi, TXvfb
     FServer = -1;
   }
   return false;
+}
+
+std::string UnservedDisplay(int firstDisplay) {
+  for (int n = firstDisplay; n < firstDisplay + kDisplaysToTry; ++n)
+    if (!DisplayHeld(std::to_string(n))) return ":" + std::to_string(n);
+  return std::string();
 }
 
 void TXvfbServer::Stop() {

@@ -53,6 +53,10 @@ class TXvfbServer {
   bool FHadDisplay = false;
 };
 
+// A display no server holds, from `firstDisplay` on, for a program started where nobody serves
+// its display; "" when every number tried is held.
+std::string UnservedDisplay(int firstDisplay);
+
 class TXScreenReader {
  public:
   explicit TXScreenReader(const std::string& display);
