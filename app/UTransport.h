@@ -66,6 +66,9 @@ class ITransferConnection {
   // Receives up to ACount bytes (ACount >= 1) within one slice: the number received, 0 when
   // nothing came, -1 when the receiver ended the connection or it failed.
   virtual Integer ReadSome(uint8_t* ABuffer, Integer ACount) = 0;
+  // The bytes WriteSome took that have not reached the receiver yet: while they fall, the
+  // exchange moves although no call moves a byte.
+  virtual Integer InFlight() = 0;
   // Ends the connection after a whole exchange: the receiver sees a clean end of stream.
   virtual void Close() = 0;
   // Ends a cancelled or failed exchange: the receiver sees a reset, never a clean end.
@@ -81,6 +84,7 @@ class TTransferClient : public TIdTCPClient, public ITransferConnection {
   void Open(const TSTBAddr& AAddr, Integer ATimeout, const std::function<bool()>& AWaitSlice) override;
   Integer WriteSome(const uint8_t* ABuffer, Integer ACount) override;
   Integer ReadSome(uint8_t* ABuffer, Integer ACount) override;
+  Integer InFlight() override;
   void Close() override;
   void Reset() override;
 
@@ -164,7 +168,8 @@ class TReceiverTransfer {
   void ShowReceiverStatus(uint32_t AStatus);
   // Moves ACount bytes through AStep (given the count moved so far, it moves what one slice
   // allows), letting the windows run after each step; false when the connection ends or fails,
-  // nothing moves for ReplyTimeout or the user cancels.
+  // no byte moves either way for ReplyTimeout (sent bytes still reaching the receiver count) or
+  // the user cancels.
   bool MoveExactly(size_t ACount, const std::function<Integer(size_t AMoved)>& AStep);
   bool SendAll(const uint8_t* ABuffer, size_t ACount);
   bool ReceiveExactly(uint8_t* ABuffer, size_t ACount);

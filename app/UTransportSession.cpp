@@ -86,6 +86,8 @@ Integer TTransferClient::ReadSome(uint8_t* ABuffer, Integer ACount) {
   return got < 0 && LastError() == ETIMEDOUT ? 0 : -1;
 }
 
+Integer TTransferClient::InFlight() { return UnacknowledgedBytes(); }
+
 void TTransferClient::Close() { Disconnect(); }
 
 void TTransferClient::Reset() { ResetConnection(); }
@@ -156,15 +158,17 @@ void TReceiverTransfer::RunExchange(const char* AStartText, const std::function<
 bool TReceiverTransfer::MoveExactly(size_t ACount, const std::function<Integer(size_t AMoved)>& AStep) {
   size_t moved = 0;
   DWORD lastMoved = FProgress.Now();
+  Integer inFlight = FConnection.InFlight();
   while (moved < ACount) {
     const Integer step = AStep(moved);
     if (step < 0) return false;
-    if (step > 0) {
-      moved += size_t(step);
-      lastMoved = FProgress.Now();
-    }
+    moved += size_t(step);
+    // A slow reader takes what the socket took long ago: its reading is movement too.
+    const Integer stillInFlight = FConnection.InFlight();
+    if (step > 0 || stillInFlight < inFlight) lastMoved = FProgress.Now();
+    inFlight = stillInFlight;
     if (!LetWindowsRun()) return false;
-    if (step == 0 && FProgress.Now() - lastMoved >= DWORD(ReplyTimeout)) return false;
+    if (FProgress.Now() - lastMoved >= DWORD(ReplyTimeout)) return false;
   }
   return true;
 }

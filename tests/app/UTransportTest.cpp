@@ -395,6 +395,92 @@ INSTANTIATE_TEST_SUITE_P(
         TUploadCase{"NoReply", {}, TReceiverEnd::Silence, {"Recv Failed !!!", "pause 2000"}, "reset"}),
     TCaseNameFromDescription());
 
+// ------------------------------------------------------------------ slow links
+
+// A receiver behind a slow link, in memory: the connection takes the whole request at once, as a
+// large socket buffer does, and passes it on APace bytes each wait while the receiver reads (none
+// once it stops reading); the receiver answers once it has read all of it.
+class TSlowLink : public ITransferConnection {
+ public:
+  TSlowLink(size_t APace, size_t AStopAfter, std::string AReply)
+      : FPace(APace), FStopAfter(AStopAfter), FReply(std::move(AReply)) {}
+
+  void Open(const TSTBAddr&, Integer, const std::function<bool()>&) override {}
+  Integer WriteSome(const uint8_t* ABuffer, Integer ACount) override {
+    Request.append(reinterpret_cast<const char*>(ABuffer), size_t(ACount));
+    return ACount;
+  }
+  Integer ReadSome(uint8_t* ABuffer, Integer ACount) override {
+    const size_t limit = std::min(Request.size(), FStopAfter);
+    Read = std::min(limit, Read + FPace);
+    if (Read < Request.size() || FReplied == FReply.size()) return 0;
+    const size_t count = std::min(size_t(ACount), FReply.size() - FReplied);
+    std::memcpy(ABuffer, FReply.data() + FReplied, count);
+    FReplied += count;
+    return Integer(count);
+  }
+  Integer InFlight() override { return Integer(Request.size() - Read); }
+  void Close() override { Ending = "end"; }
+  void Reset() override { Ending = "reset"; }
+
+  std::string Request;
+  size_t Read = 0;  // what the receiver read of it
+  std::string Ending;
+
+ private:
+  size_t FPace, FStopAfter;
+  std::string FReply;
+  size_t FReplied = 0;
+};
+
+struct TSlowLinkCase {
+  const char* Name;
+  size_t Pace;       // bytes the receiver reads each wait
+  size_t StopAfter;  // it reads no more after these
+  std::vector<String> Events;  // after "Start Uploading..."
+  const char* Ending;
+};
+
+class SlowLink : public ::testing::TestWithParam<TSlowLinkCase> {};
+
+// Waits end only when nothing moved for the reply time-out: a receiver that keeps reading a
+// request the socket took long ago is waited for, one that stops is given up after the time-out.
+TEST_P(SlowLink, AnUploadWaitsWhileTheReceiverReads) {
+  const TSlowLinkCase& c = GetParam();
+  const std::string reply = HeaderBytes(0x0102, 4) + U32Bytes(0x10);
+  TSlowLink link(c.Pace, c.StopAfter, reply);
+  TTransferLog log;
+  TReceiverTransfer transfer(link, log, log);
+  transfer.Upload({"127.0.0.1", 9});
+
+  std::vector<String> expected = {"Start Uploading..."};
+  expected.insert(expected.end(), c.Events.begin(), c.Events.end());
+  EXPECT_EQ(log.Events, expected);
+  EXPECT_EQ(link.Request.size(), 8 + TDBImage::Size) << "the whole request was taken";
+  EXPECT_EQ(link.Ending, c.Ending);
+  const size_t read = std::min(c.StopAfter, link.Request.size());
+  ASSERT_EQ(link.Read, read);
+  ASSERT_GE(log.ShownAt.size(), 2u);
+  // Far past the time-out on the transfer's clock when the receiver read the whole image.
+  const DWORD readingTime = DWORD((read + c.Pace - 1) / c.Pace) * TTransferLog::kWaitStep;
+  EXPECT_GE(log.ShownAt[1] - log.ShownAt[0], readingTime);
+  // The start, the header and the image take a wait each before the reply is waited for.
+  if (read < link.Request.size()) {
+    EXPECT_LE(log.ShownAt[1] - log.ShownAt[0],
+              readingTime + DWORD(TransferProtocol::ReplyTimeout) + 4 * TTransferLog::kWaitStep)
+        << "given up once the receiver stopped reading for the time-out";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Receivers, SlowLink,
+    ::testing::Values(
+        TSlowLinkCase{"SteadySlowReader", 4096, SIZE_MAX,
+                      {"Recv Success !!!", "Upload Completed !!!", "pause 2000"}, "end"},
+        TSlowLinkCase{"ReaderStopsHalfway", 4096, TDBImage::Size / 2, {"Recv Failed !!!", "pause 2000"}, "reset"},
+        TSlowLinkCase{"ReaderNeverReads", 4096, 0, {"Recv Failed !!!", "pause 2000"}, "reset"}),
+    TCaseNameFromDescription());
+
 TEST_F(TransferTest, FailedRebuildSendsNothing) {
   Log.RebuildError = "Channel 12 has no name";
   Transfer.Upload({"127.0.0.1", UnusedPort()});
