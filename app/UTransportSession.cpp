@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "app/UTransport.h"
+#include "app/ImageViews.h"
 #include "platform/rtl/Scopes.h"
 
 using namespace TransferProtocol;
@@ -124,14 +125,16 @@ bool TReceiverTransfer::LetWindowsRun() {
 
 bool TReceiverTransfer::ConnectReceiver(const TSTBAddr& AAddr) {
   const DWORD start = FProgress.Now();
+  String reason;
   try {
     FConnection.Open(AAddr, ConnectTimeout,
                      [this, start] { return LetWindowsRun() && FProgress.Now() - start < DWORD(ConnectTimeout); });
     FOpen = true;
-  } catch (const Exception&) {
+  } catch (const Exception& E) {
+    reason = E.Message();
   }
   if (LetWindowsRun() && FOpen) return true;
-  Fail(kConnectFailed, ConnectPause);
+  Fail(MessageWithReason(kConnectFailed, reason), ConnectPause);
   return false;
 }
 
@@ -252,8 +255,8 @@ void TReceiverTransfer::EvaluateDownload(const String& AAddress) {
   }
   try {
     FTarget.OpenReceivedImage(FReceived, AAddress);
-  } catch (const Exception&) {
-    ShowAndPause(kLoadError, LoadErrorPause);
+  } catch (const Exception& E) {
+    ShowAndPause(MessageWithReason(kLoadError, E.Message()), LoadErrorPause);
     FTarget.CloseReceivedImage();
   }
 }

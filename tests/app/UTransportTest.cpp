@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDownloadCase{"NegativeLength", {HeaderBytes(0x0101, 0xFFFFFFFF)}, TReceiverEnd::Close, kHeaderOnlyEvents,
                       false, "reset"},
         TDownloadCase{"WrongMagic", {ImageReply(ImageWithoutMagic())}, TReceiverEnd::Close,
-                      {"Recv Success !!!", "DB File Open Error ...", "pause 1000", "closed"}, false, "end"},
+                      {"Recv Success !!!", "DB File Open Error ...\nThis is not DB file", "pause 1000", "closed"}, false, "end"},
         TDownloadCase{"CloseAfterHalfTheImage", {kHalfImage}, TReceiverEnd::Close, kSizeErrorEvents, false, "end"},
         TDownloadCase{"ResetAfterHalfTheImage", {kHalfImage}, TReceiverEnd::Reset, kSizeErrorEvents, false, ""},
         TDownloadCase{"SilenceMidImage", {kHalfImage}, TReceiverEnd::Silence, kSizeErrorEvents, false, "reset"},
@@ -316,9 +316,13 @@ TEST_F(TransferTest, ANewDownloadReplacesNothingUntilItsImageIsComplete) {
   EXPECT_EQ(Log.Opened, "") << "the window was closed and nothing partial was opened";
 }
 
+// The message says why the connection failed, below the editor's own text.
 TEST_F(TransferTest, NoListenerFailsToConnect) {
-  Transfer.Download({"127.0.0.1", UnusedPort()});
-  EXPECT_EQ(Log.Events, (std::vector<String>{"closed", "Socket Connected Failed !!!", "pause 1000"}));
+  const int port = UnusedPort();
+  Transfer.Download({"127.0.0.1", port});
+  const String refused = "Socket Connected Failed !!!\nCannot connect to 127.0.0.1:" + IntToStr(port) +
+                         ": connection refused (socket error " + IntToStr(ECONNREFUSED) + ")";
+  EXPECT_EQ(Log.Events, (std::vector<String>{"closed", refused, "pause 1000"}));
   EXPECT_FALSE(Client->Connected());
 }
 
@@ -326,7 +330,8 @@ TEST_F(TransferTest, AReceiverThatNeverAnswersTheConnectRunsIntoTheTimeOut) {
   // With backlog 0 and its queue filled, the kernel drops further connection requests.
   const int listener = OpenListener(0);
   ASSERT_GE(listener, 0);
-  const sockaddr_in target = LoopbackAddress(PortOf(listener));
+  const int port = PortOf(listener);
+  const sockaddr_in target = LoopbackAddress(port);
   std::vector<int> fillers;
   for (int i = 0; i < 3; ++i) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -337,12 +342,14 @@ TEST_F(TransferTest, AReceiverThatNeverAnswersTheConnectRunsIntoTheTimeOut) {
   poll(&first, 1, kWaitLimitMs);  // the first one reaches the queue
 
   const DWORD start = Log.Clock;
-  const bool connected = Transfer.ConnectReceiver({"127.0.0.1", PortOf(listener)});
+  const bool connected = Transfer.ConnectReceiver({"127.0.0.1", port});
   const DWORD waited = Log.Clock - start;
   for (int fd : fillers) close(fd);
   close(listener);
   if (connected) GTEST_SKIP() << "this kernel queues beyond the backlog";
-  EXPECT_EQ(Log.Events, (std::vector<String>{"Socket Connected Failed !!!", "pause 1000"}));
+  const String timedOut = "Socket Connected Failed !!!\nConnection to 127.0.0.1:" + IntToStr(port) +
+                         " timed out after 5000 ms";
+  EXPECT_EQ(Log.Events, (std::vector<String>{timedOut, "pause 1000"}));
   EXPECT_GE(waited, DWORD(TransferProtocol::ConnectTimeout));
   EXPECT_LE(waited, DWORD(TransferProtocol::ConnectTimeout) + 2 * TTransferLog::kWaitStep);
   EXPECT_FALSE(Client->Connected());
