@@ -108,6 +108,12 @@ void TfrmTransport::CMDialogKey(TMessage& Message) {
   inherited::Dispatch(Message);
 }
 
+// The main window closes only after the transfer: cancelled as by the close box.
+bool TfrmTransport::EndModalForCloseRequest() {
+  Close();
+  return true;
+}
+
 void TfrmTransport::RunTransfer() {
   // Closes even when the main window raises: the application reports it, the dialog goes.
   TFinally close([this] { SetModalResult(mrOk); });

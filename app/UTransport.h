@@ -192,7 +192,8 @@ class TReceiverTransfer {
 };
 
 // "Transfer to PC" / "Transfer to SETTOP": a modal dialog that runs one transfer as soon as it
-// shows modally and closes when the transfer ends. Closing it earlier aborts the transfer safely.
+// shows modally and closes when the transfer ends. Closing it earlier aborts the transfer safely;
+// so does a close request to the main window, which is carried out after the dialog went.
 class TfrmTransport : public TForm, private ITransferProgress {
   QJ_CLASS(TfrmTransport, TForm)
  public:
@@ -212,6 +213,7 @@ class TfrmTransport : public TForm, private ITransferProgress {
 
  protected:
   void Dispatch(TMessage& Message) override;
+  bool EndModalForCloseRequest() override;
 
  private:
   void BuildControls();

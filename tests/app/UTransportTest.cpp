@@ -16,6 +16,8 @@
 #include "platform/forms/ControlsTestSupport.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/net/LoopbackServer.h"
+#include "platform/os/Backend.h"
+#include "platform/rtl/Scopes.h"
 #include "support/CaseNames.h"
 #include "support/ImageViewsFixture.h"
 #include "support/ReceiverBytes.h"
@@ -663,9 +665,10 @@ TEST_F(TransportDialog, DownloadRunsModallyAndCloses) {
 
 // How the user closes the dialog while the transfer runs.
 enum class TDialogClose {
-  CloseBoxAtStart,  // its close box as the exchange starts
-  EscapeAtStart,    // Escape as the exchange starts
-  CloseBoxMidway,   // its close box once the receiver's script made some progress
+  CloseBoxAtStart,            // its close box as the exchange starts
+  EscapeAtStart,              // Escape as the exchange starts
+  CloseBoxMidway,             // its close box once the receiver's script made some progress
+  MainWindowRequestAtStart,   // the window system's close request to the main window
 };
 
 // The target that closes the dialog as the exchange starts, and logs the status panel's texts.
@@ -676,8 +679,10 @@ class TClosingTarget : public TTransferLog {
     if (!AText.starts_with("Start ") || !Dialog) return;
     if (Close == TDialogClose::CloseBoxAtStart) PostMessage(Dialog->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
     if (Close == TDialogClose::EscapeAtStart) Headless::PressKey(VK_ESCAPE);
+    if (Close == TDialogClose::MainWindowRequestAtStart) WinInput::NativeCloseRequest(MainWindow);
   }
   TfrmTransport* Dialog = nullptr;
+  HWND MainWindow = nullptr;
   TDialogClose Close = TDialogClose::CloseBoxAtStart;
   std::vector<String> Panels;
 };
@@ -692,12 +697,22 @@ struct TDialogCancelCase {
 class DialogCancel : public TransportDialog, public ::testing::WithParamInterface<TDialogCancelCase> {};
 
 // The dialog goes at once, the panel says the transfer was cancelled (no failure), and the
-// receiver sees a reset.
+// receiver sees a reset; a close request to the main window reaches it after the dialog went.
 TEST_P(DialogCancel, ClosesTheDialogAndResetsTheConnection) {
   const TDialogCancelCase& c = GetParam();
   Fake.Serve(c.Receiver(Received));
+  TForm* main = NewForm();
+  int mainAsked = 0;
+  main->OnCloseQuery = [&](TObject*, bool& canClose) {
+    ++mainAsked;
+    canClose = false;  // the test's application goes on
+  };
+  Application->SetMainForm(main);
+  TFinally noMainForm([] { Application->SetMainForm(nullptr); });
+  main->Show();
   TClosingTarget target;
   target.Close = c.Close;
+  target.MainWindow = main->GetHandle();
   auto* dialog = New<TfrmTransport>(nullptr, Receiver(), target, c.Direction);
   target.Dialog = dialog;
   // The editor's socket holds less than an image: the upload waits on the slow reader.
@@ -724,6 +739,9 @@ TEST_P(DialogCancel, ClosesTheDialogAndResetsTheConnection) {
   EXPECT_FALSE(dialog->GetClient()->Connected());
   EXPECT_EQ(Received.Ending, "reset");
   EXPECT_EQ(target.Opened, "");
+  EXPECT_EQ(mainAsked, 0) << "nothing asked while the dialog ran";
+  Application->ProcessMessages();
+  EXPECT_EQ(mainAsked, c.Close == TDialogClose::MainWindowRequestAtStart ? 1 : 0);
   Free(dialog);
 }
 
@@ -738,6 +756,10 @@ INSTANTIATE_TEST_SUITE_P(
                           TDialogClose::EscapeAtStart, kSilentReceiver},
         TDialogCancelCase{"EscapeWhileUploading", TfrmTransport::TDirection::ToSetTop, TDialogClose::EscapeAtStart,
                           [](TReceiverLog& log) { return SlowReader(log); }},
+        TDialogCancelCase{"MainWindowCloseRequestWhileTheReceiverIsSilent", TfrmTransport::TDirection::ToPC,
+                          TDialogClose::MainWindowRequestAtStart, kSilentReceiver},
+        TDialogCancelCase{"MainWindowCloseRequestWhileUploading", TfrmTransport::TDirection::ToSetTop,
+                          TDialogClose::MainWindowRequestAtStart, [](TReceiverLog& log) { return SlowReader(log); }},
         TDialogCancelCase{"CloseBoxWhileSingleBytesTrickleIn", TfrmTransport::TDirection::ToPC,
                           TDialogClose::CloseBoxMidway, [](TReceiverLog& log) { return TricklingReceiver(1, log); }},
         TDialogCancelCase{"CloseBoxWhile400ByteBlocksTrickleIn", TfrmTransport::TDirection::ToPC,
