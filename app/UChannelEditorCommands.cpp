@@ -207,8 +207,9 @@ void TfrmChannelEdit::toSETTOPClick(TObject*) {
   if (FOpened && !GetBusy()) RunTransferDialog(FSTBAddr, *this, TfrmTransport::TDirection::ToSetTop);
 }
 
+// The panel holds one line: a failure's reason follows its message there.
 void TfrmChannelEdit::ShowTransferStatus(const String& AText) {
-  FStatusBar->GetPanels()->GetItem(1)->SetText(AText);
+  FStatusBar->GetPanels()->GetItem(1)->SetText(StringReplace(AText, "\n", " "));
   FStatusBar->Repaint();
 }
 
