@@ -9,8 +9,9 @@
 //   length above 0 and the status at byte 8.
 //
 // Everything the receiver sends is untrusted: headers are read whole, a length the buffers cannot
-// hold is refused when the header arrives, no wait outlasts ReplyTimeout without a byte, and only
-// a complete image is handed to the main window.
+// hold is refused when the header arrives, no wait outlasts ReplyTimeout without a byte moving
+// either way (sent bytes still on their way to the receiver count), and only a complete image is
+// handed to the main window.
 //
 // The window never freezes: every step waits one short slice at most, and the windows run after
 // every slice and every piece that moved, so a trickling receiver or a slow reader cannot hold

@@ -5,7 +5,9 @@
 // edited image. It edits channels and a favourite group by mouse and keyboard (a PID in place,
 // a reorder by dragging, a delete, an add; channels dragged into a group, reordered there and one
 // deleted), saves, opens the image again and compares. On a full image its channel grid takes
-// input after a mode switch hid the focused channel. Screenshots of each step go to
+// input after a mode switch hid the focused channel. The window manager's close request during a
+// transfer cancels it before the window closes, and during the settings dialog only brings the
+// dialog forward; an upload to a slow but steady reader completes. Screenshots of each step go to
 // QJ_E2E_SHOT_DIR when it is set.
 #include <poll.h>
 #include <sys/socket.h>
