@@ -224,7 +224,8 @@ void TfrmChannelEdit::toSETTOPClick(TObject*) {
   if (FOpened && !GetBusy()) RunTransferDialog(FSTBAddr, *this, TfrmTransport::TDirection::ToSetTop);
 }
 
-void TfrmChannelEdit::ShowTransferStatus(const String& AText) { SetStatusText(AText); }
+// The panel holds one line: a failure's reason follows its message there.
+void TfrmChannelEdit::ShowTransferStatus(const String& AText) { SetStatusText(StringReplace(AText, "\n", " ")); }
 
 void TfrmChannelEdit::OpenReceivedImage(const TDBImage& AImage, const String& AAddress) {
   SetOpenState(true);

@@ -18,11 +18,12 @@ constexpr Integer kSocketBufferSize = 1048576;
 constexpr Integer kAnimationStopFrame = 20;
 
 constexpr Integer kTransportWidth = 360;
-constexpr Integer kTransportHeight = 120;
 constexpr Integer kTransportMargin = 12;
-constexpr Integer kMessageHeight = 18;
+// A failure's reason wraps below the message.
+constexpr Integer kMessageHeight = 3 * 18;
 constexpr Integer kAnimationTop = kTransportMargin + kMessageHeight + 8;
 constexpr Integer kAnimationHeight = 60;
+constexpr Integer kTransportHeight = kAnimationTop + kAnimationHeight + kTransportMargin;
 
 }  // namespace
 
@@ -47,6 +48,7 @@ void TfrmTransport::BuildControls() {
   FMsg = New<TqvLabel>(this);
   FMsg->SetName("qvMsg");
   FMsg->SetAutoSize(false);
+  FMsg->GetProperties()->SetWordWrap(true);
   FMsg->SetCaption("Try to Connecting ...");
   FMsg->SetBounds(kTransportMargin, kTransportMargin, kTransportWidth - 2 * kTransportMargin, kMessageHeight);
   FMsg->SetParent(this);
@@ -104,6 +106,12 @@ void TfrmTransport::CMDialogKey(TMessage& Message) {
     return;
   }
   inherited::Dispatch(Message);
+}
+
+// The main window closes only after the transfer: cancelled as by the close box.
+bool TfrmTransport::EndModalForCloseRequest() {
+  Close();
+  return true;
 }
 
 void TfrmTransport::RunTransfer() {

@@ -1,8 +1,10 @@
 // The TCP client component over non-blocking POSIX sockets and poll.
 #include "platform/net/TcpClient.h"
 
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -314,6 +316,12 @@ Integer TIdTCPClient::Recv(void* Buffer, Integer Count) {
     if (wait == TWaitResult::TimedOut) return FailRecv(ETIMEDOUT, false);
     if (wait == TWaitResult::Failed) return FailRecv(errno, true);
   }
+}
+
+Integer TIdTCPClient::UnacknowledgedBytes() const {
+  int queued = 0;
+  if (FSocket < 0 || ::ioctl(FSocket, SIOCOUTQ, &queued) != 0) return 0;
+  return queued;
 }
 
 Integer TIdTCPClient::FailRecv(Integer AError, bool ACloses) {

@@ -94,6 +94,9 @@ class TIdTCPClient : public TComponent {
   // The system error number behind the last Send or Recv that failed (ETIMEDOUT for a time-out),
   // 0 after one that succeeded.
   Integer LastError() const { return FLastError; }
+  // The bytes the socket took that the peer has not acknowledged yet: what a send handed over
+  // still leaves while this falls. 0 when not connected.
+  Integer UnacknowledgedBytes() const;
 
  protected:
   // The connect steps, replaceable by tests and other transports.

@@ -602,12 +602,16 @@ class TX11Backend : public TBackend {
     XFlush(FDisplay);
   }
 
+  // A popup the window manager does not see only comes to the front: the focus stays with its
+  // owner's window.
   void ActivateNative(HWND wnd) override {
     TXWindow* win = Find(wnd);
-    if (win && !win->Popup && win->Mapped) {
+    if (!win || !win->Mapped) return;
+    if (win->Popup)
+      XRaiseWindow(FDisplay, win->Id);
+    else
       Activate(*win);
-      XFlush(FDisplay);
-    }
+    XFlush(FDisplay);
   }
 
   void SetNativeOpacity(HWND wnd, BYTE alpha) override {

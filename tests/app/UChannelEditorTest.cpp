@@ -897,6 +897,12 @@ TEST_F(ChannelEditorTransfer, AnImageWithoutMagicIsRefusedAfterTheConnectionClos
   EXPECT_EQ(Form->GetStatusText(), "Recv Success !!!");
 }
 
+// The status panel is one line: a failure's reason follows its message there.
+TEST_F(ChannelEditorTransfer, TheStatusPanelShowsAMessageAndItsReasonOnOneLine) {
+  Form->ShowTransferStatus(MessageWithReason("Socket Connected Failed !!!", "Cannot connect to 127.0.0.1:1"));
+  EXPECT_EQ(Form->GetStatusText(), "Socket Connected Failed !!! Cannot connect to 127.0.0.1:1");
+}
+
 TEST_F(ChannelEditorTransfer, TransferToPCAsksFirstAndCancelStaysPut) {
   Open(WriteSample("sample.img"));
   Form->mnCloseClick(nullptr);

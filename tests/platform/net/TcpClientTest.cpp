@@ -529,6 +529,35 @@ TEST_F(TcpClientTest, ResetConnectionDropsWhatIsUnsentAndThePeerSeesAReset) {
   EXPECT_TRUE(received == big.substr(0, received.size()));
 }
 
+// What was sent stays counted until the peer's side took it: a sender learns from it that a
+// slow reader still reads although the socket took the whole message long ago.
+TEST_F(TcpClientTest, UnacknowledgedBytesFallToNothingAsThePeerReads) {
+  EXPECT_EQ(Client->UnacknowledgedBytes(), 0) << "not connected";
+  Server server(4096);
+  std::string received;
+  server.Serve([&](int fd) {
+    server.Release.Wait();
+    received = ReadExactly(fd, 1024 * 1024);
+  });
+  Client->SetWriteTimeout(100);
+  ConnectTo(server);
+  const std::string data = Pattern(1024 * 1024);
+  const Integer taken = SendUntilFull(*Client, data);
+  ASSERT_GT(taken, 0);
+  EXPECT_GT(Client->UnacknowledgedBytes(), 0) << "the peer reads nothing yet";
+  EXPECT_LE(Client->UnacknowledgedBytes(), taken);
+  server.Release.Open();
+  EXPECT_EQ(Client->Send(data.data() + taken, static_cast<Integer>(data.size()) - taken),
+            static_cast<Integer>(data.size()) - taken);
+  ASSERT_TRUE(server.Finished.Wait());
+  EXPECT_EQ(received.size(), data.size());
+  const Clock::time_point start = Clock::now();
+  while (Client->UnacknowledgedBytes() > 0 && MillisecondsSince(start) < 10000) std::this_thread::yield();
+  EXPECT_EQ(Client->UnacknowledgedBytes(), 0) << "the peer took every byte";
+  Client->Disconnect();
+  EXPECT_EQ(Client->UnacknowledgedBytes(), 0);
+}
+
 TEST_F(TcpClientTest, DisconnectEndsTheStreamCleanlyAfterWhatWasSent) {
   Server server;
   std::string received, ending;
