@@ -122,6 +122,48 @@ INSTANTIATE_TEST_SUITE_P(
                       TFavDropCase{"FullGroup", false, 6, {}, 200, {0}, {}, true}),
     TCaseNameFromDescription());
 
+// The rows a drop added are the selected ones, the last of them focused and scrolled into sight;
+// a drop that adds nothing leaves the focus and the selection where they were.
+TEST_P(FavouriteDrops, SelectTheAddedRowsAndShowTheLast) {
+  const TFavDropCase& c = GetParam();
+  OpenShown(1);
+  if (c.Radio) Form->pnRadioClick(nullptr);
+  std::vector<Integer> before = Slots(c.Prefill);
+  for (Integer i = 0; i < c.Filler; ++i) before.push_back(ChannelSlot(100 + i));
+  SetGroup(c.Group, before);
+  if (!before.empty()) {
+    FavView()->ChangeFocusedRecordIndex(0);
+    FavView()->SelectRows(0, 0);
+  }
+  Pump();
+  auto selectedRows = [this] {
+    std::vector<Integer> rows;
+    for (Integer row = 0; row < FavView()->GetRowCount(); ++row)
+      if (FavView()->IsRowSelected(row)) rows.push_back(row);
+    return rows;
+  };
+  const Integer focusedBefore = FavView()->GetFocusedRowIndex();
+  const std::vector<Integer> selectedBefore = selectedRows();
+  SelectChannelRows(c.Selected);
+  DropChannels();
+  Pump();
+
+  if (c.Added.empty()) {
+    EXPECT_EQ(FavView()->GetFocusedRowIndex(), focusedBefore);
+    EXPECT_EQ(selectedRows(), selectedBefore);
+    return;
+  }
+  const Integer last = Integer(before.size() + c.Added.size()) - 1;
+  std::vector<Integer> added;
+  for (Integer row = Integer(before.size()); row <= last; ++row) added.push_back(row);
+  EXPECT_EQ(FavView()->GetFocusedRowIndex(), last);
+  EXPECT_EQ(selectedRows(), added);
+  TqvCustomGridRecordsViewInfo* records = FavTable()->GetViewInfo()->GetRecordsViewInfo();
+  TqvCustomGridRecordViewInfo* shown = records->GetRecordViewInfo(last);
+  ASSERT_TRUE(shown) << "the last row added is laid out";
+  EXPECT_LE(shown->GetBounds().Bottom, records->GetBounds().Bottom) << "and shows whole";
+}
+
 TEST_F(Favourites, GenreDropSetsTheGenreInTheViewAndTheImage) {
   OpenShown(1);
   const uint8_t genre = Sample.Channel(ChannelSlot(0)).Genre;
