@@ -29,6 +29,16 @@ void AppendFavoriteRow(TqvCustomDataController& AView, const TDBImage& AImage, I
   AView.SetValue(record, FavColumn::Slot, Integer(ASlot));
 }
 
+// The rows a drop added are selected and the last one focused, which scrolls it into view: at
+// the end of a long list it would be added out of sight.
+void FocusAddedRows(TqvCustomDataController* AView, const std::vector<Integer>& ARecords) {
+  if (ARecords.empty()) return;
+  AView->ChangeFocusedRecordIndex(ARecords.back());
+  AView->ClearSelection();
+  for (Integer record : ARecords)
+    if (const Integer row = AView->GetRowIndexByRecordIndex(record, false); row >= 0) AView->SelectRows(row, row);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -143,21 +153,23 @@ void TfrmChannelEdit::ApplyGenre(TqvGridTableView* Scratch, TqvGridTableView* Ch
 // list is then written whole. A genre set in the channel view marks the image changed there.
 void TfrmChannelEdit::DropChannelsOnFavorites() {
   const Integer group = ShownFavoriteGroup();
-  bool added = false;
+  TqvCustomDataController* favorites = CurrentFavoriteView();
+  std::vector<Integer> added;
   for (Integer record : SelectedRecords(FTables.tvChanTable)) {
     const Integer slot = FViewData.tvChanTable->GetValue(record, ChanColumn::CH_NO).AsInteger();
     const TFavoriteAdd result = CheckFavoriteAdd(slot);
     if (result == TFavoriteAdd::GroupFull) break;
-    added = added || result == TFavoriteAdd::Added;
+    if (result == TFavoriteAdd::Added) added.push_back(favorites->GetRecordCount() - 1);
   }
   if (group < 0) {
     CopySelectedRows(FTables.tvChanTable, FTables.tvChanTmp);
     ApplyGenre(FTables.tvChanTmp, FTables.tvChanTable,
                FFavoriteCombo->GetItemIndex() - ImageLayout::FavoriteGroupCount);
-  } else if (added) {
+  } else if (!added.empty()) {
     StoreFavoriteView();
     FModified = true;
   }
+  FocusAddedRows(favorites, added);
 }
 
 // ---------------------------------------------------------------------------------------------

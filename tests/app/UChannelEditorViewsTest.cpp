@@ -7,6 +7,7 @@
 #include "support/CaseNames.h"
 #include "support/ControlPixels.h"
 #include "support/IdleScript.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -905,6 +906,43 @@ TEST_F(ChannelEditorInput, DraggedChannelsLandAtTheDropRowAndReachTheSavedOrder)
   const std::vector<uint16_t> list = saved.OrderList(true);
   std::vector<Integer> order(list.begin(), list.begin() + 6);
   EXPECT_EQ(order, expected);
+}
+
+// A channel dragged down by the mouse: the rows passed over lose the highlight again, so that
+// what shows highlighted when the button is released is the channel that moves and its target.
+TEST_F(ChannelEditorInput, AChannelDraggedDownHighlightsOnlyWhatMoves) {
+  OpenShown(1);
+  TqvGridTableView* view = Tables().tvChanTable;
+  TqvCustomDataController* channels = Views().tvChanTable;
+  const std::vector<Integer> before = ChannelSlots(channels, 0);
+  std::vector<TPoint> path, probes;
+  for (Integer row = 0; row <= 8; ++row) {
+    const TPoint name = CellPoint(view, row, ChanColumn::CH_NAME);
+    const TPoint satellite = CellPoint(view, row, ChanColumn::CH_SATNO);
+    if (row <= 3) path.push_back(name);
+    // Beside the satellite's name, where the cell shows its background.
+    probes.push_back(view->GetSite()->ScreenToClient({satellite.X + 70, satellite.Y}));
+  }
+  path.insert(path.begin() + 1, {{path[0].X, path[0].Y + 3}, {path[0].X, path[0].Y + 6}});
+  auto shade = [&](Integer ARow) { return ControlPixelOf(view->GetSite(), probes[size_t(ARow)]); };
+  const TRgb plain = shade(8);
+
+  ASSERT_TRUE(PressAndMoveAlong(path)) << "the press became a drag";
+  const TRgb highlighted = shade(0);
+  EXPECT_NE(highlighted, plain) << "the dragged channel";
+  EXPECT_EQ(shade(1), plain) << "passed over";
+  EXPECT_EQ(shade(2), plain) << "passed over";
+  EXPECT_EQ(shade(3), highlighted) << "under the mouse";
+  Up();
+
+  const std::vector<Integer> expected = {before[1], before[2], before[3], before[0], before[4]};
+  std::vector<Integer> after = ChannelSlots(channels, 0);
+  after.resize(expected.size());
+  EXPECT_EQ(after, expected);
+  ASSERT_EQ(view->GetController()->GetSelectedRecordCount(), 1);
+  EXPECT_EQ(channels->GetFocusedRowIndex(), 3);
+  EXPECT_TRUE(channels->IsRowSelected(3));
+  EXPECT_EQ(view->GetController()->GetDragHighlightedRecord(), nullptr);
 }
 
 TEST_F(ChannelEditorInput, SortedChannelViewRefusesDrops) {
