@@ -53,6 +53,23 @@ inline TControlDevicePixels ControlDevicePixelsOf(TControl* AControl) {
           s->ToDevice(client.Y - win.Top + AControl->GetClientHeight()) - origin.Y};
 }
 
+// A control's client rectangle in device pixels of its form's surface: on a screen of more than
+// 96 dpi a unit spans more than one pixel (two at 192 dpi, one or two at 144).
+inline TRect ControlDeviceRect(TControl* AControl, const TRect& R) {
+  TCustomForm* form = GetParentForm(AControl);
+  RECT win;
+  GetWindowRect(form->GetHandle(), &win);
+  const TPoint origin = AControl->ClientToScreen({R.Left, R.Top});
+  const Integer left = origin.X - win.Left, top = origin.Y - win.Top;
+  return Headless::WindowSurface(form->GetHandle())->ToDevice(TRect{left, top, left + R.Width(), top + R.Height()});
+}
+
+// The pixel of a device point of a control's form surface.
+inline TRgb FormDevicePixelOf(TControl* AControl, TPoint ADevice) {
+  const uint32_t p = Headless::WindowSurface(GetParentForm(AControl)->GetHandle())->Row(ADevice.Y)[ADevice.X];
+  return {RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)};
+}
+
 // Whether R (client coordinates) shows ink of a colour on a background: a pixel nearer the ink
 // than the background (anti-aliased text has few pixels of the exact colour).
 inline bool ControlShowsInk(TControl* AControl, const TRect& R, TColor AInk, TColor ABackground) {
