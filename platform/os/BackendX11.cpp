@@ -397,6 +397,9 @@ bool IsPopupKind(HWND wnd) {
   return (style & WS_POPUP) && (GetWindow(wnd, GW_OWNER) || (ex & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST)));
 }
 
+// Windows with a sizing frame the window manager may size too.
+bool IsSizableKind(HWND wnd) { return !IsPopupKind(wnd) && (GetWindowLongPtr(wnd, GWL_STYLE) & WS_THICKFRAME); }
+
 // The atoms the backend names, asked of the server in one request.
 enum TAtom {
   aWmProtocols, aWmDeleteWindow, aNetWmPing, aWmState, aNetWmState, aNetWmStateHidden, aNetWmStateMaximizedVert,
@@ -589,11 +592,11 @@ class TX11Backend : public TBackend {
     XFlush(FDisplay);
   }
 
-  // A window not mapped yet takes its state when it is mapped; without a window manager that
-  // maximises, the window system's own placement on the work area is the window's.
+  // A window not mapped yet takes its state when it is mapped; where no window manager maximises
+  // it, the window system's own placement on the work area is the window's.
   void MaximizeNative(HWND wnd, bool maximize) override {
     TXWindow* win = Find(wnd);
-    if (!win || win->Popup || !win->Mapped || win->Maximized == maximize || !ManagerMaximizes()) return;
+    if (!win || !win->Mapped || win->Maximized == maximize || !ManagerMaximizes(wnd)) return;
     win->Maximized = maximize;
     XEvent e{};
     e.xclient.type = ClientMessage;
@@ -612,7 +615,7 @@ class TX11Backend : public TBackend {
   // back of it: by then it may have given the window another.
   void MoveNative(HWND wnd, const TRect& r) override {
     TXWindow* win = Find(wnd);
-    if (!win || (wnd == FFollowed.Wnd && r == FFollowed.Rect) || (IsZoomed(wnd) && win->Maximized && ManagerMaximizes()))
+    if (!win || (wnd == FFollowed.Wnd && r == FFollowed.Rect) || (IsZoomed(wnd) && win->Maximized && ManagerMaximizes(wnd)))
       return;
     XMoveResizeWindow(FDisplay, win->Id, Device(r.Left), Device(r.Top), static_cast<unsigned>(std::max(1, Device(r.Width()))),
                       static_cast<unsigned>(std::max(1, Device(r.Height()))));
@@ -739,7 +742,7 @@ class TX11Backend : public TBackend {
     if (!RequestedRect(wnd, r)) return nullptr;
     TXWindow win;
     win.Popup = IsPopupKind(wnd);
-    win.Resizable = !win.Popup && (GetWindowLongPtr(wnd, GWL_STYLE) & WS_THICKFRAME);
+    win.Resizable = IsSizableKind(wnd);
     XSetWindowAttributes a{};
     a.background_pixmap = 0;  // the surface paints every pixel: the server clears nothing
     a.border_pixel = 0;
@@ -839,10 +842,11 @@ class TX11Backend : public TBackend {
     return XGetWindowAttributes(FDisplay, FRoot, &root) && (root.all_event_masks & SubstructureRedirectMask);
   }
 
-  // Whether a window manager runs that maximises windows when asked: it lists both maximised
-  // states among those it supports.
-  bool ManagerMaximizes() {
-    if (!Managed()) return false;
+  // Whether the window manager maximises the window when asked: it lists both maximised states
+  // among those it supports, and may size the window. One of a single size stays the window
+  // system's to place, as the window manager gives it no other.
+  bool ManagerMaximizes(HWND wnd) {
+    if (!IsSizableKind(wnd) || !Managed()) return false;
     TProperty supported;
     if (!supported.Read(FDisplay, FRoot, FAtoms[aNetSupported]) || !supported.Longs()) return false;
     const long* begin = supported.Longs();
@@ -855,7 +859,7 @@ class TX11Backend : public TBackend {
   // which the manager gives back when it restores it.
   bool RequestedRect(HWND wnd, TRect& ARect) {
     WINDOWPLACEMENT placement;
-    if (IsZoomed(wnd) && GetWindowPlacement(wnd, &placement) && ManagerMaximizes()) {
+    if (IsZoomed(wnd) && ManagerMaximizes(wnd) && GetWindowPlacement(wnd, &placement)) {
       ARect = placement.rcNormalPosition;
       return true;
     }
@@ -868,7 +872,7 @@ class TX11Backend : public TBackend {
   // A window about to be mapped tells the window manager its maximised state in its own property,
   // which the manager reads as it takes the window on.
   void StateBeforeMapping(HWND wnd, TXWindow& win) {
-    if (!ManagerMaximizes()) return;
+    if (!ManagerMaximizes(wnd)) return;
     win.Maximized = IsZoomed(wnd);
     if (!win.Maximized) {
       XDeleteProperty(FDisplay, win.Id, FAtoms[aNetWmState]);

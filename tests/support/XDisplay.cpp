@@ -322,8 +322,6 @@ bool TXWindowManagerProcess::Start() {
   const std::string openbox = FindProgram("openbox");
   const char* display = std::getenv("DISPLAY");
   if (openbox.empty() || !display || FPid > 0) return false;
-  TXConnection x(display);
-  if (!x.Dpy) return false;
   FPid = fork();
   if (FPid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -334,11 +332,14 @@ bool TXWindowManagerProcess::Start() {
     _exit(127);
   }
   if (FPid < 0) return false;
+  TXConnection x(display);
+  if (!x.Dpy) return false;
   const Window probe = XCreateSimpleWindow(x.Dpy, DefaultRootWindow(x.Dpy), 0, 0, 10, 10, 0, 0, 0);
   const auto deadline = std::chrono::steady_clock::now() + kWindowManagerStartLimit;
   for (int poll = 0; !HasWmState(x.Dpy, probe); ++poll) {
-    if (waitpid(FPid, nullptr, WNOHANG) == FPid || std::chrono::steady_clock::now() > deadline) {
-      if (kill(FPid, 0) == 0) {
+    const bool ended = waitpid(FPid, nullptr, WNOHANG) == FPid;
+    if (ended || std::chrono::steady_clock::now() > deadline) {
+      if (!ended) {
         kill(FPid, SIGTERM);
         waitpid(FPid, nullptr, 0);
       }

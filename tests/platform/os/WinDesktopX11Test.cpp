@@ -520,6 +520,24 @@ TEST_F(WinManagedDesktopX11Test, MaximisedAndRestoredAlikeForTheWindowManager) {
   DestroyWindow(w);
 }
 
+// A window of one size, which the window manager may not size, is maximised by the window system
+// on the work area, and restored to its normal place.
+TEST_F(WinManagedDesktopX11Test, AWindowOfOneSizeIsMaximisedOnTheWorkAreaByTheWindowSystem) {
+  if (!HaveManagerTools()) GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed";
+  if (!InOwnProcess()) return;
+  ASSERT_NO_FATAL_FAILURE(StartManagedScreen(341));
+  FManager->ShowPanel(800, kPanelHeight);
+  HWND w = ShownWindow(WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX | WS_VISIBLE);
+  ASSERT_TRUE(PumpUntil([&] { return FManager->Geometry(FId) == GeometryOf(kNormal); }));
+  ShowWindow(w, SW_MAXIMIZE);
+  EXPECT_TRUE(PumpUntil([&] { return FManager->Geometry(FId) == GeometryOf(kBelowPanel); }))
+      << Describe(w);
+  EXPECT_TRUE(IsZoomed(w));
+  ShowWindow(w, SW_RESTORE);
+  EXPECT_TRUE(PumpUntil([&] { return FManager->Geometry(FId) == GeometryOf(kNormal); })) << Describe(w);
+  DestroyWindow(w);
+}
+
 // A window shown maximised at once is mapped maximised, and asks for its normal place, which the
 // window manager gives back when it restores the window.
 TEST_F(WinManagedDesktopX11Test, AWindowShownMaximisedAsksForItsNormalPlace) {
