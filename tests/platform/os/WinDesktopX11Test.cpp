@@ -18,6 +18,11 @@
 
 namespace {
 
+// Where ShownWindow puts a window.
+const RECT kNormal = {100, 100, 400, 300};
+
+TXGeometry GeometryOf(const RECT& r) { return {r.Left, r.Top, r.Width(), r.Height()}; }
+
 class WinDesktopX11Test : public TWinTest {
  protected:
   void TearDown() override {
@@ -42,7 +47,7 @@ class WinDesktopX11Test : public TWinTest {
 
   // A window shown with the X focus, and its X id.
   HWND ShownWindow(DWORD style = WS_POPUP | WS_VISIBLE) {
-    HWND w = Top(100, 100, 300, 200, style);
+    HWND w = Top(kNormal.Left, kNormal.Top, kNormal.Width(), kNormal.Height(), style);
     EXPECT_TRUE(PumpUntil([] { return Count(WM_PAINT) > 0; }));
     FId = Backend().X11WindowId(w);
     EXPECT_NE(FId, 0u);
@@ -287,9 +292,9 @@ TEST_F(WinDesktopX11Test, APlaceReportedBeforeTheMaximisedStateKeepsTheNormalPla
   EXPECT_EQ(r, (RECT{0, 0, 800, 600}));
   WINDOWPLACEMENT placement;
   ASSERT_TRUE(GetWindowPlacement(w, &placement));
-  EXPECT_EQ(placement.rcNormalPosition, (RECT{100, 100, 400, 300}));
+  EXPECT_EQ(placement.rcNormalPosition, kNormal);
   FManager->SetAtoms(FId, "_NET_WM_STATE", {});
-  EXPECT_TRUE(PumpUntil([&] { return FManager->Geometry(FId) == TXGeometry{100, 100, 300, 200}; }));
+  EXPECT_TRUE(PumpUntil([&] { return FManager->Geometry(FId) == GeometryOf(kNormal); }));
   EXPECT_FALSE(IsZoomed(w));
   DestroyWindow(w);
 }
@@ -372,7 +377,7 @@ TEST_F(WinDesktopX11Test, WithoutAWindowManagerAMaximisedWindowTakesTheWorkArea)
   EXPECT_TRUE(IsZoomed(w));
   EXPECT_EQ(FManager->Atoms(FId, "_NET_WM_STATE"), std::vector<std::string>{});
   ShowWindow(w, SW_RESTORE);
-  EXPECT_TRUE(PumpUntil([&] { return FManager->Geometry(FId) == TXGeometry{100, 100, 300, 200}; }));
+  EXPECT_TRUE(PumpUntil([&] { return FManager->Geometry(FId) == GeometryOf(kNormal); }));
   DestroyWindow(w);
 }
 
@@ -407,9 +412,6 @@ TEST_F(WinDesktopX11Test, TheActivationFollowsWhereTheServerHasTheFocus) {
   FManager->FocusNothing();
   EXPECT_TRUE(PumpUntil([] { return GetActiveWindow() == nullptr; })) << "the focus left our windows";
 }
-
-// Where ShownWindow puts a window.
-const RECT kNormal = {100, 100, 400, 300};
 
 // Under openbox: the test's own connection asks it for states as a task bar does, and shows a panel.
 class WinManagedDesktopX11Test : public WinDesktopX11Test {
@@ -457,8 +459,6 @@ class WinManagedDesktopX11Test : public WinDesktopX11Test {
         << " for the window manager";
     return out.str();
   }
-
-  static TXGeometry GeometryOf(const RECT& r) { return {r.Left, r.Top, r.Width(), r.Height()}; }
 
   TXWindowManagerProcess FWindowManager;
 };
