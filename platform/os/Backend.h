@@ -45,6 +45,9 @@ class TBackend {
   virtual void SetNativeTitle(HWND wnd, const String& title) = 0;
   // The window system minimised or restored a window: the window manager is told.
   virtual void MinimizeNative(HWND, bool) {}
+  // The window system maximised a window or took its maximised state back: the window manager,
+  // where one runs, is asked to do the same and places the window itself while it is maximised.
+  virtual void MaximizeNative(HWND, bool) {}
   // Shows a top-level window's surface; only the device pixels of `area` changed since the last time.
   virtual void Present(HWND wnd, const TSurface& surface, const TRect& area) = 0;
   virtual void SetCursorShape(HCURSOR cursor) = 0;

@@ -493,7 +493,11 @@ void NativeExposed(HWND wnd) {
 void NativeStateChanged(HWND wnd, int state) {
   TWindowRec* w = FindWindowRec(wnd);
   if (!w || w->Parent) return;
-  bool already = state == SW_MINIMIZE ? w->Minimized : state == SW_MAXIMIZE ? w->Maximized : !w->Minimized && !w->Maximized;
+  // A minimised window keeps its maximised state: the window manager showing it again maximised
+  // is a change too.
+  bool already = state == SW_MINIMIZE   ? w->Minimized
+                 : state == SW_MAXIMIZE ? w->Maximized && !w->Minimized
+                                        : !w->Minimized && !w->Maximized;
   if (!already) ShowWindow(wnd, state);
 }
 

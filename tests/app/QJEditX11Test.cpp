@@ -38,6 +38,7 @@
 #include "platform/net/LoopbackServer.h"
 #include "platform/os/WinMenus.h"
 #include "platform/rtl/FileTestSupport.h"
+#include "platform/rtl/Registry.h"
 #include "statusbar/zmStatusBar.h"
 #include "support/CaseNames.h"
 #include "support/ImageViewsFixture.h"
@@ -1217,6 +1218,113 @@ TEST(QJEditProgram, ClosingTheDialogCancelsAnUploadToASlowReader) {
   ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);
+}
+
+// The normal place and the state the editor stored when it closed.
+struct TStoredWindow {
+  TRect Normal;
+  Integer State = -1;
+};
+
+TStoredWindow StoredWindow() {
+  using namespace WindowStateStore;
+  TStoredWindow stored;
+  TRegistry registry(KEY_READ);
+  if (!registry.OpenKeyReadOnly(String("\\") + Key)) return stored;
+  stored.Normal = Bounds(ReadIntegerDefault(registry, Left, -1), ReadIntegerDefault(registry, Top, -1),
+                         ReadIntegerDefault(registry, Width, -1), ReadIntegerDefault(registry, Height, -1));
+  stored.State = ReadIntegerDefault(registry, State, -1);
+  return stored;
+}
+
+// The editor's main window under a window manager, as the window manager and the screen have it.
+class TManagedMainWindow {
+ public:
+  TManagedMainWindow(TXWindowManagerClient& AClient, const std::string& AWindow)
+      : FClient(AClient), FId(std::stoull(AWindow)) {}
+
+  bool Maximized() {
+    const std::vector<std::string> state = FClient.Atoms(FId, "_NET_WM_STATE");
+    auto has = [&](const char* a) { return std::find(state.begin(), state.end(), a) != state.end(); };
+    return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
+  }
+  TRect Bounds() {
+    const TXGeometry g = FClient.Geometry(FId);
+    return ::Bounds(g.X, g.Y, g.Width, g.Height);
+  }
+  bool Stands(bool AMaximized, const TRect& APlace) { return Maximized() == AMaximized && Bounds() == APlace; }
+  // The place the window asks the window manager for.
+  TRect AskedPlace() {
+    const TXSizeHints hints = FClient.SizeHints(FId);
+    return ::Bounds(hints.X, hints.Y, hints.Width, hints.Height);
+  }
+  // A double click on the caption until the window stands as wanted: one the editor took while it
+  // was still starting may be lost.
+  bool DoubleClickCaptionUntil(bool AMaximized, const TRect& APlace) {
+    return WaitFor([&] {
+      if (Stands(AMaximized, APlace)) return true;
+      const TRect r = Bounds();
+      const TPoint caption{r.Left + r.Width() / 2, r.Top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+      return XDoRun("mousemove " + XPos(caption) + " click --repeat 2 --delay 50 1") &&
+             WaitFor([&] { return Stands(AMaximized, APlace); }, std::chrono::seconds(5));
+    });
+  }
+  // The window manager's close button.
+  void Close() { FClient.SendProtocol(FId, "WM_DELETE_WINDOW", 0); }
+
+ private:
+  TXWindowManagerClient& FClient;
+  uint64_t FId;
+};
+
+std::string DescribeRect(const TRect& r) {
+  return std::to_string(r.Left) + "," + std::to_string(r.Top) + " " + std::to_string(r.Width()) + "x" +
+         std::to_string(r.Height());
+}
+
+// Under a window manager with a panel at the top, the editor maximised from its caption is
+// maximised for the window manager, below the panel; closed so, it stores its normal place, starts
+// again maximised and asks for that place, which a double click on the caption gives back.
+TEST(QJEditProgram, ClosedMaximisedUnderAWindowManagerStartsMaximisedAndRestoresItsNormalPlace) {
+  if (!HaveEditorTools() || !TXWindowManagerProcess::Installed()) GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed";
+  TTempFolder folder;
+  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
+  TXvfbServer server;
+  ASSERT_TRUE(server.Start(336, "1280x800x24")) << "Xvfb did not start";
+  TXWindowManagerProcess manager;
+  ASSERT_TRUE(manager.Start()) << "openbox did not take the screen over";
+  TXWindowManagerClient taskBar(server.Display());
+  ASSERT_TRUE(taskBar.Ok());
+  constexpr Integer kPanelHeight = 30;
+  taskBar.ShowPanel(1280, kPanelHeight);
+  const TRect belowPanel{0, kPanelHeight, 1280, 800};
+
+  TRect normal;
+  {
+    TEditorProcess editor(folder.Path(), server.Display());
+    const std::string window = WaitForVisibleWindow("^QJ Editor v2.3$");
+    ASSERT_FALSE(window.empty()) << "the main window did not show";
+    TManagedMainWindow main(taskBar, window);
+    ASSERT_TRUE(WaitFor([&] { return !main.Maximized() && main.Bounds().Top >= kPanelHeight; }));
+    normal = main.Bounds();
+    EXPECT_TRUE(main.DoubleClickCaptionUntil(true, belowPanel)) << DescribeRect(main.Bounds());
+    main.Close();
+    ASSERT_EQ(editor.WaitExit(), 0);
+  }
+  const TStoredWindow stored = StoredWindow();
+  EXPECT_EQ(stored.State, Integer(wsMaximized));
+  EXPECT_EQ(stored.Normal, normal) << DescribeRect(stored.Normal);
+
+  TEditorProcess editor(folder.Path(), server.Display());
+  const std::string window = WaitForVisibleWindow("^QJ Editor v2.3$");
+  ASSERT_FALSE(window.empty()) << "the main window did not show again";
+  TManagedMainWindow main(taskBar, window);
+  EXPECT_TRUE(WaitFor([&] { return main.Stands(true, belowPanel); })) << DescribeRect(main.Bounds());
+  EXPECT_EQ(main.AskedPlace(), normal) << DescribeRect(main.AskedPlace());
+  EXPECT_TRUE(main.DoubleClickCaptionUntil(false, normal)) << DescribeRect(main.Bounds());
+  main.Close();
+  ASSERT_EQ(editor.WaitExit(), 0);
+  EXPECT_EQ(StoredWindow().State, Integer(wsNormal));
 }
 
 }  // namespace
