@@ -267,6 +267,8 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   static bool DragStartedIn(TObject* ASource, TqvGridTableView* AView);
   // The record of the data cell at the point; -1 anywhere else.
   static Integer DataCellRecordAt(TqvGridTableView* AView, Integer X, Integer Y);
+  // The first record, in record order, whose column holds the value; -1 when none does.
+  static Integer FindRecord(TqvCustomDataController* AData, Integer AColumn, Integer AValue);
   // Deletes the records, the last first, so that the indexes stay valid.
   static void DeleteRecords(TqvCustomDataController* AData, std::vector<Integer> ARecords);
   bool ConfirmDelete(const char* AText);

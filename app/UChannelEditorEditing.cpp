@@ -342,6 +342,12 @@ Integer TfrmChannelEdit::DataCellRecordAt(TqvGridTableView* AView, Integer X, In
   return record ? record->GetRecordIndex() : -1;
 }
 
+Integer TfrmChannelEdit::FindRecord(TqvCustomDataController* AData, Integer AColumn, Integer AValue) {
+  for (Integer r = 0; r < AData->GetRecordCount(); ++r)
+    if (IntegerAt(AData, r, AColumn) == AValue) return r;
+  return -1;
+}
+
 void TfrmChannelEdit::DeleteRecords(TqvCustomDataController* AData, std::vector<Integer> ARecords) {
   std::sort(ARecords.begin(), ARecords.end(), std::greater<>());
   TUpdateScope bracket(AData);

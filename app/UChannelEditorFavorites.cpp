@@ -98,15 +98,13 @@ void TfrmChannelEdit::StoreFavoriteView() {
 void TfrmChannelEdit::RefreshFavoriteRow(uint16_t Slot) {
   if (!TDBImage::IsValidSlot(Slot)) return;
   TqvCustomDataController* view = CurrentFavoriteView();
-  for (Integer r = 0; r < view->GetRecordCount(); ++r) {
-    if (FavoriteSlotAt(view, r) != Slot) continue;
-    const TChannelFields channel = FDBImage.Channel(Slot);
-    TCounterScope own(FOwnChangeCount);
-    TUpdateScope bracket(view);
-    view->SetValue(r, FavColumn::Name, channel.Name);
-    view->SetValue(r, FavColumn::Sid, HexFieldText(channel.Sid));
-    return;
-  }
+  const Integer record = FindRecord(view, FavColumn::Slot, Slot);
+  if (record < 0) return;
+  const TChannelFields channel = FDBImage.Channel(Slot);
+  TCounterScope own(FOwnChangeCount);
+  TUpdateScope bracket(view);
+  view->SetValue(record, FavColumn::Name, channel.Name);
+  view->SetValue(record, FavColumn::Sid, HexFieldText(channel.Sid));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -120,9 +118,7 @@ TfrmChannelEdit::TFavoriteAdd TfrmChannelEdit::CheckFavoriteAdd(Integer Slot) {
     ReportError(Format(kGroupFullText, {combo, ImageLayout::FavoriteListLength}));
     return TFavoriteAdd::GroupFull;
   }
-  if (!TDBImage::IsValidSlot(Slot)) return TFavoriteAdd::Skipped;
-  for (Integer r = 0; r < view->GetRecordCount(); ++r)
-    if (FavoriteSlotAt(view, r) == Slot) return TFavoriteAdd::Skipped;
+  if (!TDBImage::IsValidSlot(Slot) || FindRecord(view, FavColumn::Slot, Slot) >= 0) return TFavoriteAdd::Skipped;
   TCounterScope own(FOwnChangeCount);
   TUpdateScope bracket(view);
   AppendFavoriteRow(*view, FDBImage, view->GetRecordCount() + 1, uint16_t(Slot));
@@ -244,9 +240,7 @@ void TfrmChannelEdit::FollowFavorite() {
   const Integer slot = FavoriteSlotAt(favorites, focused);
   TqvCustomDataController* channels = FViewData.tvChanTable;
   FTables.tvChanTable->SetFocused(true);
-  Integer record = -1;
-  for (Integer r = 0; r < channels->GetRecordCount() && record < 0; ++r)
-    if (channels->GetValue(r, ChanColumn::CH_NO).AsInteger() == slot) record = r;
+  const Integer record = FindRecord(channels, ChanColumn::CH_NO, slot);
   const Integer row = record >= 0 ? channels->GetRowIndexByRecordIndex(record, false) : -1;
   if (row >= 0) {
     channels->ChangeFocusedRecordIndex(record);

@@ -25,6 +25,15 @@ constexpr Integer kAnimationTop = kTransportMargin + kMessageHeight + 8;
 constexpr Integer kAnimationHeight = 60;
 constexpr Integer kTransportHeight = kAnimationTop + kAnimationHeight + kTransportMargin;
 
+// The dialog's caption names the direction.
+const char* SessionCaption(TfrmTransport::TDirection ADirection) {
+  switch (ADirection) {
+    case TfrmTransport::TDirection::ToPC: return "Transfer to PC";
+    case TfrmTransport::TDirection::ToSetTop: return "Transfer to SETTOP";
+  }
+  return "";
+}
+
 }  // namespace
 
 TfrmTransport::TfrmTransport(TComponent* AOwner, const TSTBAddr& AAddr, ITransferTarget& ATarget,
@@ -71,7 +80,7 @@ void TfrmTransport::FormCreate(TObject*) {
   FClient->SetPort(FAddr.Port);
   FClient->SetSendBufferSize(kSocketBufferSize);
   FClient->SetRecvBufferSize(kSocketBufferSize);
-  StartSession(FDirection == TDirection::ToPC ? "Transfer to PC" : "Transfer to SETTOP");
+  StartSession(SessionCaption(FDirection));
 }
 
 void TfrmTransport::FormClose(TObject*, TCloseAction&) {
@@ -118,10 +127,10 @@ void TfrmTransport::RunTransfer() {
   // Closes even when the main window raises: the application reports it, the dialog goes.
   TFinally close([this] { SetModalResult(mrOk); });
   TReceiverTransfer transfer(*FClient, *this, FTarget);
-  if (FDirection == TDirection::ToPC)
-    transfer.Download(FAddr);
-  else
-    transfer.Upload(FAddr);
+  switch (FDirection) {
+    case TDirection::ToPC: transfer.Download(FAddr); return;
+    case TDirection::ToSetTop: transfer.Upload(FAddr); return;
+  }
 }
 
 TModalResult TfrmTransport::ShowModal() {
