@@ -133,7 +133,7 @@ TEST_F(GridTableCellsPaint, AnExpandableRecordShowsItsExpandButtonAndLinesUpWith
     const TRect cell = Cell(view, ARow, 0)->GetBounds();
     for (Integer x = cell.Left; x < cell.Right; ++x)
       for (Integer y = cell.Top; y < cell.Bottom; ++y)
-        if (bitmap->GetCanvas()->GetPixel(x, y) == ColorToRGB(clBlack)) return x;
+        if (COLORREF(bitmap->GetCanvas()->GetPixel(x, y)) == ColorToRGB(clBlack)) return x;
     return -1;
   };
   ASSERT_NE(textLeft(0), -1);
