@@ -1327,4 +1327,67 @@ TEST(QJEditProgram, ClosedMaximisedUnderAWindowManagerStartsMaximisedAndRestores
   EXPECT_EQ(StoredWindow().State, Integer(wsNormal));
 }
 
+// ------------------------------------------------------------------ typing not yet committed
+
+struct TPendingTypingCase {
+  const char* Name;
+  const char* Keys;  // the command, as xdotool names its keys
+  bool Exits;        // the command ends the program; else it closes the image
+};
+
+class QJEditPendingTyping : public ::testing::TestWithParam<TPendingTypingCase> {};
+
+// Under a window manager, a name typed into its cell without Enter is part of the image when a
+// command ends it: the command asks whether to save (answered Yes) and the file holds the name.
+TEST_P(QJEditPendingTyping, IsAskedAboutAndSaved) {
+  const TPendingTypingCase& c = GetParam();
+  if (!HaveEditorTools() || !TXWindowManagerProcess::Installed()) GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed";
+  TTempFolder folder;
+  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
+  const TEditorLayout layout = MeasureLayout(folder.Path());
+  TDBImage sample;
+  BuildSampleImage(sample, 37, TSampleSize::Small);
+  const String file = folder.File("sample.img");
+  ASSERT_TRUE(WriteImageFile(file, sample));
+
+  TXvfbServer server;
+  ASSERT_TRUE(server.Start(241, "1280x800x24")) << "Xvfb did not start";
+  TXWindowManagerProcess manager;
+  ASSERT_TRUE(manager.Start()) << "openbox did not take the screen over";
+  TXScreenReader screen(server.Display());
+  ASSERT_TRUE(screen.Ok());
+  TEditorProcess editor(folder.Path(), server.Display(), "yes");
+  const std::string window = WaitForVisibleWindow("^QJ Editor v2.3$");
+  ASSERT_FALSE(window.empty()) << "the main window did not show";
+  // The window manager leaves the window where the program put it, as measured.
+  ASSERT_TRUE(WaitFor([&] { return XWindowBounds(window) == layout.Window; })) << DescribeRect(XWindowBounds(window));
+  ASSERT_TRUE(OpenOnTheChannelSheet(screen, layout, window));
+
+  const TRect name = TextAround(layout.FirstChannelName);
+  const std::vector<uint32_t> before = AreaPixels(screen, name);
+  ASSERT_TRUE(XDoRun("mousemove " + XPos(layout.FirstChannelName) + " click --repeat 2 --delay 40 1") &&
+              XDoRun("key F2 End") && XDoRun("type --delay 20 ' Kept'"));
+  std::vector<uint32_t> typed;
+  ASSERT_TRUE(WaitFor([&] { return WaitUntilStill(screen, name, typed) && typed != before; })) << "the typing shows";
+  ASSERT_TRUE(XDoRun(std::string("key ") + c.Keys));
+
+  const String kept = sample.Channel(sample.OrderList(true).front()).Name + " Kept";
+  EXPECT_TRUE(WaitFor([&] {
+    TDBImage saved;
+    return ReadImageFile(file, saved) && saved.Channel(saved.OrderList(true).front()).Name == kept;
+  })) << "the typed name is saved";
+  EXPECT_NE(ReadWholeFile(folder.File("boxes.log")).find("The image has changed. Save it?"), std::string::npos);
+  if (!c.Exits) {
+    EXPECT_TRUE(WaitFor([&] { return !HasText(screen, layout.StatusText); })) << "the image is closed";
+    ASSERT_TRUE(XDoRun("key ctrl+z"));
+  }
+  EXPECT_EQ(editor.WaitExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, QJEditPendingTyping,
+                         ::testing::Values(TPendingTypingCase{"ExitShortcut", "ctrl+z", true},
+                                           TPendingTypingCase{"FileCloseShortcut", "ctrl+d", false},
+                                           TPendingTypingCase{"WindowManagersClose", "alt+F4", true}),
+                         TCaseNameFromDescription());
+
 }  // namespace
