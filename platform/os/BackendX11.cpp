@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cerrno>
 #include <chrono>
@@ -1020,6 +1021,7 @@ class TX11Backend : public TBackend {
     FUserTime = k.time;
     if (const BYTE vk = k.keycode ? VirtualKey(FDisplay, k.keycode) : 0) {
       FKeysDown[vk] = down;
+      FKeyCodes[vk] = static_cast<uint8_t>(k.keycode);
       WinInput::Key(vk, down, true);
     }
     if (down) DeliverText(k);
@@ -1096,6 +1098,20 @@ class TX11Backend : public TBackend {
       }
   }
 
+  // A window manager that takes the keyboard for one of its keys (Alt+F4) keeps the releases
+  // that come meanwhile: a key held as its grab began and let go during it is let go here too.
+  void ReleaseKeysTheServerHasUp() {
+    if (FKeysDown.none()) return;
+    char keymap[32];
+    XQueryKeymap(FDisplay, keymap);
+    for (int vk = 0; vk < 256; ++vk) {
+      const uint8_t code = FKeyCodes[static_cast<size_t>(vk)];
+      if (!FKeysDown[static_cast<size_t>(vk)] || (keymap[code / 8] & (1 << (code % 8)))) continue;
+      FKeysDown[static_cast<size_t>(vk)] = false;
+      WinInput::Key(static_cast<BYTE>(vk), false, true);
+    }
+  }
+
   void HandleButton(const XButtonEvent& b, bool down) {
     FUserTime = b.time;
     // Buttons 4 and 5 turn the wheel up and down, 6 and 7 left and right; they are pressed only.
@@ -1115,6 +1131,7 @@ class TX11Backend : public TBackend {
   // the window's focus. A popup is given the focus only by others (a test's tool): it keeps the
   // activation with our windows, and hidden, its loss is none.
   void HandleFocus(const XFocusChangeEvent& f, bool in) {
+    if (in) ReleaseKeysTheServerHasUp();
     if (f.mode == NotifyGrab || f.mode == NotifyUngrab || f.detail == NotifyInferior || f.detail == NotifyPointer) return;
     HWND wnd = WindowOf(f.window);
     TXWindow* win = Find(wnd);
@@ -1333,6 +1350,7 @@ class TX11Backend : public TBackend {
   XIM FIm = nullptr;
   bool FImTried = false;
   std::bitset<256> FKeysDown;
+  std::array<uint8_t, 256> FKeyCodes{};  // the key code that last pressed each virtual key
   HWND FFocused = nullptr;  // our window that has the X focus
   bool FFocusLost = false;
   Time FUserTime = 0;  // of the last key or button

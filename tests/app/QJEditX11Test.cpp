@@ -1390,4 +1390,36 @@ INSTANTIATE_TEST_SUITE_P(Commands, QJEditPendingTyping,
                                            TPendingTypingCase{"WindowManagersClose", "alt+F4", true}),
                          TCaseNameFromDescription());
 
+// The window manager takes the keyboard for its Alt+F4 and keeps the key releases that come
+// meanwhile: the close question cancelled, the editor still types what it is given, with no Alt
+// left held.
+TEST(QJEditProgram, TypesAgainAfterTheWindowManagersCloseWasCancelled) {
+  if (!HaveEditorTools() || !TXWindowManagerProcess::Installed()) GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed";
+  TTempFolder folder;
+  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
+  const TEditorLayout layout = MeasureLayout(folder.Path());
+  TDBImage sample;
+  BuildSampleImage(sample, 41, TSampleSize::Small);
+  ASSERT_TRUE(WriteImageFile(folder.File("sample.img"), sample));
+
+  TXvfbServer server;
+  ASSERT_TRUE(server.Start(246, "1280x800x24")) << "Xvfb did not start";
+  TXWindowManagerProcess manager;
+  ASSERT_TRUE(manager.Start()) << "openbox did not take the screen over";
+  TXScreenReader screen(server.Display());
+  ASSERT_TRUE(screen.Ok());
+  // The close question: Cancel, then No at Exit.
+  TEditorProcess editor(folder.Path(), server.Display(), "cancel,no");
+  const std::string window = WaitForVisibleWindow("^QJ Editor v2.3$");
+  ASSERT_FALSE(window.empty()) << "the main window did not show";
+  ASSERT_TRUE(OpenOnTheChannelSheet(screen, layout, window));
+  ASSERT_TRUE(AppendToChannelName(screen, layout.ChannelNames[0], " One"));
+
+  ASSERT_TRUE(XDoRun("key alt+F4"));
+  ASSERT_TRUE(WaitFor([&] { return ReadWholeFile(folder.File("boxes.log")).find("Save it?") != std::string::npos; }));
+  EXPECT_TRUE(AppendToChannelName(screen, layout.ChannelNames[1], " Two")) << "the second name takes the typing";
+  ASSERT_TRUE(XDoRun("key ctrl+z"));
+  EXPECT_EQ(editor.WaitExit(), 0);
+}
+
 }  // namespace

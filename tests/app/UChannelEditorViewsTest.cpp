@@ -404,6 +404,25 @@ TEST_F(PendingEditInput, TransponderCellReachesTheSaveThatFileCloseAsksFor) {
   EXPECT_EQ(frequency, typed) << "the typed digit is saved";
 }
 
+// The question cancelled, the views take typing again: the next cell's editor gets the keys.
+TEST_F(PendingEditInput, ACancelledQuestionLeavesTheKeysWithTheViews) {
+  OpenShown(1);
+  TypeIntoFirstName("!");
+  BoxAnswers.push_back(IDCANCEL);
+  Press('D', ksCtrl);
+  ASSERT_EQ(Boxes, std::vector<String>{"The image has changed. Save it?"});
+  TqvGridTableView* channels = Tables().tvChanTable;
+  Click(channels, 2, ChanColumn::CH_SID);
+  DoubleClick(channels, 2, ChanColumn::CH_SID);
+  Press(VK_F2);
+  ASSERT_TRUE(channels->GetController()->IsEditing());
+  TqvCustomEdit* editor = channels->GetController()->GetEditingController()->GetEdit();
+  const String before = editor->GetText();
+  Press(VK_END);
+  Type("1");
+  EXPECT_EQ(editor->GetText(), before + "1");
+}
+
 // A value the cell editor refuses stops the command that would end the image: the refusal shows as
 // Enter shows it, the editor stays open with the typed text and nothing is asked or closed.
 struct TRefusedCase {
