@@ -44,7 +44,7 @@ TqvScrollDirection TqvGridDragScroller::GetRecordsEdgeDirection(Integer X, Integ
   if (position == -1) return sdNone;
   const bool horizontal = FController->IsRecordsScrollHorizontal();
   if (position == 0) return horizontal ? sdLeft : sdUp;
-  if (position >= viewInfo->GetVisibleRecordCount() - 1) return horizontal ? sdRight : sdDown;
+  if (position >= records->GetFullyVisibleCount() - 1) return horizontal ? sdRight : sdDown;
   return sdNone;
 }
 

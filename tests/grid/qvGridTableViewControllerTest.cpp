@@ -768,6 +768,29 @@ TEST_F(GridTableViewController, AStandardDragScrollsSidewaysNearTheSides) {
   EXPECT_EQ(sdNone, Controller(view)->GetDragScrollDirection(area.Left + 100, middleY));
 }
 
+// A drag scrolls down from the last row that shows whole, not from one the grid's edge cuts off.
+TEST_F(GridTableViewController, AStandardDragScrollsDownFromTheLastWholeRow) {
+  TqvGridTableView* view = WideView(2, 80, 60);
+  const Integer rowHeight = view->GetViewInfo()->GetRowsViewInfo()->GetRowHeight();
+  TqvCustomGridRecordsViewInfo* rows = view->GetViewInfo()->GetRecordsViewInfo();
+  FGrid->SetHeight(FGrid->GetHeight() + rowHeight / 2);
+  Relayout(view);
+  if (rows->GetVisibleCount() == rows->GetFullyVisibleCount()) {
+    FGrid->SetHeight(FGrid->GetHeight() + rowHeight / 2);
+    Relayout(view);
+  }
+  const Integer whole = rows->GetFullyVisibleCount();
+  ASSERT_EQ(rows->GetVisibleCount(), whole + 1) << "the last row is cut off";
+  auto directionOver = [&](Integer APosition) {
+    const TRect r = rows->GetRecordViewInfo(APosition)->GetBounds();
+    return Controller(view)->GetDragScrollDirection(r.Left + 20, (r.Top + r.Bottom) / 2);
+  };
+  EXPECT_EQ(sdUp, directionOver(0));
+  EXPECT_EQ(sdNone, directionOver(whole - 2));
+  EXPECT_EQ(sdDown, directionOver(whole - 1));
+  EXPECT_EQ(sdDown, directionOver(whole));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Clicks that open the cell editor
 
