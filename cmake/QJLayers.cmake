@@ -17,11 +17,10 @@ set(QJ_LAYER_editors lookandfeel core ${QJ_PLATFORM})
 set(QJ_LAYER_grid pagecontrol editors lookandfeel core ${QJ_PLATFORM})
 set(QJ_LAYER_pagecontrol lookandfeel core ${QJ_PLATFORM})
 set(QJ_LAYER_statusbar lookandfeel core ${QJ_PLATFORM})
-# ARCHITECTURE.md names grid, editors, core and platform/data for dataaware, but its lookup edits
-# are controls like the editors below it: they paint through the look and feel and live on forms.
 set(QJ_LAYER_dataaware grid editors lookandfeel core ${QJ_PLATFORM})
 set(QJ_LAYER_treelist ${QJ_PLATFORM})
-set(QJ_LAYER_app core lookandfeel editors grid pagecontrol statusbar dataaware treelist ${QJ_PLATFORM})
+# The program links neither the data-aware layer nor the tree list.
+set(QJ_LAYER_app core lookandfeel editors grid pagecontrol statusbar ${QJ_PLATFORM})
 
 # Sources that are a program's entry rather than part of a library: they need no header.
 set(QJ_PROGRAM_ENTRIES app/QJEdit.cpp)

@@ -1,6 +1,8 @@
 // A settings file may hold anything: whatever its bytes, reading the receiver settings never
-// crashes and gives an address and a port the rules accept (the defaults where the file's break
-// them).
+// crashes, and what it gives is what the file holds: written to a settings file of their own and
+// read again, the address and port come back unchanged. (A carriage return inside a line is read
+// as part of the address, and no settings file can be written with one: the settings dialog
+// refuses such an address before anything is written.)
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,15 +24,22 @@ std::filesystem::path ScratchFolder() {
   return std::filesystem::is_directory(memory, error) ? memory : std::filesystem::temp_directory_path();
 }
 
-// The run's settings file, removed when the run ends.
+// A settings file of the run, removed when the run ends.
 struct TFuzzSettingsFile {
-  TFuzzSettingsFile() : Name((ScratchFolder() / ("qj-inifuzz-" + std::to_string(::getpid()) + ".ini")).string()) {}
+  explicit TFuzzSettingsFile(const char* AKind)
+      : Name((ScratchFolder() / ("qj-inifuzz-" + std::to_string(::getpid()) + AKind + ".ini")).string()) {}
   ~TFuzzSettingsFile() { std::remove(Name.c_str()); }
   String Name;
 };
 
-const String& SettingsFileName() {
-  static const TFuzzSettingsFile file;
+// The file of the input, and the one its settings are written to.
+const String& InputFileName() {
+  static const TFuzzSettingsFile file("-input");
+  return file.Name;
+}
+
+const String& CopyFileName() {
+  static const TFuzzSettingsFile file("-copy");
   return file.Name;
 }
 
@@ -44,9 +53,11 @@ bool WriteBytes(const String& AFileName, const uint8_t* AData, size_t ASize) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!WriteBytes(SettingsFileName(), data, size)) return 0;
-  const TSTBAddr settings = LoadSettings(SettingsFileName());
-  Integer port = 0;
-  if (!IsValidReceiverAddress(settings.Address) || !TryReceiverPort(IntToStr(settings.Port), port)) std::abort();
+  if (!WriteBytes(InputFileName(), data, size)) return 0;
+  const TSTBAddr settings = LoadSettings(InputFileName());
+  if (settings.Address.find('\r') != String::npos) return 0;
+  std::remove(CopyFileName().c_str());
+  SaveSettings(settings, CopyFileName());
+  if (!(LoadSettings(CopyFileName()) == settings)) std::abort();
   return 0;
 }
