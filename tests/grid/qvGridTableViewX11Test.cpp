@@ -142,11 +142,6 @@ class GridTableViewX11 : public TX11UnitsTest<TqvLookAndFeelUnits> {
   TqvGridPopupMenu* FMenu = nullptr;
 };
 
-// A colour as the screen reader gives it (0x00RRGGBB).
-uint32_t ScreenPixelOf(COLORREF AColor) {
-  return (uint32_t(GetRValue(AColor)) << 16) | (uint32_t(GetGValue(AColor)) << 8) | GetBValue(AColor);
-}
-
 // The screen rectangle of the header menu's item with ACaption while the menu shows it; false
 // while it does not.
 bool OpenMenuItemRect(TqvGridPopupMenu* AMenu, const String& ACaption, TRect& ARect) {

@@ -40,18 +40,6 @@ class ScrollBars : public TqvControlsTest {
     };
     bar->OnChange = [this, bar](TObject*) { Log.push_back("Change " + std::to_string(bar->GetPosition())); };
   }
-  // The screen pixel (0x00RRGGBB) at a client point of a control on the form.
-  uint32_t Pixel(TControl* c, TPoint p) const {
-    const TSurface* s = Headless::WindowSurface(FForm->GetHandle());
-    RECT win;
-    GetWindowRect(FForm->GetHandle(), &win);
-    const TPoint screen = c->ClientToScreen(p);
-    return s->Row(screen.Y - win.Top)[screen.X - win.Left] & 0xFFFFFF;
-  }
-  static uint32_t RGBOf(TColor c) {
-    const COLORREF rgb = ColorToRGB(c);
-    return (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
-  }
 
   TForm* FForm = nullptr;
   std::vector<std::string> Log;
@@ -391,16 +379,16 @@ TEST_F(ScrollBars, TheStandardPainterShowsNoHotThumb) {
 TEST_F(ScrollBars, PaintsEachPartInItsState) {
   TProbeScrollBar* bar = StandardBar();
   bar->Repaint();
-  EXPECT_EQ(Pixel(bar, {107, 8}), RGBOf(clBtnFace)) << "the ultra-flat thumb at rest";
+  EXPECT_EQ(ControlPixelOf(bar, {107, 8}), RgbOf(clBtnFace)) << "the ultra-flat thumb at rest";
   MoveTo(bar, {107, 8});
-  EXPECT_EQ(Pixel(bar, {107, 3}), RGBOf(GetUltraFlatHotColor())) << "hot";
+  EXPECT_EQ(ControlPixelOf(bar, {107, 3}), RgbOf(GetUltraFlatHotColor())) << "hot";
   Down(bar, {190, 3});
-  EXPECT_EQ(Pixel(bar, {195, 2}), RGBOf(GetUltraFlatPressedColor())) << "the pressed arrow";
+  EXPECT_EQ(ControlPixelOf(bar, {195, 2}), RgbOf(GetUltraFlatPressedColor())) << "the pressed arrow";
   Up();
   bar->SetEnabled(false);
   bar->Repaint();
-  const uint32_t page = Pixel(bar, {107, 8});
-  EXPECT_TRUE(page == RGBOf(clBtnHighlight) || page == RGBOf(clBtnFace)) << "no thumb: the pattern of a page";
+  const TRgb page = ControlPixelOf(bar, {107, 8});
+  EXPECT_TRUE(page == RgbOf(clBtnHighlight) || page == RgbOf(clBtnFace)) << "no thumb: the pattern of a page";
 }
 
 // On a high-DPI screen the bar paints through a buffer of the screen's resolution: the repaint
@@ -417,15 +405,15 @@ TEST_F(ScrollBars, AtHighDpiTheArrowsStepByDevicePixels) {
   GetWindowRect(FForm->GetHandle(), &win);
   const TPoint origin = bar->ClientToScreen({0, 0});
   auto device = [&](Integer x, Integer y) {
-    return s->Row(2 * (origin.Y - win.Top) + y)[2 * (origin.X - win.Left) + x] & 0xFFFFFF;
+    return SurfaceRgb(s->Row(2 * (origin.Y - win.Top) + y)[2 * (origin.X - win.Left) + x]);
   };
-  const uint32_t sentinel = RGBOf(static_cast<TColor>(SentinelRGB));
+  const TRgb sentinel{SentinelRGB};
   for (Integer y = 0; y < 2 * bar->GetHeight(); ++y)
     for (Integer x = 0; x < 2 * bar->GetWidth(); ++x) ASSERT_NE(device(x, y), sentinel) << x << "," << y;
   // The glyph inside the first arrow button's frame.
   auto width = [&](Integer y) {
     Integer n = 0;
-    for (Integer x = 4; x < 2 * 17 - 4; ++x) n += device(x, y) == RGBOf(clBtnText);
+    for (Integer x = 4; x < 2 * 17 - 4; ++x) n += device(x, y) == RgbOf(clBtnText);
     return n;
   };
   Integer rows = 0, finer = 0;

@@ -1,6 +1,6 @@
 // Pixels of controls on shown forms of the headless backend: a colour that prints as r,g,b, the
-// pixel of a client point, whether a rectangle shows text ink of a colour, and a repaint over a
-// sentinel colour that shows what a control leaves unpainted.
+// pixel of a client point (as a COLORREF or as such a colour), whether a rectangle shows text ink
+// of a colour, and a repaint over a sentinel colour that shows what a control leaves unpainted.
 #pragma once
 
 #include <ostream>
@@ -9,6 +9,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/os/Backend.h"
 #include "platform/os/Gdi.h"
+#include "platform/os/Surface.h"
 
 struct TRgb {
   COLORREF Value;
@@ -19,16 +20,29 @@ struct TRgb {
   }
 };
 
-// The pixel of a control's client point on its shown form.
-inline TRgb ControlPixelOf(TControl* AControl, TPoint P) {
-  TCustomForm* form = GetParentForm(AControl);
-  const TSurface* s = Headless::WindowSurface(form->GetHandle());
-  RECT win;
-  GetWindowRect(form->GetHandle(), &win);
-  const TPoint screen = AControl->ClientToScreen(P);
-  const uint32_t p = s->Row(screen.Y - win.Top)[screen.X - win.Left];
-  return {RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)};
+// A colour as the pixels show it: system colours resolved.
+inline TRgb RgbOf(TColor AColor) { return {ColorToRGB(AColor)}; }
+
+// A pixel of a window surface.
+inline TRgb SurfaceRgb(uint32_t APixel) { return {RGB((APixel >> 16) & 0xFF, (APixel >> 8) & 0xFF, APixel & 0xFF)}; }
+
+// The pixel of the top-level window's surface under AControl's client point P, as a COLORREF;
+// 0xFFFFFFFF when the point lies outside the window.
+inline COLORREF ScreenPixelOf(TControl* AControl, TPoint P) {
+  TWinControl* top = AControl->GetParent() ? AControl->GetParent() : static_cast<TWinControl*>(AControl);
+  while (top->GetParent()) top = top->GetParent();
+  const TSurface* surface = Headless::WindowSurface(top->GetHandle());
+  if (!surface) return 0xFFFFFFFF;
+  RECT window;
+  GetWindowRect(top->GetHandle(), &window);
+  const TPoint s = AControl->ClientToScreen(P);
+  const Integer x = s.X - window.Left, y = s.Y - window.Top;
+  if (x < 0 || y < 0 || x >= surface->Width || y >= surface->Height) return 0xFFFFFFFF;
+  return SurfaceRgb(surface->Row(y)[x]).Value;
 }
+
+// The same pixel as a colour that prints as r,g,b.
+inline TRgb ControlPixelOf(TControl* AControl, TPoint P) { return {ScreenPixelOf(AControl, P)}; }
 
 // Whether R (client coordinates) shows ink of a colour on a background: a pixel nearer the ink
 // than the background (anti-aliased text has few pixels of the exact colour).

@@ -125,11 +125,6 @@ TEST_F(zmTLX11, AUserExpandsSortsAndEditsAndTheScreenShowsIt) {
   }));
 }
 
-// A colour as the screen reader gives it (0x00RRGGBB).
-uint32_t ScreenPixelOf(COLORREF Color) {
-  return (uint32_t(GetRValue(Color)) << 16) | (uint32_t(GetGValue(Color)) << 8) | GetBValue(Color);
-}
-
 // A page shown before: a panel in a colour no control draws covers the tree list until it hides.
 class zmTLX11Repaint : public zmTLX11 {
  protected:
