@@ -163,6 +163,28 @@ class TzmTreeListTest : public TFormsTest {
     node->SetStrings(0, Name);
     return node;
   }
+  // Count more roots, each named by its place among the roots ("0", "1" ...).
+  void Roots(Integer Count) {
+    Tree->BeginUpdate();
+    for (Integer i = 0; i < Count; ++i) Node(IntToStr(Tree->GetRootCount()));
+    Tree->EndUpdate();
+  }
+  // Gives the control a client area of the size asked.
+  void ClientSize(Integer Width, Integer Height) {
+    TRect client = Tree->GetClientRect();
+    Tree->SetBounds(Tree->GetLeft(), Tree->GetTop(), Tree->GetWidth() + Width - client.Width(),
+                    Tree->GetHeight() + Height - client.Height());
+    Pump();
+  }
+  // Three 100-pixel columns "C0" to "C2" in a 400 x 200 client area.
+  void ThreeColumns(bool BandsVisible = false) {
+    ClientSize(400, 200);
+    Tree->BeginUpdate();
+    for (Integer i = 0; i < 3; ++i) Column("C" + IntToStr(i))->SetWidth(100);
+    Tree->SetBandsVisible(BandsVisible);
+    Tree->EndUpdate();
+    Pump();
+  }
   TzmTreeListColumn* Column(const String& Caption = String()) {
     TzmTreeListColumn* column = Tree->CreateColumn(&TzmTreeListColumn::StaticClass(), Form);
     if (!Caption.empty()) column->SetCaption(Caption);
