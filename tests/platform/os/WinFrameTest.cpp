@@ -236,14 +236,12 @@ TEST_F(WinFrameTest, AltSpaceOpensTheWindowMenuWhoseCommandsFollowTheState) {
   SetFocus(w);
   Pump();
   RunWhenIdle({[] { Headless::PressKey('X'); }});  // Ma&ximise
-  Headless::PressKey(VK_SPACE, ksAlt);
-  Pump();
+  Press(VK_SPACE, ksAlt);
   EXPECT_TRUE(IsZoomed(w));
 
   // Restore is offered now, Maximise no longer: 'x' picks nothing and the menu stays open.
   RunWhenIdle({[] { Headless::PressKey('X'); }, [] { Headless::PressKey('R'); }});
-  Headless::PressKey(VK_SPACE, ksAlt);
-  Pump();
+  Press(VK_SPACE, ksAlt);
   EXPECT_FALSE(IsZoomed(w));
   EXPECT_EQ(WindowRect(w), Rect(100, 100, 400, 300));
 }
@@ -254,13 +252,11 @@ TEST_F(WinFrameTest, WindowMenuMovesAndSizesWithTheArrowKeys) {
   Pump();
   RunWhenIdle({[] { Headless::PressKey('M'); }, [] { Headless::PressKey(VK_RIGHT); }, [] { Headless::PressKey(VK_DOWN); },
                [] { Headless::PressKey(VK_RETURN); }});
-  Headless::PressKey(VK_SPACE, ksAlt);
-  Pump();
+  Press(VK_SPACE, ksAlt);
   EXPECT_EQ(WindowRect(w), Rect(108, 108, 408, 308));
   RunWhenIdle({[] { Headless::PressKey('S'); }, [] { Headless::PressKey(VK_LEFT); }, [] { Headless::PressKey(VK_UP); },
                [] { Headless::PressKey(VK_RETURN); }});
-  Headless::PressKey(VK_SPACE, ksAlt);
-  Pump();
+  Press(VK_SPACE, ksAlt);
   EXPECT_EQ(WindowRect(w), Rect(108, 108, 400, 300));
 }
 

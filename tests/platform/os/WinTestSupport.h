@@ -1,5 +1,5 @@
 // Fixture for window-system tests: a clean headless window system, test window classes whose
-// procedure records every message, and helpers to pump the queue and read the record.
+// procedure records every message, and helpers to pump the queue, press keys and read the record.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -115,6 +115,11 @@ class TWinTest : public ::testing::Test {
     return n;
   }
 
+  // A key pressed and released (with AShift's modifiers held), and what it caused handled.
+  static void Press(BYTE vk, unsigned shift = ksNone) {
+    Headless::PressKey(vk, shift);
+    Pump();
+  }
   // Pumps on real time until the condition holds or twenty seconds pass: what a real display
   // sends arrives between pumps.
   static bool PumpUntil(const std::function<bool()>& done) {
