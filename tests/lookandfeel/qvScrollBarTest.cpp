@@ -405,7 +405,7 @@ TEST_F(ScrollBars, AtHighDpiTheArrowsStepByDevicePixels) {
   GetWindowRect(FForm->GetHandle(), &win);
   const TPoint origin = bar->ClientToScreen({0, 0});
   auto device = [&](Integer x, Integer y) {
-    return SurfaceRgb(s->Row(2 * (origin.Y - win.Top) + y)[2 * (origin.X - win.Left) + x]);
+    return TRgb{ColorOfPixel(s->Row(2 * (origin.Y - win.Top) + y)[2 * (origin.X - win.Left) + x])};
   };
   const TRgb sentinel{SentinelRGB};
   for (Integer y = 0; y < 2 * bar->GetHeight(); ++y)

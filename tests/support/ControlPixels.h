@@ -10,6 +10,7 @@
 #include "platform/os/Backend.h"
 #include "platform/os/Gdi.h"
 #include "platform/os/Surface.h"
+#include "support/PixelProbe.h"
 
 struct TRgb {
   COLORREF Value;
@@ -23,9 +24,6 @@ struct TRgb {
 // A colour as the pixels show it: system colours resolved.
 inline TRgb RgbOf(TColor AColor) { return {ColorToRGB(AColor)}; }
 
-// A pixel of a window surface.
-inline TRgb SurfaceRgb(uint32_t APixel) { return {RGB((APixel >> 16) & 0xFF, (APixel >> 8) & 0xFF, APixel & 0xFF)}; }
-
 // The pixel of the top-level window's surface under AControl's client point P, as a COLORREF;
 // 0xFFFFFFFF when the point lies outside the window.
 inline COLORREF ScreenPixelOf(TControl* AControl, TPoint P) {
@@ -38,7 +36,7 @@ inline COLORREF ScreenPixelOf(TControl* AControl, TPoint P) {
   const TPoint s = AControl->ClientToScreen(P);
   const Integer x = s.X - window.Left, y = s.Y - window.Top;
   if (x < 0 || y < 0 || x >= surface->Width || y >= surface->Height) return 0xFFFFFFFF;
-  return SurfaceRgb(surface->Row(y)[x]).Value;
+  return ColorOfPixel(surface->Row(y)[x]);
 }
 
 // The same pixel as a colour that prints as r,g,b.

@@ -1,6 +1,6 @@
-// Helpers of the end-to-end tests on the X11 backend under Xvfb: a colour as the screen reader
-// gives it, whether the tools are there, running a test in a fresh run of its program, the
-// application's loop on real time, and X input through xdotool.
+// Helpers of the end-to-end tests on the X11 backend under Xvfb: whether the tools are there,
+// running a test in a fresh run of its program, the application's loop on real time, and X input
+// through xdotool.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,11 +15,6 @@
 #include "platform/os/Backend.h"
 #include "platform/os/Gdi.h"
 #include "support/XDisplay.h"
-
-// A colour as the screen reader gives it (0x00RRGGBB).
-inline uint32_t ScreenPixelOf(COLORREF AColor) {
-  return (uint32_t(GetRValue(AColor)) << 16) | (uint32_t(GetGValue(AColor)) << 8) | GetBValue(AColor);
-}
 
 inline bool HaveTools() { return !FindProgram("Xvfb").empty() && !FindProgram("xdotool").empty(); }
 

@@ -11,6 +11,7 @@
 #include "platform/forms/ControlsTestSupport.h"
 #include "treelist/zmTLControl.h"
 #include "treelist/zmTLResources.h"
+#include "support/PixelProbe.h"
 
 // The control with columns; the protected operations the tests call are public here, and the
 // events append to Log ("expanding R1", "deleted C2" ...; nodes are named by their first string).
@@ -136,10 +137,7 @@ class TTestTreeList : public TCustomzmTreeListControl {
 };
 
 // A colour as the screen's pixels read (0x00RRGGBB).
-inline uint32_t Rgb(TColor Color) {
-  COLORREF c = ColorToRGB(Color);
-  return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-}
+inline uint32_t Rgb(TColor Color) { return PixelOfColor(ColorToRGB(Color)); }
 
 class TzmTreeListTest : public TFormsTest {
  protected:

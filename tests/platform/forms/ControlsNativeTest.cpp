@@ -10,6 +10,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/os/Theme.h"
 #include "support/CaseNames.h"
+#include "support/PixelProbe.h"
 
 namespace {
 
@@ -286,10 +287,7 @@ TEST_F(ControlsNativeTest, TheDefaultButtonLosesItsFrameWhileAnotherButtonHasThe
   edit->SetFocus();
   Pump();
   uint32_t frame = ColorToRGB(clWindowFrame);
-  auto framed = [&] {
-    uint32_t p = PixelOf(ok, {0, 12});
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) == frame;
-  };
+  auto framed = [&] { return ColorOfPixel(PixelOf(ok, {0, 12})) == frame; };
   EXPECT_TRUE(framed()) << "the default button is active while an edit has the focus";
   other->SetFocus();
   Pump();

@@ -4,6 +4,7 @@
 #include "platform/os/Clipboard.h"
 #include "platform/os/Gdi.h"
 #include "platform/os/WinMenus.h"
+#include "support/PixelProbe.h"
 
 namespace {
 
@@ -311,8 +312,7 @@ TEST_F(WinEditTest, PositionsAgreeWithTheDrawnText) {
   UpdateWindow(Parent);
   const TSurface* s = Headless::WindowSurface(Parent);
   ASSERT_NE(s, nullptr);
-  COLORREF c = GetSysColor(COLOR_HIGHLIGHT);
-  uint32_t highlight = (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+  uint32_t highlight = PixelOfColor(GetSysColor(COLOR_HIGHLIGHT));
   POINT origin{0, 0};
   MapWindowPoints(e, Parent, &origin, 1);
   int y = origin.Y + PosFromChar(e, 6).Y + 1;

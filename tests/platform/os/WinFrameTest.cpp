@@ -4,6 +4,7 @@
 
 #include "platform/os/Gdi.h"
 #include "support/CaseNames.h"
+#include "support/PixelProbe.h"
 
 namespace {
 
@@ -21,10 +22,7 @@ class WinFrameTest : public TWinTest {
 
   static uint32_t Pixel(HWND w, int x, int y) { return Headless::WindowSurface(w)->Row(y)[x] & 0xFFFFFF; }
 
-  static uint32_t PixelOf(int sysColor) {
-    COLORREF c = GetSysColor(sysColor);
-    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-  }
+  static uint32_t PixelOf(int sysColor) { return PixelOfColor(GetSysColor(sysColor)); }
 };
 
 // Window at (100,100), 300x200: frame 4, caption 19; buttons 15 high and 17 wide, the close
