@@ -1,5 +1,5 @@
 // Pixels of controls on shown forms of the headless backend: a colour that prints as r,g,b, the
-// pixel of a client point (as a COLORREF or as such a colour), whether a rectangle shows text ink
+// pixel of a client point (as the surface holds it, as a COLORREF or as such a colour), whether a rectangle shows text ink
 // of a colour, and a repaint over a sentinel colour that shows what a control leaves unpainted.
 #pragma once
 
@@ -24,19 +24,28 @@ struct TRgb {
 // A colour as the pixels show it: system colours resolved.
 inline TRgb RgbOf(TColor AColor) { return {ColorToRGB(AColor)}; }
 
-// The pixel of the top-level window's surface under AControl's client point P, as a COLORREF;
-// 0xFFFFFFFF when the point lies outside the window.
-inline COLORREF ScreenPixelOf(TControl* AControl, TPoint P) {
+// A point outside every window surface.
+constexpr uint32_t kNoPixel = 0xFFFFFFFF;
+
+// The pixel (0x00RRGGBB) of the top-level window's surface under AControl's client point P;
+// kNoPixel when the point lies outside the window.
+inline uint32_t SurfacePixelOf(TControl* AControl, TPoint P) {
   TWinControl* top = AControl->GetParent() ? AControl->GetParent() : static_cast<TWinControl*>(AControl);
   while (top->GetParent()) top = top->GetParent();
   const TSurface* surface = Headless::WindowSurface(top->GetHandle());
-  if (!surface) return 0xFFFFFFFF;
+  if (!surface) return kNoPixel;
   RECT window;
   GetWindowRect(top->GetHandle(), &window);
   const TPoint s = AControl->ClientToScreen(P);
   const Integer x = s.X - window.Left, y = s.Y - window.Top;
-  if (x < 0 || y < 0 || x >= surface->Width || y >= surface->Height) return 0xFFFFFFFF;
-  return ColorOfPixel(surface->Row(y)[x]);
+  if (x < 0 || y < 0 || x >= surface->Width || y >= surface->Height) return kNoPixel;
+  return surface->Row(y)[x] & 0xFFFFFF;
+}
+
+// The same pixel as a COLORREF (kNoPixel outside the window).
+inline COLORREF ScreenPixelOf(TControl* AControl, TPoint P) {
+  const uint32_t pixel = SurfacePixelOf(AControl, P);
+  return pixel == kNoPixel ? kNoPixel : ColorOfPixel(pixel);
 }
 
 // The same pixel as a colour that prints as r,g,b.

@@ -11,6 +11,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/os/Backend.h"
 #include "platform/os/Gdi.h"
+#include "support/ControlPixels.h"
 #include "support/KeyInput.h"
 
 // A windowed control that can take the focus, paints itself in one colour and records the
@@ -123,13 +124,7 @@ class TFormsTest : public ::testing::Test {
   }
 
   // The screen pixel (0x00RRGGBB) of a form's window at a point of its client area.
-  static uint32_t ClientPixel(TCustomForm* form, TPoint client) {
-    const TSurface* s = Headless::WindowSurface(form->GetHandle());
-    RECT win;
-    GetWindowRect(form->GetHandle(), &win);
-    TPoint screen = form->ClientToScreen(client);
-    return s->Row(screen.Y - win.Top)[screen.X - win.Left] & 0xFFFFFF;
-  }
+  static uint32_t ClientPixel(TCustomForm* form, TPoint client) { return SurfacePixelOf(form, client); }
 
   std::vector<String> Boxes;
 };
