@@ -19,6 +19,7 @@
 #include "support/EnumNames.h"
 #include "support/KeyInput.h"
 #include "support/MouseInput.h"
+#include "support/PlacedControls.h"
 #include "support/PixelProbe.h"
 
 inline std::string ScrollCodeName(TScrollCode c) {
@@ -59,12 +60,7 @@ class TqvControlsTest : public ::testing::Test {
     return f;
   }
   template <class T>
-  static T* Add(TWinControl* parent, TRect bounds) {
-    auto* c = New<T>(parent);
-    c->SetBoundsRect(bounds);
-    c->SetParent(parent);
-    return c;
-  }
+  static T* Add(TWinControl* parent, TRect bounds) { return AddControl<T>(parent, bounds); }
   static void Show(TForm* f) {
     f->Show();
     Pump();

@@ -1,6 +1,7 @@
 // Pixels of controls on shown forms of the headless backend: a colour that prints as r,g,b, the
-// pixel of a client point (as the surface holds it, as a COLORREF or as such a colour), whether a rectangle shows text ink
-// of a colour, and a repaint over a sentinel colour that shows what a control leaves unpainted.
+// pixel of a client point (as the surface holds it, as a COLORREF or as such a colour), whether
+// a rectangle shows text ink of a colour, and a repaint over a sentinel colour that shows what a
+// control leaves unpainted.
 #pragma once
 
 #include <ostream>

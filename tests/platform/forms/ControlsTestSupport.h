@@ -13,6 +13,7 @@
 #include "platform/os/Gdi.h"
 #include "support/ControlPixels.h"
 #include "support/KeyInput.h"
+#include "support/PlacedControls.h"
 
 // A windowed control that can take the focus, paints itself in one colour and records the
 // messages that reach its WndProc.
@@ -115,13 +116,7 @@ class TFormsTest : public ::testing::Test {
   }
 
   template <class T>
-  static T* Add(TWinControl* parent, const char* name, TRect bounds) {
-    auto* c = New<T>(parent);
-    c->SetName(name);
-    c->SetBoundsRect(bounds);
-    c->SetParent(parent);
-    return c;
-  }
+  static T* Add(TWinControl* parent, const char* name, TRect bounds) { return AddControl<T>(parent, bounds, name); }
 
   // The screen pixel (0x00RRGGBB) of a form's window at a point of its client area.
   static uint32_t ClientPixel(TCustomForm* form, TPoint client) { return SurfacePixelOf(form, client); }
