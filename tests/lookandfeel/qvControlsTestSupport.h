@@ -17,6 +17,7 @@
 #include "platform/os/Backend.h"
 #include "platform/os/Gdi.h"
 #include "support/EnumNames.h"
+#include "support/FreshScreen.h"
 #include "support/KeyInput.h"
 #include "support/MouseInput.h"
 #include "support/PlacedControls.h"
@@ -31,9 +32,7 @@ inline std::string ScrollCodeName(TScrollCode c) {
 class TqvControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::string(Backend().Name()) != "headless") SetBackend(CreateHeadlessBackend());
-    Headless::Reset();
-    Headless::SetThreadWait(0);
+    UseFreshHeadlessScreen();
     ResetSysColors();
     ThemeEngine::SetEnabled(true);
     Headless::MoveMouse(1270, 1010);

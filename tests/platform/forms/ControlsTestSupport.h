@@ -12,6 +12,7 @@
 #include "platform/os/Backend.h"
 #include "platform/os/Gdi.h"
 #include "support/ControlPixels.h"
+#include "support/FreshScreen.h"
 #include "support/KeyInput.h"
 #include "support/PlacedControls.h"
 
@@ -86,9 +87,7 @@ class TProbeGraphic : public TGraphicControl {
 class TFormsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::string(Backend().Name()) != "headless") SetBackend(CreateHeadlessBackend());
-    Headless::Reset();
-    Headless::SetThreadWait(0);
+    UseFreshHeadlessScreen();
     Headless::MoveMouse(1270, 1010);
     Application->SetMessageBoxFunc([this](const String& text, const String&, UINT) {
       Boxes.push_back(text);

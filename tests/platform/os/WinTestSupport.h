@@ -13,6 +13,7 @@
 
 #include "platform/os/Backend.h"
 #include "platform/os/Windows.h"
+#include "support/FreshScreen.h"
 #include "support/IdleScript.h"
 
 struct TLoggedMsg {
@@ -70,9 +71,7 @@ inline std::string MsgName(UINT m) {
 class TWinTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Headless::Reset();
-    if (std::string(Backend().Name()) != "headless") SetBackend(CreateHeadlessBackend());
-    Headless::SetThreadWait(0);
+    UseFreshHeadlessScreen();
     MsgLog().clear();
     MsgHandler() = nullptr;
     RegisterClass("QJDbl", CS_DBLCLKS);
