@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/ChannelFields.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Scopes.h"
 #include "platform/rtl/Streams.h"
@@ -42,6 +43,42 @@ uint8_t* MapZeroBytes() {
   auto* bytes = static_cast<uint8_t*>(start);
   mprotect(bytes + pages.Room, pages.Page, PROT_NONE);
   return bytes + pages.Slack;
+}
+
+// One field of a channel slot, at AAt in the image, into or out of the channel's fields.
+void ReadChannelField(const TDBImage& AImage, size_t AAt, const TChannelField& AField, TChannelFields& AChannel) {
+  switch (AField.Form) {
+    case TChannelFieldForm::Name:
+      AChannel.*std::get<String TChannelFields::*>(AField.Member) = AImage.Text(AAt, ChannelNameSize);
+      return;
+    case TChannelFieldForm::Byte: AChannel.*std::get<uint8_t TChannelFields::*>(AField.Member) = AImage.U8(AAt); return;
+    case TChannelFieldForm::Word:
+    case TChannelFieldForm::Hex:
+      AChannel.*std::get<uint16_t TChannelFields::*>(AField.Member) = AImage.U16(AAt);
+      return;
+    case TChannelFieldForm::Flag:
+      AChannel.*std::get<bool TChannelFields::*>(AField.Member) = (AImage.U8(AAt) & AField.Bit) != 0;
+      return;
+  }
+}
+
+// A flag changes its own bit alone: the flags byte's other bits are kept.
+void WriteChannelField(TDBImage& AImage, size_t AAt, const TChannelField& AField, const TChannelFields& AChannel) {
+  switch (AField.Form) {
+    case TChannelFieldForm::Name:
+      AImage.SetText(AAt, ChannelNameSize, AChannel.*std::get<String TChannelFields::*>(AField.Member));
+      return;
+    case TChannelFieldForm::Byte: AImage.SetU8(AAt, AChannel.*std::get<uint8_t TChannelFields::*>(AField.Member)); return;
+    case TChannelFieldForm::Word:
+    case TChannelFieldForm::Hex:
+      AImage.SetU16(AAt, AChannel.*std::get<uint16_t TChannelFields::*>(AField.Member));
+      return;
+    case TChannelFieldForm::Flag: {
+      const uint8_t others = AImage.U8(AAt) & uint8_t(~AField.Bit);
+      AImage.SetU8(AAt, AChannel.*std::get<bool TChannelFields::*>(AField.Member) ? others | AField.Bit : others);
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -317,38 +354,15 @@ size_t TDBImage::SlotOffset(Integer slot) {
 uint16_t TDBImage::SlotNumber(Integer slot) const { return U16(SlotOffset(slot) + Slot::Number); }
 
 TChannelFields TDBImage::Channel(Integer slot) const {
-  size_t base = SlotOffset(slot);
+  const size_t base = SlotOffset(slot);
   TChannelFields ch;
-  ch.Name = Text(base + Slot::Name, ChannelNameSize);
-  ch.TransponderId = U16(base + Slot::TransponderId);
-  uint8_t flags = U8(base + Slot::Flags);
-  ch.Radio = (flags & Slot::RadioFlag) != 0;
-  ch.HD = (flags & Slot::HdFlag) != 0;
-  ch.Sid = U16(base + Slot::Sid);
-  ch.PcrPid = U16(base + Slot::PcrPid);
-  ch.VideoPid = U16(base + Slot::VideoPid);
-  ch.AudioPid = U16(base + Slot::AudioPid);
-  ch.PmtPid = U16(base + Slot::PmtPid);
-  ch.SatelliteId = U8(base + Slot::SatelliteId);
-  ch.Genre = U8(base + Slot::Genre);
+  for (const TChannelField& field : kChannelFields) ReadChannelField(*this, base + field.Offset, field, ch);
   return ch;
 }
 
 void TDBImage::WriteChannel(Integer slot, const TChannelFields& ch) {
-  size_t base = SlotOffset(slot);
-  SetText(base + Slot::Name, ChannelNameSize, ch.Name);
-  SetU16(base + Slot::TransponderId, ch.TransponderId);
-  uint8_t flags = U8(base + Slot::Flags) & ~(Slot::RadioFlag | Slot::HdFlag);
-  if (ch.Radio) flags |= Slot::RadioFlag;
-  if (ch.HD) flags |= Slot::HdFlag;
-  SetU8(base + Slot::Flags, flags);
-  SetU16(base + Slot::Sid, ch.Sid);
-  SetU16(base + Slot::PcrPid, ch.PcrPid);
-  SetU16(base + Slot::VideoPid, ch.VideoPid);
-  SetU16(base + Slot::AudioPid, ch.AudioPid);
-  SetU16(base + Slot::PmtPid, ch.PmtPid);
-  SetU8(base + Slot::SatelliteId, ch.SatelliteId);
-  SetU8(base + Slot::Genre, ch.Genre);
+  const size_t base = SlotOffset(slot);
+  for (const TChannelField& field : kChannelFields) WriteChannelField(*this, base + field.Offset, field, ch);
 }
 
 void TDBImage::SetChannelGenre(Integer slot, uint8_t genre) { SetU8(SlotOffset(slot) + Slot::Genre, genre); }

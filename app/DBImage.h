@@ -50,6 +50,7 @@ constexpr int FirstRadioSlot = 7000;
 constexpr size_t SlotSize = 56;
 constexpr size_t ChannelNameSize = 20;
 constexpr int MaxChannelNameLength = 19;
+constexpr int GenreCount = 16;  // a channel's genre byte holds 0..15
 
 constexpr uint8_t EndId = 0xFF;
 constexpr uint16_t EndMark = 0xFFFF;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ChannelFields.h"
 #include "core/qvCustomData.h"
 #include "platform/rtl/Scopes.h"
 #include "platform/rtl/SysUtils.h"
@@ -32,21 +33,33 @@ std::vector<uint16_t> OrderedSlots(TqvCustomDataController& channels, TChannelKi
   return slots;
 }
 
-void SetChannelRecord(TqvCustomDataController& dc, Integer record, Integer seq, uint16_t slot,
-                      const TChannelFields& ch) {
-  dc.SetValue(record, ChanColumn::CH_SEQ, seq);
-  dc.SetValue(record, ChanColumn::CH_NAME, ch.Name);
-  dc.SetValue(record, ChanColumn::CH_SID, HexFieldText(ch.Sid));
-  dc.SetValue(record, ChanColumn::CH_SATNO, Integer(ch.SatelliteId));
-  dc.SetValue(record, ChanColumn::CH_TRANS, Integer(ch.TransponderId));
-  dc.SetValue(record, ChanColumn::CH_GENRE, Integer(ch.Genre));
-  dc.SetValue(record, ChanColumn::CH_TYPE, Integer(ch.HD ? 1 : 0));
-  dc.SetValue(record, ChanColumn::CH_VIDEO, HexFieldText(ch.VideoPid));
-  dc.SetValue(record, ChanColumn::CH_AUDIO, HexFieldText(ch.AudioPid));
-  dc.SetValue(record, ChanColumn::CH_PMT, HexFieldText(ch.PmtPid));
-  dc.SetValue(record, ChanColumn::CH_PCR, HexFieldText(ch.PcrPid));
-  dc.SetValue(record, ChanColumn::CH_GB, Integer(ch.Radio ? ckRadio : ckTV));
-  dc.SetValue(record, ChanColumn::CH_NO, Integer(slot));
+// The value a field's column shows.
+Variant ChannelColumnValue(const TChannelFields& ch, const TChannelField& field) {
+  switch (field.Form) {
+    case TChannelFieldForm::Name: return ch.*std::get<String TChannelFields::*>(field.Member);
+    case TChannelFieldForm::Byte: return Integer(ch.*std::get<uint8_t TChannelFields::*>(field.Member));
+    case TChannelFieldForm::Word: return Integer(ch.*std::get<uint16_t TChannelFields::*>(field.Member));
+    case TChannelFieldForm::Hex: return HexFieldText(ch.*std::get<uint16_t TChannelFields::*>(field.Member));
+    case TChannelFieldForm::Flag: return Integer(ch.*std::get<bool TChannelFields::*>(field.Member) ? 1 : 0);
+  }
+  return Variant();
+}
+
+// The field its column's value gives; EConvertError for a hexadecimal text that is none.
+void TakeChannelColumnValue(TChannelFields& ch, const TChannelField& field, const Variant& value) {
+  switch (field.Form) {
+    case TChannelFieldForm::Name: ch.*std::get<String TChannelFields::*>(field.Member) = VarToStr(value); return;
+    case TChannelFieldForm::Byte:
+      ch.*std::get<uint8_t TChannelFields::*>(field.Member) = static_cast<uint8_t>(value.AsInteger());
+      return;
+    case TChannelFieldForm::Word:
+      ch.*std::get<uint16_t TChannelFields::*>(field.Member) = static_cast<uint16_t>(value.AsInteger());
+      return;
+    case TChannelFieldForm::Hex:
+      ch.*std::get<uint16_t TChannelFields::*>(field.Member) = HexFieldValue(VarToStr(value));
+      return;
+    case TChannelFieldForm::Flag: ch.*std::get<bool TChannelFields::*>(field.Member) = value.AsInteger() != 0; return;
+  }
 }
 
 void AppendChannels(const TDBImage& image, TqvCustomDataController& dc, bool tv) {
@@ -103,27 +116,36 @@ void LoadChannelView(const TDBImage& image, TqvCustomDataController& dc) {
   AppendChannels(image, dc, false);
 }
 
+bool TryHexFieldValue(const String& text, uint16_t& value) {
+  if (text.empty() || text.size() > 4) return false;
+  uint16_t parsed = 0;
+  for (char c : text) {
+    const Integer digit = HexDigitValue(c);
+    if (digit < 0) return false;
+    parsed = static_cast<uint16_t>(parsed * 16 + digit);
+  }
+  value = parsed;
+  return true;
+}
+
 uint16_t HexFieldValue(const String& text) {
-  Int64 value = 0;
-  if (text.empty() || !TryStrToInt64("$" + text, value) || value < 0 || value > 0xFFFF)
-    throw EConvertError("'%s' is not a valid hexadecimal value", {text});
-  return static_cast<uint16_t>(value);
+  uint16_t value = 0;
+  if (!TryHexFieldValue(text, value)) throw EConvertError("'%s' is not a valid hexadecimal value", {text});
+  return value;
+}
+
+void SetChannelRecord(TqvCustomDataController& dc, Integer record, Integer seq, uint16_t slot,
+                      const TChannelFields& ch) {
+  dc.SetValue(record, ChanColumn::CH_SEQ, seq);
+  for (const TChannelField& field : kChannelFields) dc.SetValue(record, field.Column, ChannelColumnValue(ch, field));
+  dc.SetValue(record, ChanColumn::CH_NO, Integer(slot));
 }
 
 void StoreChannelRecord(TDBImage& image, TqvCustomDataController& channels, Integer record) {
-  Integer slot = IntValue(channels, record, ChanColumn::CH_NO);
+  const Integer slot = IntValue(channels, record, ChanColumn::CH_NO);
   TChannelFields ch;
-  ch.Name = TextValue(channels, record, ChanColumn::CH_NAME);
-  ch.Sid = HexFieldValue(TextValue(channels, record, ChanColumn::CH_SID));
-  ch.VideoPid = HexFieldValue(TextValue(channels, record, ChanColumn::CH_VIDEO));
-  ch.AudioPid = HexFieldValue(TextValue(channels, record, ChanColumn::CH_AUDIO));
-  ch.PmtPid = HexFieldValue(TextValue(channels, record, ChanColumn::CH_PMT));
-  ch.PcrPid = HexFieldValue(TextValue(channels, record, ChanColumn::CH_PCR));
-  ch.SatelliteId = ByteValue(channels, record, ChanColumn::CH_SATNO);
-  ch.TransponderId = static_cast<uint16_t>(IntValue(channels, record, ChanColumn::CH_TRANS));
-  ch.Genre = ByteValue(channels, record, ChanColumn::CH_GENRE);
-  ch.HD = IntValue(channels, record, ChanColumn::CH_TYPE) != 0;
-  ch.Radio = IntValue(channels, record, ChanColumn::CH_GB) != ckTV;
+  for (const TChannelField& field : kChannelFields)
+    TakeChannelColumnValue(ch, field, channels.GetValue(record, field.Column));
   image.WriteChannel(slot, ch);
 }
 

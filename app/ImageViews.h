@@ -40,10 +40,15 @@ String TransponderChoiceText(const TTransponderEntry& tp);
 // Four lower-case hexadecimal digits, as SIDs and PIDs are shown.
 String HexFieldText(uint16_t value);
 
-// A PID or SID column's text as a 16-bit number; EConvertError when it is no hexadecimal number
-// or does not fit 16 bits.
+// A PID or SID column's text as a 16-bit number: one to four hexadecimal digits of either case.
+// The cell editor refuses what this refuses, so whatever a cell shows can be stored.
+bool TryHexFieldValue(const String& text, uint16_t& value);
+// As TryHexFieldValue; EConvertError for a text it refuses.
 uint16_t HexFieldValue(const String& text);
 
+// One channel record's values: its number in the view, the slot's fields and the slot.
+void SetChannelRecord(TqvCustomDataController& dc, Integer record, Integer seq, uint16_t slot,
+                      const TChannelFields& ch);
 // Writes one channel record into the slot its CH_NO names (the channel record mapping).
 void StoreChannelRecord(TDBImage& image, TqvCustomDataController& channels, Integer record);
 

@@ -98,7 +98,7 @@ void BuildChannels(TDBImage& image, TSampleRandom& rnd, const TSampleCounts& n) 
     ch.AudioPid = static_cast<uint16_t>(rnd.Next(0x2000));
     ch.PmtPid = static_cast<uint16_t>(rnd.Next(0x2000));
     ch.SatelliteId = static_cast<uint8_t>(tpIndex % n.Satellites);
-    ch.Genre = static_cast<uint8_t>(rnd.Next(16));
+    ch.Genre = static_cast<uint8_t>(rnd.Next(GenreCount));
     image.WriteChannel(slot, ch);
     (isRadio ? radio : tv).push_back(static_cast<uint16_t>(slot));
   }

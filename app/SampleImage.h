@@ -1,4 +1,5 @@
-// Builds valid database images for tests, benchmarks and the first start of the editor.
+// Builds valid database images for tests, benchmarks and tools/mkimage (which writes the image
+// scripts/run gives the editor to open at its first start).
 //
 // Every byte the editor keeps without interpreting it holds a recognisable pattern derived from
 // its offset, so that a test can prove those bytes survive an open and a save.

@@ -2,6 +2,8 @@
 // file dialogs; start and close.
 #include "app/UChannelEditor.h"
 
+#include <iterator>
+
 #include "editors/qvImageComboBox.h"
 #include "editors/qvMaskEdit.h"
 #include "editors/qvTextEdit.h"
@@ -20,7 +22,8 @@ TfrmChannelEdit* frmChannelEdit = nullptr;
 
 namespace {
 
-// The stored placement of the window.
+// The window's placement as it is built, before the columns' fit and any saved window state
+// change it.
 constexpr Integer kFormLeft = 369;
 constexpr Integer kFormTop = 162;
 constexpr Integer kFormWidth = 800;
@@ -35,6 +38,12 @@ constexpr Integer kModeBarHeight = 26;
 constexpr Integer kModePanelWidth = 90;
 constexpr Integer kFavoriteDropDownRows = 16;
 constexpr Integer kStatusPanelWidths[] = {200, 1500};
+
+// The genres by their value.
+constexpr const char* kGenreNames[] = {
+    "ETC", "MOVIE", "NEWS", "SHOW", "SPORTS", "CHILDREN", "MUSIC", "ART",
+    "EDUCATION", "LEISURE", "SHOPPING", "ADULT", "USER_A", "USER_B", "USER_C", "USER_D"};
+static_assert(std::size(kGenreNames) == ImageLayout::GenreCount);
 
 // The hexadecimal fields' mask, in the regular-expression mask language.
 constexpr const char* kHexMask = "(\\d | [A-F] | [a-f])+";
@@ -72,6 +81,10 @@ TfrmChannelEdit::TfrmChannelEdit(TComponent* AOwner, const String& ASettingsFile
   OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
   OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
+}
+
+TfrmChannelEdit::~TfrmChannelEdit() {
+  if (frmChannelEdit == this) frmChannelEdit = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -277,9 +290,7 @@ void TfrmChannelEdit::BuildEditRepository() {
   hexProperties->SetCharCase(ecUpperCase);
   hexProperties->SetMaskKind(emkRegExpr);
   hexProperties->SetEditMask(kHexMask);
-  AddImageComboItem("ICBGenre", true,
-                    {"ETC", "MOVIE", "NEWS", "SHOW", "SPORTS", "CHILDREN", "MUSIC", "ART", "EDUCATION", "LEISURE",
-                     "SHOPPING", "ADULT", "USER_A", "USER_B", "USER_C", "USER_D"});
+  AddImageComboItem("ICBGenre", true, {std::begin(kGenreNames), std::end(kGenreNames)});
 }
 
 void TfrmChannelEdit::BuildDialogs() {
@@ -323,4 +334,4 @@ void TfrmChannelEdit::mnExitClick(TObject*) { Close(); }
 
 void TfrmChannelEdit::IPSetingClick(TObject*) { ShowConfigDialog(FSTBAddr, FSettingsFile); }
 
-String TfrmChannelEdit::GetStatusText() const { return FStatusBar->GetPanels()->GetItem(1)->GetText(); }
+String TfrmChannelEdit::GetStatusText() const { return FStatusBar->GetPanels()->GetItem(kStatusTextPanel)->GetText(); }

@@ -12,6 +12,7 @@
 // (the first layout: column widths from the font, the window's size and place in the work area).
 #pragma once
 
+#include <unordered_set>
 #include <vector>
 
 #include "app/DBImage.h"
@@ -198,8 +199,9 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   TqvEditRepository* GetEditRepository() const { return FEditRepository; }
   TOpenDialog* GetOpenDialog() const { return FOpenDlg; }
   TSaveDialog* GetSaveDialog() const { return FSaveDlg; }
-  // The text of the second status panel.
+  // The text of the second status panel, the only one the window writes.
   String GetStatusText() const;
+  static constexpr Integer kStatusTextPanel = 1;
 
   // -- ITransferTarget
   void ShowTransferStatus(const String& AText) override;
@@ -248,9 +250,13 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   // Editing (UChannelEditorEditing.cpp)
   void SetViewEditing(TqvGridTableView* AView, bool AEditing);
   void PostPendingEdits();
-  void DeleteChannelsWhere(Integer Value, Integer Column, bool RemoveRows);
+  // The channels whose column holds one of the values: their rows leave the favourites view,
+  // their slots are freed and, with RemoveRows, their records are deleted.
+  void DeleteChannelsWhere(const std::unordered_set<Integer>& Values, Integer Column, bool RemoveRows);
+  static std::unordered_set<Integer> ValuesOf(TqvCustomDataController* AData, const std::vector<Integer>& ARecords,
+                                              Integer AColumn);
   void RemoveComboItem(const char* AItemName, Integer AValue);
-  void RemoveFavoriteRows(uint16_t ASlot);
+  void RemoveFavoriteRows(const std::unordered_set<uint16_t>& ASlots);
   std::vector<Integer> SelectedRecords(TqvGridTableView* AView);
   // A drag of AView's own rows over a data cell of another row than the focused one, in an
   // unsorted view: the rows may be moved there.
@@ -261,6 +267,8 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   static bool DragStartedIn(TObject* ASource, TqvGridTableView* AView);
   // The record of the data cell at the point; -1 anywhere else.
   static Integer DataCellRecordAt(TqvGridTableView* AView, Integer X, Integer Y);
+  // The first record, in record order, whose column holds the value; -1 when none does.
+  static Integer FindRecord(TqvCustomDataController* AData, Integer AColumn, Integer AValue);
   // Deletes the records, the last first, so that the indexes stay valid.
   static void DeleteRecords(TqvCustomDataController* AData, std::vector<Integer> ARecords);
   bool ConfirmDelete(const char* AText);
@@ -304,13 +312,19 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   // LoadImage's work while the window takes no input; false for an image that is no database.
   bool LoadIntoViews(const String& Name);
   void FocusSatelliteGrid();
-  // False when the user cancelled; true when the image may be dropped (saved, refused, or
-  // unchanged).
+  // False when the user cancelled or a cell editor refused its value; true when the image may be
+  // dropped (saved, refused, or unchanged).
   bool QuerySaveChanges();
+  // Ends an open cell editor as Enter would; false (the refusal shown) when it refused its value.
+  bool EndCellEditing();
   bool SaveTo(const String& AFileName);
   bool RunSaveDialog(String& AFileName);
   bool SaveCurrent();
   void ReportError(const String& AText);
+  // The second status panel: the image's name or a transfer's message; repainted at once.
+  void SetStatusText(const String& AText);
+  // The caption and the status panel name the image (or nothing, for the closed state).
+  void ShowImageName(const String& ACaption, const String& AStatusText);
   // The closed state with views, favourites combo, caption and status panel emptied.
   void CloseImage();
 

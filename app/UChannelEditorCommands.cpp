@@ -50,12 +50,20 @@ void TfrmChannelEdit::SetOpenState(bool Opened) {
   FPageControl->SetActivePage(FSheets[0]);
 }
 
+void TfrmChannelEdit::SetStatusText(const String& AText) {
+  FStatusBar->GetPanels()->GetItem(kStatusTextPanel)->SetText(AText);
+  FStatusBar->Repaint();
+}
+
+void TfrmChannelEdit::ShowImageName(const String& ACaption, const String& AStatusText) {
+  SetCaption(ACaption);
+  Repaint();
+  SetStatusText(AStatusText);
+}
+
 void TfrmChannelEdit::CloseImage() {
   EmptyViews();
-  SetCaption(Caption);
-  Repaint();
-  FStatusBar->GetPanels()->GetItem(1)->SetText("");
-  FStatusBar->Repaint();
+  ShowImageName(Caption, "");
   SetOpenState(false);
 }
 
@@ -94,10 +102,7 @@ bool TfrmChannelEdit::LoadIntoViews(const String& Name) {
     LoadChannelView();
     SwitchMode(true);
     Application->ProcessMessages();
-    SetCaption(LoadedCaption + Name);
-    Repaint();
-    FStatusBar->GetPanels()->GetItem(1)->SetText(Name);
-    FStatusBar->Repaint();
+    ShowImageName(LoadedCaption + Name, Name);
     FSourceName = Name;
     FViewData.tvSATTable->ChangeFocusedRowIndex(0);
   }
@@ -155,10 +160,7 @@ bool TfrmChannelEdit::SaveTo(const String& AFileName) {
     saved = SaveImage(AFileName, FDBImage, FViewData.ImageViews(), [this](const String& AText) { ReportError(AText); });
   }
   if (!saved) return false;
-  SetCaption(String(Caption) + " " + AFileName);
-  Repaint();
-  FStatusBar->GetPanels()->GetItem(1)->SetText(AFileName);
-  FStatusBar->Repaint();
+  ShowImageName(String(Caption) + " " + AFileName, AFileName);
   FModified = false;
   return true;
 }
@@ -184,7 +186,9 @@ void TfrmChannelEdit::mnSaveCloseClick(TObject*) {
 }
 
 bool TfrmChannelEdit::QuerySaveChanges() {
-  if (!FOpened || !FModified) return true;
+  if (!FOpened) return true;
+  if (!EndCellEditing()) return false;
+  if (!FModified) return true;
   switch (Application->MessageBox(SaveQuestion, Application->GetTitle(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
       return SaveCurrent();
@@ -192,6 +196,19 @@ bool TfrmChannelEdit::QuerySaveChanges() {
       return true;
     default:
       return false;
+  }
+}
+
+// Typing still in a cell editor is part of the image: a command that ends the image ends the
+// editor first, as Enter would, so that the edit counts and the save question sees it. A value
+// the editor refuses is shown the way Enter shows it, and the editor stays open.
+bool TfrmChannelEdit::EndCellEditing() {
+  try {
+    PostPendingEdits();
+    return true;
+  } catch (...) {
+    Application->HandleException(this);
+    return false;
   }
 }
 
@@ -207,10 +224,8 @@ void TfrmChannelEdit::toSETTOPClick(TObject*) {
   if (FOpened && !GetBusy()) RunTransferDialog(FSTBAddr, *this, TfrmTransport::TDirection::ToSetTop);
 }
 
-void TfrmChannelEdit::ShowTransferStatus(const String& AText) {
-  FStatusBar->GetPanels()->GetItem(1)->SetText(AText);
-  FStatusBar->Repaint();
-}
+// The panel holds one line: a failure's reason follows its message there.
+void TfrmChannelEdit::ShowTransferStatus(const String& AText) { SetStatusText(StringReplace(AText, "\n", " ")); }
 
 void TfrmChannelEdit::OpenReceivedImage(const TDBImage& AImage, const String& AAddress) {
   SetOpenState(true);

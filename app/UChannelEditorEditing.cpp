@@ -2,6 +2,7 @@
 // immediate write of an edited channel, adding and deleting transponders and channels, and
 // reordering channels by dragging.
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/UChannelEditor.h"
 #include "core/qvCustomData.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr Integer kMaxTransponders = ImageLayout::TransponderCount;
 constexpr Integer kMaxChannels = ImageLayout::SlotCount;
-constexpr Word kDeleteKey = 46;
 
 namespace EditingTexts {
 constexpr const char* HexOutOfRange = "Out of Range (0000 ~ FFFF)";
@@ -66,11 +66,11 @@ void TfrmChannelEdit::tvChanTableFocusedRecordChanged(TqvCustomGridTableView* Se
 }
 
 void TfrmChannelEdit::tvTPTableKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key == kDeleteKey) TPDelClick(nullptr);
+  if (Key == VK_DELETE) TPDelClick(nullptr);
 }
 
 void TfrmChannelEdit::tvChanTableKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key == kDeleteKey) CHANDelClick(nullptr);
+  if (Key == VK_DELETE) CHANDelClick(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -79,14 +79,13 @@ void TfrmChannelEdit::tvChanTableKeyDown(TObject*, Word& Key, TShiftState) {
 // At most four hexadecimal digits, shown as four lower-case ones; anything else (an empty text
 // too) is refused and keeps the editor open with the typed text.
 void TfrmChannelEdit::MIHexStrPropertiesValidate(TObject*, Variant& DisplayValue, TCaption& ErrorText, bool& Error) {
-  const String text = VarToStr(DisplayValue);
-  Int64 value = 0;
-  if (text.empty() || text.size() > 4 || !TryStrToInt64("$" + text, value) || value < 0 || value > 0xFFFF) {
+  uint16_t value = 0;
+  if (!TryHexFieldValue(VarToStr(DisplayValue), value)) {
     ErrorText = EditingTexts::HexOutOfRange;
     Error = true;
     return;
   }
-  DisplayValue = HexFieldText(static_cast<uint16_t>(value));
+  DisplayValue = HexFieldText(value);
 }
 
 // A frequency or symbol rate that is no 32-bit decimal number would make every later save fail:
@@ -132,11 +131,11 @@ void TfrmChannelEdit::PostPendingEdits() {
 // ---------------------------------------------------------------------------------------------
 // Favourites rows of a deleted channel
 
-void TfrmChannelEdit::RemoveFavoriteRows(uint16_t ASlot) {
+void TfrmChannelEdit::RemoveFavoriteRows(const std::unordered_set<uint16_t>& ASlots) {
   TqvCustomDataController* view = CurrentFavoriteView();
   std::vector<Integer> rows;
   for (Integer r = 0; r < view->GetRecordCount(); ++r)
-    if (IntegerAt(view, r, FavColumn::Slot) == ASlot) rows.push_back(r);
+    if (ASlots.contains(static_cast<uint16_t>(IntegerAt(view, r, FavColumn::Slot)))) rows.push_back(r);
   if (rows.empty()) return;
   TCounterScope own(FOwnChangeCount);
   DeleteRecords(view, rows);
@@ -158,23 +157,28 @@ std::vector<Integer> TfrmChannelEdit::SelectedRecords(TqvGridTableView* AView) {
   return records;
 }
 
-void TfrmChannelEdit::DeleteChannelsWhere(Integer Value, Integer Column, bool RemoveRows) {
+// One pass over the channels and one over the favourites view, whatever the number of values.
+void TfrmChannelEdit::DeleteChannelsWhere(const std::unordered_set<Integer>& Values, Integer Column, bool RemoveRows) {
   TqvCustomDataController* channels = FViewData.tvChanTable;
-  TUpdateScope bracket(channels);
-  Integer r = 0;
-  while (r < channels->GetRecordCount()) {
-    if (IntegerAt(channels, r, Column) != Value) {
-      ++r;
-      continue;
-    }
-    const uint16_t slot = static_cast<uint16_t>(IntegerAt(channels, r, ChanColumn::CH_NO));
-    RemoveFavoriteRows(slot);
-    if (TDBImage::IsValidSlot(slot)) FDBImage.FreeChannelSlot(slot);
-    if (RemoveRows)
-      channels->DeleteRecord(r);
-    else
-      ++r;
+  std::vector<Integer> records;
+  std::unordered_set<uint16_t> slots;
+  for (Integer r = 0; r < channels->GetRecordCount(); ++r) {
+    if (!Values.contains(IntegerAt(channels, r, Column))) continue;
+    records.push_back(r);
+    slots.insert(static_cast<uint16_t>(IntegerAt(channels, r, ChanColumn::CH_NO)));
   }
+  RemoveFavoriteRows(slots);
+  for (uint16_t slot : slots)
+    if (TDBImage::IsValidSlot(slot)) FDBImage.FreeChannelSlot(slot);
+  if (RemoveRows) DeleteRecords(channels, records);
+}
+
+// The values of one column in the records.
+std::unordered_set<Integer> TfrmChannelEdit::ValuesOf(TqvCustomDataController* AData, const std::vector<Integer>& ARecords,
+                                                      Integer AColumn) {
+  std::unordered_set<Integer> values;
+  for (Integer record : ARecords) values.insert(IntegerAt(AData, record, AColumn));
+  return values;
 }
 
 void TfrmChannelEdit::RemoveComboItem(const char* AItemName, Integer AValue) {
@@ -195,11 +199,9 @@ void TfrmChannelEdit::TPDelClick(TObject*) {
   TScreenCursorScope wait(Screen, crHourGlass);
   TqvCustomDataController* transponders = FViewData.tvTPTable;
   const std::vector<Integer> records = SelectedRecords(FTables.tvTPTable);
-  for (Integer record : records) {
-    const Integer id = IntegerAt(transponders, record, TpColumn::TpNo);
-    DeleteChannelsWhere(id, ChanColumn::CH_TRANS, true);
-    RemoveComboItem("ICBTransponder", id);
-  }
+  const std::unordered_set<Integer> ids = ValuesOf(transponders, records, TpColumn::TpNo);
+  DeleteChannelsWhere(ids, ChanColumn::CH_TRANS, true);
+  for (Integer id : ids) RemoveComboItem("ICBTransponder", id);
   RenumberView(FViewData.tvChanTable);
   DeleteRecords(transponders, records);
   RenumberView(transponders);
@@ -210,7 +212,7 @@ void TfrmChannelEdit::CHANDelClick(TObject*) {
   TScreenCursorScope wait(Screen, crHourGlass);
   TqvCustomDataController* channels = FViewData.tvChanTable;
   const std::vector<Integer> records = SelectedRecords(FTables.tvChanTable);
-  for (Integer record : records) DeleteChannelsWhere(IntegerAt(channels, record, ChanColumn::CH_NO), ChanColumn::CH_NO, false);
+  DeleteChannelsWhere(ValuesOf(channels, records, ChanColumn::CH_NO), ChanColumn::CH_NO, false);
   DeleteRecords(channels, records);
   RenumberView(channels);
 }
@@ -264,15 +266,9 @@ void TfrmChannelEdit::CHANNewClick(TObject*) {
   {
     TUpdateScope bracket(channels);
     const Integer record = channels->InsertRecord(channels->GetRecordCount());
-    channels->SetValue(record, ChanColumn::CH_NO, slot);
-    channels->SetValue(record, ChanColumn::CH_GB, Integer(ChannelKindOf(FTVMode)));
-    channels->SetValue(record, ChanColumn::CH_SEQ, shown + 1);
-    channels->SetValue(record, ChanColumn::CH_NAME, "");
-    for (Integer column : {ChanColumn::CH_SID, ChanColumn::CH_VIDEO, ChanColumn::CH_AUDIO, ChanColumn::CH_PMT,
-                           ChanColumn::CH_PCR})
-      channels->SetValue(record, column, HexFieldText(0));
-    for (Integer column : {ChanColumn::CH_SATNO, ChanColumn::CH_TRANS, ChanColumn::CH_GENRE, ChanColumn::CH_TYPE})
-      channels->SetValue(record, column, 0);
+    TChannelFields fields;
+    fields.Radio = !FTVMode;
+    SetChannelRecord(*channels, record, shown + 1, static_cast<uint16_t>(slot), fields);
   }
   TqvCustomGridTableController* controller = FTables.tvChanTable->GetController();
   controller->GoToLast();
@@ -344,6 +340,12 @@ Integer TfrmChannelEdit::DataCellRecordAt(TqvGridTableView* AView, Integer X, In
   if (!cell || cell->IsNewItemRecord()) return -1;
   TqvCustomGridRecord* record = cell->GetGridRecord();
   return record ? record->GetRecordIndex() : -1;
+}
+
+Integer TfrmChannelEdit::FindRecord(TqvCustomDataController* AData, Integer AColumn, Integer AValue) {
+  for (Integer r = 0; r < AData->GetRecordCount(); ++r)
+    if (IntegerAt(AData, r, AColumn) == AValue) return r;
+  return -1;
 }
 
 void TfrmChannelEdit::DeleteRecords(TqvCustomDataController* AData, std::vector<Integer> ARecords) {

@@ -29,6 +29,16 @@ void AppendFavoriteRow(TqvCustomDataController& AView, const TDBImage& AImage, I
   AView.SetValue(record, FavColumn::Slot, Integer(ASlot));
 }
 
+// The rows a drop added are selected and the last one focused, which scrolls it into view: at
+// the end of a long list it would be added out of sight.
+void FocusAddedRows(TqvCustomDataController* AView, const std::vector<Integer>& ARecords) {
+  if (ARecords.empty()) return;
+  AView->ChangeFocusedRecordIndex(ARecords.back());
+  AView->ClearSelection();
+  for (Integer record : ARecords)
+    if (const Integer row = AView->GetRowIndexByRecordIndex(record, false); row >= 0) AView->SelectRows(row, row);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -88,15 +98,13 @@ void TfrmChannelEdit::StoreFavoriteView() {
 void TfrmChannelEdit::RefreshFavoriteRow(uint16_t Slot) {
   if (!TDBImage::IsValidSlot(Slot)) return;
   TqvCustomDataController* view = CurrentFavoriteView();
-  for (Integer r = 0; r < view->GetRecordCount(); ++r) {
-    if (FavoriteSlotAt(view, r) != Slot) continue;
-    const TChannelFields channel = FDBImage.Channel(Slot);
-    TCounterScope own(FOwnChangeCount);
-    TUpdateScope bracket(view);
-    view->SetValue(r, FavColumn::Name, channel.Name);
-    view->SetValue(r, FavColumn::Sid, HexFieldText(channel.Sid));
-    return;
-  }
+  const Integer record = FindRecord(view, FavColumn::Slot, Slot);
+  if (record < 0) return;
+  const TChannelFields channel = FDBImage.Channel(Slot);
+  TCounterScope own(FOwnChangeCount);
+  TUpdateScope bracket(view);
+  view->SetValue(record, FavColumn::Name, channel.Name);
+  view->SetValue(record, FavColumn::Sid, HexFieldText(channel.Sid));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -110,9 +118,7 @@ TfrmChannelEdit::TFavoriteAdd TfrmChannelEdit::CheckFavoriteAdd(Integer Slot) {
     ReportError(Format(kGroupFullText, {combo, ImageLayout::FavoriteListLength}));
     return TFavoriteAdd::GroupFull;
   }
-  if (!TDBImage::IsValidSlot(Slot)) return TFavoriteAdd::Skipped;
-  for (Integer r = 0; r < view->GetRecordCount(); ++r)
-    if (FavoriteSlotAt(view, r) == Slot) return TFavoriteAdd::Skipped;
+  if (!TDBImage::IsValidSlot(Slot) || FindRecord(view, FavColumn::Slot, Slot) >= 0) return TFavoriteAdd::Skipped;
   TCounterScope own(FOwnChangeCount);
   TUpdateScope bracket(view);
   AppendFavoriteRow(*view, FDBImage, view->GetRecordCount() + 1, uint16_t(Slot));
@@ -143,21 +149,23 @@ void TfrmChannelEdit::ApplyGenre(TqvGridTableView* Scratch, TqvGridTableView* Ch
 // list is then written whole. A genre set in the channel view marks the image changed there.
 void TfrmChannelEdit::DropChannelsOnFavorites() {
   const Integer group = ShownFavoriteGroup();
-  bool added = false;
+  TqvCustomDataController* favorites = CurrentFavoriteView();
+  std::vector<Integer> added;
   for (Integer record : SelectedRecords(FTables.tvChanTable)) {
     const Integer slot = FViewData.tvChanTable->GetValue(record, ChanColumn::CH_NO).AsInteger();
     const TFavoriteAdd result = CheckFavoriteAdd(slot);
     if (result == TFavoriteAdd::GroupFull) break;
-    added = added || result == TFavoriteAdd::Added;
+    if (result == TFavoriteAdd::Added) added.push_back(favorites->GetRecordCount() - 1);
   }
   if (group < 0) {
     CopySelectedRows(FTables.tvChanTable, FTables.tvChanTmp);
     ApplyGenre(FTables.tvChanTmp, FTables.tvChanTable,
                FFavoriteCombo->GetItemIndex() - ImageLayout::FavoriteGroupCount);
-  } else if (added) {
+  } else if (!added.empty()) {
     StoreFavoriteView();
     FModified = true;
   }
+  FocusAddedRows(favorites, added);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -232,9 +240,7 @@ void TfrmChannelEdit::FollowFavorite() {
   const Integer slot = FavoriteSlotAt(favorites, focused);
   TqvCustomDataController* channels = FViewData.tvChanTable;
   FTables.tvChanTable->SetFocused(true);
-  Integer record = -1;
-  for (Integer r = 0; r < channels->GetRecordCount() && record < 0; ++r)
-    if (channels->GetValue(r, ChanColumn::CH_NO).AsInteger() == slot) record = r;
+  const Integer record = FindRecord(channels, ChanColumn::CH_NO, slot);
   const Integer row = record >= 0 ? channels->GetRowIndexByRecordIndex(record, false) : -1;
   if (row >= 0) {
     channels->ChangeFocusedRecordIndex(record);

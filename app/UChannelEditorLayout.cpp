@@ -3,6 +3,7 @@
 // within the work area.
 #include <algorithm>
 
+#include "app/ChannelFields.h"
 #include "app/UChannelEditor.h"
 #include "editors/qvImageComboBox.h"
 #include "grid/qvGrid.h"
@@ -50,7 +51,20 @@ std::vector<Variant> ItemSamples(TComponent* AForm, const char* AItemName) {
   return values;
 }
 
-// A combo whose items come from the image holds one sample item while the columns are measured.
+// The widest values of a channel field: a name, the hexadecimal digits, or every item of the
+// combo its column chooses with.
+std::vector<Variant> FieldSamples(TComponent* AForm, const TChannelField& AField) {
+  switch (AField.Form) {
+    case TChannelFieldForm::Name: return {String(kNameSample)};
+    case TChannelFieldForm::Hex: return HexSamples();
+    default: break;
+  }
+  if (const char* editor = kChanColumns[AField.Column].Editor) return ItemSamples(AForm, editor);
+  return {Integer(0)};
+}
+
+// A combo whose items come from the image holds one sample item while the columns are measured;
+// its one item is then the sample of the columns that choose with it.
 class TSampleItemScope {
  public:
   TSampleItemScope(TComponent* AForm, const char* AItemName, const char* ADescription)
@@ -121,7 +135,6 @@ void TfrmChannelEdit::FitColumnWidths() {
   const Variant sample = TSampleItemScope::Value;
   TSampleItemScope lnb(this, "ICBFreq", kLnbSample), satellite(this, "ICBSatellite", kNameSample),
       transponder(this, "ICBTransponder", kTransponderSample);
-  using namespace ChanColumn;
   FitColumns(FTables.tvSATTable, {{SatColumn::No, {Integer(ImageLayout::SatelliteCount)}},
                                   {SatColumn::Name, {name}},
                                   {SatColumn::LnbFreq, {sample}}});
@@ -131,17 +144,9 @@ void TfrmChannelEdit::FitColumnWidths() {
                                  {TpColumn::SymbolRate, {kFrequencySample}},
                                  {TpColumn::DvbType, ItemSamples(this, "ICBDVBType")},
                                  {TpColumn::Fec, ItemSamples(this, "ICBFec")}});
-  FitColumns(FTables.tvChanTable, {{CH_SEQ, {Integer(ImageLayout::SlotCount)}},
-                                   {CH_NAME, {name}},
-                                   {CH_SID, HexSamples()},
-                                   {CH_SATNO, {sample}},
-                                   {CH_TRANS, {sample}},
-                                   {CH_GENRE, ItemSamples(this, "ICBGenre")},
-                                   {CH_TYPE, ItemSamples(this, "ICBType")},
-                                   {CH_VIDEO, HexSamples()},
-                                   {CH_AUDIO, HexSamples()},
-                                   {CH_PMT, HexSamples()},
-                                   {CH_PCR, HexSamples()}});
+  std::vector<TColumnSamples> channelSamples = {{ChanColumn::CH_SEQ, {Integer(ImageLayout::SlotCount)}}};
+  for (const TChannelField& field : kChannelFields) channelSamples.push_back({field.Column, FieldSamples(this, field)});
+  FitColumns(FTables.tvChanTable, channelSamples);
   FitColumns(FTables.tvFavTV, {{FavColumn::No, {Integer(ImageLayout::FavoriteListLength)}},
                                {FavColumn::Name, {name}},
                                {FavColumn::Sid, HexSamples()}});

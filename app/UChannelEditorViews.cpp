@@ -23,13 +23,14 @@ constexpr const char* kSatelliteFilterText = "TP";
 
 void TfrmChannelEdit::CreateViewData() {
   auto data = [](TqvGridTableView* AView) -> TqvCustomDataController* { return AView->GetDataController(); };
-  FViewData = {data(FTables.tvSATTable), data(FTables.tvTPTable), data(FTables.tvChanTable), data(FTables.tvChanTmp),
-               data(FTables.tvFavTV),    data(FTables.tvFavRadio), data(FTables.tvFavTmp)};
+  FViewData = {.tvSATTable = data(FTables.tvSATTable),
+               .tvTPTable = data(FTables.tvTPTable),
+               .tvChanTable = data(FTables.tvChanTable),
+               .tvChanTmp = data(FTables.tvChanTmp),
+               .tvFavTV = data(FTables.tvFavTV),
+               .tvFavRadio = data(FTables.tvFavRadio),
+               .tvFavTmp = data(FTables.tvFavTmp)};
   WatchViewEdits();
-}
-
-TfrmChannelEdit::~TfrmChannelEdit() {
-  if (frmChannelEdit == this) frmChannelEdit = nullptr;
 }
 
 void TfrmChannelEdit::WatchViewEdits() {
@@ -188,5 +189,6 @@ void TfrmChannelEdit::tvSATTableFocusedRecordChanged() {
 void TfrmChannelEdit::RenumberView(TqvCustomDataController* View) {
   TCounterScope own(FOwnChangeCount);
   TUpdateScope bracket(View);
-  for (Integer i = 0; i < View->GetFilteredRecordCount(); ++i) View->SetValue(View->GetRecordIndexByFilteredIndex(i), 0, i + 1);
+  for (Integer i = 0; i < View->GetFilteredRecordCount(); ++i)
+    View->SetValue(View->GetRecordIndexByFilteredIndex(i), RowNumberColumn, i + 1);
 }

@@ -24,13 +24,16 @@ bool TryReceiverPort(const String& AText, Integer& APort) {
 
 TSTBAddr DefaultSTBAddr() { return {ReceiverSettings::DefaultAddress, ReceiverSettings::DefaultPort}; }
 
+// The rules above are for what the user types; a value the file holds is kept even when they
+// refuse it, so that a transfer goes where the file says or nowhere (the connection takes dotted
+// addresses only and never looks a name up).
 TSTBAddr LoadSettings(const String& AFileName) {
   using namespace ReceiverSettings;
+  TMemIniFile ini(AFileName);
+  if (ini.GetLoadFailed()) return {};
   TSTBAddr result = DefaultSTBAddr();
-  TIniFile ini(AFileName);
-  const String address = ini.ReadString(Section, AddressKey, "");
-  if (IsValidReceiverAddress(address)) result.Address = address;
-  TryReceiverPort(ini.ReadString(Section, PortKey, ""), result.Port);
+  if (ini.ValueExists(Section, AddressKey)) result.Address = ini.ReadString(Section, AddressKey, "");
+  if (ini.ValueExists(Section, PortKey)) result.Port = ini.ReadInteger(Section, PortKey, NoPort);
   return result;
 }
 

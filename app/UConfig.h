@@ -34,6 +34,7 @@ constexpr const char* PortKey = "PORT";
 // An address in the receiver's private LAN.
 constexpr const char* DefaultAddress = "192.168.0.100";
 constexpr Integer DefaultPort = 9090;
+constexpr Integer NoPort = 0;  // the connection refuses it before any networking
 constexpr Integer MinPort = 1024;
 constexpr Integer MaxPort = 65000;
 }  // namespace ReceiverSettings
@@ -44,8 +45,10 @@ bool IsValidReceiverAddress(const String& AText);
 bool TryReceiverPort(const String& AText, Integer& APort);
 
 TSTBAddr DefaultSTBAddr();
-// The settings of the file. A missing, unreadable or damaged file, or a value that breaks the
-// rules above, gives the default of that value.
+// The settings of the file, as it holds them: a value that breaks the rules above is kept as it
+// is (a port that is no integer is NoPort), and only a value the file lacks (a missing file lacks
+// both) takes its default. A file that exists but cannot be read (a folder, no permission) gives
+// neither address nor port: nothing is known of the receiver, and no transfer may go anywhere.
 TSTBAddr LoadSettings(const String& AFileName = ReceiverSettings::FileName);
 // Writes both values in one replacement of the file (other lines of it stay). Raises when the
 // file cannot be read or written; the file is then unchanged.

@@ -18,11 +18,21 @@ constexpr Integer kSocketBufferSize = 1048576;
 constexpr Integer kAnimationStopFrame = 20;
 
 constexpr Integer kTransportWidth = 360;
-constexpr Integer kTransportHeight = 120;
 constexpr Integer kTransportMargin = 12;
-constexpr Integer kMessageHeight = 18;
+// A failure's reason wraps below the message.
+constexpr Integer kMessageHeight = 3 * 18;
 constexpr Integer kAnimationTop = kTransportMargin + kMessageHeight + 8;
 constexpr Integer kAnimationHeight = 60;
+constexpr Integer kTransportHeight = kAnimationTop + kAnimationHeight + kTransportMargin;
+
+// The dialog's caption names the direction.
+const char* SessionCaption(TfrmTransport::TDirection ADirection) {
+  switch (ADirection) {
+    case TfrmTransport::TDirection::ToPC: return "Transfer to PC";
+    case TfrmTransport::TDirection::ToSetTop: return "Transfer to SETTOP";
+  }
+  return "";
+}
 
 }  // namespace
 
@@ -47,6 +57,7 @@ void TfrmTransport::BuildControls() {
   FMsg = New<TqvLabel>(this);
   FMsg->SetName("qvMsg");
   FMsg->SetAutoSize(false);
+  FMsg->GetProperties()->SetWordWrap(true);
   FMsg->SetCaption("Try to Connecting ...");
   FMsg->SetBounds(kTransportMargin, kTransportMargin, kTransportWidth - 2 * kTransportMargin, kMessageHeight);
   FMsg->SetParent(this);
@@ -69,7 +80,7 @@ void TfrmTransport::FormCreate(TObject*) {
   FClient->SetPort(FAddr.Port);
   FClient->SetSendBufferSize(kSocketBufferSize);
   FClient->SetRecvBufferSize(kSocketBufferSize);
-  StartSession(FDirection == TDirection::ToPC ? "Transfer to PC" : "Transfer to SETTOP");
+  StartSession(SessionCaption(FDirection));
 }
 
 void TfrmTransport::FormClose(TObject*, TCloseAction&) {
@@ -106,14 +117,20 @@ void TfrmTransport::CMDialogKey(TMessage& Message) {
   inherited::Dispatch(Message);
 }
 
+// The main window closes only after the transfer: cancelled as by the close box.
+bool TfrmTransport::EndModalForCloseRequest() {
+  Close();
+  return true;
+}
+
 void TfrmTransport::RunTransfer() {
   // Closes even when the main window raises: the application reports it, the dialog goes.
   TFinally close([this] { SetModalResult(mrOk); });
   TReceiverTransfer transfer(*FClient, *this, FTarget);
-  if (FDirection == TDirection::ToPC)
-    transfer.Download(FAddr);
-  else
-    transfer.Upload(FAddr);
+  switch (FDirection) {
+    case TDirection::ToPC: transfer.Download(FAddr); return;
+    case TDirection::ToSetTop: transfer.Upload(FAddr); return;
+  }
 }
 
 TModalResult TfrmTransport::ShowModal() {

@@ -9,8 +9,9 @@
 //   length above 0 and the status at byte 8.
 //
 // Everything the receiver sends is untrusted: headers are read whole, a length the buffers cannot
-// hold is refused when the header arrives, no wait outlasts ReplyTimeout without a byte, and only
-// a complete image is handed to the main window.
+// hold is refused when the header arrives, no wait outlasts ReplyTimeout without a byte moving
+// either way (sent bytes still on their way to the receiver count), and only a complete image is
+// handed to the main window.
 //
 // The window never freezes: every step waits one short slice at most, and the windows run after
 // every slice and every piece that moved, so a trickling receiver or a slow reader cannot hold
@@ -66,6 +67,9 @@ class ITransferConnection {
   // Receives up to ACount bytes (ACount >= 1) within one slice: the number received, 0 when
   // nothing came, -1 when the receiver ended the connection or it failed.
   virtual Integer ReadSome(uint8_t* ABuffer, Integer ACount) = 0;
+  // The bytes WriteSome took that have not reached the receiver yet: while they fall, the
+  // exchange moves although no call moves a byte.
+  virtual Integer InFlight() = 0;
   // Ends the connection after a whole exchange: the receiver sees a clean end of stream.
   virtual void Close() = 0;
   // Ends a cancelled or failed exchange: the receiver sees a reset, never a clean end.
@@ -81,6 +85,7 @@ class TTransferClient : public TIdTCPClient, public ITransferConnection {
   void Open(const TSTBAddr& AAddr, Integer ATimeout, const std::function<bool()>& AWaitSlice) override;
   Integer WriteSome(const uint8_t* ABuffer, Integer ACount) override;
   Integer ReadSome(uint8_t* ABuffer, Integer ACount) override;
+  Integer InFlight() override;
   void Close() override;
   void Reset() override;
 
@@ -164,7 +169,8 @@ class TReceiverTransfer {
   void ShowReceiverStatus(uint32_t AStatus);
   // Moves ACount bytes through AStep (given the count moved so far, it moves what one slice
   // allows), letting the windows run after each step; false when the connection ends or fails,
-  // nothing moves for ReplyTimeout or the user cancels.
+  // no byte moves either way for ReplyTimeout (sent bytes still reaching the receiver count) or
+  // the user cancels.
   bool MoveExactly(size_t ACount, const std::function<Integer(size_t AMoved)>& AStep);
   bool SendAll(const uint8_t* ABuffer, size_t ACount);
   bool ReceiveExactly(uint8_t* ABuffer, size_t ACount);
@@ -187,7 +193,8 @@ class TReceiverTransfer {
 };
 
 // "Transfer to PC" / "Transfer to SETTOP": a modal dialog that runs one transfer as soon as it
-// shows modally and closes when the transfer ends. Closing it earlier aborts the transfer safely.
+// shows modally and closes when the transfer ends. Closing it earlier aborts the transfer safely;
+// so does a close request to the main window, which is carried out after the dialog went.
 class TfrmTransport : public TForm, private ITransferProgress {
   QJ_CLASS(TfrmTransport, TForm)
  public:
@@ -207,6 +214,7 @@ class TfrmTransport : public TForm, private ITransferProgress {
 
  protected:
   void Dispatch(TMessage& Message) override;
+  bool EndModalForCloseRequest() override;
 
  private:
   void BuildControls();

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "app/UTransport.h"
+#include "app/ImageViews.h"
 #include "platform/rtl/Scopes.h"
 
 using namespace TransferProtocol;
@@ -86,6 +87,8 @@ Integer TTransferClient::ReadSome(uint8_t* ABuffer, Integer ACount) {
   return got < 0 && LastError() == ETIMEDOUT ? 0 : -1;
 }
 
+Integer TTransferClient::InFlight() { return UnacknowledgedBytes(); }
+
 void TTransferClient::Close() { Disconnect(); }
 
 void TTransferClient::Reset() { ResetConnection(); }
@@ -122,14 +125,16 @@ bool TReceiverTransfer::LetWindowsRun() {
 
 bool TReceiverTransfer::ConnectReceiver(const TSTBAddr& AAddr) {
   const DWORD start = FProgress.Now();
+  String reason;
   try {
     FConnection.Open(AAddr, ConnectTimeout,
                      [this, start] { return LetWindowsRun() && FProgress.Now() - start < DWORD(ConnectTimeout); });
     FOpen = true;
-  } catch (const Exception&) {
+  } catch (const Exception& E) {
+    reason = E.Message();
   }
   if (LetWindowsRun() && FOpen) return true;
-  Fail(kConnectFailed, ConnectPause);
+  Fail(MessageWithReason(kConnectFailed, reason), ConnectPause);
   return false;
 }
 
@@ -156,15 +161,17 @@ void TReceiverTransfer::RunExchange(const char* AStartText, const std::function<
 bool TReceiverTransfer::MoveExactly(size_t ACount, const std::function<Integer(size_t AMoved)>& AStep) {
   size_t moved = 0;
   DWORD lastMoved = FProgress.Now();
+  Integer inFlight = FConnection.InFlight();
   while (moved < ACount) {
     const Integer step = AStep(moved);
     if (step < 0) return false;
-    if (step > 0) {
-      moved += size_t(step);
-      lastMoved = FProgress.Now();
-    }
+    moved += size_t(step);
+    // A slow reader takes what the socket took long ago: its reading is movement too.
+    const Integer stillInFlight = FConnection.InFlight();
+    if (step > 0 || stillInFlight < inFlight) lastMoved = FProgress.Now();
+    inFlight = stillInFlight;
     if (!LetWindowsRun()) return false;
-    if (step == 0 && FProgress.Now() - lastMoved >= DWORD(ReplyTimeout)) return false;
+    if (FProgress.Now() - lastMoved >= DWORD(ReplyTimeout)) return false;
   }
   return true;
 }
@@ -248,8 +255,8 @@ void TReceiverTransfer::EvaluateDownload(const String& AAddress) {
   }
   try {
     FTarget.OpenReceivedImage(FReceived, AAddress);
-  } catch (const Exception&) {
-    ShowAndPause(kLoadError, LoadErrorPause);
+  } catch (const Exception& E) {
+    ShowAndPause(MessageWithReason(kLoadError, E.Message()), LoadErrorPause);
     FTarget.CloseReceivedImage();
   }
 }

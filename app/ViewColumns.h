@@ -111,5 +111,10 @@ inline constexpr TViewColumn kFavColumns[] = {
 };
 static_assert(IsColumnTable(kFavColumns, FavColumn::Count));
 
+// The first column of every view numbers its rows from 1 in the order they are shown ("No").
+constexpr Integer RowNumberColumn = 0;
+static_assert(SatColumn::No == RowNumberColumn && TpColumn::No == RowNumberColumn &&
+              ChanColumn::CH_SEQ == RowNumberColumn && FavColumn::No == RowNumberColumn);
+
 // Each item of the data controller takes its column's value type, inside an update bracket.
 void SetColumnValueTypes(TqvCustomDataController& AData, std::span<const TViewColumn> AColumns);

@@ -119,6 +119,19 @@ void BM_DeleteHundredTransponders(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteHundredTransponders)->Unit(benchmark::kMillisecond);
 
+void BM_DeleteThousandChannels(benchmark::State& state) {
+  TBenchEditor editor;
+  TqvCustomDataController* channels = editor.Form->GetViewData().tvChanTable;
+  for (auto _ : state) {
+    state.PauseTiming();
+    OpenWithSelection(editor, channels, 0, 1000);
+    state.ResumeTiming();
+    editor.Form->CHANDelClick(nullptr);
+  }
+  state.counters["channels_left"] = double(channels->GetRecordCount());
+}
+BENCHMARK(BM_DeleteThousandChannels)->Unit(benchmark::kMillisecond);
+
 // A thousand TV channels from the first row dropped on the row after them.
 void BM_MoveThousandChannels(benchmark::State& state) {
   TBenchEditor editor;

@@ -119,6 +119,8 @@ class TMemoryTransferSides : public ITransferConnection, public ITransferProgres
     FReplySent += count;
     return Integer(count);
   }
+  // What the receiver takes reaches it at once.
+  Integer InFlight() override { return 0; }
   void Close() override { End(TEnd::Closed); }
   void Reset() override { End(TEnd::Reset); }
 

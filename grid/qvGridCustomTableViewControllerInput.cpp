@@ -294,13 +294,16 @@ TqvCustomGridRecord* TqvCustomGridTableController::GetDragHighlightedRecord() co
   return FDragHighlightedRowIndex == -1 ? nullptr : viewData->GetRecordByIndex(FDragHighlightedRowIndex);
 }
 
+// The highlight moves before either record is repainted: a repaint runs at once when the grid is
+// not locked, and the record left would be drawn highlighted again.
 void TqvCustomGridTableController::SetDragHighlightedRow(Integer ARowIndex, bool ANewItemRecord) {
   if (ARowIndex == FDragHighlightedRowIndex && ANewItemRecord == FDragHighlightedNewItemRecord) return;
   TAliveToken alive = GetGridView()->AliveToken();
-  if (TqvCustomGridRecord* previous = GetDragHighlightedRecord()) previous->Invalidate();
-  if (!alive) return;
+  TqvCustomGridRecord* previous = GetDragHighlightedRecord();
   FDragHighlightedRowIndex = ARowIndex;
   FDragHighlightedNewItemRecord = ANewItemRecord;
+  if (previous) previous->Invalidate();
+  if (!alive) return;
   if (TqvCustomGridRecord* record = GetDragHighlightedRecord()) record->Invalidate();
 }
 

@@ -1091,7 +1091,9 @@ class TqvGridDataCellPainter : public TqvGridTableDataCellPainter {
 
 
 // The preview line of a data row: the preview column's text over the cells area's width in the
-// preview style, wrapped to at most the preview's line count, indented as the preview says.
+// preview style, or in the selection colours as the row's data cells when it is selected (the
+// content style of the preview column is the preview style), wrapped to at most the preview's
+// line count, indented as the preview says.
 class TqvGridPreviewCellViewInfo : public TqvGridDataCellViewInfo {
  public:
   using MetaType = TqvGridCellMetaClassFor<TqvGridPreviewCellViewInfo, TqvCustomGridRecordViewInfo*, TqvCustomGridTableItem*>;
@@ -1102,7 +1104,6 @@ class TqvGridPreviewCellViewInfo : public TqvGridDataCellViewInfo {
   // above the cells.
   TqvBorders GetBorders() override;
   TBitmap* GetBackgroundBitmap() override;
-  void GetViewParams(TqvViewParams& AParams) override;
   bool GetMultiLine() override { return true; }
   Integer GetMaxLineCount() override;
   TRect GetEditViewInfoBounds() override;

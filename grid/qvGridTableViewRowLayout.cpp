@@ -282,10 +282,6 @@ TBitmap* TqvGridPreviewCellViewInfo::GetBackgroundBitmap() {
   return bitmap && !bitmap->GetEmpty() ? bitmap : nullptr;
 }
 
-void TqvGridPreviewCellViewInfo::GetViewParams(TqvViewParams& AParams) {
-  GetPreview()->GetGridView()->GetStyles()->GetPreviewParams(GetGridRecord(), GetItem(), AParams);
-}
-
 Integer TqvGridPreviewCellViewInfo::GetMaxLineCount() { return GetPreview()->GetMaxLineCount(); }
 
 TqvGridCellPainterClass TqvGridPreviewCellViewInfo::GetPainterClass() {

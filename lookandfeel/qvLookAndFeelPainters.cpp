@@ -119,26 +119,11 @@ void TqvCustomLookAndFeelPainter::DrawIndicatorKindImage(TqvCanvas* ACanvas, con
   glyph.ConvexPolygon(arrow, 3, RGB(0, 0, 0));
 }
 
-namespace {
-
-// The least sum of the channel differences for a one-pixel line of one colour to show on another:
-// white on the classic face (192) differs by 189, on the themed face (240) by 45.
-constexpr Integer MinimumEdgeContrast = 96;
-
-bool StandsOut(TColor AColor, TColor AOn) {
-  const COLORREF a = ColorToRGB(AColor), b = ColorToRGB(AOn);
-  const Integer difference = std::abs(Integer(GetRValue(a)) - GetRValue(b)) +
-                             std::abs(Integer(GetGValue(a)) - GetGValue(b)) + std::abs(Integer(GetBValue(a)) - GetBValue(b));
-  return difference >= MinimumEdgeContrast;
-}
-
-}  // namespace
-
 // On a header face nearly as light as the highlight (the themed face), the light edges would
 // vanish and leave one slanted line: the triangle then takes the shadow colour all round.
 void TqvCustomLookAndFeelPainter::DrawSortOrderTriangle(TqvCanvas* ACanvas, const TRect& R, TColor AShadowColor,
                                                         TColor ALightColor, bool AAscending) const {
-  if (!StandsOut(ALightColor, DefaultHeaderColor())) ALightColor = AShadowColor;
+  if (!ColorStandsOut(ALightColor, DefaultHeaderColor())) ALightColor = AShadowColor;
   const TSize size = GetSortOrderMarkSize();
   const Integer W = size.cx, H = size.cy;
   const Integer s = AAscending ? 1 : -1;

@@ -1,5 +1,6 @@
 // The state indicators of state-indicator panels and their seven lamp bitmaps, drawn in code.
 #include <array>
+#include <cmath>
 
 #include "platform/os/Gdi.h"
 #include "statusbar/zmStatusBar.h"
@@ -11,12 +12,13 @@ QJ_IMPLEMENT_CLASS(TzmStatusBarStateIndicatorPanelStyle)
 namespace {
 
 // A round lamp on a background that drawing leaves transparent (the bottom-left pixel's colour).
+// Its shape is a function of the point, so a high-DPI surface gets it drawn again at its own pixels.
 constexpr Integer kLampSize = 16;
 constexpr uint32_t kLampBackground = 0xFF00FF;
-// Distances from the lamp's centre, in half pixels, squared against (2x - 15)^2 + (2y - 15)^2.
-constexpr Integer kLampRadius2 = 14 * 14;  // outside: background
-constexpr Integer kFaceRadius2 = 11 * 11;  // between this and the lamp radius: the rim
-constexpr Integer kShineX = 5, kShineY = 5, kShineRadius2 = 2;  // whole pixels: the highlight
+// Distances from the lamp's centre, in half pixels, squared.
+constexpr double kLampRadius2 = 14 * 14;  // outside: background
+constexpr double kFaceRadius2 = 11 * 11;  // between this and the lamp radius: the rim
+constexpr double kShineX = 5.5, kShineY = 5.5, kShineRadius2 = 1.5 * 1.5;  // in pixels: the highlight
 
 struct TLamp {
   const char* ResourceName;
@@ -44,21 +46,40 @@ uint32_t Shade(uint32_t AColor, Integer APercent) {
   return result;
 }
 
-uint32_t LampPixel(uint32_t AFace, Integer X, Integer Y) {
-  const Integer dx = 2 * X - (kLampSize - 1), dy = 2 * Y - (kLampSize - 1);
-  const Integer distance2 = dx * dx + dy * dy;
+// The lamp's colour at a point of its square, in pixels from the square's top-left corner (the
+// centre of pixel (x, y) is (x + 0.5, y + 0.5)).
+uint32_t LampColorAt(uint32_t AFace, double U, double V) {
+  const double dx = 2 * U - kLampSize, dy = 2 * V - kLampSize;
+  const double distance2 = dx * dx + dy * dy;
   if (distance2 > kLampRadius2) return kLampBackground;
   if (distance2 > kFaceRadius2) return Shade(AFace, 55);
-  const Integer sx = X - kShineX, sy = Y - kShineY;
+  const double sx = U - kShineX, sy = V - kShineY;
   if (sx * sx + sy * sy <= kShineRadius2) return Shade(AFace, 175);
-  return Shade(AFace, 100 + 30 - 4 * Y);  // lighter at the top
+  return Shade(AFace, Integer(std::lround(132 - 4 * V)));  // 130 % in the top row, 4 % less a row
 }
 
 HBITMAP MakeLampBitmap(const TLamp& ALamp) {
   std::array<uint32_t, kLampSize * kLampSize> bits;
   for (Integer y = 0; y < kLampSize; ++y)
-    for (Integer x = 0; x < kLampSize; ++x) bits[size_t(y * kLampSize + x)] = LampPixel(ALamp.Face, x, y);
+    for (Integer x = 0; x < kLampSize; ++x)
+      bits[size_t(y * kLampSize + x)] = LampColorAt(ALamp.Face, x + 0.5, y + 0.5);
   return CreateBitmap(kLampSize, kLampSize, 1, 32, bits.data());
+}
+
+// An item's lamp at At. On a high-DPI surface it is drawn at the device's pixels, as the other
+// round glyphs are, instead of its picture made larger in blocks.
+void DrawLamp(TqvCanvas* ACanvas, TPoint At, TzmStatusBarStateIndicatorItem* AItem) {
+  TBitmap* bitmap = AItem->GetIndicatorBitmap();
+  TDeviceGlyphScope glyph(ACanvas->GetHandle(), Bounds(At.X, At.Y, bitmap->GetWidth(), bitmap->GetHeight()));
+  if (glyph.Scale() == 1) return ACanvas->Draw(At.X, At.Y, bitmap);
+  const uint32_t face = kLamps[size_t(AItem->GetIndicatorType())].Face;
+  const TRect r = glyph.Rect();
+  for (Integer y = r.Top; y < r.Bottom; ++y)
+    for (Integer x = r.Left; x < r.Right; ++x) {
+      const uint32_t c = LampColorAt(face, (x - r.Left + 0.5) * kLampSize / r.Width(),
+                                     (y - r.Top + 0.5) * kLampSize / r.Height());
+      if (c != kLampBackground) SetPixelV(glyph.DC(), x, y, RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+    }
 }
 
 void RegisterLamps() {
@@ -148,7 +169,7 @@ void TzmStatusBarStateIndicatorPanelStyle::DrawContent(TqvCanvas* ACanvas, TRect
     TzmStatusBarStateIndicatorItem* item = FIndicators->GetItem(i);
     TBitmap* bitmap = item->GetIndicatorBitmap();
     if (!item->GetVisible() || bitmap->GetEmpty()) continue;
-    ACanvas->Draw(x, R.Top + (R.Height() - bitmap->GetHeight()) / 2, bitmap);
+    DrawLamp(ACanvas, {x, R.Top + (R.Height() - bitmap->GetHeight()) / 2}, item);
     x += bitmap->GetWidth() + FSpacing;
   }
 }

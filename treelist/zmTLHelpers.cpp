@@ -306,10 +306,13 @@ void DrawFlatExpandButton(HDC DC, const TRect& Rect, bool Plus) {
   if (Plus) FillSys(DC, {l + 5, t + 3, l + 6, t + 8}, COLOR_WINDOWFRAME);
 }
 
+// On a button face nearly as light as the highlight (the themed face) the light edges would
+// vanish and leave one slanted line: the arrow then takes the shadow colour all round.
 void DrawSortArrow(HDC DC, const TRect& Rect, bool Up) {
   Integer cx = static_cast<Integer>(Div(Rect.Left + Rect.Right, 2));
   Integer cy = static_cast<Integer>(Div(Rect.Top + Rect.Bottom, 2));
-  COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT);
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  const COLORREF light = ColorStandsOut(clBtnHighlight, clBtnFace) ? GetSysColor(COLOR_BTNHIGHLIGHT) : shadow;
   if (Up) {
     Line(DC, shadow, cx, cy - 3, cx - 4, cy + 3);
     Line(DC, light, cx - 4, cy + 3, cx + 4, cy + 3);

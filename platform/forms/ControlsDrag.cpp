@@ -159,10 +159,17 @@ void TDragManager::Done(bool Drop) {
     return;
   }
   TPoint pos = s.Object->FDragPos;
-  bool accepted = Drop && s.Target && s.Accepted;
   s.Object->FCancelling = !Drop;
+  // The target is left before it takes a drop too: what it showed for the drag (a highlight, a
+  // scroll at its edge) ends with the drag.
+  bool accepted = false;
+  if (s.Target) {
+    TAliveToken targetAlive = s.Target->AliveToken();
+    Send(s.Target, dmDragLeave, pos, s.Object);
+    accepted = Drop && s.Accepted && targetAlive;
+  }
   s.Object->FDropped = accepted;
-  if (s.Target) Send(s.Target, accepted ? dmDragDrop : dmDragLeave, pos, s.Object);
+  if (accepted) Send(s.Target, dmDragDrop, pos, s.Object);
   TPoint local = accepted ? s.Target->ScreenToClient(pos) : pos;
   ShowDragCursor(crDefault);
   TFinally finished([&] { FreeAutoCreated(s.Object); });

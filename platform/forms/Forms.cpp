@@ -43,6 +43,22 @@ void EnableTaskWindows(const std::vector<HWND>& Windows) {
     if (IsWindow(h)) EnableWindow(h, TRUE);
 }
 
+bool IsOwnedBy(HWND Window, HWND Owner) {
+  for (HWND o = GetWindow(Window, GW_OWNER); o; o = GetWindow(o, GW_OWNER))
+    if (o == Owner) return true;
+  return false;
+}
+
+// The window of the modal loop that disables AWindow: the frontmost visible, enabled window it
+// owns, directly or through disabled ones (a message box over a dialog); none while AWindow is
+// enabled.
+HWND ModalWindowOver(HWND AWindow) {
+  if (IsWindowEnabled(AWindow)) return nullptr;
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+    if (IsWindowVisible(w) && IsWindowEnabled(w) && IsOwnedBy(w, AWindow)) return w;
+  return nullptr;
+}
+
 }  // namespace
 
 TCustomForm::TCustomForm(TComponent* AOwner)
@@ -380,7 +396,10 @@ TModalResult TCustomForm::ShowModal() {
     }
     if (activeWindow && IsWindow(activeWindow)) SetActiveWindow(activeWindow);
     FocusCount = savedFocusCount;
-    if (alive) FFormState &= ~static_cast<TFormState>(fsModal);
+    if (!alive) return;
+    FFormState &= ~static_cast<TFormState>(fsModal);
+    if (FCloseAfterModal && IsWindow(FCloseAfterModal)) PostMessage(FCloseAfterModal, WM_CLOSE, 0, 0);
+    FCloseAfterModal = nullptr;
   });
   TModalResult result = mrNone;
   Show();
@@ -450,7 +469,20 @@ void TCustomForm::Release() { PostMessage(GetHandle(), CM_RELEASE, 0, 0); }
 
 void TCustomForm::CMRelease(TMessage&) { Free(this); }
 
-void TCustomForm::WMClose(TMessage&) { Close(); }
+// A close request to a window a modal loop disables is the modal window's to answer: the user
+// sees what holds the window before anything closes.
+void TCustomForm::WMClose(TMessage&) {
+  if (HWND modal = HandleAllocated() ? ModalWindowOver(FHandle) : nullptr)
+    PassCloseRequest(modal);
+  else
+    Close();
+}
+
+void TCustomForm::PassCloseRequest(HWND AModal) {
+  SetForegroundWindow(AModal);
+  auto* form = dynamic_cast<TCustomForm*>(FindControl(AModal));
+  if (form && (form->FFormState & fsModal) && form->EndModalForCloseRequest()) form->FCloseAfterModal = FHandle;
+}
 
 // The constraints bound the sizes the user can drag the window to (0: no bound).
 void TCustomForm::WMGetMinMaxInfo(TMessage& M) {

@@ -139,6 +139,11 @@ class TCustomForm : public TWinControl {
   virtual void Activate();
   virtual void Deactivate();
   virtual void CloseModal();
+  // A close request reached a window this form's modal loop disables (the main window's Close
+  // on the taskbar, say), and the form came forward. True when the form ends itself for it: the
+  // request is then carried out once the modal loop is over. By default the form stays and the
+  // request goes no further.
+  virtual bool EndModalForCloseRequest() { return false; }
   void SetActive(bool Value);
   void SetWindowFocus();
   void MovePosition();
@@ -157,6 +162,8 @@ class TCustomForm : public TWinControl {
 
  private:
   void ApplyLayered();
+  // Hands a close request to the window of the modal loop that disables this form.
+  void PassCloseRequest(HWND AModal);
   DWORD FrameStyle() const;
   DWORD FrameExStyle() const;
 
@@ -165,6 +172,8 @@ class TCustomForm : public TWinControl {
   bool FActive = false;
   bool FKeyPreview = false;
   TModalResult FModalResult = mrNone;
+  // The window whose close request waits for the end of this form's modal loop.
+  HWND FCloseAfterModal = nullptr;
   TFormState FFormState = fsCreating;
   TFormBorderStyle FBorderStyle = bsSizeable;
   TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize;

@@ -2,6 +2,7 @@
 #include "platform/forms/Graphics.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/os/Gdi.h"
@@ -59,6 +60,15 @@ const TColorName kColorNames[] = {
 COLORREF ColorToRGB(TColor Color) {
   if (Color < 0) return GetSysColor(Color & 0xFF);
   return static_cast<COLORREF>(Color);
+}
+
+bool ColorStandsOut(TColor AColor, TColor AOn) {
+  // White on the classic face differs by 189, on the themed face by 45.
+  constexpr Integer MinimumLineContrast = 96;
+  const COLORREF a = ColorToRGB(AColor), b = ColorToRGB(AOn);
+  const Integer difference = std::abs(Integer(GetRValue(a)) - GetRValue(b)) +
+                             std::abs(Integer(GetGValue(a)) - GetGValue(b)) + std::abs(Integer(GetBValue(a)) - GetBValue(b));
+  return difference >= MinimumLineContrast;
 }
 
 bool ColorToIdent(TColor Color, String& Ident) {

@@ -67,6 +67,10 @@ constexpr TColor clScrollBar = SysColor(0), clBackground = SysColor(1), clActive
 
 // The RGB value of a colour: system colours are looked up, everything else is returned as is.
 COLORREF ColorToRGB(TColor Color);
+// Whether a one-pixel line of one colour shows on another: the channel differences add up to at
+// least a least contrast (white shows on the classic button face, 192, but not on the themed one,
+// 240), so a light 3-D edge on a face as light as itself can take the shadow colour instead.
+bool ColorStandsOut(TColor AColor, TColor AOn);
 // "clRed", "clBtnFace"... for the named colours, "$00BBGGRR" for the rest.
 String ColorToString(TColor Color);
 // Accepts the names above and numbers (decimal, $hex); raises EConvertError otherwise.

@@ -1,9 +1,10 @@
 // The TCP client component over non-blocking POSIX sockets and poll.
 #include "platform/net/TcpClient.h"
 
-#include <netdb.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,8 +31,7 @@ const TResourceString SIdBufferSizeRange = {64652, "Buffer size %d is not valid;
 const TResourceString SIdHostRequired = {64653, "No host to connect to"};
 const TResourceString SIdPortRequired = {64654, "No port to connect to"};
 const TResourceString SIdAlreadyConnected = {64655, "Already connected"};
-const TResourceString SIdBadHostName = {64656, "Host name \"%s\" is not valid"};
-const TResourceString SIdHostNotFound = {64657, "Host \"%s\" not found: %s"};
+const TResourceString SIdNotDottedAddress = {64656, "Host \"%s\" is not a dotted IPv4 address"};
 const TResourceString SIdConnectTimeout = {64658, "Connection to %s:%d timed out after %d ms"};
 const TResourceString SIdConnectFailed = {64659, "Cannot connect to %s:%d: %s (socket error %d)"};
 const TResourceString SIdSocketCreate = {64660, "Cannot create a socket: %s (socket error %d)"};
@@ -102,30 +102,6 @@ String ConnectErrorText(int AError) {
     case ENETUNREACH: return LoadResString(&SIdNetUnreachable);
     default: return std::strerror(AError);
   }
-}
-
-bool IsHostLabelChar(char c) {
-  return IsAsciiLetter(c) || IsDigitChar(c) || c == '-';
-}
-
-// Letters, digits and inner hyphens in dot-separated labels of 1..63 characters, at most 253 in
-// all, and not only digits and dots (those are addresses). Nothing else goes to the resolver.
-bool IsValidHostName(const String& AHost) {
-  if (AHost.empty() || AHost.size() > 253) return false;
-  bool hasLetter = false;
-  size_t labelStart = 0;
-  for (size_t i = 0; i <= AHost.size(); ++i) {
-    if (i == AHost.size() || AHost[i] == '.') {
-      size_t len = i - labelStart;
-      if (len == 0 || len > 63 || AHost[labelStart] == '-' || AHost[i - 1] == '-') return false;
-      labelStart = i + 1;
-    } else if (!IsHostLabelChar(AHost[i])) {
-      return false;
-    } else if (!(AHost[i] >= '0' && AHost[i] <= '9')) {
-      hasLetter = true;
-    }
-  }
-  return hasLetter;
 }
 
 // Closes a socket that has not been handed over yet when Connect leaves by an exception.
@@ -225,19 +201,7 @@ Integer TIdTCPClient::OpenConnectedSocket(Cardinal AAddr, Integer ATimeout) {
 
 Cardinal TIdTCPClient::ResolveHost(const String& AHost) {
   Cardinal addr = 0;
-  if (WsParseIPv4(AHost, addr)) return addr;
-  addr = WsInetAddr(AHost);
-  if (addr != WS_INADDR_NONE) return addr;
-  if (!IsValidHostName(AHost)) throw EIdResolveError(EAI_NONAME, Format(LoadResString(&SIdBadHostName), {AHost}));
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  int rc = ::getaddrinfo(AHost.c_str(), nullptr, &hints, &found);
-  if (rc != 0 || !found)
-    throw EIdResolveError(rc, Format(LoadResString(&SIdHostNotFound), {AHost, ::gai_strerror(rc)}));
-  addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
-  ::freeaddrinfo(found);
+  if (!WsParseIPv4(AHost, addr)) throw EIdResolveError(EINVAL, Format(LoadResString(&SIdNotDottedAddress), {AHost}));
   return addr;
 }
 
@@ -352,6 +316,12 @@ Integer TIdTCPClient::Recv(void* Buffer, Integer Count) {
     if (wait == TWaitResult::TimedOut) return FailRecv(ETIMEDOUT, false);
     if (wait == TWaitResult::Failed) return FailRecv(errno, true);
   }
+}
+
+Integer TIdTCPClient::UnacknowledgedBytes() const {
+  int queued = 0;
+  if (FSocket < 0 || ::ioctl(FSocket, SIOCOUTQ, &queued) != 0) return 0;
+  return queued;
 }
 
 Integer TIdTCPClient::FailRecv(Integer AError, bool ACloses) {

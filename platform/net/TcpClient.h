@@ -1,6 +1,10 @@
 // The TCP client component: one IPv4 connection to Host:Port with a bounded connect, blocking
 // whole-buffer sends and receives of whatever has arrived, each bounded by a time-out so that a
 // silent or stalled peer cannot hang the caller. Meant for one thread at a time.
+//
+// Host is a dotted IPv4 address and nothing else: no name is ever looked up, so text that is no
+// address (a typing error, a damaged setting) fails at once and never reaches a resolver or the
+// network.
 #pragma once
 
 #include "platform/rtl/Component.h"
@@ -8,8 +12,7 @@
 
 QJ_EXCEPTION(EIdException, Exception)
 
-// A socket operation the system refused; LastError is the system's error number (for a failed
-// name lookup, the resolver's error code).
+// A socket operation the system refused; LastError is the system's error number.
 class EIdSocketError : public EIdException {
   QJ_CLASS(EIdSocketError, EIdException)
  public:
@@ -20,7 +23,7 @@ class EIdSocketError : public EIdException {
   Integer FLastError = 0;
 };
 
-QJ_EXCEPTION(EIdResolveError, EIdSocketError)        // the host name is malformed or unknown
+QJ_EXCEPTION(EIdResolveError, EIdSocketError)        // the host is no dotted IPv4 address
 QJ_EXCEPTION(EIdConnectTimeout, EIdException)        // no answer within the connect time-out
 QJ_EXCEPTION(EIdAlreadyConnected, EIdException)      // Connect on a live connection
 QJ_EXCEPTION(EIdInvalidArgument, EIdException)       // a property or argument out of range
@@ -35,7 +38,7 @@ class TIdTCPClient : public TComponent {
   explicit TIdTCPClient(TComponent* AOwner);
   ~TIdTCPClient() override;
 
-  // A dotted IPv4 address or a host name; used by the next Connect.
+  // A dotted IPv4 address (four decimal parts 0..255); used by the next Connect.
   const String& GetHost() const { return FHost; }
   void SetHost(const String& Value) { FHost = Value; }
   // 0..65535 (0 = not set; Connect refuses it); raises EIdInvalidArgument otherwise.
@@ -57,8 +60,8 @@ class TIdTCPClient : public TComponent {
 
   // Connects to Host:Port, waiting at most ATimeout ms (at least 1). Raises EIdAlreadyConnected,
   // EIdInvalidArgument (no host, no port, bad time-out), EIdResolveError, EIdConnectTimeout or
-  // EIdSocketError (refused, unreachable, ...); on failure the client stays disconnected. The
-  // lookup of a host name is the system resolver's and is not bounded by ATimeout.
+  // EIdSocketError (refused, unreachable, ...); on failure the client stays disconnected. A host
+  // that is no dotted address raises EIdResolveError before any socket exists.
   void Connect(Integer ATimeout = DefaultConnectTimeout);
   // True while the socket is open and the peer has not closed its side (with nothing unread).
   // A failure the check finds (a reset by the peer) is kept for the next Send or Recv, which
@@ -91,10 +94,14 @@ class TIdTCPClient : public TComponent {
   // The system error number behind the last Send or Recv that failed (ETIMEDOUT for a time-out),
   // 0 after one that succeeded.
   Integer LastError() const { return FLastError; }
+  // The bytes the socket took that the peer has not acknowledged yet: what a send handed over
+  // still leaves while this falls. 0 when not connected.
+  Integer UnacknowledgedBytes() const;
 
  protected:
   // The connect steps, replaceable by tests and other transports.
-  // The IPv4 address of AHost in network order; raises EIdResolveError.
+  // The IPv4 address of AHost in network order; raises EIdResolveError (LastError EINVAL) for
+  // anything but a dotted address.
   virtual Cardinal ResolveHost(const String& AHost);
   // Starts a non-blocking connect of ASocket; 0 when connected at once, EINPROGRESS while under
   // way, otherwise the error number.

@@ -1,5 +1,6 @@
 // The screen behind the window system: a headless virtual screen for tests, or real X11
-// windows. Chosen once at start-up (QJ_BACKEND=headless|x11; headless when there is no display).
+// windows. Chosen once at start-up (QJ_BACKEND=headless|x11; unset, x11 where DISPLAY is set and
+// headless elsewhere); a backend that was asked for and cannot be had is an error, never replaced.
 // Only top-level and popup windows become native windows; children live in their surfaces.
 //
 // Where the parts live: BackendHeadless.cpp (the virtual screen, its clock and input
@@ -44,6 +45,9 @@ class TBackend {
   virtual void SetNativeTitle(HWND wnd, const String& title) = 0;
   // The window system minimised or restored a window: the window manager is told.
   virtual void MinimizeNative(HWND, bool) {}
+  // The window system maximised a window or took its maximised state back: the window manager,
+  // where one runs, is asked to do the same and places the window itself while it is maximised.
+  virtual void MaximizeNative(HWND, bool) {}
   // Shows a top-level window's surface; only the device pixels of `area` changed since the last time.
   virtual void Present(HWND wnd, const TSurface& surface, const TRect& area) = 0;
   virtual void SetCursorShape(HCURSOR cursor) = 0;
@@ -73,8 +77,13 @@ class TBackend {
 
 constexpr DWORD INFINITE_WAIT = 0xFFFFFFFF;
 
-// The backend in use; created on first use from QJ_BACKEND and the display.
+// The backend in use; created on first use from QJ_BACKEND and the display. Raises EOSError when
+// QJ_BACKEND names no backend or the X display cannot be opened.
 TBackend& Backend();
+// For a program a person uses, before anything else: puts in place the X11 screen that QJ_BACKEND
+// (unset, empty or x11) and DISPLAY name. "" when it is in place; otherwise one line saying why
+// not, naming the display that cannot be opened or what QJ_BACKEND asks for instead.
+String OpenScreenBackend();
 std::unique_ptr<TBackend> CreateHeadlessBackend();
 std::unique_ptr<TBackend> CreateX11Backend();  // nullptr when no X display can be opened
 // Replaces the backend (before any window exists).

@@ -112,13 +112,40 @@ std::unique_ptr<TBackend>& CurrentBackend() {
   return backend;
 }
 
-std::unique_ptr<TBackend> ChooseBackend() {
-  const char* wanted = std::getenv("QJ_BACKEND");
-  String name = wanted ? wanted : "";
-  bool display = std::getenv("DISPLAY") != nullptr;
-  if (name == "x11" || (name.empty() && display))
-    if (auto x11 = CreateX11Backend()) return x11;
-  return CreateHeadlessBackend();
+constexpr const char* kHeadlessName = "headless";
+constexpr const char* kX11Name = "x11";
+constexpr const char* kUnknownBackend = "Unknown backend \"%s\" in QJ_BACKEND (known: x11, headless)";
+constexpr const char* kNoScreen = "QJ_BACKEND=headless shows no windows; this program needs an X display";
+constexpr const char* kDisplayUnset = "Cannot open an X display: DISPLAY is not set";
+constexpr const char* kDisplayRefused = "Cannot open X display \"%s\"";
+
+// Whether the headless screen may stand in where no display is named (for tests and tools), or
+// the program needs a screen a person sees.
+enum class TScreenNeed { Any, Visible };
+
+String EnvironmentText(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The backend QJ_BACKEND and DISPLAY ask for; nullptr, with the reason, when it cannot be had.
+// Nothing stands in for a backend that was asked for and cannot be had.
+std::unique_ptr<TBackend> ChooseBackend(TScreenNeed need, String& problem) {
+  const String name = EnvironmentText("QJ_BACKEND");
+  const String display = EnvironmentText("DISPLAY");
+  if (name == kHeadlessName) {
+    if (need == TScreenNeed::Any) return CreateHeadlessBackend();
+    problem = kNoScreen;
+    return nullptr;
+  }
+  if (!name.empty() && name != kX11Name) {
+    problem = Format(kUnknownBackend, {name});
+    return nullptr;
+  }
+  if (name.empty() && display.empty() && need == TScreenNeed::Any) return CreateHeadlessBackend();
+  if (auto x11 = CreateX11Backend()) return x11;
+  problem = display.empty() ? String(kDisplayUnset) : Format(kDisplayRefused, {display});
+  return nullptr;
 }
 
 THeadlessBackend* HeadlessBackend() { return dynamic_cast<THeadlessBackend*>(&Backend()); }
@@ -141,8 +168,17 @@ void SendKey(BYTE vk, bool down, unsigned shift) {
 
 TBackend& Backend() {
   auto& b = CurrentBackend();
-  if (!b) b = ChooseBackend();
+  if (b) return *b;
+  String problem;
+  b = ChooseBackend(TScreenNeed::Any, problem);
+  if (!b) throw EOSError(problem);
   return *b;
+}
+
+String OpenScreenBackend() {
+  String problem;
+  if (auto backend = ChooseBackend(TScreenNeed::Visible, problem)) SetBackend(std::move(backend));
+  return problem;
 }
 
 std::unique_ptr<TBackend> CreateHeadlessBackend() { return std::make_unique<THeadlessBackend>(); }

@@ -34,6 +34,7 @@
 
 #include "platform/os/Backend.h"
 #include "platform/os/WinInternal.h"
+#include "platform/rtl/Scopes.h"
 #include "platform/rtl/SysUtils.h"
 
 // Xlib after our own headers: its macros (None, Bool, KeyPress ...) would rename their names. This
@@ -396,20 +397,23 @@ bool IsPopupKind(HWND wnd) {
   return (style & WS_POPUP) && (GetWindow(wnd, GW_OWNER) || (ex & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST)));
 }
 
+// Windows with a sizing frame the window manager may size too.
+bool IsSizableKind(HWND wnd) { return !IsPopupKind(wnd) && (GetWindowLongPtr(wnd, GWL_STYLE) & WS_THICKFRAME); }
+
 // The atoms the backend names, asked of the server in one request.
 enum TAtom {
   aWmProtocols, aWmDeleteWindow, aNetWmPing, aWmState, aNetWmState, aNetWmStateHidden, aNetWmStateMaximizedVert,
   aNetWmStateMaximizedHorz, aNetWmName, aUtf8String, aNetWmPid, aNetWmWindowType, aNetWmWindowTypeNormal,
   aNetWmWindowTypePopupMenu, aMotifWmHints, aNetWmWindowOpacity, aNetActiveWindow, aNetWorkarea,
-  aNetCurrentDesktop, aClipboard, aTargets, aText, aIncr, aSelectionData, kAtomCount
+  aNetCurrentDesktop, aNetSupported, aClipboard, aTargets, aText, aIncr, aSelectionData, kAtomCount
 };
 
 const char* const kAtomNames[kAtomCount] = {
     "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
     "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_PID",
     "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_MOTIF_WM_HINTS",
-    "_NET_WM_WINDOW_OPACITY", "_NET_ACTIVE_WINDOW", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "CLIPBOARD", "TARGETS",
-    "TEXT", "INCR", "QJ_SELECTION",
+    "_NET_WM_WINDOW_OPACITY", "_NET_ACTIVE_WINDOW", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_SUPPORTED",
+    "CLIPBOARD", "TARGETS", "TEXT", "INCR", "QJ_SELECTION",
 };
 
 constexpr long kWindowEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
@@ -419,8 +423,10 @@ constexpr long kWindowEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask |
 // _MOTIF_WM_HINTS asking for no decorations: our frames are drawn in the surface.
 constexpr long kMotifDecorationsFlag = 2;
 constexpr int kMotifHintsLength = 5;
-// _NET_ACTIVE_WINDOW's source indication: an application's request.
-constexpr long kActivationByApplication = 1;
+// The source indication of _NET_ACTIVE_WINDOW and _NET_WM_STATE requests: an application's.
+constexpr long kRequestByApplication = 1;
+// _NET_WM_STATE's actions.
+constexpr long kStateRemove = 0, kStateAdd = 1;
 
 // A property's items, freed with the object.
 struct TProperty {
@@ -559,7 +565,10 @@ class TX11Backend : public TBackend {
       XFlush(FDisplay);
       return;
     }
-    if (!win->Popup) ApplySizeHints(wnd, *win);
+    if (!win->Popup) {
+      ApplySizeHints(wnd, *win);
+      StateBeforeMapping(wnd, *win);
+    }
     XMapRaised(FDisplay, win->Id);
     win->Mapped = true;
     if (activate && !win->Popup) {
@@ -583,9 +592,31 @@ class TX11Backend : public TBackend {
     XFlush(FDisplay);
   }
 
+  // A window not mapped yet takes its state when it is mapped; where no window manager maximises
+  // it, the window system's own placement on the work area is the window's.
+  void MaximizeNative(HWND wnd, bool maximize) override {
+    TXWindow* win = Find(wnd);
+    if (!win || !win->Mapped || win->Maximized == maximize || !ManagerMaximizes(wnd)) return;
+    win->Maximized = maximize;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = win->Id;
+    e.xclient.message_type = FAtoms[aNetWmState];
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = maximize ? kStateAdd : kStateRemove;
+    e.xclient.data.l[1] = static_cast<long>(FAtoms[aNetWmStateMaximizedVert]);
+    e.xclient.data.l[2] = static_cast<long>(FAtoms[aNetWmStateMaximizedHorz]);
+    e.xclient.data.l[3] = kRequestByApplication;
+    XSendEvent(FDisplay, FRoot, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+    XFlush(FDisplay);
+  }
+
+  // The window manager places a window it keeps maximised, and a place it reported is not asked
+  // back of it: by then it may have given the window another.
   void MoveNative(HWND wnd, const TRect& r) override {
     TXWindow* win = Find(wnd);
-    if (!win) return;
+    if (!win || (wnd == FFollowed.Wnd && r == FFollowed.Rect) || (IsZoomed(wnd) && win->Maximized && ManagerMaximizes(wnd)))
+      return;
     XMoveResizeWindow(FDisplay, win->Id, Device(r.Left), Device(r.Top), static_cast<unsigned>(std::max(1, Device(r.Width()))),
                       static_cast<unsigned>(std::max(1, Device(r.Height()))));
     // A window of one size tells the window manager its new one.
@@ -602,12 +633,16 @@ class TX11Backend : public TBackend {
     XFlush(FDisplay);
   }
 
+  // A popup the window manager does not see only comes to the front: the focus stays with its
+  // owner's window.
   void ActivateNative(HWND wnd) override {
     TXWindow* win = Find(wnd);
-    if (win && !win->Popup && win->Mapped) {
+    if (!win || !win->Mapped) return;
+    if (win->Popup)
+      XRaiseWindow(FDisplay, win->Id);
+    else
       Activate(*win);
-      XFlush(FDisplay);
-    }
+    XFlush(FDisplay);
   }
 
   void SetNativeOpacity(HWND wnd, BYTE alpha) override {
@@ -660,6 +695,11 @@ class TX11Backend : public TBackend {
   }
 
  private:
+  struct TPlace {
+    HWND Wnd = nullptr;
+    TRect Rect;
+  };
+
   struct TXWindow {
     Window Id = 0;
     XIC Ic = nullptr;
@@ -667,6 +707,7 @@ class TX11Backend : public TBackend {
     bool Resizable = false;
     bool Mapped = false;
     int State = SW_RESTORE;  // as the window manager last had it
+    bool Maximized = false;  // as the window manager last had it or was last asked to have it
   };
 
   // A 24-bit TrueColor visual whose pixels are ours (0xRRGGBB): the screen's own when it is one.
@@ -701,11 +742,11 @@ class TX11Backend : public TBackend {
 
   TXWindow* Ensure(HWND wnd) {
     if (TXWindow* win = Find(wnd)) return win;
-    RECT r;
-    if (!GetWindowRect(wnd, &r)) return nullptr;
+    TRect r;
+    if (!RequestedRect(wnd, r)) return nullptr;
     TXWindow win;
     win.Popup = IsPopupKind(wnd);
-    win.Resizable = !win.Popup && (GetWindowLongPtr(wnd, GWL_STYLE) & WS_THICKFRAME);
+    win.Resizable = IsSizableKind(wnd);
     XSetWindowAttributes a{};
     a.background_pixmap = 0;  // the surface paints every pixel: the server clears nothing
     a.border_pixel = 0;
@@ -780,8 +821,8 @@ class TX11Backend : public TBackend {
   // The window manager learns where the window is and the sizes it may give it: the track sizes of
   // a resizable window, the window's own size for any other.
   void ApplySizeHints(HWND wnd, const TXWindow& win) {
-    RECT r;
-    if (!GetWindowRect(wnd, &r)) return;
+    TRect r;
+    if (!RequestedRect(wnd, r)) return;
     XSizeHints hints{};
     hints.flags = USPosition | PPosition | PSize | PMinSize | PMaxSize;
     hints.x = Device(r.Left);
@@ -805,6 +846,46 @@ class TX11Backend : public TBackend {
     return XGetWindowAttributes(FDisplay, FRoot, &root) && (root.all_event_masks & SubstructureRedirectMask);
   }
 
+  // Whether the window manager maximises the window when asked: it lists both maximised states
+  // among those it supports, and may size the window. One of a single size stays the window
+  // system's to place, as the window manager gives it no other.
+  bool ManagerMaximizes(HWND wnd) {
+    if (!IsSizableKind(wnd) || !Managed()) return false;
+    TProperty supported;
+    if (!supported.Read(FDisplay, FRoot, FAtoms[aNetSupported]) || !supported.Longs()) return false;
+    const long* begin = supported.Longs();
+    const long* end = begin + supported.Count;
+    auto lists = [&](Atom AAtom) { return std::find(begin, end, static_cast<long>(AAtom)) != end; };
+    return lists(FAtoms[aNetWmStateMaximizedVert]) && lists(FAtoms[aNetWmStateMaximizedHorz]);
+  }
+
+  // Where a window asks to be put: while a window manager keeps it maximised, its normal place,
+  // which the manager gives back when it restores it.
+  bool RequestedRect(HWND wnd, TRect& ARect) {
+    WINDOWPLACEMENT placement;
+    if (IsZoomed(wnd) && ManagerMaximizes(wnd) && GetWindowPlacement(wnd, &placement)) {
+      ARect = placement.rcNormalPosition;
+      return true;
+    }
+    RECT r;
+    if (!GetWindowRect(wnd, &r)) return false;
+    ARect = r;
+    return true;
+  }
+
+  // A window about to be mapped tells the window manager its maximised state in its own property,
+  // which the manager reads as it takes the window on.
+  void StateBeforeMapping(HWND wnd, TXWindow& win) {
+    if (!ManagerMaximizes(wnd)) return;
+    win.Maximized = IsZoomed(wnd);
+    if (!win.Maximized) {
+      XDeleteProperty(FDisplay, win.Id, FAtoms[aNetWmState]);
+      return;
+    }
+    const Atom both[] = {FAtoms[aNetWmStateMaximizedVert], FAtoms[aNetWmStateMaximizedHorz]};
+    SetLongs(win.Id, FAtoms[aNetWmState], XA_ATOM, reinterpret_cast<const long*>(both), 2);
+  }
+
   // Raises the window and asks the window manager, when there is one, to give it the focus. The
   // focus is not taken here otherwise: the window system activates a window when the focus comes,
   // and a focus taken back and forth would answer every stale report of it.
@@ -816,7 +897,7 @@ class TX11Backend : public TBackend {
     e.xclient.window = win.Id;
     e.xclient.message_type = FAtoms[aNetActiveWindow];
     e.xclient.format = 32;
-    e.xclient.data.l[0] = kActivationByApplication;
+    e.xclient.data.l[0] = kRequestByApplication;
     e.xclient.data.l[1] = static_cast<long>(FUserTime);
     XSendEvent(FDisplay, FRoot, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
   }
@@ -1073,7 +1154,12 @@ class TX11Backend : public TBackend {
     int x = c.x, y = c.y;
     Window child = 0;
     if (!c.send_event) XTranslateCoordinates(FDisplay, c.window, FRoot, 0, 0, &x, &y, &child);
-    WinInput::NativeMoved(wnd, LogicalBounds(x, y, c.width, c.height));
+    // The state first: a window manager maximising a window may report its new place before its
+    // new state, and the window's normal place is the one it had before.
+    FollowState(wnd);
+    const TPlace reported{wnd, LogicalBounds(x, y, c.width, c.height)};
+    TValueScope following(FFollowed, reported);
+    WinInput::NativeMoved(wnd, reported.Rect);
   }
 
   void HandleProperty(const XPropertyEvent& p) {
@@ -1081,33 +1167,45 @@ class TX11Backend : public TBackend {
       if (p.atom == FAtoms[aNetWorkarea] || p.atom == FAtoms[aNetCurrentDesktop]) FWorkArea.reset();
       return;
     }
-    if (p.atom != FAtoms[aNetWmState] && p.atom != FAtoms[aWmState]) return;
-    HWND wnd = WindowOf(p.window);
-    TXWindow* win = Find(wnd);
-    if (!win) return;
-    const int state = WindowManagerState(win->Id);
-    if (state < 0 || state == win->State) return;
-    win->State = state;
-    WinInput::NativeStateChanged(wnd, state);
+    if (p.atom == FAtoms[aNetWmState] || p.atom == FAtoms[aWmState]) FollowState(WindowOf(p.window));
   }
 
-  // SW_MINIMIZE, SW_MAXIMIZE or SW_RESTORE as the window manager has the window; -1 while it is
-  // withdrawn.
-  int WindowManagerState(Window AWindow) {
+  // The window takes the state the window manager has it in now, when that changed. A window we
+  // withdrew keeps the program's: the manager drops its state as it lets the window go.
+  void FollowState(HWND wnd) {
+    TXWindow* win = Find(wnd);
+    if (!win || !win->Mapped) return;
+    const TManagerState now = WindowManagerState(win->Id);
+    if (now.Shown < 0) return;
+    win->Maximized = now.Maximized;
+    if (now.Shown == win->State) return;
+    win->State = now.Shown;
+    WinInput::NativeStateChanged(wnd, now.Shown);
+  }
+
+  struct TManagerState {
+    int Shown = SW_RESTORE;  // SW_MINIMIZE, SW_MAXIMIZE or SW_RESTORE; -1 while withdrawn
+    bool Maximized = false;  // also while minimised
+  };
+
+  TManagerState WindowManagerState(Window AWindow) {
+    TManagerState state;
     TProperty wmState, netState;
     if (wmState.Read(FDisplay, AWindow, FAtoms[aWmState]) && wmState.Longs() && wmState.Count > 0) {
-      if (wmState.Longs()[0] == IconicState) return SW_MINIMIZE;
-      if (wmState.Longs()[0] == WithdrawnState) return -1;
+      if (wmState.Longs()[0] == IconicState) state.Shown = SW_MINIMIZE;
+      if (wmState.Longs()[0] == WithdrawnState) state.Shown = -1;
     }
-    bool vertical = false, horizontal = false;
+    bool vertical = false, horizontal = false, hidden = false;
     if (netState.Read(FDisplay, AWindow, FAtoms[aNetWmState]) && netState.Longs())
       for (unsigned long i = 0; i < netState.Count; ++i) {
         const auto atom = static_cast<Atom>(netState.Longs()[i]);
-        if (atom == FAtoms[aNetWmStateHidden]) return SW_MINIMIZE;
+        hidden = hidden || atom == FAtoms[aNetWmStateHidden];
         vertical = vertical || atom == FAtoms[aNetWmStateMaximizedVert];
         horizontal = horizontal || atom == FAtoms[aNetWmStateMaximizedHorz];
       }
-    return vertical && horizontal ? SW_MAXIMIZE : SW_RESTORE;
+    state.Maximized = vertical && horizontal;
+    if (state.Shown == SW_RESTORE) state.Shown = hidden ? SW_MINIMIZE : state.Maximized ? SW_MAXIMIZE : SW_RESTORE;
+    return state;
   }
 
   void ForgetScreenSize() {
@@ -1238,6 +1336,7 @@ class TX11Backend : public TBackend {
   HWND FFocused = nullptr;  // our window that has the X focus
   bool FFocusLost = false;
   Time FUserTime = 0;  // of the last key or button
+  TPlace FFollowed;  // the place a window manager reported, while the window takes it
   std::optional<TRect> FMonitor, FWorkArea;  // device pixels
   Window FSelectionWindow = 0;
   TSelection FClipboard, FPrimary;

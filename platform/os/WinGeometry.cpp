@@ -362,12 +362,17 @@ BOOL ShowWindowState(TWindowRec* w, int cmd, bool wasVisible) {
   switch (cmd) {
     case SW_MAXIMIZE: {
       if (!w->Maximized) w->NormalRect = w->Rect;
+      const bool wasMin = w->Minimized;
+      if (wasMin) Backend().MinimizeNative(h, false);
       w->Maximized = true;
       w->Minimized = false;
+      Backend().MaximizeNative(h, true);
       TRect work = Backend().WorkArea();
       if (!wasVisible) SendTo(w, WM_SHOWWINDOW, TRUE, 0);
       if (FindWindowRec(h))
         SetWindowPos(h, HWND_TOP, work.Left, work.Top, work.Width(), work.Height(), SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+      // A window minimised from maximised keeps its size: it learns it is no longer minimised.
+      if (wasMin && (w = FindWindowRec(h))) SendSizeState(w, SIZE_MAXIMIZED);
       break;
     }
     case SW_MINIMIZE:
@@ -387,6 +392,7 @@ BOOL ShowWindowState(TWindowRec* w, int cmd, bool wasVisible) {
       if (w->Minimized) Backend().MinimizeNative(h, false);
       w->Minimized = false;
       w->Maximized = false;
+      if (wasMax) Backend().MaximizeNative(h, false);
       if (!wasVisible) SendTo(w, WM_SHOWWINDOW, TRUE, 0);
       if (!FindWindowRec(h)) break;
       if (wasMax)

@@ -461,15 +461,12 @@ void NativeActivated(HWND wnd, bool active) {
   TWindowRec* w = FindWindowRec(wnd);
   if (active && w && st.Active != wnd) {
     TWindowRec* top = TopLevelOf(w);
-    // An owner its modal popup disables hands the activation on to the popup, which comes
-    // forward again even when it is active already.
+    // An owner its modal popup disables hands the activation on to the popup.
     TWindowRec* popup = top->Enabled() ? nullptr : FindWindowRec(GetWindow(top->Handle, GW_ENABLEDPOPUP));
-    if (popup && st.Active == popup->Handle) {
-      SetWindowPos(popup->Handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-      Backend().ActivateNative(popup->Handle);
-    } else {
-      ActivateWindow(popup ? popup : top, false);
-    }
+    if (popup)
+      BringForward(popup);
+    else
+      ActivateWindow(top, false);
   }
   // A popup of ours that is active inside the window system has no native focus of its own: the
   // native window of its owner loses it for both.
@@ -496,7 +493,11 @@ void NativeExposed(HWND wnd) {
 void NativeStateChanged(HWND wnd, int state) {
   TWindowRec* w = FindWindowRec(wnd);
   if (!w || w->Parent) return;
-  bool already = state == SW_MINIMIZE ? w->Minimized : state == SW_MAXIMIZE ? w->Maximized : !w->Minimized && !w->Maximized;
+  // A minimised window keeps its maximised state: the window manager showing it again maximised
+  // is a change too.
+  bool already = state == SW_MINIMIZE   ? w->Minimized
+                 : state == SW_MAXIMIZE ? w->Maximized && !w->Minimized
+                                        : !w->Minimized && !w->Maximized;
   if (!already) ShowWindow(wnd, state);
 }
 
@@ -559,6 +560,17 @@ void ActivateWindow(TWindowRec* w, bool byMouse) {
   if (focus && st.Active == next && TopLevelOf(focus)->Handle != next) ChangeFocus(st.Focus, nullptr);
 }
 
+// Comes forward again even when it is active already: the window system may show another
+// program's window, or one of ours it holds disabled, in front of it.
+void BringForward(TWindowRec* w) {
+  if (WinState().Active != w->Handle) {
+    ActivateWindow(w, false);
+    return;
+  }
+  SetWindowPos(w->Handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  Backend().ActivateNative(w->Handle);
+}
+
 void ActivateNextWindow(TWindowRec* leaving) {
   auto& st = WinState();
   if (st.Active != leaving->Handle) return;
@@ -586,8 +598,9 @@ HWND SetActiveWindow(HWND wnd) {
 HWND GetActiveWindow() { return FindWindowRec(WinState().Active) ? WinState().Active : nullptr; }
 
 BOOL SetForegroundWindow(HWND wnd) {
-  if (!FindWindowRec(wnd)) return FALSE;
-  SetActiveWindow(wnd);
+  TWindowRec* w = FindWindowRec(wnd);
+  if (!w) return FALSE;
+  BringForward(TopLevelOf(w));
   return TRUE;
 }
 

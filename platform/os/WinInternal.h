@@ -251,6 +251,8 @@ uint32_t SysPixel(int index);
 void WindowGoingAway(TWindowRec* w);  // focus, activation, capture and tracking let go
 // Activates a top-level window (nullptr: the application loses activation).
 void ActivateWindow(TWindowRec* w, bool byMouse);
+// Activates a top-level window and brings it to the front, also when it is active already.
+void BringForward(TWindowRec* w);
 // Activates the next candidate when the active window hides or goes away.
 void ActivateNextWindow(TWindowRec* leaving);
 // Caret blinking and mouse hover under the clock, and the time until they are next due.

@@ -18,6 +18,8 @@ namespace {
 
 const TResourceString SFWriteError = {65310, "Cannot write file \"%s\". %s"};
 const TResourceString SReadOnlyFile = {65312, "The file is read-only"};
+const TResourceString SFolderRefusesTemp = {
+    65313, "Its folder refuses the temporary file the new content goes to first (%s); the file is unchanged"};
 
 std::mutex writeFuncLock;
 TFileWriteFunc writeFunc;
@@ -54,6 +56,13 @@ std::string ResolveTarget(const std::string& osPath) {
 
 [[noreturn]] void RaiseWriteError(const String& fileName, int error) {
   throw EWriteError(&SFWriteError, {fileName, SysErrorMessage(error)});
+}
+
+// A file that exists may well be writable itself: what failed is the folder, which must take the
+// temporary file beside it. A new file is refused whatever way it would be made.
+[[noreturn]] void RaiseTempFileError(const String& fileName, bool fileExists, int error) {
+  if (!fileExists) throw EFCreateError(&SFCreateError, {fileName, SysErrorMessage(error)});
+  throw EWriteError(&SFWriteError, {fileName, Format(LoadResString(&SFolderRefusesTemp), {SysErrorMessage(error)})});
 }
 
 // The temporary file of one atomic write. Unless committed, it is closed and removed when the
@@ -273,7 +282,7 @@ void WriteFileAtomically(const String& fileName, const void* data, size_t size,
 
   const std::string folder = OsFolderOf(target);
   TTempFile temp(folder, target.substr(target.rfind('/') + 1));
-  if (!temp.IsOpen()) throw EFCreateError(&SFCreateError, {fileName, SysErrorMessage(temp.Error())});
+  if (!temp.IsOpen()) RaiseTempFileError(fileName, hasOld, temp.Error());
   if (hasOld) KeepOwnerAndPermissions(temp.Handle(), old);
 
   const TFileWriteFunc write = CurrentWriteFunc();

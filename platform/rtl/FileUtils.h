@@ -49,10 +49,12 @@ struct TAtomicWriteOptions {
 // Replaces the file's whole content so that a reader sees either the old or the new bytes, even
 // after a crash: a temporary file in the same folder gets the data and the old file's
 // permissions, is flushed to disk and renamed over the target; then the folder is flushed. On
-// failure the temporary file is removed, the old file stays untouched and EFCreateError (cannot
-// create the temporary file) or EWriteError (a read-only file, or the temporary file cannot be
-// written, flushed or renamed) is raised. A file whose permissions refuse this process's writes,
-// or that has no write permission at all, is read-only: it is never replaced.
+// failure the temporary file is removed, the old file stays untouched and EFCreateError (a new
+// file cannot be created) or EWriteError (a read-only file, a folder that refuses the temporary
+// file beside an existing one, or a temporary file that cannot be written, flushed or renamed) is
+// raised. A file whose permissions refuse this process's writes, or that has no write permission
+// at all, is read-only: it is never replaced. The file is never written in place, so a folder
+// that refuses new files keeps it as it is even when the file itself is writable.
 void WriteFileAtomically(const String& fileName, const void* data, size_t size,
                          const TAtomicWriteOptions& options = {});
 

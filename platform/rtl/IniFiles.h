@@ -111,6 +111,9 @@ class TMemIniFile : public TCustomIniFile {
   // Writes the content. EIniFileException when the file existed but could not be read, since
   // writing would then replace settings that were never loaded.
   void UpdateFile() override;
+  // The file exists but could not be read (a folder, no permission): its content is unknown,
+  // which an empty or missing file's is not.
+  bool GetLoadFailed() const { return FLoadFailed; }
 
   // Clear and SetText replace the whole content, so UpdateFile may write it even when the file
   // could not be read.

@@ -180,6 +180,32 @@ TEST_F(ImageFileTest, ReadOnlyFileIsNeverReplaced) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1) << "no temporary file left";
 }
 
+// One's own writable image in a folder that takes no new files: the safe save cannot place its
+// temporary file, says so, and the image keeps every byte.
+TEST_F(ImageFileTest, WritableImageInAFolderThatRefusesNewFilesIsKept) {
+  const String path = PathOf("own.img");
+  const std::vector<uint8_t> old(TDBImage::Size, 0x42);
+  WriteBytes(path, old);
+  ::chmod(path.c_str(), 0644);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.c_str(), TOrdinaryUserScope::kNobody, TOrdinaryUserScope::kNoGroup), 0);
+  }
+  ::chmod(dir.c_str(), 0555);
+  String reason;
+  {
+    TOrdinaryUserScope user;
+    ASSERT_TRUE(user.Ok()) << "the folder's permissions must apply to the save";
+    ASSERT_EQ(::access(path.c_str(), W_OK), 0) << "the image itself is writable";
+    EXPECT_FALSE(WriteImageFile(path, sample, &reason));
+  }
+  ::chmod(dir.c_str(), 0755);
+  EXPECT_EQ(reason, "Cannot write file \"" + path +
+                        "\". Its folder refuses the temporary file the new content goes to first (Permission denied); "
+                        "the file is unchanged");
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1) << "no temporary file left";
+}
+
 TEST_F(ImageFileTest, FullDiskSaysSo) {
   const String path = PathOf("full.img");
   String reason;

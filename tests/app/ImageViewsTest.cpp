@@ -119,7 +119,7 @@ TEST(ImageViewsHex, FieldTextsAndValues) {
   EXPECT_EQ(HexFieldText(0xABCD), "abcd");
   EXPECT_EQ(HexFieldValue("ffff"), 0xFFFF);
   EXPECT_EQ(HexFieldValue("0A"), 0x0A);
-  for (const char* bad : {"", "xyz", "10000", "-1", "$10"}) EXPECT_THROW(HexFieldValue(bad), EConvertError) << bad;
+  for (const char* bad : {"", "xyz", "10000", "00001", "-1", "$10", " 1F"}) EXPECT_THROW(HexFieldValue(bad), EConvertError) << bad;
 }
 
 TEST_F(ImageViewsTest, MoreRadioChannelsThanTheOrderListHoldsAreReportedOnSave) {

@@ -2,49 +2,19 @@
 // never an image named after them.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "app/SampleImage.h"
 #include "platform/rtl/FileTestSupport.h"
 #include "support/CaseNames.h"
+#include "support/ProgramRun.h"
 
 namespace {
 
-struct TToolRun {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-// Runs build/tools/mkimage with the arguments in the folder, its output kept in files there.
-TToolRun RunMkImage(const TTempFolder& AFolder, const std::vector<std::string>& AArguments) {
-  const std::string program =
-      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tools" / "mkimage").string();
-  const std::string out = AFolder.File(".out"), err = AFolder.File(".err");
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(AFolder.Path().c_str()) != 0) ::_exit(126);
-    ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-    ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-    std::vector<char*> argv = {const_cast<char*>("mkimage")};
-    for (const std::string& argument : AArguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  TToolRun run;
-  int status = 0;
-  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.Status = WEXITSTATUS(status);
-  run.Out = ReadWholeFile(out);
-  run.Err = ReadWholeFile(err);
-  std::filesystem::remove(out.c_str());
-  std::filesystem::remove(err.c_str());
-  return run;
+// Runs build/tools/mkimage with the arguments in the folder.
+TProgramRun RunMkImage(const TTempFolder& AFolder, const std::vector<std::string>& AArguments) {
+  return RunProgram(BuiltProgram("tools/mkimage"), AFolder.Path(), AArguments);
 }
 
 constexpr const char* kUsageStart = "usage: mkimage <file> [seed] [small|full]\n";
@@ -61,7 +31,7 @@ class MkImageArguments : public ::testing::TestWithParam<TArgumentsCase> {};
 TEST_P(MkImageArguments, PrintUsageAndWriteNothing) {
   const TArgumentsCase& c = GetParam();
   TTempFolder folder;
-  const TToolRun run = RunMkImage(folder, c.Arguments);
+  const TProgramRun run = RunMkImage(folder, c.Arguments);
   EXPECT_EQ(run.Status, c.Status);
   const std::string& usage = c.UsageOnStdout ? run.Out : run.Err;
   EXPECT_EQ(usage.rfind(kUsageStart, 0), 0u) << usage;
@@ -83,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MkImageTool, WritesTheSampleOfTheSeedAndSize) {
   TTempFolder folder;
-  const TToolRun run = RunMkImage(folder, {"x.img", "3", "full"});
+  const TProgramRun run = RunMkImage(folder, {"x.img", "3", "full"});
   EXPECT_EQ(run.Status, 0) << run.Err;
   TDBImage expected;
   BuildSampleImage(expected, 3, TSampleSize::Full);

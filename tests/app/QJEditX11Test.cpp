@@ -5,7 +5,9 @@
 // edited image. It edits channels and a favourite group by mouse and keyboard (a PID in place,
 // a reorder by dragging, a delete, an add; channels dragged into a group, reordered there and one
 // deleted), saves, opens the image again and compares. On a full image its channel grid takes
-// input after a mode switch hid the focused channel. Screenshots of each step go to
+// input after a mode switch hid the focused channel. The window manager's close request during a
+// transfer cancels it before the window closes, and during the settings dialog only brings the
+// dialog forward; an upload to a slow but steady reader completes. Screenshots of each step go to
 // QJ_E2E_SHOT_DIR when it is set.
 #include <poll.h>
 #include <sys/socket.h>
@@ -36,6 +38,7 @@
 #include "platform/net/LoopbackServer.h"
 #include "platform/os/WinMenus.h"
 #include "platform/rtl/FileTestSupport.h"
+#include "platform/rtl/Registry.h"
 #include "statusbar/zmStatusBar.h"
 #include "support/CaseNames.h"
 #include "support/ImageViewsFixture.h"
@@ -287,19 +290,40 @@ void SaveShot(TXScreenReader& screen, const TRect& r, const char* name) {
   for (uint32_t p : pixels) out << char(p >> 16) << char(p >> 8) << char(p);
 }
 
-// Edits a cell in place: a click on the cell, a double-click that allows editing (apart from the
-// click by more than the double-click time), F2 opens the editor; the keys, the text, Return.
-bool EditCellInPlace(TPoint cell, const std::string& keys, const std::string& text) {
-  if (!XClick(cell)) return false;
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  if (!XDoRun("click --repeat 2 --delay 40 1")) return false;
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  if (!XDoRun("key F2")) return false;
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  return XDoRun("key " + keys) && XDoRun("type --delay 20 '" + text + "'") && XDoRun("key Return");
+std::vector<uint32_t> AreaPixels(TXScreenReader& screen, const TRect& r) {
+  return screen.Pixels(r.Left, r.Top, r.Width(), r.Height());
 }
 
-bool AppendToFirstChannelName(TPoint cell, const std::string& text) { return EditCellInPlace(cell, "End", text); }
+// Waits until the area holds still for three reads in a row, a repaint under way would pass for
+// what it paints; ALast gets what it shows then.
+bool WaitUntilStill(TXScreenReader& screen, const TRect& r, std::vector<uint32_t>& ALast) {
+  ALast = AreaPixels(screen, r);
+  int stillReads = 0;
+  return WaitFor([&] {
+    std::vector<uint32_t> now = AreaPixels(screen, r);
+    stillReads = now == ALast ? stillReads + 1 : 0;
+    ALast = std::move(now);
+    return stillReads == 3;
+  });
+}
+
+// The area of a name cell's text.
+TRect TextAround(TPoint cell) { return TRect{cell.X - 40, cell.Y - 4, cell.X + 40, cell.Y + 4}; }
+
+// Edits a cell in place: a double-click on the cell focuses its row and allows editing, F2 opens
+// the editor; the keys, the text, Return. The editor takes them in the order the server has them.
+bool EditCellInPlace(TPoint cell, const std::string& keys, const std::string& text) {
+  return XDoRun("mousemove " + std::to_string(cell.X) + " " + std::to_string(cell.Y) + " click --repeat 2 --delay 40 1") &&
+         XDoRun("key F2") && XDoRun("key " + keys) && XDoRun("type --delay 20 '" + text + "'") && XDoRun("key Return");
+}
+
+// Appends to a name in place; true once the cell shows a changed name, held still.
+bool AppendToChannelName(TXScreenReader& screen, TPoint cell, const std::string& text) {
+  const TRect area = TextAround(cell);
+  const std::vector<uint32_t> before = AreaPixels(screen, area);
+  std::vector<uint32_t> after;
+  return EditCellInPlace(cell, "End", text) && WaitFor([&] { return WaitUntilStill(screen, area, after) && after != before; });
+}
 
 std::string XPos(TPoint p) { return std::to_string(p.X) + " " + std::to_string(p.Y); }
 
@@ -324,15 +348,9 @@ bool HasText(TXScreenReader& screen, const TRect& r) {
 // the menu.
 bool ClickTransportItem(TXScreenReader& screen, const TEditorLayout& layout, int item) {
   const TRect& box = layout.TransportItemsBox;
-  auto boxPixels = [&] { return screen.Pixels(box.Left, box.Top, box.Width(), box.Height()); };
-  std::vector<uint32_t> beneath = boxPixels();
-  int stillReads = 0;
-  const bool still = WaitFor([&] {
-    std::vector<uint32_t> now = boxPixels();
-    stillReads = now == beneath ? stillReads + 1 : 0;
-    beneath = std::move(now);
-    return stillReads == 3;
-  });
+  auto boxPixels = [&] { return AreaPixels(screen, box); };
+  std::vector<uint32_t> beneath;
+  const bool still = WaitUntilStill(screen, box, beneath);
   // The window takes no input while it opens an image: a click then is dropped, and the menu is
   // clicked again when it did not show within five seconds.
   auto menuShows = [&] { return boxPixels() != beneath; };
@@ -385,9 +403,8 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
                             << layout.ChannelTab.Y;
 
   // The first channel's name edited in place.
-  ASSERT_TRUE(AppendToFirstChannelName(layout.FirstChannelName, " Ed"));
+  ASSERT_TRUE(AppendToChannelName(screen, layout.FirstChannelName, " Ed"));
   const String editedName = sample.Channel(sample.OrderList(true).front()).Name + " Ed";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   SaveShot(screen, layout.Window, "editor-channel-edited");
   ASSERT_TRUE(XClick(layout.RadioPanel));
   EXPECT_TRUE(WaitFor([&] {
@@ -414,9 +431,10 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
   ASSERT_TRUE(ClickTransportItem(screen, layout, 0));
   const std::string dialog = WaitForVisibleWindow("^SETTOP Config Setting$");
   ASSERT_FALSE(dialog.empty());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  SaveShot(screen, layout.Window, "editor-settings");
   const TRect bounds = XWindowBounds(dialog);
+  std::vector<uint32_t> painted;
+  ASSERT_TRUE(WaitUntilStill(screen, bounds, painted)) << "the dialog paints";
+  SaveShot(screen, layout.Window, "editor-settings");
   const TPoint close{bounds.Left + layout.CloseButtonOffset.X, bounds.Top + layout.CloseButtonOffset.Y};
   ASSERT_TRUE(XClick(close));
   const bool closed =
@@ -445,9 +463,6 @@ TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
     return ::testing::AssertionFailure() << "the channel sheet did not show";
   return ::testing::AssertionSuccess();
 }
-
-// The area of a name cell's text.
-TRect TextAround(TPoint cell) { return TRect{cell.X - 40, cell.Y - 4, cell.X + 40, cell.Y + 4}; }
 
 // Channels and a favourite group edited by mouse and keyboard, in the order a user might: every
 // step waits for what it shows, and the saved file is read back.
@@ -673,7 +688,7 @@ TEST(QJEditProgram, ChannelGridTakesInputAfterAModeSwitchHidesItsFocusedChannel)
 
   // Radio row 3 renamed in place and saved.
   const String radioName = sample.Channel(sample.OrderList(false)[2]).Name;
-  ASSERT_TRUE(AppendToFirstChannelName(layout.ChannelNames[2], " Ed"));
+  ASSERT_TRUE(AppendToChannelName(screen, layout.ChannelNames[2], " Ed"));
   ASSERT_TRUE(XDoRun("key ctrl+s"));
   EXPECT_TRUE(WaitFor([&] {
     TDBImage saved;
@@ -819,9 +834,8 @@ TEST(QJEditProgram, DownloadsFromTheReceiverAndUploadsTheImageBack) {
   // A channel edited before the upload.
   ASSERT_TRUE(XClick(layout.ChannelTab));
   ASSERT_TRUE(WaitFor([&] { return screen.Pixel(layout.TVPanel.X, layout.TVPanel.Y) == kSilver; }));
-  ASSERT_TRUE(AppendToFirstChannelName(layout.FirstChannelName, " Up"));
+  ASSERT_TRUE(AppendToChannelName(screen, layout.FirstChannelName, " Up"));
   const String editedName = sample.Channel(sample.OrderList(true).front()).Name + " Up";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   SaveShot(screen, layout.Window, "editor-downloaded-edited");
 
   // Transfer To SETTOP sends the image rebuilt from the views, with the edit.
@@ -886,16 +900,23 @@ class TSlowReceiver {
       return std::string("the trickle ran out");
     });
   }
-  // Reads an upload 400 bytes every 30 ms.
-  void ReadSlowly() {
-    Serve([this](int fd) {
-      char chunk[400];
+  // Reads an upload APiece bytes every AGapMs; with AReply, answers once the whole upload is in
+  // and then waits for the editor's end.
+  void ReadSlowly(size_t APiece = 400, int AGapMs = kGapMs, std::string AReply = "") {
+    Serve([this, APiece, AGapMs, AReply = std::move(AReply)](int fd) {
+      std::vector<char> chunk(APiece);
+      auto beat = std::chrono::steady_clock::now();
       while (!FStop && WaitReadablePatiently(fd)) {
-        const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
+        const ssize_t got = ::recv(fd, chunk.data(), chunk.size(), 0);
         if (got == 0) return std::string("end");
         if (got < 0) return std::string(errno == ECONNRESET ? "reset" : std::strerror(errno));
         Progress += size_t(got);
-        std::this_thread::sleep_for(std::chrono::milliseconds(kGapMs));
+        if (!AReply.empty() && Progress == 8 + TDBImage::Size) {
+          if (!loopback::WriteAll(fd, AReply)) return FailedSend();
+          return loopback::ReadToTheEnd(fd);
+        }
+        beat += std::chrono::milliseconds(AGapMs);
+        std::this_thread::sleep_until(beat);
       }
       return std::string("stopped");
     });
@@ -1015,6 +1036,152 @@ INSTANTIATE_TEST_SUITE_P(Receivers, QJEditTrickle,
                                            TTrickleCase{"Blocksof400BytesByEscape", 400, true}),
                          TCaseNameFromDescription());
 
+// ------------------------------------------------------------------ close requests and slow links
+
+// The window manager's close request to the main window, as a taskbar's Close sends it.
+void RequestClose(const TXvfbServer& server, const std::string& window) {
+  TXWindowManagerClient manager(server.Display());
+  ASSERT_TRUE(manager.Ok());
+  manager.SendProtocol(std::stoull(window), "WM_DELETE_WINDOW", 0);
+}
+
+struct TCloseDuringTransferCase {
+  const char* Name;
+  bool Upload;  // of an image with a channel deleted; else a download
+};
+
+class QJEditCloseRequest : public ::testing::TestWithParam<TCloseDuringTransferCase> {};
+
+// The window manager asks the main window to close while a transfer runs: the transfer is
+// cancelled as by the dialog's close box (the receiver sees a reset), and then the window closes,
+// asking first when the image has changed.
+TEST_P(QJEditCloseRequest, CancelsTheTransferAndThenCloses) {
+  const TCloseDuringTransferCase& c = GetParam();
+  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  TTempFolder folder;
+  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
+  TDBImage sample;
+  BuildSampleImage(sample, 31, TSampleSize::Small);
+  ASSERT_TRUE(WriteImageFile(folder.File("sample.img"), sample));
+  // The upload waits on a small receive buffer; the download trickles.
+  TSlowReceiver receiver(c.Upload ? 4096 : 0);
+  if (c.Upload)
+    receiver.ReadSlowly();
+  else
+    receiver.Trickle(400, sample);
+  std::ofstream(folder.File("config.ini")) << "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=" << receiver.Port() << "\n";
+  const TEditorLayout layout = MeasureLayout(folder.Path());
+
+  TXvfbServer server;
+  ASSERT_TRUE(server.Start(221, "1280x800x24")) << "Xvfb did not start";
+  TXScreenReader screen(server.Display());
+  ASSERT_TRUE(screen.Ok());
+  // The deletion is answered OK, the question whether to save the changed image No.
+  TEditorProcess editor(folder.Path(), server.Display(), "ok,no");
+  const std::string window = WaitForMainWindow();
+  ASSERT_FALSE(window.empty()) << "the main window did not show";
+  if (c.Upload) {
+    ASSERT_TRUE(OpenOnTheChannelSheet(screen, layout, window));
+    ASSERT_TRUE(XClick(layout.ChannelNames[1]));
+    ASSERT_TRUE(XDoRun("key Delete"));
+    ASSERT_TRUE(WaitFor([&] { return ReadWholeFile(folder.File("boxes.log")).find("Channel ?") != std::string::npos; }));
+  }
+
+  ASSERT_TRUE(ClickTransportItem(screen, layout, c.Upload ? 3 : 2));
+  ASSERT_TRUE(WaitFor([&] { return receiver.Progress >= 3; })) << "the transfer runs";
+  ASSERT_FALSE(WaitForVisibleWindow(kTransferDialogs).empty()) << "the dialog shows";
+  RequestClose(server, window);
+  ASSERT_TRUE(WaitFor([&] { return receiver.Ended.load(); }));
+  EXPECT_EQ(receiver.Ending, "reset") << "the transfer was cancelled";
+  EXPECT_EQ(editor.WaitExit(), 0) << "the window closed after the transfer";
+  const std::string log = ReadWholeFile(folder.File("boxes.log"));
+  EXPECT_EQ(log.find("Save it?") != std::string::npos, c.Upload) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, QJEditCloseRequest,
+                         ::testing::Values(TCloseDuringTransferCase{"DuringADownload", false},
+                                           TCloseDuringTransferCase{"DuringAnUploadOfAChangedImage", true}),
+                         TCaseNameFromDescription());
+
+// The window manager asks the main window to close while the settings dialog is open: the dialog
+// comes forward and nothing else happens; the editor goes on.
+TEST(QJEditProgram, ACloseRequestWhileTheSettingsAreOpenBringsThemForward) {
+  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  TTempFolder folder;
+  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
+  const TEditorLayout layout = MeasureLayout(folder.Path());
+
+  TXvfbServer server;
+  ASSERT_TRUE(server.Start(225, "1280x800x24")) << "Xvfb did not start";
+  TXScreenReader screen(server.Display());
+  ASSERT_TRUE(screen.Ok());
+  TEditorProcess editor(folder.Path(), server.Display());
+  const std::string window = WaitForMainWindow();
+  ASSERT_FALSE(window.empty()) << "the main window did not show";
+  ASSERT_TRUE(ClickTransportItem(screen, layout, 0));
+  const std::string dialog = WaitForVisibleWindow("^SETTOP Config Setting$");
+  ASSERT_FALSE(dialog.empty());
+  const TRect bounds = XWindowBounds(dialog);
+  std::vector<uint32_t> settings, covered;
+  ASSERT_TRUE(WaitUntilStill(screen, bounds, settings)) << "the dialog paints";
+
+  // Another client raises the main window over the dialog, then the request comes.
+  ASSERT_TRUE(XDoRun("windowraise " + window));
+  ASSERT_TRUE(WaitFor([&] { return AreaPixels(screen, bounds) != settings; })) << "the main window covers the dialog";
+  RequestClose(server, window);
+  EXPECT_TRUE(WaitFor([&] { return AreaPixels(screen, bounds) == settings; })) << "the dialog came forward";
+  SaveShot(screen, layout.Window, "editor-settings-close-request");
+
+  // Its Close button, handled after the request, still finds the dialog and the editor running.
+  const TPoint close{bounds.Left + layout.CloseButtonOffset.X, bounds.Top + layout.CloseButtonOffset.Y};
+  ASSERT_TRUE(XClick(close));
+  ASSERT_TRUE(WaitFor([&] { return XDoOutput("search --onlyvisible --name '^SETTOP Config Setting$'").empty(); }));
+  EXPECT_FALSE(WaitForMainWindow().empty()) << "the main window stays";
+  std::ifstream boxes(folder.File("boxes.log"));
+  EXPECT_FALSE(boxes.good()) << "no question was asked";
+
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
+  ASSERT_TRUE(XDoRun("key ctrl+z"));
+  EXPECT_EQ(editor.WaitExit(), 0);
+}
+
+// A receiver that reads the upload steadily but slowly (4 KB every 50 ms, about 9 s for the
+// image) through a small buffer, while the editor's socket took the whole image at once: the
+// editor waits while the image still moves, and the upload completes.
+TEST(QJEditProgram, AnUploadToASteadySlowReaderCompletes) {
+  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  TTempFolder folder;
+  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
+  TDBImage sample;
+  BuildSampleImage(sample, 37, TSampleSize::Small);
+  ASSERT_TRUE(WriteImageFile(folder.File("sample.img"), sample));
+  TSlowReceiver receiver(4096);
+  receiver.ReadSlowly(4096, 50, HeaderBytes(0x0102, 4) + U32Bytes(0x10));
+  std::ofstream(folder.File("config.ini")) << "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=" << receiver.Port() << "\n";
+  const TEditorLayout layout = MeasureLayout(folder.Path());
+
+  TXvfbServer server;
+  ASSERT_TRUE(server.Start(229, "1280x800x24")) << "Xvfb did not start";
+  TXScreenReader screen(server.Display());
+  ASSERT_TRUE(screen.Ok());
+  TEditorProcess editor(folder.Path(), server.Display());
+  const std::string window = WaitForMainWindow();
+  ASSERT_FALSE(window.empty()) << "the main window did not show";
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
+  ASSERT_TRUE(XDoRun("key ctrl+o"));
+  ASSERT_TRUE(WaitFor([&] { return HasText(screen, layout.StatusText); })) << "the sample is open";
+
+  ASSERT_TRUE(ClickTransportItem(screen, layout, 3));
+  ASSERT_TRUE(WaitFor([&] { return receiver.Ended.load(); })) << "the upload ended";
+  EXPECT_EQ(receiver.Progress, 8 + TDBImage::Size) << "the receiver read the whole image";
+  EXPECT_EQ(receiver.Ending, "end") << "the editor took the reply and ended cleanly";
+  ASSERT_TRUE(WaitFor([&] { return XDoOutput(std::string("search --onlyvisible --name '") + kTransferDialogs + "'").empty(); }));
+
+  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
+  ASSERT_TRUE(XDoRun("key ctrl+z"));
+  EXPECT_EQ(editor.WaitExit(), 0);
+}
+
 // An upload to a receiver that reads slowly through a small buffer: the dialog paints, its close
 // box cancels the upload, and the receiver gets a reset after part of the image, never a clean
 // end of stream that would pass the part for the whole.
@@ -1051,6 +1218,113 @@ TEST(QJEditProgram, ClosingTheDialogCancelsAnUploadToASlowReader) {
   ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+z"));
   EXPECT_EQ(editor.WaitExit(), 0);
+}
+
+// The normal place and the state the editor stored when it closed.
+struct TStoredWindow {
+  TRect Normal;
+  Integer State = -1;
+};
+
+TStoredWindow StoredWindow() {
+  using namespace WindowStateStore;
+  TStoredWindow stored;
+  TRegistry registry(KEY_READ);
+  if (!registry.OpenKeyReadOnly(String("\\") + Key)) return stored;
+  stored.Normal = Bounds(ReadIntegerDefault(registry, Left, -1), ReadIntegerDefault(registry, Top, -1),
+                         ReadIntegerDefault(registry, Width, -1), ReadIntegerDefault(registry, Height, -1));
+  stored.State = ReadIntegerDefault(registry, State, -1);
+  return stored;
+}
+
+// The editor's main window under a window manager, as the window manager and the screen have it.
+class TManagedMainWindow {
+ public:
+  TManagedMainWindow(TXWindowManagerClient& AClient, const std::string& AWindow)
+      : FClient(AClient), FId(std::stoull(AWindow)) {}
+
+  bool Maximized() {
+    const std::vector<std::string> state = FClient.Atoms(FId, "_NET_WM_STATE");
+    auto has = [&](const char* a) { return std::find(state.begin(), state.end(), a) != state.end(); };
+    return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
+  }
+  TRect Bounds() {
+    const TXGeometry g = FClient.Geometry(FId);
+    return ::Bounds(g.X, g.Y, g.Width, g.Height);
+  }
+  bool Stands(bool AMaximized, const TRect& APlace) { return Maximized() == AMaximized && Bounds() == APlace; }
+  // The place the window asks the window manager for.
+  TRect AskedPlace() {
+    const TXSizeHints hints = FClient.SizeHints(FId);
+    return ::Bounds(hints.X, hints.Y, hints.Width, hints.Height);
+  }
+  // A double click on the caption until the window stands as wanted: one the editor took while it
+  // was still starting may be lost.
+  bool DoubleClickCaptionUntil(bool AMaximized, const TRect& APlace) {
+    return WaitFor([&] {
+      if (Stands(AMaximized, APlace)) return true;
+      const TRect r = Bounds();
+      const TPoint caption{r.Left + r.Width() / 2, r.Top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+      return XDoRun("mousemove " + XPos(caption) + " click --repeat 2 --delay 50 1") &&
+             WaitFor([&] { return Stands(AMaximized, APlace); }, std::chrono::seconds(5));
+    });
+  }
+  // The window manager's close button.
+  void Close() { FClient.SendProtocol(FId, "WM_DELETE_WINDOW", 0); }
+
+ private:
+  TXWindowManagerClient& FClient;
+  uint64_t FId;
+};
+
+std::string DescribeRect(const TRect& r) {
+  return std::to_string(r.Left) + "," + std::to_string(r.Top) + " " + std::to_string(r.Width()) + "x" +
+         std::to_string(r.Height());
+}
+
+// Under a window manager with a panel at the top, the editor maximised from its caption is
+// maximised for the window manager, below the panel; closed so, it stores its normal place, starts
+// again maximised and asks for that place, which a double click on the caption gives back.
+TEST(QJEditProgram, ClosedMaximisedUnderAWindowManagerStartsMaximisedAndRestoresItsNormalPlace) {
+  if (!HaveEditorTools() || !TXWindowManagerProcess::Installed()) GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed";
+  TTempFolder folder;
+  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
+  TXvfbServer server;
+  ASSERT_TRUE(server.Start(336, "1280x800x24")) << "Xvfb did not start";
+  TXWindowManagerProcess manager;
+  ASSERT_TRUE(manager.Start()) << "openbox did not take the screen over";
+  TXWindowManagerClient taskBar(server.Display());
+  ASSERT_TRUE(taskBar.Ok());
+  constexpr Integer kPanelHeight = 30;
+  taskBar.ShowPanel(1280, kPanelHeight);
+  const TRect belowPanel{0, kPanelHeight, 1280, 800};
+
+  TRect normal;
+  {
+    TEditorProcess editor(folder.Path(), server.Display());
+    const std::string window = WaitForVisibleWindow("^QJ Editor v2.3$");
+    ASSERT_FALSE(window.empty()) << "the main window did not show";
+    TManagedMainWindow main(taskBar, window);
+    ASSERT_TRUE(WaitFor([&] { return !main.Maximized() && main.Bounds().Top >= kPanelHeight; }));
+    normal = main.Bounds();
+    EXPECT_TRUE(main.DoubleClickCaptionUntil(true, belowPanel)) << DescribeRect(main.Bounds());
+    main.Close();
+    ASSERT_EQ(editor.WaitExit(), 0);
+  }
+  const TStoredWindow stored = StoredWindow();
+  EXPECT_EQ(stored.State, Integer(wsMaximized));
+  EXPECT_EQ(stored.Normal, normal) << DescribeRect(stored.Normal);
+
+  TEditorProcess editor(folder.Path(), server.Display());
+  const std::string window = WaitForVisibleWindow("^QJ Editor v2.3$");
+  ASSERT_FALSE(window.empty()) << "the main window did not show again";
+  TManagedMainWindow main(taskBar, window);
+  EXPECT_TRUE(WaitFor([&] { return main.Stands(true, belowPanel); })) << DescribeRect(main.Bounds());
+  EXPECT_EQ(main.AskedPlace(), normal) << DescribeRect(main.AskedPlace());
+  EXPECT_TRUE(main.DoubleClickCaptionUntil(false, normal)) << DescribeRect(main.Bounds());
+  main.Close();
+  ASSERT_EQ(editor.WaitExit(), 0);
+  EXPECT_EQ(StoredWindow().State, Integer(wsNormal));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "ChannelEditorWindowFixture.h"
 #include "support/CaseNames.h"
 #include "support/IdleScript.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -121,6 +122,48 @@ INSTANTIATE_TEST_SUITE_P(
                       TFavDropCase{"FullGroup", false, 6, {}, 200, {0}, {}, true}),
     TCaseNameFromDescription());
 
+// The rows a drop added are the selected ones, the last of them focused and scrolled into sight;
+// a drop that adds nothing leaves the focus and the selection where they were.
+TEST_P(FavouriteDrops, SelectTheAddedRowsAndShowTheLast) {
+  const TFavDropCase& c = GetParam();
+  OpenShown(1);
+  if (c.Radio) Form->pnRadioClick(nullptr);
+  std::vector<Integer> before = Slots(c.Prefill);
+  for (Integer i = 0; i < c.Filler; ++i) before.push_back(ChannelSlot(100 + i));
+  SetGroup(c.Group, before);
+  if (!before.empty()) {
+    FavView()->ChangeFocusedRecordIndex(0);
+    FavView()->SelectRows(0, 0);
+  }
+  Pump();
+  auto selectedRows = [this] {
+    std::vector<Integer> rows;
+    for (Integer row = 0; row < FavView()->GetRowCount(); ++row)
+      if (FavView()->IsRowSelected(row)) rows.push_back(row);
+    return rows;
+  };
+  const Integer focusedBefore = FavView()->GetFocusedRowIndex();
+  const std::vector<Integer> selectedBefore = selectedRows();
+  SelectChannelRows(c.Selected);
+  DropChannels();
+  Pump();
+
+  if (c.Added.empty()) {
+    EXPECT_EQ(FavView()->GetFocusedRowIndex(), focusedBefore);
+    EXPECT_EQ(selectedRows(), selectedBefore);
+    return;
+  }
+  const Integer last = Integer(before.size() + c.Added.size()) - 1;
+  std::vector<Integer> added;
+  for (Integer row = Integer(before.size()); row <= last; ++row) added.push_back(row);
+  EXPECT_EQ(FavView()->GetFocusedRowIndex(), last);
+  EXPECT_EQ(selectedRows(), added);
+  TqvCustomGridRecordsViewInfo* records = FavTable()->GetViewInfo()->GetRecordsViewInfo();
+  TqvCustomGridRecordViewInfo* shown = records->GetRecordViewInfo(last);
+  ASSERT_TRUE(shown) << "the last row added is laid out";
+  EXPECT_LE(shown->GetBounds().Bottom, records->GetBounds().Bottom) << "and shows whole";
+}
+
 TEST_F(Favourites, GenreDropSetsTheGenreInTheViewAndTheImage) {
   OpenShown(1);
   const uint8_t genre = Sample.Channel(ChannelSlot(0)).Genre;
@@ -162,6 +205,46 @@ TEST_F(Favourites, GenreDropReachesTheImageOfAChannelThatCannotBeStored) {
   DropChannels();
   EXPECT_EQ(Boxes.size(), 2u) << "so is the genre's change of the record";
   EXPECT_EQ(Form->GetDBImage().Channel(slot).Genre, genre);
+}
+
+// ------------------------------------------------------------------ drags by the mouse
+
+// A drag from the channel view that first goes down across channel rows is a drag all the same:
+// the channel pressed is added, and neither view keeps a row highlighted.
+TEST_F(Favourites, AChannelDraggedDownFirstIsAddedAndNothingStaysHighlighted) {
+  OpenShown(1);
+  SetGroup(2, Slots({10, 11, 12}));
+  TqvGridTableView* channels = Tables().tvChanTable;
+  const TPoint from = CellPoint(channels, 4, ChanColumn::CH_NAME);
+  DragAlong({from, {from.X, from.Y + 3}, {from.X, from.Y + 6}, CellPoint(channels, 5, ChanColumn::CH_NAME),
+             CellPoint(channels, 6, ChanColumn::CH_NAME), CellPoint(FavTable(), 1, FavColumn::Name),
+             CellPoint(FavTable(), 2, FavColumn::Name)});
+
+  EXPECT_EQ(FavSlots(), Slots({10, 11, 12, 4}));
+  ASSERT_EQ(channels->GetController()->GetSelectedRecordCount(), 1);
+  EXPECT_EQ(Views().tvChanTable->GetFocusedRowIndex(), 4);
+  EXPECT_EQ(channels->GetController()->GetDragHighlightedRecord(), nullptr);
+  EXPECT_EQ(FavTable()->GetController()->GetDragHighlightedRecord(), nullptr);
+}
+
+// A drop on the top row of the scrolled favourites view, which scrolls it back while the mouse
+// stays there, ends that scrolling with the drag.
+TEST_F(Favourites, ADropAtTheFavouritesEdgeLeavesThemStill) {
+  OpenShown(1);
+  std::vector<Integer> slots = Slots({2});
+  for (Integer row = 100; row < 160; ++row) slots.push_back(ChannelSlot(row));
+  SetGroup(2, slots);
+  TqvGridTableController* favourites = FavTable()->GetController();
+  favourites->SetTopRecordIndex(20);
+  Pump();
+  const TPoint from = CellPoint(Tables().tvChanTable, 2, ChanColumn::CH_NAME);
+  ASSERT_TRUE(PressAndMoveAlong({from, {from.X + 12, from.Y}, CellPoint(FavTable(), 20, FavColumn::Name)}));
+  ASSERT_TRUE(favourites->GetDragScroller()->IsScrolling()) << "the top row is the edge";
+  Up();
+  Headless::AdvanceClock(10 * TqvCustomGridTableController::RecordDragScrollInterval);
+  Pump();
+  EXPECT_EQ(favourites->GetTopRecordIndex(), 20);
+  EXPECT_EQ(FavSlots(), slots) << "the channel was there already";
 }
 
 // ------------------------------------------------------------------ reordering

@@ -1,6 +1,8 @@
 // The main window headlessly: its parts and captions, the commands enabled in each state,
 // opening samples (views, filters, numbering, favourites), the modes, File Close, failed opens,
 // save sequences with failures, the save question, and transfers through the window.
+#include <optional>
+
 #include "ChannelEditorWindowFixture.h"
 #include "platform/rtl/Scopes.h"
 #include "support/CaseNames.h"
@@ -567,19 +569,22 @@ TEST_F(ChannelEditorWindow, SaveWritesTheEditsUnderTheOpenedName) {
 }
 
 // Ways a save's target refuses the write, with why ("%s" stands for the file's name). Break
-// answers false where it cannot break the target (a read-only folder does not stop a user with
-// rights over every file).
+// answers false where it cannot break the target. A folder's permissions do not stop a user with
+// rights over every file: those cases save as an ordinary user.
 struct TSaveFailureCase {
   const char* Name;
   bool (*Break)(const String& folder, const String& file);
   void (*Mend)(const String& folder, const String& file);
   const char* Reason;
+  bool AsOrdinaryUser = false;
 };
 
 bool MakeFileReadOnly(const String&, const String& file) { return ::chmod(file.c_str(), 0444) == 0; }
-bool MakeFolderReadOnly(const String& folder, const String&) {
-  ::chmod(folder.c_str(), 0500);
-  return ::access(folder.c_str(), W_OK) != 0;
+// The image stays the saving user's own and writable; only its folder takes no new files.
+bool MakeFolderReadOnly(const String& folder, const String& file) {
+  if (::geteuid() == 0 && ::chown(file.c_str(), TOrdinaryUserScope::kNobody, TOrdinaryUserScope::kNoGroup) != 0)
+    return false;
+  return ::chmod(folder.c_str(), 0555) == 0;
 }
 void MakeWritable(const String& folder, const String& file) {
   ::chmod(folder.c_str(), 0700);
@@ -608,15 +613,18 @@ class FailedSave : public ChannelEditorWindow, public ::testing::WithParamInterf
     EditChannelName("Edited");
     const bool broken = GetParam().Break(Folder.Path(), File);
     Before = EditorFileBytes(File);
-    return broken;
+    if (GetParam().AsOrdinaryUser) User.emplace();
+    return broken && (!User || User->Ok());
   }
   void TearDown() override {
+    User.reset();
     GetParam().Mend(Folder.Path(), File);
     ChannelEditorWindow::TearDown();
   }
   String Message() const { return "failed file save.\n" + Format(GetParam().Reason, {File}); }
   String File;
   std::string Before;
+  std::optional<TOrdinaryUserScope> User;
 };
 
 TEST_P(FailedSave, NeverShowsAsSuccessAndSaysWhy) {
@@ -645,7 +653,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TSaveFailureCase{"ReadOnlyFile", &MakeFileReadOnly, &MakeWritable, "Cannot write file \"%s\". The file is read-only"},
         TSaveFailureCase{"ReadOnlyFolder", &MakeFolderReadOnly, &MakeWritable,
-                         "Cannot create file \"%s\". Permission denied"},
+                         "Cannot write file \"%s\". Its folder refuses the temporary file the new content goes to "
+                         "first (Permission denied); the file is unchanged",
+                         true},
         TSaveFailureCase{"FolderInTheWay", &ReplaceByFolder, &KeepFolder, "Cannot create file \"%s\". Is a directory"},
         TSaveFailureCase{"FullDisk", &FillTheDisk, &EmptyTheDisk, "Cannot write file \"%s\". No space left on device"}),
     TCaseNameFromDescription());
@@ -885,6 +895,12 @@ TEST_F(ChannelEditorTransfer, AnImageWithoutMagicIsRefusedAfterTheConnectionClos
   EXPECT_EQ(ending, "end") << "the reply came whole";
   EXPECT_FALSE(Form->GetOpened());
   EXPECT_EQ(Form->GetStatusText(), "Recv Success !!!");
+}
+
+// The status panel is one line: a failure's reason follows its message there.
+TEST_F(ChannelEditorTransfer, TheStatusPanelShowsAMessageAndItsReasonOnOneLine) {
+  Form->ShowTransferStatus(MessageWithReason("Socket Connected Failed !!!", "Cannot connect to 127.0.0.1:1"));
+  EXPECT_EQ(Form->GetStatusText(), "Socket Connected Failed !!! Cannot connect to 127.0.0.1:1");
 }
 
 TEST_F(ChannelEditorTransfer, TransferToPCAsksFirstAndCancelStaysPut) {

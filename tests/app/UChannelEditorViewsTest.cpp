@@ -7,6 +7,7 @@
 #include "support/CaseNames.h"
 #include "support/ControlPixels.h"
 #include "support/IdleScript.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -314,38 +315,135 @@ TEST_F(ChannelEditorInput, FrequencyTypedInPlaceSortsAsANumber) {
   EXPECT_TRUE(found) << "the typed frequency is saved";
 }
 
-// A value still in the cell editor is not lost by a mode switch or a save.
+// A value still in the cell editor is not lost by a mode switch, a save, or a command that ends
+// the image: that command ends the editor as Enter would, and then asks whether to save.
 struct TPendingCase {
   const char* Name;
   void (*Act)(TfrmChannelEdit* Form);
-  bool Saves;
+  int Answer;     // to the save question; 0: no question is asked
+  bool Saves;     // the file holds the edit afterwards
 };
 
-class PendingEdit : public ChannelEditorInput, public ::testing::WithParamInterface<TPendingCase> {};
+class PendingEditInput : public ChannelEditorInput {
+ protected:
+  // The first TV channel's name, with a character typed into its cell editor and no Enter.
+  void TypeIntoFirstName(const char* AText) {
+    TqvGridTableView* channels = Tables().tvChanTable;
+    Click(channels, 0, ChanColumn::CH_NAME);
+    DoubleClick(channels, 0, ChanColumn::CH_NAME);
+    Press(VK_F2);
+    ASSERT_TRUE(channels->GetController()->IsEditing());
+    Press(VK_END);
+    Type(AText);
+  }
+};
+
+class PendingEdit : public PendingEditInput, public ::testing::WithParamInterface<TPendingCase> {};
 
 TEST_P(PendingEdit, ReachesTheImage) {
+  const TPendingCase& c = GetParam();
+  OpenShown(1);
+  const uint16_t slot = Sample.OrderList(true).front();
+  TypeIntoFirstName("!");
+  if (c.Answer) BoxAnswers.push_back(c.Answer);
+  TAliveToken alive = Form->AliveToken();
+  const String source = Form->GetSourceName();
+  c.Act(Form);
+  Pump();
+  const String edited = Sample.Channel(slot).Name + "!";
+  EXPECT_EQ(Boxes, c.Answer ? std::vector<String>{"The image has changed. Save it?"} : std::vector<String>{});
+  if (alive && Form->GetOpened()) {
+    EXPECT_EQ(Form->GetDBImage().Channel(slot).Name, edited);
+  }
+  TDBImage saved;
+  ASSERT_TRUE(ReadImageFile(source, saved));
+  EXPECT_EQ(saved.Channel(slot).Name == edited, c.Saves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, PendingEdit,
+    ::testing::Values(
+        TPendingCase{"RadioMode", [](TfrmChannelEdit* F) { F->pnRadioClick(nullptr); }, 0, false},
+        TPendingCase{"Save", [](TfrmChannelEdit* F) { F->mnSaveClick(nullptr); }, 0, true},
+        TPendingCase{"CloseBox", [](TfrmChannelEdit* F) { PostMessage(F->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0); },
+                     IDYES, true},
+        TPendingCase{"WindowManagerClose", [](TfrmChannelEdit* F) { PostMessage(F->GetHandle(), WM_CLOSE, 0, 0); },
+                     IDYES, true},
+        // Ctrl+Z is Exit, though a user in a text cell may mean Undo.
+        TPendingCase{"ExitShortcut", [](TfrmChannelEdit*) { Press('Z', ksCtrl); }, IDYES, true},
+        TPendingCase{"FileCloseShortcut", [](TfrmChannelEdit*) { Press('D', ksCtrl); }, IDYES, true},
+        TPendingCase{"FileCloseAnsweredNo", [](TfrmChannelEdit*) { Press('D', ksCtrl); }, IDNO, false},
+        TPendingCase{"SaveAndClose", [](TfrmChannelEdit*) { Press('F', ksCtrl); }, 0, true},
+        TPendingCase{"FileOpen", [](TfrmChannelEdit* F) { F->mnOpenClick(nullptr); }, IDYES, true},
+        TPendingCase{"DownloadCancelled", [](TfrmChannelEdit* F) { F->toPCClick(nullptr); }, IDCANCEL, false}),
+    TCaseNameFromDescription());
+
+TEST_F(PendingEditInput, TransponderCellReachesTheSaveThatFileCloseAsksFor) {
+  OpenShown(0);
+  TqvGridTableView* transponders = Tables().tvTPTable;
+  TqvCustomDataController* data = Views().tvTPTable;
+  Click(transponders, 1, TpColumn::Frequency);
+  DoubleClick(transponders, 1, TpColumn::Frequency);
+  Press(VK_F2);
+  ASSERT_TRUE(transponders->GetController()->IsEditing());
+  const Integer edited = data->GetRecordIndexByFilteredIndex(1);
+  const Int64 typed = data->GetValue(edited, TpColumn::Frequency).AsInt64() * 10 + 1;
+  Press(VK_END);
+  Type("1");
+  const uint16_t id = uint16_t(data->GetValue(edited, TpColumn::TpNo).AsInteger());
+  const String source = Form->GetSourceName();
+  BoxAnswers.push_back(IDYES);
+  Press('D', ksCtrl);
+  EXPECT_EQ(Boxes, std::vector<String>{"The image has changed. Save it?"});
+  EXPECT_FALSE(Form->GetOpened());
+  TDBImage saved;
+  ASSERT_TRUE(ReadImageFile(source, saved));
+  Int64 frequency = 0;
+  for (const auto& [index, tp] : saved.Transponders())
+    if (tp.Id == id) frequency = tp.Frequency;
+  EXPECT_EQ(frequency, typed) << "the typed digit is saved";
+}
+
+// A value the cell editor refuses stops the command that would end the image: the refusal shows as
+// Enter shows it, the editor stays open with the typed text and nothing is asked or closed.
+struct TRefusedCase {
+  const char* Name;
+  void (*Act)(TfrmChannelEdit* Form);
+};
+
+class RefusedPendingEdit : public PendingEditInput {};
+
+TEST_F(RefusedPendingEdit, KeepsTheWindowAndTheEditorOpen) {
+  const std::vector<TRefusedCase> cases = {
+      {"CloseBox", [](TfrmChannelEdit* F) { PostMessage(F->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+      {"ExitShortcut", [](TfrmChannelEdit*) { Press('Z', ksCtrl); }},
+      {"FileCloseShortcut", [](TfrmChannelEdit*) { Press('D', ksCtrl); }},
+      {"FileOpen", [](TfrmChannelEdit* F) { F->mnOpenClick(nullptr); }},
+  };
   OpenShown(1);
   TqvGridTableView* channels = Tables().tvChanTable;
-  const uint16_t slot = Sample.OrderList(true).front();
-  Click(channels, 0, ChanColumn::CH_NAME);
-  DoubleClick(channels, 0, ChanColumn::CH_NAME);
+  Click(channels, 0, ChanColumn::CH_SID);
+  DoubleClick(channels, 0, ChanColumn::CH_SID);
   Press(VK_F2);
   ASSERT_TRUE(channels->GetController()->IsEditing());
   Press(VK_END);
-  Type("!");
-  GetParam().Act(Form);
-  const String edited = Sample.Channel(slot).Name + "!";
-  EXPECT_EQ(Form->GetDBImage().Channel(slot).Name, edited);
-  if (!GetParam().Saves) return;
-  TDBImage saved;
-  ASSERT_TRUE(ReadImageFile(Form->GetSourceName(), saved));
-  EXPECT_EQ(saved.Channel(slot).Name, edited);
+  Type("12345");
+  TqvCustomEdit* editor = channels->GetController()->GetEditingController()->GetEdit();
+  const String typed = editor->GetText();
+  ASSERT_GT(typed.size(), 4u);
+  TAliveToken alive = Form->AliveToken();
+  for (const TRefusedCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Boxes.clear();
+    c.Act(Form);
+    Pump();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(Boxes, std::vector<String>{"Out of Range (0000 ~ FFFF)"});
+    EXPECT_TRUE(Form->GetOpened());
+    EXPECT_TRUE(channels->GetController()->IsEditing());
+    EXPECT_EQ(editor->GetText(), typed);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Commands, PendingEdit,
-                         ::testing::Values(TPendingCase{"RadioMode", [](TfrmChannelEdit* F) { F->pnRadioClick(nullptr); }, false},
-                                           TPendingCase{"Save", [](TfrmChannelEdit* F) { F->mnSaveClick(nullptr); }, true}),
-                         TCaseNameFromDescription());
 
 // The grid popup menu's entries name no hit type: a right click on a channel shows the grid's own
 // menu with the editing commands.
@@ -426,7 +524,7 @@ TEST_P(HexCells, ShowFourLowerCaseDigitsOrRefuse) {
 INSTANTIATE_TEST_SUITE_P(Texts, HexCells,
                          ::testing::Values(THexCase{"ThreeDigits", "ABC", "0abc"}, THexCase{"TwoDigits", "1F", "001f"},
                                            THexCase{"FourDigits", "FFFF", "ffff"}, THexCase{"Zero", "0", "0000"},
-                                           THexCase{"FiveDigits", "12345", nullptr},
+                                           THexCase{"FiveDigits", "12345", nullptr}, THexCase{"LeadingZeros", "00001", nullptr},
                                            THexCase{"Empty", "", nullptr}, THexCase{"NotHex", "XY", nullptr},
                                            THexCase{"Sign", "-1", nullptr}),
                          TCaseNameFromDescription());
@@ -808,6 +906,43 @@ TEST_F(ChannelEditorInput, DraggedChannelsLandAtTheDropRowAndReachTheSavedOrder)
   const std::vector<uint16_t> list = saved.OrderList(true);
   std::vector<Integer> order(list.begin(), list.begin() + 6);
   EXPECT_EQ(order, expected);
+}
+
+// A channel dragged down by the mouse: the rows passed over lose the highlight again, so that
+// what shows highlighted when the button is released is the channel that moves and its target.
+TEST_F(ChannelEditorInput, AChannelDraggedDownHighlightsOnlyWhatMoves) {
+  OpenShown(1);
+  TqvGridTableView* view = Tables().tvChanTable;
+  TqvCustomDataController* channels = Views().tvChanTable;
+  const std::vector<Integer> before = ChannelSlots(channels, 0);
+  std::vector<TPoint> path, probes;
+  for (Integer row = 0; row <= 8; ++row) {
+    const TPoint name = CellPoint(view, row, ChanColumn::CH_NAME);
+    const TPoint satellite = CellPoint(view, row, ChanColumn::CH_SATNO);
+    if (row <= 3) path.push_back(name);
+    // Beside the satellite's name, where the cell shows its background.
+    probes.push_back(view->GetSite()->ScreenToClient({satellite.X + 70, satellite.Y}));
+  }
+  path.insert(path.begin() + 1, {{path[0].X, path[0].Y + 3}, {path[0].X, path[0].Y + 6}});
+  auto shade = [&](Integer ARow) { return ControlPixelOf(view->GetSite(), probes[size_t(ARow)]); };
+  const TRgb plain = shade(8);
+
+  ASSERT_TRUE(PressAndMoveAlong(path)) << "the press became a drag";
+  const TRgb highlighted = shade(0);
+  EXPECT_NE(highlighted, plain) << "the dragged channel";
+  EXPECT_EQ(shade(1), plain) << "passed over";
+  EXPECT_EQ(shade(2), plain) << "passed over";
+  EXPECT_EQ(shade(3), highlighted) << "under the mouse";
+  Up();
+
+  const std::vector<Integer> expected = {before[1], before[2], before[3], before[0], before[4]};
+  std::vector<Integer> after = ChannelSlots(channels, 0);
+  after.resize(expected.size());
+  EXPECT_EQ(after, expected);
+  ASSERT_EQ(view->GetController()->GetSelectedRecordCount(), 1);
+  EXPECT_EQ(channels->GetFocusedRowIndex(), 3);
+  EXPECT_TRUE(channels->IsRowSelected(3));
+  EXPECT_EQ(view->GetController()->GetDragHighlightedRecord(), nullptr);
 }
 
 TEST_F(ChannelEditorInput, SortedChannelViewRefusesDrops) {

@@ -1,8 +1,10 @@
-// Receiver settings: the address and port rules, the settings file with damaged content, the
-// stored window state with clamping, and the settings dialog (captions, validation, Apply, Close).
+// Receiver settings: the address and port rules, the settings file with damaged content and how far
+// its values reach, the stored window state with clamping, and the settings dialog (captions,
+// validation, Apply, Close).
 #include <sys/stat.h>
 
 #include "app/UConfig.h"
+#include "app/UTransport.h"
 #include "editors/qvLabel.h"
 #include "editors/qvTextEdit.h"
 #include "platform/forms/ControlsTestSupport.h"
@@ -107,40 +109,112 @@ std::string Bytes(const char (&text)[N]) {
 struct TDamagedCase {
   const char* Name;
   std::string Content;
-  const char* Address;  // nullptr: the default
-  Integer Port;         // 0: the default
+  const char* Address;
+  Integer Port;
 };
 
 class DamagedSettingsFile : public SettingsFile, public ::testing::WithParamInterface<TDamagedCase> {};
 
-TEST_P(DamagedSettingsFile, BrokenValuesGiveTheirDefaults) {
+// Only a key the file lacks takes its default: anything else is what the user wrote, and a
+// transfer goes there or fails, never to a receiver the user did not name.
+TEST_P(DamagedSettingsFile, ValuesAreKeptAsTheFileHoldsThem) {
   const TDamagedCase& c = GetParam();
   WriteWholeFile(FileName, c.Content);
-  const TSTBAddr settings = LoadSettings(FileName);
-  EXPECT_EQ(settings.Address, c.Address ? c.Address : ReceiverSettings::DefaultAddress);
-  EXPECT_EQ(settings.Port, c.Port ? c.Port : ReceiverSettings::DefaultPort);
+  EXPECT_EQ(LoadSettings(FileName), (TSTBAddr{c.Address, c.Port}));
 }
+
+constexpr const char* kDefaultAddress = ReceiverSettings::DefaultAddress;
+constexpr Integer kDefaultPort = ReceiverSettings::DefaultPort;
+constexpr Integer kNoPort = ReceiverSettings::NoPort;
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, DamagedSettingsFile,
     ::testing::Values(
         TDamagedCase{"Good", "[SETTOPINFO]\nADDR=10.0.0.7\nPORT=5000\n", "10.0.0.7", 5000},
         TDamagedCase{"BlanksAroundValues", "[settopinfo]\r\n addr = 10.0.0.7 \r\nport= 5000\r\n", "10.0.0.7", 5000},
-        TDamagedCase{"Empty", "", nullptr, 0},
-        TDamagedCase{"OtherSection", "[ELSE]\nADDR=10.0.0.7\nPORT=5000\n", nullptr, 0},
-        TDamagedCase{"ShortAddressAndLetterPort", "[SETTOPINFO]\nADDR=10.1\nPORT=12a\n", nullptr, 0},
-        TDamagedCase{"PortOutOfRange", "[SETTOPINFO]\nADDR=10.0.0.7\nPORT=80\n", "10.0.0.7", 0},
-        TDamagedCase{"HexadecimalPort", "[SETTOPINFO]\nPORT=$1388\n", nullptr, 0},
-        TDamagedCase{"HostNameAddress", "[SETTOPINFO]\nADDR=receiver.local\nPORT=5000\n", nullptr, 5000},
-        TDamagedCase{"BinaryBytes", Bytes("\xff\xfe[SETT\0OPINFO]\nADDR=\x01\x02\nPORT\n==\n["), nullptr, 0},
-        TDamagedCase{"NoLineBreaks", std::string(5000, 'x'), nullptr, 0}),
+        TDamagedCase{"Empty", "", kDefaultAddress, kDefaultPort},
+        TDamagedCase{"OtherSection", "[ELSE]\nADDR=10.0.0.7\nPORT=5000\n", kDefaultAddress, kDefaultPort},
+        TDamagedCase{"OnlyThePort", "[SETTOPINFO]\nPORT=5000\n", kDefaultAddress, 5000},
+        TDamagedCase{"OnlyTheAddress", "[SETTOPINFO]\nADDR=10.0.0.7\n", "10.0.0.7", kDefaultPort},
+        TDamagedCase{"ShortAddressAndLetterPort", "[SETTOPINFO]\nADDR=10.1\nPORT=12a\n", "10.1", kNoPort},
+        TDamagedCase{"AddressPartAbove255", "[SETTOPINFO]\nADDR=300.1.2.3\nPORT=5000\n", "300.1.2.3", 5000},
+        TDamagedCase{"HostNameAddress", "[SETTOPINFO]\nADDR=receiver.local\nPORT=5000\n", "receiver.local", 5000},
+        TDamagedCase{"EmptyValues", "[SETTOPINFO]\nADDR=\nPORT=\n", "", kNoPort},
+        TDamagedCase{"PortBelowTheDialogsRange", "[SETTOPINFO]\nADDR=10.0.0.7\nPORT=80\n", "10.0.0.7", 80},
+        TDamagedCase{"PortAboveTcpsRange", "[SETTOPINFO]\nPORT=70000\n", kDefaultAddress, 70000},
+        TDamagedCase{"HexadecimalPort", "[SETTOPINFO]\nPORT=$1388\n", kDefaultAddress, 5000},
+        TDamagedCase{"BinaryBytes", Bytes("\xff\xfe[SETT\0OPINFO]\nADDR=\x01\x02\nPORT\n==\n["), kDefaultAddress,
+                     kDefaultPort},
+        TDamagedCase{"NoLineBreaks", std::string(5000, 'x'), kDefaultAddress, kDefaultPort}),
     TCaseNameFromDescription());
 
-TEST_F(SettingsFile, UnreadableFileGivesDefaultsAndRefusesToBeOverwritten) {
+// Nothing can be read, so nothing is known of the receiver: no address and no port, rather than
+// the default receiver the user never named.
+TEST_F(SettingsFile, AFolderInsteadOfTheFileGivesNoReceiverAndRefusesToBeOverwritten) {
   ASSERT_EQ(::mkdir(FileName.c_str(), 0700), 0) << "a folder where the file should be";
-  EXPECT_EQ(LoadSettings(FileName), DefaultSTBAddr());
+  EXPECT_EQ(LoadSettings(FileName), TSTBAddr{});
   EXPECT_THROW(SaveSettings({"10.0.0.1", 2000}, FileName), Exception);
 }
+
+TEST_F(SettingsFile, AFileTheUserMayNotReadGivesNoReceiver) {
+  WriteWholeFile(FileName, "[SETTOPINFO]\nADDR=10.0.0.7\nPORT=5000\n");
+  ::chmod(FileName.c_str(), 0);
+  ::chmod(Folder.Path().c_str(), 0755);
+  TOrdinaryUserScope user;
+  ASSERT_TRUE(user.Ok()) << "the file's permissions must apply";
+  EXPECT_EQ(LoadSettings(FileName), TSTBAddr{});
+}
+
+// ------------------------------------------------------------------ from the file to the connection
+
+// A transfer connection whose connects stop where a socket would reach the network.
+class TCountingTransferClient : public TTransferClient {
+  QJ_INLINE_CLASS(TCountingTransferClient, TTransferClient)
+ public:
+  using TTransferClient::TTransferClient;
+  Integer Starts = 0;
+
+ protected:
+  Integer StartConnect(Integer, Cardinal, Word) override {
+    ++Starts;
+    return ECONNREFUSED;
+  }
+};
+
+struct TReachCase {
+  const char* Name;
+  const char* Content;
+  Integer Starts;  // connects that reached a socket
+};
+
+class SettingsToConnection : public SettingsFile, public ::testing::WithParamInterface<TReachCase> {};
+
+// What the file says and the rules refuse is kept, but it never reaches a name lookup or the
+// network: the connect fails before any socket, as it does with nothing known of the receiver.
+TEST_P(SettingsToConnection, OnlyAValidAddressAndPortReachASocket) {
+  const TReachCase& c = GetParam();
+  if (c.Content)
+    WriteWholeFile(FileName, c.Content);
+  else
+    ASSERT_EQ(::mkdir(FileName.c_str(), 0700), 0);
+  TOwned<TCountingTransferClient> client(New<TCountingTransferClient>(nullptr));
+  EXPECT_THROW(client->Open(LoadSettings(FileName), TransferProtocol::ConnectTimeout, [] { return true; }), Exception);
+  EXPECT_EQ(client->Starts, c.Starts);
+  EXPECT_FALSE(client->Connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsToConnection,
+    ::testing::Values(TReachCase{"ValidAddress", "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=5000\n", 1},
+                      TReachCase{"AddressPartAbove255", "[SETTOPINFO]\nADDR=300.1.2.3\nPORT=5000\n", 0},
+                      TReachCase{"HostName", "[SETTOPINFO]\nADDR=receiver.local\nPORT=5000\n", 0},
+                      TReachCase{"ShortForm", "[SETTOPINFO]\nADDR=127.1\nPORT=5000\n", 0},
+                      TReachCase{"Junk", "[SETTOPINFO]\nADDR=\x01\x02 junk\nPORT=5000\n", 0},
+                      TReachCase{"EmptyAddress", "[SETTOPINFO]\nADDR=\nPORT=5000\n", 0},
+                      TReachCase{"PortAboveTcpsRange", "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=70000\n", 0},
+                      TReachCase{"PortThatIsNoNumber", "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=12a\n", 0},
+                      TReachCase{"AFolderInsteadOfTheFile", nullptr, 0}),
+    TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ window state
 
@@ -365,6 +439,32 @@ TEST_F(ConfigDialog, FieldsShowTheCurrentSettings) {
   EXPECT_EQ(Dialog->GetPort()->GetText(), "7000");
 }
 
+// The dialog shows what the file holds, even values its own rules refuse; those are refused only
+// when Apply would store them.
+TEST_F(ConfigDialog, FieldsShowValuesTheRulesRefuseAndApplyRefusesThem) {
+  Free(Dialog);
+  Settings = {"300.1.2.3", 80};
+  Dialog = New<TfrmConfig>(nullptr, Settings, FileName);
+  EXPECT_EQ(Dialog->GetIPAddr()->GetText(), "300.1.2.3");
+  EXPECT_EQ(Dialog->GetPort()->GetText(), "80");
+  Dialog->Show();
+  EXPECT_EQ(ApplyError(), "invalid IP Address");
+  EXPECT_EQ(Settings, (TSTBAddr{"300.1.2.3", 80}));
+  EXPECT_FALSE(FileExists(FileName)) << "nothing written";
+}
+
+// Refused values on show do not hold the user in the dialog: Close leaves at once.
+TEST_F(ConfigDialog, ModalDialogWithRefusedValuesClosesWithoutAWord) {
+  Free(Dialog);
+  Settings = {"receiver.local", 80};
+  auto dialog = [] { return dynamic_cast<TfrmConfig*>(Screen->GetActiveCustomForm()); };
+  RunWhenIdle({[&] { ClickButton(dialog()->GetCloseButton()); }}, [&] { return dialog() != nullptr; });
+  EXPECT_FALSE(ShowConfigDialog(Settings, FileName));
+  EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+  EXPECT_EQ(Settings, (TSTBAddr{"receiver.local", 80}));
+  EXPECT_FALSE(FileExists(FileName));
+}
+
 struct TFieldCase {
   const char* Name;
   bool AddressField;
@@ -438,9 +538,41 @@ TEST_F(ConfigDialog, ApplyThatCannotWriteTheFileChangesNothing) {
   ASSERT_EQ(::mkdir(FileName.c_str(), 0700), 0);
   const TSTBAddr before = Settings;
   Enter("10.0.0.9", "5050");
-  EXPECT_NE(ApplyError(), "");
+  EXPECT_EQ(ApplyError(), "Cannot read file \"" + FileName + "\". Is a directory");
   EXPECT_EQ(Settings, before);
   EXPECT_EQ(Dialog->GetModalResult(), mrNone);
+}
+
+// The user's own settings file in a folder that takes no new files: Apply says why it could not
+// store them, the dialog stays open and the file keeps what it held.
+TEST_F(ConfigDialog, ApplyThatCannotReplaceTheFileSaysWhyAndStaysOpen) {
+  Free(Dialog);
+  const String held = "[SETTOPINFO]\nADDR=10.0.0.7\nPORT=5000\n";
+  WriteWholeFile(FileName, held);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(FileName.c_str(), TOrdinaryUserScope::kNobody, TOrdinaryUserScope::kNoGroup), 0);
+  }
+  ::chmod(Folder.Path().c_str(), 0555);
+  const TSTBAddr before = Settings;
+  auto dialog = [] { return dynamic_cast<TfrmConfig*>(Screen->GetActiveCustomForm()); };
+  RunWhenIdle({[&] {
+                 dialog()->GetIPAddr()->SetEditValue(String("10.0.0.9"));
+                 dialog()->GetPort()->SetEditValue(String("5050"));
+               },
+               [&] { ClickButton(dialog()->GetApplyButton()); },
+               [] { Headless::PressKey(VK_ESCAPE); }},
+              [&] { return dialog() != nullptr; });
+  {
+    TOrdinaryUserScope user;
+    ASSERT_TRUE(user.Ok()) << "the folder's permissions must apply";
+    EXPECT_FALSE(ShowConfigDialog(Settings, FileName));
+  }
+  ::chmod(Folder.Path().c_str(), 0700);
+  EXPECT_EQ(Boxes, (std::vector<String>{"Cannot write file \"" + FileName +
+                                        "\". Its folder refuses the temporary file the new content goes to first "
+                                        "(Permission denied); the file is unchanged."}));
+  EXPECT_EQ(Settings, before);
+  EXPECT_EQ(ReadWholeFile(FileName), held);
 }
 
 TEST_F(ConfigDialog, CloseTakesNothing) {

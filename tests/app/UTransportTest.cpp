@@ -16,6 +16,8 @@
 #include "platform/forms/ControlsTestSupport.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/net/LoopbackServer.h"
+#include "platform/os/Backend.h"
+#include "platform/rtl/Scopes.h"
 #include "support/CaseNames.h"
 #include "support/ImageViewsFixture.h"
 #include "support/ReceiverBytes.h"
@@ -285,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDownloadCase{"NegativeLength", {HeaderBytes(0x0101, 0xFFFFFFFF)}, TReceiverEnd::Close, kHeaderOnlyEvents,
                       false, "reset"},
         TDownloadCase{"WrongMagic", {ImageReply(ImageWithoutMagic())}, TReceiverEnd::Close,
-                      {"Recv Success !!!", "DB File Open Error ...", "pause 1000", "closed"}, false, "end"},
+                      {"Recv Success !!!", "DB File Open Error ...\nThis is not DB file", "pause 1000", "closed"}, false, "end"},
         TDownloadCase{"CloseAfterHalfTheImage", {kHalfImage}, TReceiverEnd::Close, kSizeErrorEvents, false, "end"},
         TDownloadCase{"ResetAfterHalfTheImage", {kHalfImage}, TReceiverEnd::Reset, kSizeErrorEvents, false, ""},
         TDownloadCase{"SilenceMidImage", {kHalfImage}, TReceiverEnd::Silence, kSizeErrorEvents, false, "reset"},
@@ -316,9 +318,13 @@ TEST_F(TransferTest, ANewDownloadReplacesNothingUntilItsImageIsComplete) {
   EXPECT_EQ(Log.Opened, "") << "the window was closed and nothing partial was opened";
 }
 
+// The message says why the connection failed, below the editor's own text.
 TEST_F(TransferTest, NoListenerFailsToConnect) {
-  Transfer.Download({"127.0.0.1", UnusedPort()});
-  EXPECT_EQ(Log.Events, (std::vector<String>{"closed", "Socket Connected Failed !!!", "pause 1000"}));
+  const int port = UnusedPort();
+  Transfer.Download({"127.0.0.1", port});
+  const String refused = "Socket Connected Failed !!!\nCannot connect to 127.0.0.1:" + IntToStr(port) +
+                         ": connection refused (socket error " + IntToStr(ECONNREFUSED) + ")";
+  EXPECT_EQ(Log.Events, (std::vector<String>{"closed", refused, "pause 1000"}));
   EXPECT_FALSE(Client->Connected());
 }
 
@@ -326,7 +332,8 @@ TEST_F(TransferTest, AReceiverThatNeverAnswersTheConnectRunsIntoTheTimeOut) {
   // With backlog 0 and its queue filled, the kernel drops further connection requests.
   const int listener = OpenListener(0);
   ASSERT_GE(listener, 0);
-  const sockaddr_in target = LoopbackAddress(PortOf(listener));
+  const int port = PortOf(listener);
+  const sockaddr_in target = LoopbackAddress(port);
   std::vector<int> fillers;
   for (int i = 0; i < 3; ++i) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -337,12 +344,14 @@ TEST_F(TransferTest, AReceiverThatNeverAnswersTheConnectRunsIntoTheTimeOut) {
   poll(&first, 1, kWaitLimitMs);  // the first one reaches the queue
 
   const DWORD start = Log.Clock;
-  const bool connected = Transfer.ConnectReceiver({"127.0.0.1", PortOf(listener)});
+  const bool connected = Transfer.ConnectReceiver({"127.0.0.1", port});
   const DWORD waited = Log.Clock - start;
   for (int fd : fillers) close(fd);
   close(listener);
   if (connected) GTEST_SKIP() << "this kernel queues beyond the backlog";
-  EXPECT_EQ(Log.Events, (std::vector<String>{"Socket Connected Failed !!!", "pause 1000"}));
+  const String timedOut = "Socket Connected Failed !!!\nConnection to 127.0.0.1:" + IntToStr(port) +
+                         " timed out after 5000 ms";
+  EXPECT_EQ(Log.Events, (std::vector<String>{timedOut, "pause 1000"}));
   EXPECT_GE(waited, DWORD(TransferProtocol::ConnectTimeout));
   EXPECT_LE(waited, DWORD(TransferProtocol::ConnectTimeout) + 2 * TTransferLog::kWaitStep);
   EXPECT_FALSE(Client->Connected());
@@ -393,6 +402,92 @@ INSTANTIATE_TEST_SUITE_P(
         TUploadCase{"ShortReplyThenClose", {UploadReply(4, 0x10).substr(0, 9)}, TReceiverEnd::Close,
                     {"Recv Failed !!!", "pause 2000"}, "end"},
         TUploadCase{"NoReply", {}, TReceiverEnd::Silence, {"Recv Failed !!!", "pause 2000"}, "reset"}),
+    TCaseNameFromDescription());
+
+// ------------------------------------------------------------------ slow links
+
+// A receiver behind a slow link, in memory: the connection takes the whole request at once, as a
+// large socket buffer does, and passes it on APace bytes each wait while the receiver reads (none
+// once it stops reading); the receiver answers once it has read all of it.
+class TSlowLink : public ITransferConnection {
+ public:
+  TSlowLink(size_t APace, size_t AStopAfter, std::string AReply)
+      : FPace(APace), FStopAfter(AStopAfter), FReply(std::move(AReply)) {}
+
+  void Open(const TSTBAddr&, Integer, const std::function<bool()>&) override {}
+  Integer WriteSome(const uint8_t* ABuffer, Integer ACount) override {
+    Request.append(reinterpret_cast<const char*>(ABuffer), size_t(ACount));
+    return ACount;
+  }
+  Integer ReadSome(uint8_t* ABuffer, Integer ACount) override {
+    const size_t limit = std::min(Request.size(), FStopAfter);
+    Read = std::min(limit, Read + FPace);
+    if (Read < Request.size() || FReplied == FReply.size()) return 0;
+    const size_t count = std::min(size_t(ACount), FReply.size() - FReplied);
+    std::memcpy(ABuffer, FReply.data() + FReplied, count);
+    FReplied += count;
+    return Integer(count);
+  }
+  Integer InFlight() override { return Integer(Request.size() - Read); }
+  void Close() override { Ending = "end"; }
+  void Reset() override { Ending = "reset"; }
+
+  std::string Request;
+  size_t Read = 0;  // what the receiver read of it
+  std::string Ending;
+
+ private:
+  size_t FPace, FStopAfter;
+  std::string FReply;
+  size_t FReplied = 0;
+};
+
+struct TSlowLinkCase {
+  const char* Name;
+  size_t Pace;       // bytes the receiver reads each wait
+  size_t StopAfter;  // it reads no more after these
+  std::vector<String> Events;  // after "Start Uploading..."
+  const char* Ending;
+};
+
+class SlowLink : public ::testing::TestWithParam<TSlowLinkCase> {};
+
+// Waits end only when nothing moved for the reply time-out: a receiver that keeps reading a
+// request the socket took long ago is waited for, one that stops is given up after the time-out.
+TEST_P(SlowLink, AnUploadWaitsWhileTheReceiverReads) {
+  const TSlowLinkCase& c = GetParam();
+  const std::string reply = HeaderBytes(0x0102, 4) + U32Bytes(0x10);
+  TSlowLink link(c.Pace, c.StopAfter, reply);
+  TTransferLog log;
+  TReceiverTransfer transfer(link, log, log);
+  transfer.Upload({"127.0.0.1", 9});
+
+  std::vector<String> expected = {"Start Uploading..."};
+  expected.insert(expected.end(), c.Events.begin(), c.Events.end());
+  EXPECT_EQ(log.Events, expected);
+  EXPECT_EQ(link.Request.size(), 8 + TDBImage::Size) << "the whole request was taken";
+  EXPECT_EQ(link.Ending, c.Ending);
+  const size_t read = std::min(c.StopAfter, link.Request.size());
+  ASSERT_EQ(link.Read, read);
+  ASSERT_GE(log.ShownAt.size(), 2u);
+  // Far past the time-out on the transfer's clock when the receiver read the whole image.
+  const DWORD readingTime = DWORD((read + c.Pace - 1) / c.Pace) * TTransferLog::kWaitStep;
+  EXPECT_GE(log.ShownAt[1] - log.ShownAt[0], readingTime);
+  // The start, the header and the image take a wait each before the reply is waited for.
+  if (read < link.Request.size()) {
+    EXPECT_LE(log.ShownAt[1] - log.ShownAt[0],
+              readingTime + DWORD(TransferProtocol::ReplyTimeout) + 4 * TTransferLog::kWaitStep)
+        << "given up once the receiver stopped reading for the time-out";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Receivers, SlowLink,
+    ::testing::Values(
+        TSlowLinkCase{"SteadySlowReader", 4096, SIZE_MAX,
+                      {"Recv Success !!!", "Upload Completed !!!", "pause 2000"}, "end"},
+        TSlowLinkCase{"ReaderStopsHalfway", 4096, TDBImage::Size / 2, {"Recv Failed !!!", "pause 2000"}, "reset"},
+        TSlowLinkCase{"ReaderNeverReads", 4096, 0, {"Recv Failed !!!", "pause 2000"}, "reset"}),
     TCaseNameFromDescription());
 
 TEST_F(TransferTest, FailedRebuildSendsNothing) {
@@ -570,9 +665,10 @@ TEST_F(TransportDialog, DownloadRunsModallyAndCloses) {
 
 // How the user closes the dialog while the transfer runs.
 enum class TDialogClose {
-  CloseBoxAtStart,  // its close box as the exchange starts
-  EscapeAtStart,    // Escape as the exchange starts
-  CloseBoxMidway,   // its close box once the receiver's script made some progress
+  CloseBoxAtStart,            // its close box as the exchange starts
+  EscapeAtStart,              // Escape as the exchange starts
+  CloseBoxMidway,             // its close box once the receiver's script made some progress
+  MainWindowRequestAtStart,   // the window system's close request to the main window
 };
 
 // The target that closes the dialog as the exchange starts, and logs the status panel's texts.
@@ -583,8 +679,10 @@ class TClosingTarget : public TTransferLog {
     if (!AText.starts_with("Start ") || !Dialog) return;
     if (Close == TDialogClose::CloseBoxAtStart) PostMessage(Dialog->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
     if (Close == TDialogClose::EscapeAtStart) Headless::PressKey(VK_ESCAPE);
+    if (Close == TDialogClose::MainWindowRequestAtStart) WinInput::NativeCloseRequest(MainWindow);
   }
   TfrmTransport* Dialog = nullptr;
+  HWND MainWindow = nullptr;
   TDialogClose Close = TDialogClose::CloseBoxAtStart;
   std::vector<String> Panels;
 };
@@ -599,12 +697,22 @@ struct TDialogCancelCase {
 class DialogCancel : public TransportDialog, public ::testing::WithParamInterface<TDialogCancelCase> {};
 
 // The dialog goes at once, the panel says the transfer was cancelled (no failure), and the
-// receiver sees a reset.
+// receiver sees a reset; a close request to the main window reaches it after the dialog went.
 TEST_P(DialogCancel, ClosesTheDialogAndResetsTheConnection) {
   const TDialogCancelCase& c = GetParam();
   Fake.Serve(c.Receiver(Received));
+  TForm* main = NewForm();
+  int mainAsked = 0;
+  main->OnCloseQuery = [&](TObject*, bool& canClose) {
+    ++mainAsked;
+    canClose = false;  // the test's application goes on
+  };
+  Application->SetMainForm(main);
+  TFinally noMainForm([] { Application->SetMainForm(nullptr); });
+  main->Show();
   TClosingTarget target;
   target.Close = c.Close;
+  target.MainWindow = main->GetHandle();
   auto* dialog = New<TfrmTransport>(nullptr, Receiver(), target, c.Direction);
   target.Dialog = dialog;
   // The editor's socket holds less than an image: the upload waits on the slow reader.
@@ -631,6 +739,9 @@ TEST_P(DialogCancel, ClosesTheDialogAndResetsTheConnection) {
   EXPECT_FALSE(dialog->GetClient()->Connected());
   EXPECT_EQ(Received.Ending, "reset");
   EXPECT_EQ(target.Opened, "");
+  EXPECT_EQ(mainAsked, 0) << "nothing asked while the dialog ran";
+  Application->ProcessMessages();
+  EXPECT_EQ(mainAsked, c.Close == TDialogClose::MainWindowRequestAtStart ? 1 : 0);
   Free(dialog);
 }
 
@@ -645,6 +756,10 @@ INSTANTIATE_TEST_SUITE_P(
                           TDialogClose::EscapeAtStart, kSilentReceiver},
         TDialogCancelCase{"EscapeWhileUploading", TfrmTransport::TDirection::ToSetTop, TDialogClose::EscapeAtStart,
                           [](TReceiverLog& log) { return SlowReader(log); }},
+        TDialogCancelCase{"MainWindowCloseRequestWhileTheReceiverIsSilent", TfrmTransport::TDirection::ToPC,
+                          TDialogClose::MainWindowRequestAtStart, kSilentReceiver},
+        TDialogCancelCase{"MainWindowCloseRequestWhileUploading", TfrmTransport::TDirection::ToSetTop,
+                          TDialogClose::MainWindowRequestAtStart, [](TReceiverLog& log) { return SlowReader(log); }},
         TDialogCancelCase{"CloseBoxWhileSingleBytesTrickleIn", TfrmTransport::TDirection::ToPC,
                           TDialogClose::CloseBoxMidway, [](TReceiverLog& log) { return TricklingReceiver(1, log); }},
         TDialogCancelCase{"CloseBoxWhile400ByteBlocksTrickleIn", TfrmTransport::TDirection::ToPC,

@@ -110,18 +110,35 @@ INSTANTIATE_TEST_SUITE_P(Selection, GridTableCellsFocusRect,
                          ::testing::Values(FocusRectCase{"Cell", false, false}, FocusRectCase{"Record", true, true}),
                          TCaseNameFromDescription());
 
-TEST_F(GridTableCellsPaint, AnExpandableRecordShowsItsExpandButton) {
+// The records keep the expand button's strip whether or not they can expand: the cells of an
+// expandable record and its text stand on the same columns as the others'.
+TEST_F(GridTableCellsPaint, AnExpandableRecordShowsItsExpandButtonAndLinesUpWithTheOthers) {
   TTestTableView* view = PaintedView();
+  view->ExpandButtonStrip = true;
   static_cast<TTestTableRecord*>(view->Data()->GetRecord(1))->Expandable = true;
   view->GetViewInfo()->Recalculate();
   TqvCustomGridRecordViewInfo* record = view->Info()->GetRecordsViewInfo()->GetRecordViewInfo(1);
   const TRect button = record->GetExpandButtonBounds();
   ASSERT_FALSE(button.IsEmpty());
-  EXPECT_EQ(Cell(view, 1, 0)->GetBounds().Left, record->GetExpandButtonAreaBounds().Right);
+  for (Integer row = 0; row < 3; ++row)
+    EXPECT_EQ(Cell(view, row, 0)->GetBounds().Left, record->GetExpandButtonAreaBounds().Right) << "row " << row;
   TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
   const auto [sentinel, drawn] = Probe(bitmap.get(), button, view->GetViewInfo()->GetBackgroundColor());
   EXPECT_EQ(0, sentinel);
   EXPECT_LT(0, drawn);
+  const TRect plainStrip = view->Info()->GetRecordsViewInfo()->GetRecordViewInfo(0)->GetExpandButtonAreaBounds();
+  EXPECT_EQ(0, Probe(bitmap.get(), plainStrip, clWhite).first) << "the strip of a record that cannot expand";
+  // The text "r<row>c0" starts with the same letter on the same column in every row.
+  auto textLeft = [&](Integer ARow) {
+    const TRect cell = Cell(view, ARow, 0)->GetBounds();
+    for (Integer x = cell.Left; x < cell.Right; ++x)
+      for (Integer y = cell.Top; y < cell.Bottom; ++y)
+        if (bitmap->GetCanvas()->GetPixel(x, y) == ColorToRGB(clBlack)) return x;
+    return -1;
+  };
+  ASSERT_NE(textLeft(0), -1);
+  EXPECT_EQ(textLeft(1), textLeft(0));
+  EXPECT_EQ(textLeft(2), textLeft(0));
 }
 
 }  // namespace

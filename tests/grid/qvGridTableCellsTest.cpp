@@ -261,6 +261,7 @@ TEST_F(GridTableCells, HintsShowOnlyForCutTextWhileTheFormIsActive) {
 
 TEST_F(GridTableCells, AClickOnTheExpandButtonTogglesWithoutFocusing) {
   TTestTableView* view = CellView();
+  view->ExpandButtonStrip = true;
   static_cast<TTestTableRecord*>(view->Data()->GetRecord(3))->Expandable = true;
   view->GetViewInfo()->Recalculate();
   view->GetSite()->SetFocus();

@@ -978,4 +978,33 @@ TEST_F(GridTableViewController, ArrowKeysMoveTheSelectionColoursOfTheCells) {
   EXPECT_EQ(cellColor(5), plain);
 }
 
+// The highlight under a standard drag moves before its rows are recalculated: the row the drag
+// left shows its own colours again instead of keeping the highlight.
+TEST_F(GridTableViewController, TheDragHighlightLeavesNoRowBehindItHighlighted) {
+  TqvGridTableView* view = WideView(3, 100, 30);
+  view->GetOptionsSelection()->SetCellSelect(false);
+  Pump();
+  TqvCustomGridRecordsViewInfo* rows = view->GetViewInfo()->GetRecordsViewInfo();
+  auto cellColor = [&](Integer ARow) {
+    auto* row = static_cast<TqvGridDataRowViewInfo*>(rows->GetRecordViewInfo(ARow));
+    return row->GetCellViewInfo(1)->GetCalculatedParams().Color;
+  };
+  auto dragOver = [&](Integer ARow, TDragState AState) {
+    const TRect bounds = rows->GetRecordViewInfo(ARow)->GetBounds();
+    bool accept = true;
+    Controller(view)->DragOver(view->GetSite(), bounds.Left + 150, bounds.Top + 3, AState, accept);
+    Pump();
+  };
+  const TColor selected = cellColor(0);
+  const TColor plain = cellColor(1);
+  ASSERT_NE(selected, plain);
+  for (Integer row = 1; row <= 3; ++row) dragOver(row, dsDragMove);
+  EXPECT_EQ(cellColor(3), selected) << "the row under the drag";
+  EXPECT_EQ(cellColor(1), plain) << "rows passed over";
+  EXPECT_EQ(cellColor(2), plain) << "rows passed over";
+  dragOver(3, dsDragLeave);
+  EXPECT_EQ(cellColor(3), plain) << "the drag left the view";
+  EXPECT_EQ(cellColor(0), selected) << "the focused row keeps its selection";
+}
+
 }  // namespace

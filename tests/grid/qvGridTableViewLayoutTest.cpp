@@ -429,6 +429,59 @@ INSTANTIATE_TEST_SUITE_P(Places, GridTablePreviewCell,
                                            TPreviewPlaceCase{"Above", ppTop, false}),
                          TCaseNameFromDescription());
 
+// A row's preview line is coloured as its data cells: the selection colours while the row is
+// selected in the focused grid, the inactive ones while it is selected in a grid without the
+// focus, and the preview style (its text colour on the content colour) otherwise.
+struct TPreviewColourCase {
+  const char* Name;
+  bool Selected;
+  bool Focused;
+  TColor Background;
+  TColor Text;
+  friend void PrintTo(const TPreviewColourCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+};
+
+class GridTablePreviewColours : public GridTableLayout, public ::testing::WithParamInterface<TPreviewColourCase> {};
+
+TEST_P(GridTablePreviewColours, FollowTheRowsDataCells) {
+  const TPreviewColourCase& c = GetParam();
+  TqvGridTableView* view = AddLaidOutView(3, 3);
+  view->GetPreview()->SetColumn(view->GetColumn(2));
+  view->GetPreview()->SetVisible(true);
+  view->GetOptionsSelection()->SetMultiSelect(true);
+  view->GetSite()->SetFocus();
+  if (c.Selected) {
+    view->GetController()->SetFocusedRowIndex(1);
+    view->GetDataController()->ChangeRowSelection(1, true);
+  }
+  if (!c.Focused) ::SetFocus(nullptr);
+  Relayout(view);
+  auto* row = static_cast<TqvGridDataRowViewInfo*>(Row(view, 1));
+  const TRect preview = row->GetPreviewViewInfo()->GetBounds();
+  TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
+  auto at = [&](int x, int y) { return bitmap->GetCanvas()->GetPixel(preview.Left + x, preview.Top + y); };
+  EXPECT_EQ(at(2, 2), ColorToRGB(c.Background)) << "the left indent";
+  const COLORREF text = ColorToRGB(c.Text), back = ColorToRGB(c.Background);
+  auto nearer = [&](COLORREF p) {
+    auto d = [](COLORREF a, COLORREF b) {
+      return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+             std::abs(GetBValue(a) - GetBValue(b));
+    };
+    return d(p, text) < d(p, back) && p != ColorToRGB(kGridSentinel);
+  };
+  Integer ink = 0;
+  for (int y = 0; y < preview.Height() - 1; ++y)
+    for (int x = view->GetPreview()->GetLeftIndent(); x < preview.Width() - 1; ++x) ink += nearer(at(x, y));
+  EXPECT_GT(ink, 0) << "the preview text in its colour";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GridTablePreviewColours,
+    ::testing::Values(TPreviewColourCase{"Selected", true, true, clHighlight, clHighlightText},
+                      TPreviewColourCase{"SelectedWithoutTheFocus", true, false, clBtnFace, clBtnText},
+                      TPreviewColourCase{"Unselected", false, true, clWindow, clBlue}),
+    TCaseNameFromDescription());
+
 // ---------------------------------------------------------------------------------------------
 // Measuring for a master
 

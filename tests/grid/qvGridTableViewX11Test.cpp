@@ -454,7 +454,8 @@ TEST_F(GridTableViewX11, AHeaderDroppedIntoTheGroupByBoxGroupsTheRows) {
 
 // With preview lines and a footer the rows area rarely ends on a row's edge: the last row is cut
 // off by the footer. After a sort by a header click, Down walks past that row and every focused
-// row shows whole above the footer, its cells in the selection colour on the screen.
+// row shows whole above the footer, its cells and the end of its preview in the selection colour
+// on the screen.
 TEST_F(GridTableViewX11, TheFocusedRowStaysInSightAboveTheFooter) {
   if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   if (!InOwnProcess()) return;
@@ -493,7 +494,7 @@ TEST_F(GridTableViewX11, TheFocusedRowStaysInSightAboveTheFooter) {
     })) << "row " << row << " shows its cells selected on the screen";
     EXPECT_TRUE(PumpUntil([&] {
       const std::vector<uint32_t> pixels = Pixels(screen, previewEnd);
-      return std::count(pixels.begin(), pixels.end(), PixelOfColor(ColorToRGB(clWindow))) * 2 >
+      return std::count(pixels.begin(), pixels.end(), PixelOfColor(ColorToRGB(clHighlight))) * 2 >
              static_cast<Integer>(pixels.size());
     }, std::chrono::seconds(2))) << "row " << row << " shows the end of its preview, not the footer";
   }

@@ -400,20 +400,14 @@ TEST_F(ScrollBars, AtHighDpiTheArrowsStepByDevicePixels) {
   TProbeScrollBar* bar = MakeBar(Rect(10, 10, 27, 210), sbVertical);
   bar->SetScrollParams(0, 100, 0, 10);
   RepaintOverSentinel(bar);
-  const TSurface* s = Headless::WindowSurface(FForm->GetHandle());
-  RECT win;
-  GetWindowRect(FForm->GetHandle(), &win);
-  const TPoint origin = bar->ClientToScreen({0, 0});
-  auto device = [&](Integer x, Integer y) {
-    return TRgb{ColorOfPixel(s->Row(2 * (origin.Y - win.Top) + y)[2 * (origin.X - win.Left) + x])};
-  };
+  const TControlDevicePixels px = ControlDevicePixelsOf(bar);
   const TRgb sentinel{SentinelRGB};
-  for (Integer y = 0; y < 2 * bar->GetHeight(); ++y)
-    for (Integer x = 0; x < 2 * bar->GetWidth(); ++x) ASSERT_NE(device(x, y), sentinel) << x << "," << y;
+  for (Integer y = 0; y < px.Height; ++y)
+    for (Integer x = 0; x < px.Width; ++x) ASSERT_NE(px.At(x, y), sentinel) << x << "," << y;
   // The glyph inside the first arrow button's frame.
   auto width = [&](Integer y) {
     Integer n = 0;
-    for (Integer x = 4; x < 2 * 17 - 4; ++x) n += device(x, y) == RgbOf(clBtnText);
+    for (Integer x = 4; x < 2 * 17 - 4; ++x) n += px.At(x, y) == RgbOf(clBtnText);
     return n;
   };
   Integer rows = 0, finer = 0;

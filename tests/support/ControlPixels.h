@@ -1,7 +1,7 @@
 // Pixels of controls on shown forms of the headless backend: a colour that prints as r,g,b, the
-// pixel of a client point (as the surface holds it, as a COLORREF or as such a colour), whether
-// a rectangle shows text ink of a colour, and a repaint over a sentinel colour that shows what a
-// control leaves unpainted.
+// pixel of a client point (as the surface holds it, as a COLORREF or as such a colour), the
+// device pixels of a client area on a high-DPI screen, whether a rectangle shows text ink of a
+// colour, and a repaint over a sentinel colour that shows what a control leaves unpainted.
 #pragma once
 
 #include <ostream>
@@ -51,6 +51,45 @@ inline COLORREF ScreenPixelOf(TControl* AControl, TPoint P) {
 
 // The same pixel as a colour that prints as r,g,b.
 inline TRgb ControlPixelOf(TControl* AControl, TPoint P) { return {ScreenPixelOf(AControl, P)}; }
+
+// The colour of a surface pixel (0x00RRGGBB, the top byte unused).
+inline TRgb RgbOfPixel(uint32_t p) { return {ColorOfPixel(p)}; }
+
+// The device pixels of a control's client area on its shown form: on a high-DPI screen a unit
+// holds more than one. At(x, y) counts device pixels from the client area's top-left corner.
+struct TControlDevicePixels {
+  const TSurface* Surface = nullptr;
+  TPoint Origin;                  // the client area's top-left device pixel on the surface
+  Integer Width = 0, Height = 0;  // device pixels
+  TRgb At(Integer x, Integer y) const { return RgbOfPixel(Surface->Row(Origin.Y + y)[Origin.X + x]); }
+};
+
+inline TControlDevicePixels ControlDevicePixelsOf(TControl* AControl) {
+  TCustomForm* form = GetParentForm(AControl);
+  const TSurface* s = Headless::WindowSurface(form->GetHandle());
+  RECT win;
+  GetWindowRect(form->GetHandle(), &win);
+  const TPoint client = AControl->ClientToScreen({0, 0});
+  const TPoint origin{s->ToDevice(client.X - win.Left), s->ToDevice(client.Y - win.Top)};
+  return {s, origin, s->ToDevice(client.X - win.Left + AControl->GetClientWidth()) - origin.X,
+          s->ToDevice(client.Y - win.Top + AControl->GetClientHeight()) - origin.Y};
+}
+
+// A control's client rectangle in device pixels of its form's surface: on a screen of more than
+// 96 dpi a unit spans more than one pixel (two at 192 dpi, one or two at 144).
+inline TRect ControlDeviceRect(TControl* AControl, const TRect& R) {
+  TCustomForm* form = GetParentForm(AControl);
+  RECT win;
+  GetWindowRect(form->GetHandle(), &win);
+  const TPoint origin = AControl->ClientToScreen({R.Left, R.Top});
+  const Integer left = origin.X - win.Left, top = origin.Y - win.Top;
+  return Headless::WindowSurface(form->GetHandle())->ToDevice(TRect{left, top, left + R.Width(), top + R.Height()});
+}
+
+// The pixel of a device point of a control's form surface.
+inline TRgb FormDevicePixelOf(TControl* AControl, TPoint ADevice) {
+  return RgbOfPixel(Headless::WindowSurface(GetParentForm(AControl)->GetHandle())->Row(ADevice.Y)[ADevice.X]);
+}
 
 // Whether R (client coordinates) shows ink of a colour on a background: a pixel nearer the ink
 // than the background (anti-aliased text has few pixels of the exact colour).

@@ -170,6 +170,9 @@ class TTestTableView : public TqvCustomGridTableView {
   std::map<Integer, Integer> RowHeights;
   // Records are laid out with a data cell per visible item (TTestCellRecordViewInfo).
   bool WithDataCells = false;
+  // Every record keeps the expand button's strip at its left, so that the cells of the records
+  // that can expand line up with the others'; set it when records can expand.
+  bool ExpandButtonStrip = false;
 
  protected:
   TqvCustomGridTableItemClass GetItemClass() const override { return &TTestTableItem::StaticClass(); }
@@ -247,8 +250,8 @@ inline Integer TTestRecordsViewInfo::GetPixelScrollSize(Integer ADelta) {
 }
 
 // A record layout with a data cell per visible item, side by side from the left (after the
-// expand button strip of an expandable record), each as wide as its item. With auto height the
-// record is as high as its highest cell.
+// expand button strip the view keeps), each as wide as its item. With auto height the record is
+// as high as its highest cell.
 class TTestCellRecordViewInfo : public TTestRecordViewInfo {
   QJ_INLINE_CLASS(TTestCellRecordViewInfo, TTestRecordViewInfo)
  public:
@@ -257,8 +260,7 @@ class TTestCellRecordViewInfo : public TTestRecordViewInfo {
   // As wide as its cells: the view's background shows beside them.
   Integer CalculateWidth() override {
     MakeCells();
-    TqvCustomGridRecord* record = GetGridRecord();
-    Integer width = record && record->GetExpandable() ? GetExpandButtonAreaBounds().Width() : 0;
+    Integer width = CellsLeft() - GetBounds().Left;
     for (auto& cell : FCells) width += cell->GetItem() ? cell->GetItem()->GetWidth() : 0;
     return width;
   }
@@ -272,8 +274,7 @@ class TTestCellRecordViewInfo : public TTestRecordViewInfo {
   void CalculateAt(Integer ALeft, Integer ATop) override {
     TTestRecordViewInfo::CalculateAt(ALeft, ATop);
     MakeCells();
-    TqvCustomGridRecord* record = GetGridRecord();
-    Integer x = GetBounds().Left + (record && record->GetExpandable() ? GetExpandButtonAreaBounds().Width() : 0);
+    Integer x = CellsLeft();
     for (auto& cell : FCells) {
       const Integer width = cell->GetItem() ? cell->GetItem()->GetWidth() : 0;
       cell->Calculate(x, GetBounds().Top, width, GetBounds().Height());
@@ -303,6 +304,10 @@ class TTestCellRecordViewInfo : public TTestRecordViewInfo {
   TqvGridTableDataCellViewInfo* GetCell(Integer AIndex) const { return FCells.at(static_cast<size_t>(AIndex)).get(); }
 
  private:
+  Integer CellsLeft() {
+    const bool strip = static_cast<TTestTableView*>(GetGridView())->ExpandButtonStrip;
+    return strip ? GetExpandButtonAreaBounds().Right : GetBounds().Left;
+  }
   void MakeCells() {
     if (!FCells.empty() || !GetGridRecord() || !GetGridRecord()->HasCells()) return;
     TqvCustomGridTableView* view = GetGridView();
@@ -312,15 +317,15 @@ class TTestCellRecordViewInfo : public TTestRecordViewInfo {
   std::vector<TOwned<TqvGridTableDataCellViewInfo>> FCells;
 };
 
-// The record's expand button (on the strip in the view's background colour) and focus
-// rectangle, and its cells between them.
+// The record's expand button (on the strip the view keeps, in the view's background colour) and
+// focus rectangle, and its cells between them.
 class TTestCellRecordPainter : public TqvCustomGridRecordPainter {
   QJ_INLINE_CLASS(TTestCellRecordPainter, TqvCustomGridRecordPainter)
  public:
   using TqvCustomGridRecordPainter::TqvCustomGridRecordPainter;
   void BeforePaint() override {
     TqvCustomGridRecordViewInfo* record = GetViewInfo();
-    if (TqvCustomGridRecord* gridRecord = record->GetGridRecord(); gridRecord && gridRecord->GetExpandable()) {
+    if (static_cast<TTestTableView*>(record->GetGridView())->ExpandButtonStrip) {
       GetCanvas()->GetBrush()->SetColor(record->GetGridViewInfo()->GetBackgroundColor());
       GetCanvas()->FillRect(record->GetExpandButtonAreaBounds());
     }

@@ -4,6 +4,8 @@
 // click with QueueClick instead and lets the loop handle it.
 #pragma once
 
+#include <vector>
+
 #include "platform/forms/Controls.h"
 #include "platform/os/Backend.h"
 #include "support/KeyInput.h"
@@ -55,6 +57,40 @@ inline void Drag(TControl* AControl, TPoint AFrom, TPoint ATo, TMouseButton ABut
   Down(AControl, AFrom, AButton);
   MoveTo(AControl, ATo);
   Up(AButton);
+}
+
+// The left button pressed at the first screen point of APath and the mouse moved through the
+// others, each move handled before the next as a hand's would be; the button stays down. The
+// moves that decide whether the press starts a drag go to the loop that waits to see it; a path
+// that never leaves the drag square releases the button there, and the answer is false.
+inline bool PressAndMoveAlong(const std::vector<TPoint>& APath) {
+  if (APath.empty()) return false;
+  size_t next = 1;
+  bool released = false;
+  auto step = [&] {
+    if (next < APath.size()) {
+      Headless::MoveMouse(APath[next].X, APath[next].Y);
+      ++next;
+    } else if (!released) {
+      Headless::MouseUp(mbLeft);
+      released = true;
+    }
+  };
+  Headless::MoveMouse(APath.front().X, APath.front().Y);
+  Pump();
+  Headless::SetIdleHandler(step);
+  Down();
+  Headless::SetIdleHandler(nullptr);
+  for (; next < APath.size() && !released; ++next) {
+    Headless::MoveMouse(APath[next].X, APath[next].Y);
+    Pump();
+  }
+  return !released;
+}
+
+// The same drag released at the end of APath.
+inline void DragAlong(const std::vector<TPoint>& APath) {
+  if (PressAndMoveAlong(APath)) Up();
 }
 
 // The middle of AControl's client area, where a hand clicks a button.

@@ -24,6 +24,11 @@ bool PathExists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
+// A server holds the display number: its lock or its socket is there.
+bool DisplayHeld(const std::string& num) {
+  return PathExists("/tmp/.X" + num + "-lock") || PathExists("/tmp/.X11-unix/X" + num);
+}
+
 }  // namespace
 
 std::string FindProgram(const char* name) {
@@ -146,7 +151,7 @@ bool TXvfbServer::Start(int firstDisplay, const char* screenSize, int dpi, TXvfb
   if (xvfb.empty() || (sharedMemory == TXvfbSharedMemory::OutOfSight && !CanHideSharedMemoryFromXvfb())) return false;
   for (int n = firstDisplay; n < firstDisplay + kDisplaysToTry; ++n) {
     std::string num = std::to_string(n);
-    if (PathExists("/tmp/.X" + num + "-lock") || PathExists("/tmp/.X11-unix/X" + num)) continue;
+    if (DisplayHeld(num)) continue;
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) return false;
     FServer = ForkXvfb(xvfb, num, ready[1], screenSize, dpi, sharedMemory);
@@ -168,6 +173,12 @@ bool TXvfbServer::Start(int firstDisplay, const char* screenSize, int dpi, TXvfb
     FServer = -1;
   }
   return false;
+}
+
+std::string UnservedDisplay(int firstDisplay) {
+  for (int n = firstDisplay; n < firstDisplay + kDisplaysToTry; ++n)
+    if (!DisplayHeld(std::to_string(n))) return ":" + std::to_string(n);
+  return std::string();
 }
 
 void TXvfbServer::Stop() {
@@ -244,6 +255,21 @@ bool SetXResources(const std::string& display, const std::string& resources) {
   return true;
 }
 
+namespace {
+
+void ReadHintsOf(Display* dpy, Window window, TXSizeHints& hints) {
+  XSizeHints sizes{};
+  long supplied = 0;
+  hints = {};
+  if (!XGetWMNormalHints(dpy, window, &sizes, &supplied)) return;
+  if (sizes.flags & PMinSize) hints.MinWidth = sizes.min_width, hints.MinHeight = sizes.min_height;
+  if (sizes.flags & PMaxSize) hints.MaxWidth = sizes.max_width, hints.MaxHeight = sizes.max_height;
+  if (sizes.flags & (USPosition | PPosition)) hints.X = sizes.x, hints.Y = sizes.y;
+  if (sizes.flags & (USSize | PSize)) hints.Width = sizes.width, hints.Height = sizes.height;
+}
+
+}  // namespace
+
 bool ReadSizeHints(const std::string& display, const std::string& title, TXSizeHints& hints) {
   TXConnection x(display);
   if (!x.Dpy) return false;
@@ -270,15 +296,82 @@ bool ReadSizeHints(const std::string& display, const std::string& title, TXSizeH
   for (unsigned i = 0; i < count && !found; ++i) {
     if (titleOf(children[i]) != title) continue;
     found = true;
-    XSizeHints sizes{};
-    long supplied = 0;
-    hints = {};
-    if (!XGetWMNormalHints(x.Dpy, children[i], &sizes, &supplied)) continue;
-    if (sizes.flags & PMinSize) hints.MinWidth = sizes.min_width, hints.MinHeight = sizes.min_height;
-    if (sizes.flags & PMaxSize) hints.MaxWidth = sizes.max_width, hints.MaxHeight = sizes.max_height;
+    ReadHintsOf(x.Dpy, children[i], hints);
   }
   if (children) XFree(children);
   return found;
+}
+
+namespace {
+
+// openbox takes the display's windows over as it starts; the limit only guards against one that
+// never does, as a loaded machine may take seconds.
+constexpr auto kWindowManagerStartLimit = std::chrono::seconds(60);
+constexpr auto kWindowManagerPoll = std::chrono::milliseconds(20);
+// A window openbox was asked to map while it was still starting may be dropped: it is asked again.
+constexpr int kPollsBetweenMapRequests = 25;
+
+// Whether the window manager took the window on: it gives it a WM_STATE.
+bool HasWmState(Display* dpy, Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom wmState = XInternAtom(dpy, "WM_STATE", False);
+  const bool has = XGetWindowProperty(dpy, window, wmState, 0, 2, False, AnyPropertyType, &type, &format, &count, &after,
+                                      &data) == Success &&
+                   data && count > 0;
+  if (data) XFree(data);
+  return has;
+}
+
+}  // namespace
+
+// openbox runs once it has taken on a window of ours: before that, its own start may still drop
+// the windows it is asked to map.
+bool TXWindowManagerProcess::Start() {
+  const std::string openbox = FindProgram("openbox");
+  const char* display = std::getenv("DISPLAY");
+  if (openbox.empty() || !display || FPid > 0) return false;
+  FPid = fork();
+  if (FPid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execl(openbox.c_str(), "openbox", "--sm-disable", nullptr);
+    _exit(127);
+  }
+  if (FPid < 0) return false;
+  TXConnection x(display);
+  if (!x.Dpy) return false;
+  const Window probe = XCreateSimpleWindow(x.Dpy, DefaultRootWindow(x.Dpy), 0, 0, 10, 10, 0, 0, 0);
+  const auto deadline = std::chrono::steady_clock::now() + kWindowManagerStartLimit;
+  for (int poll = 0; !HasWmState(x.Dpy, probe); ++poll) {
+    const bool ended = waitpid(FPid, nullptr, WNOHANG) == FPid;
+    if (ended || std::chrono::steady_clock::now() > deadline) {
+      if (!ended) {
+        kill(FPid, SIGTERM);
+        waitpid(FPid, nullptr, 0);
+      }
+      FPid = -1;
+      return false;
+    }
+    if (poll % kPollsBetweenMapRequests == 0) XMapWindow(x.Dpy, probe);
+    XSync(x.Dpy, False);
+    std::this_thread::sleep_for(kWindowManagerPoll);
+  }
+  XDestroyWindow(x.Dpy, probe);
+  XSync(x.Dpy, False);
+  return true;
+}
+
+bool TXWindowManagerProcess::Installed() { return !FindProgram("openbox").empty(); }
+
+TXWindowManagerProcess::~TXWindowManagerProcess() {
+  if (FPid <= 0) return;
+  kill(FPid, SIGTERM);
+  waitpid(FPid, nullptr, 0);
 }
 
 struct TXWindowManagerClient::TImpl {
@@ -376,6 +469,82 @@ bool TXWindowManagerClient::PingReturned(uint64_t window, long time) {
                             static_cast<Window>(m.data.l[2]) == static_cast<Window>(window));
   }
   return returned;
+}
+
+std::vector<std::string> TXWindowManagerClient::Atoms(uint64_t window, const char* property) {
+  TImpl& d = *FImpl;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<std::string> names;
+  if (XGetWindowProperty(d.X.Dpy, d.Target(window), d.AtomOf(property), 0, 1024, False, XA_ATOM, &type, &format, &count,
+                         &after, &data) == Success &&
+      data && format == 32)
+    for (unsigned long i = 0; i < count; ++i) {
+      char* name = XGetAtomName(d.X.Dpy, static_cast<Atom>(reinterpret_cast<const long*>(data)[i]));
+      names.emplace_back(name ? name : "");
+      if (name) XFree(name);
+    }
+  if (data) XFree(data);
+  return names;
+}
+
+TXGeometry TXWindowManagerClient::Geometry(uint64_t window) {
+  TImpl& d = *FImpl;
+  XWindowAttributes a{};
+  Window child = 0;
+  TXGeometry g;
+  if (!XGetWindowAttributes(d.X.Dpy, d.Target(window), &a) ||
+      !XTranslateCoordinates(d.X.Dpy, d.Target(window), d.Root, 0, 0, &g.X, &g.Y, &child))
+    return {};
+  g.Width = a.width;
+  g.Height = a.height;
+  return g;
+}
+
+TXSizeHints TXWindowManagerClient::SizeHints(uint64_t window) {
+  TXSizeHints hints;
+  ReadHintsOf(FImpl->X.Dpy, FImpl->Target(window), hints);
+  return hints;
+}
+
+void TXWindowManagerClient::Configure(uint64_t window, const TXGeometry& g) {
+  XMoveResizeWindow(FImpl->X.Dpy, FImpl->Target(window), g.X, g.Y, static_cast<unsigned>(g.Width),
+                    static_cast<unsigned>(g.Height));
+  XSync(FImpl->X.Dpy, False);
+}
+
+void TXWindowManagerClient::AskState(uint64_t window, bool add, const std::vector<std::string>& states) {
+  TImpl& d = *FImpl;
+  constexpr long kRemove = 0, kAdd = 1, kFromPager = 2;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = d.Target(window);
+  e.xclient.message_type = d.AtomOf("_NET_WM_STATE");
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = add ? kAdd : kRemove;
+  for (size_t i = 0; i < states.size() && i < 2; ++i) e.xclient.data.l[1 + i] = static_cast<long>(d.AtomOf(states[i].c_str()));
+  e.xclient.data.l[3] = kFromPager;
+  XSendEvent(d.X.Dpy, d.Root, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+  XSync(d.X.Dpy, False);
+}
+
+void TXWindowManagerClient::ShowPanel(int width, int height) {
+  TImpl& d = *FImpl;
+  const Window panel = XCreateSimpleWindow(d.X.Dpy, d.Root, 0, 0, static_cast<unsigned>(width),
+                                           static_cast<unsigned>(height), 0, 0, 0);
+  const Atom dock = d.AtomOf("_NET_WM_WINDOW_TYPE_DOCK");
+  XChangeProperty(d.X.Dpy, panel, d.AtomOf("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&dock), 1);
+  // Left, right, top and bottom strips, then where along its edge each reaches.
+  const long strut[12] = {0, 0, height, 0, 0, 0, 0, 0, 0, width - 1, 0, 0};
+  XChangeProperty(d.X.Dpy, panel, d.AtomOf("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(strut), 12);
+  XChangeProperty(d.X.Dpy, panel, d.AtomOf("_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(strut), 4);
+  XMapWindow(d.X.Dpy, panel);
+  XSync(d.X.Dpy, False);
 }
 
 struct TXPrimarySelection::TImpl {

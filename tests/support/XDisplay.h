@@ -53,6 +53,10 @@ class TXvfbServer {
   bool FHadDisplay = false;
 };
 
+// A display no server holds, from `firstDisplay` on, for a program started where nobody serves
+// its display; "" when every number tried is held.
+std::string UnservedDisplay(int firstDisplay);
+
 class TXScreenReader {
  public:
   explicit TXScreenReader(const std::string& display);
@@ -75,12 +79,36 @@ bool SetXResources(const std::string& display, const std::string& resources);
 // process and waits for the error; false when Xlib or the display is missing.
 bool FailAnXRequest(const std::string& display);
 
-// The size limits a top-level window asks the window manager for (0 where it sets none).
+// The size limits a top-level window asks the window manager for (0 where it sets none), and
+// the place it asks for.
 struct TXSizeHints {
   int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
+  int X = 0, Y = 0, Width = 0, Height = 0;
 };
 // False when no top-level window has that title.
 bool ReadSizeHints(const std::string& display, const std::string& title, TXSizeHints& hints);
+
+// Where a window stands on the screen, in device pixels.
+struct TXGeometry {
+  int X = 0, Y = 0, Width = 0, Height = 0;
+  bool operator==(const TXGeometry&) const = default;
+};
+
+// A real window manager (openbox) on the display DISPLAY names, from Start until the object goes.
+class TXWindowManagerProcess {
+ public:
+  TXWindowManagerProcess() = default;
+  ~TXWindowManagerProcess();
+  TXWindowManagerProcess(const TXWindowManagerProcess&) = delete;
+  TXWindowManagerProcess& operator=(const TXWindowManagerProcess&) = delete;
+
+  static bool Installed();
+  // False when openbox is missing or did not take the display's windows over within the wait.
+  bool Start();
+
+ private:
+  pid_t FPid = -1;
+};
 
 // Another client of the display doing what a window manager does to our windows: it keeps their
 // properties and the root's, sends them the protocols' messages and hears their answers to the
@@ -109,6 +137,19 @@ class TXWindowManagerClient {
   void FocusNothing();
   // Whether a _NET_WM_PING of the time for the window came back to the root since the last call.
   bool PingReturned(uint64_t window, long time);
+
+  // The names of the atoms a property holds (empty when it is missing).
+  std::vector<std::string> Atoms(uint64_t window, const char* property);
+  // Where the window stands on the screen (all 0 when it does not exist).
+  TXGeometry Geometry(uint64_t window);
+  // The sizes and the place the window asks the window manager for.
+  TXSizeHints SizeHints(uint64_t window);
+  // Moves and sizes the window, as a window manager does.
+  void Configure(uint64_t window, const TXGeometry& geometry);
+  // Asks the window manager, as a task bar does, to add or remove one or two states of a window.
+  void AskState(uint64_t window, bool add, const std::vector<std::string>& states);
+  // Shows a panel along the screen's top edge that reserves a strip of its height for itself.
+  void ShowPanel(int width, int height);
 
  private:
   struct TImpl;

@@ -8,6 +8,7 @@
 
 #include "platform/os/GdiTestSupport.h"
 #include "platform/rtl/Lists.h"
+#include "platform/rtl/Scopes.h"
 #include "treelist/zmTLHelpers.h"
 #include "zmTLTestSupport.h"
 #include "support/CaseNames.h"
@@ -358,6 +359,42 @@ TEST_F(zmTLDraw, NarrowHeadersLeaveOutTheDropDownButtonAndTheSortArrow) {
   EXPECT_NE(Header(18, 0, TSort::csUp), Header(18, 0, TSort::csNone));
   EXPECT_NE(Header(30, 0, TSort::csUp), Header(30, 0, TSort::csDown));
 }
+
+// On the classic face the sort arrow has a light edge; on a face as light as the themed one that
+// edge would vanish and leave a slash, so the arrow shows all round in the shadow colour.
+struct TSortArrowFaceCase {
+  const char* Name;
+  COLORREF Face;
+  bool Up;
+  bool LightEdge;
+  friend void PrintTo(const TSortArrowFaceCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+};
+
+class zmTLSortArrowOnFace : public zmTLDraw, public testing::WithParamInterface<TSortArrowFaceCase> {};
+
+TEST_P(zmTLSortArrowOnFace, ShowsAllItsEdges) {
+  const TSortArrowFaceCase& c = GetParam();
+  const int index = COLOR_BTNFACE;
+  SetSysColors(1, &index, &c.Face);
+  TFinally restore([] { ResetSysColors(); });
+  TPixelCanvas canvas(16, 16, c.Face);
+  DrawSortArrow(canvas.DC(), Rect(0, 0, 16, 16), c.Up);
+  Integer light = 0, shadow = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      light += canvas.At(x, y) == Sys(COLOR_BTNHIGHLIGHT);
+      shadow += canvas.At(x, y) == Sys(COLOR_BTNSHADOW);
+    }
+  EXPECT_EQ(light > 0, c.LightEdge);
+  EXPECT_GE(shadow, c.LightEdge ? 5 : 15) << "the shadow edges, and on the light face all three";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, zmTLSortArrowOnFace,
+                         testing::Values(TSortArrowFaceCase{"UpOnTheClassicFace", RGB(192, 192, 192), true, true},
+                                         TSortArrowFaceCase{"DownOnTheClassicFace", RGB(192, 192, 192), false, true},
+                                         TSortArrowFaceCase{"UpOnTheThemedFace", RGB(240, 240, 240), true, false},
+                                         TSortArrowFaceCase{"DownOnTheThemedFace", RGB(240, 240, 240), false, false}),
+                         TCaseNameFromDescription());
 
 TEST_F(zmTLDraw, CellTextTakesTheFastPathOnlyForASingleLineWithoutEllipsis) {
   TPixelCanvas canvas(60, 20);

@@ -1,4 +1,5 @@
-// The receiver settings dialog, placed on the page: as it opens and with new values typed in.
+// The receiver settings dialog, placed on the page: as it opens, with new values typed in, and as
+// it opens on a settings file holding values its rules refuse (shown as the file holds them).
 #include "app/UConfig.h"
 #include "editors/qvTextEdit.h"
 #include "tools/gallery/GalleryPage.h"
@@ -6,6 +7,7 @@
 namespace {
 
 constexpr Integer kConfigDialogGap = 40;
+constexpr Integer kSecondColumn = 440;
 
 // The settings the page's dialogs edit; Apply is never pressed on a page.
 TSTBAddr& GalleryReceiverSettings() {
@@ -13,9 +15,15 @@ TSTBAddr& GalleryReceiverSettings() {
   return settings;
 }
 
-// Each dialog names itself frmConfig: owned apart, so that two fit on one page.
-TfrmConfig* NewConfigDialog(TWinControl* Parent) {
-  return New<TfrmConfig>(New<TComponent>(Parent), GalleryReceiverSettings());
+// Settings as a damaged config.ini gives them.
+TSTBAddr& RefusedReceiverSettings() {
+  static TSTBAddr settings{"300.1.2.3", 70000};
+  return settings;
+}
+
+// Each dialog names itself frmConfig: owned apart, so that several fit on one page.
+TfrmConfig* NewConfigDialog(TWinControl* Parent, TSTBAddr& ASettings = GalleryReceiverSettings()) {
+  return New<TfrmConfig>(New<TComponent>(Parent), ASettings);
 }
 
 void BuildConfigDialogPage(TWinControl* Parent) {
@@ -24,6 +32,8 @@ void BuildConfigDialogPage(TWinControl* Parent) {
   edited->GetIPAddr()->SetEditValue(String("10.0.0.200"));
   edited->GetPort()->SetEditValue(String("80"));
   AddDialogSample(Parent, "A new address and port typed in", next, edited);
+  AddDialogSample(Parent, "As it opens on values the rules refuse", kMargin,
+                  NewConfigDialog(Parent, RefusedReceiverSettings()), kSecondColumn);
 }
 
 }  // namespace

@@ -257,6 +257,9 @@ int main(int argc, char** argv) {
     SetBackend(CreateHeadlessBackend());
     Headless::SetScreenSize(GalleryPageSize.cx + 100, GalleryPageSize.cy + 100);
     if (const int dpi = RequestedScreenDpi()) Headless::SetScreenDpi(dpi);
+  } else if (const String problem = OpenScreenBackend(); !problem.empty()) {
+    std::fprintf(stderr, "gallery: %s\n", problem.c_str());
+    return 1;
   }
   TqvLookAndFeelUnits units;
   return options.ShotDir.empty() ? RunInteractive(options) : Shoot(options);

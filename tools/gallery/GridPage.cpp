@@ -249,6 +249,7 @@ void AddDataCellsGrid(TWinControl* Parent, const TRect& R) {
   view->GetOptionsView()->SetCellEndEllipsis(true);
   view->Controller()->SetFocusedRowIndex(1);
   view->Controller()->SetFocusedItem(view->GetItem(3));
+  view->ExpandButtonStrip = true;
   static_cast<TTestTableRecord*>(view->Data()->GetRecord(2))->Expandable = true;
   view->GetViewInfo()->Recalculate();
 }

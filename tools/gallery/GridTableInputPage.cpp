@@ -1,5 +1,5 @@
 // The table view as the user leaves it: sorted by a header click, several rows selected, a
-// cell editor open, and the same view scrolled sideways.
+// cell editor open, the same view scrolled sideways, and a standard drag over its rows.
 #include "GalleryGrid.h"
 #include "GalleryPage.h"
 #include "core/qvDataStorage.h"
@@ -76,6 +76,20 @@ void SelectRows(TqvGridTableView* AView) {
   AView->GetDataController()->SelectFromAnchor(4, false);
 }
 
+// A standard drag from the focused row 2 over rows 3 to 6, resting on row 7: the row under it is
+// highlighted, the rows it passed over are not.
+void DragOverRows(TqvGridTableView* AView) {
+  AView->GetController()->FocusRecord(1, true);
+  AView->GetViewInfo()->Recalculate();
+  TqvCustomGridRecordsViewInfo* records = AView->GetViewInfo()->GetRecordsViewInfo();
+  for (Integer row = 2; row <= 6; ++row)
+    if (TqvCustomGridRecordViewInfo* record = records->GetRecordViewInfo(row)) {
+      bool accept = true;
+      const TRect& bounds = record->GetBounds();
+      AView->GetController()->DragOver(AView->GetSite(), bounds.Left + 60, bounds.Top + 3, dsDragMove, accept);
+    }
+}
+
 // The editor opens only in a focused site: at once when the page shows already, else once its
 // form is activated.
 void OpenEditorWhenShown(TqvGridTableView* AView, TWinControl* Parent) {
@@ -117,6 +131,11 @@ void BuildGridTableInputPage(TWinControl* Parent) {
   ClickHeader(scrolled, 2);
   SelectRows(scrolled);
   scrolled->GetController()->SetLeftPos(120);
+
+  const Integer left = kMargin + width + kCellGap, dragWidth = GalleryPageSize.cx - kMargin - left;
+  AddLabel(Parent, left, kMargin, "Dragged from row 2 over rows 3 to 6 to row 7", dragWidth);
+  const Integer dragTop = kMargin + kLabelHeight;
+  DragOverRows(AddChannelTable(Parent, Rect(left, dragTop, left + dragWidth, dragTop + height)));
 }
 
 const TGalleryPageRegistration GridTableInputPageRegistration("Grid table input", 401, &BuildGridTableInputPage);

@@ -1,4 +1,5 @@
 // The transfer dialog, placed on the page: as it connects, and while the image moves.
+#include "app/ImageViews.h"
 #include "app/UTransport.h"
 #include "editors/qvLabel.h"
 #include "platform/forms/ExtCtrls.h"
@@ -32,7 +33,11 @@ void BuildTransportDialogPage(TWinControl* Parent) {
   TfrmTransport* moving = NewTransportDialog(Parent, TfrmTransport::TDirection::ToSetTop);
   moving->ShowStatus("Start Uploading...");
   moving->GetAnimation()->SetVisible(true);
-  AddDialogSample(Parent, "Uploading", next, moving);
+  const Integer last = AddDialogSample(Parent, "Uploading", next, moving) + kTransportDialogGap;
+  TfrmTransport* failed = NewTransportDialog(Parent, TfrmTransport::TDirection::ToPC);
+  failed->ShowStatus(MessageWithReason("Socket Connected Failed !!!", "Cannot connect to " + DefaultSTBAddr().Address +
+                                                                         ":9090: connection refused (socket error 111)"));
+  AddDialogSample(Parent, "Connection failed, with its reason", last, failed);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ class ControlsDragHintTest : public TFormsTest {
     accepting->OnDragDrop = [this](TObject*, TObject* src, Integer x, Integer y) {
       dropSource = src;
       dropAt = {x, y};
+      statesAtDrop = states;
     };
     refusing->OnDragOver = [](TObject*, TObject*, Integer, Integer, TDragState, bool& accept) { accept = false; };
     refusing->OnDragDrop = [this](TObject*, TObject*, Integer, Integer) { dropSource = refusing; };
@@ -39,7 +40,7 @@ class ControlsDragHintTest : public TFormsTest {
   TForm* form = nullptr;
   TProbeControl *source = nullptr, *accepting = nullptr;
   TProbeGraphic* refusing = nullptr;
-  std::vector<TDragState> states;
+  std::vector<TDragState> states, statesAtDrop;
   TObject* dropSource = nullptr;
   TPoint dropAt{-1, -1};
   bool ended = false;
@@ -63,7 +64,9 @@ TEST_F(ControlsDragHintTest, DraggingOntoAnAcceptingControlDrops) {
   MoveTo(accepting, {11, 13});
   Headless::MouseUp();
   Pump();
-  EXPECT_EQ(states, (std::vector<TDragState>{dsDragEnter, dsDragMove, dsDragMove}));
+  EXPECT_EQ(statesAtDrop, (std::vector<TDragState>{dsDragEnter, dsDragMove, dsDragMove, dsDragLeave}))
+      << "the target is left before it takes the drop, so that what it showed for the drag ends";
+  EXPECT_EQ(states, statesAtDrop);
   EXPECT_EQ(dropSource, source) << "the targets see the dragged control as the source";
   EXPECT_EQ(dropAt, (TPoint{11, 13}));
   EXPECT_TRUE(ended);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/forms/ExtCtrls.h"
+#include "platform/os/Backend.h"
 #include "platform/rtl/Threads.h"
 
 namespace {
@@ -102,6 +103,117 @@ TEST_F(FormsModalTest, ClosingTheMainFormEndsRun) {
   EXPECT_FALSE(Application->GetTerminated());
   Application->SetMainForm(nullptr);
   Free(app);
+}
+
+// A modal form that ends itself when a close request reaches a window it disables.
+class TEndingDialog : public TForm {
+ public:
+  using TForm::TForm;
+  bool Ends = false;
+
+ protected:
+  bool EndModalForCloseRequest() override {
+    if (Ends) Close();
+    return Ends;
+  }
+};
+
+// The window system's close request (a window manager's, a taskbar's) to a main form a modal loop
+// disables: the modal form comes forward and either keeps the request from the main form, or ends
+// and lets the main form close after it.
+class ModalCloseRequest : public FormsModalTest {
+ protected:
+  void SetUp() override {
+    FormsModalTest::SetUp();
+    Main = NewForm(400, 300, 0, 0);
+    Main->OnCloseQuery = [this](TObject*, bool& canClose) {
+      ++Asked;
+      // As a question answered Cancel: the test's application goes on.
+      canClose = false;
+    };
+    Application->SetMainForm(Main);
+    Main->Show();
+  }
+  void TearDown() override {
+    Application->SetMainForm(nullptr);
+    FormsModalTest::TearDown();
+  }
+
+  TEndingDialog* NewDialog(bool ends) {
+    auto* dialog = New<TEndingDialog>(nullptr);
+    dialog->SetBounds(50, 50, 200, 100);
+    dialog->Ends = ends;
+    return dialog;
+  }
+  // The request as the backend hands it over, once the modal loop runs; the dialog is put
+  // behind the other windows first, to be seen coming forward.
+  void RequestCloseDuring(TCustomForm* dialog) {
+    RunWhenIdle({[this, dialog] {
+                   SetWindowPos(dialog->GetHandle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                   WinInput::NativeCloseRequest(Main->GetHandle());
+                 },
+                 [this, dialog] {
+                   TopDuringModal = GetTopWindow(nullptr);
+                   ActiveDuringModal = GetActiveWindow();
+                   EndModal(dialog, mrOk);
+                 }});
+  }
+  // Ends a modal loop from an idle step: the loop wakes for a message.
+  static void EndModal(TCustomForm* dialog, TModalResult result) {
+    dialog->SetModalResult(result);
+    PostMessage(dialog->GetHandle(), WM_NULL, 0, 0);
+  }
+
+  TForm* Main = nullptr;
+  int Asked = 0;
+  HWND TopDuringModal = nullptr, ActiveDuringModal = nullptr;
+};
+
+TEST_F(ModalCloseRequest, BringsAModalFormForwardAndGoesNoFurther) {
+  TEndingDialog* dialog = NewDialog(false);
+  RequestCloseDuring(dialog);
+  EXPECT_EQ(dialog->ShowModal(), mrOk) << "the dialog stayed until its own answer";
+  EXPECT_EQ(TopDuringModal, dialog->GetHandle());
+  EXPECT_EQ(ActiveDuringModal, dialog->GetHandle());
+  Pump();
+  EXPECT_EQ(Asked, 0) << "the main form never heard of the request";
+  EXPECT_TRUE(Main->GetVisible());
+  Free(dialog);
+}
+
+TEST_F(ModalCloseRequest, AModalFormThatEndsForItLetsTheMainFormCloseAfterIt) {
+  TEndingDialog* dialog = NewDialog(true);
+  OnceIdle([&] { WinInput::NativeCloseRequest(Main->GetHandle()); });
+  EXPECT_EQ(dialog->ShowModal(), mrCancel) << "ended as by its close box";
+  EXPECT_EQ(Asked, 0) << "nothing asked while the dialog ran";
+  EXPECT_TRUE(IsWindowEnabled(Main->GetHandle()));
+  Pump();
+  EXPECT_EQ(Asked, 1) << "the main form is asked once the dialog went";
+  Free(dialog);
+}
+
+TEST_F(ModalCloseRequest, ANestedModalFormAnswersForTheOneBelow) {
+  TEndingDialog* outer = NewDialog(true);
+  TEndingDialog* inner = NewDialog(false);
+  TModalResult innerResult = mrNone;
+  OnceIdle([&] {
+    RequestCloseDuring(inner);
+    innerResult = inner->ShowModal();
+    EndModal(outer, mrOk);
+  });
+  EXPECT_EQ(outer->ShowModal(), mrOk) << "the outer dialog, disabled, was not asked";
+  EXPECT_EQ(innerResult, mrOk);
+  EXPECT_EQ(TopDuringModal, inner->GetHandle());
+  Pump();
+  EXPECT_EQ(Asked, 0);
+  Free(inner);
+  Free(outer);
+}
+
+TEST_F(ModalCloseRequest, WithoutAModalFormTheMainFormIsAsked) {
+  WinInput::NativeCloseRequest(Main->GetHandle());
+  Pump();
+  EXPECT_EQ(Asked, 1);
 }
 
 TEST_F(FormsModalTest, ExceptionsInHandlersReachOnExceptionOrTheMessageBox) {

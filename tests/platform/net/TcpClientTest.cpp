@@ -99,18 +99,15 @@ TEST_F(TcpClientTest, RefusesValuesOutOfRangeAndKeepsThePreviousOnes) {
 // ---------------------------------------------------------------------------------------------
 // Connecting
 
-TEST_F(TcpClientTest, ConnectsByAddressAndByNameAndDisconnects) {
-  for (const char* host : {"127.0.0.1", "localhost", "127.1"}) {
-    SCOPED_TRACE(host);
-    Server server;
-    server.Serve([&](int) { server.Release.Wait(); });
-    ConnectTo(server, host);
-    EXPECT_TRUE(Client->Connected());
-    Client->Disconnect();
-    EXPECT_FALSE(Client->Connected());
-    Client->Disconnect();  // a second time is harmless
-    EXPECT_FALSE(Client->Connected());
-  }
+TEST_F(TcpClientTest, ConnectsByAddressAndDisconnects) {
+  Server server;
+  server.Serve([&](int) { server.Release.Wait(); });
+  ConnectTo(server);
+  EXPECT_TRUE(Client->Connected());
+  Client->Disconnect();
+  EXPECT_FALSE(Client->Connected());
+  Client->Disconnect();  // a second time is harmless
+  EXPECT_FALSE(Client->Connected());
 }
 
 TEST_F(TcpClientTest, RefusesASecondConnectWhileConnected) {
@@ -160,22 +157,6 @@ TEST_F(TcpClientTest, RefusesAMissingHostPortOrTimeOutBeforeAnyNetworking) {
       ADD_FAILURE() << "no exception";
     } catch (const EIdInvalidArgument& e) {
       EXPECT_EQ(e.Message(), c.Message);
-    }
-    EXPECT_FALSE(Client->Connected());
-  }
-}
-
-TEST_F(TcpClientTest, RefusesMalformedHostNamesWithoutAskingTheResolver) {
-  Client->SetPort(80);
-  for (const char* host : {"bad host", "under_score", "-lead.example", "trail-.example", "a..b", "1.2.3.4.5",
-                           "999.1.1.1", "host.", "\xE9t\xE9"}) {
-    SCOPED_TRACE(host);
-    Client->SetHost(host);
-    try {
-      Client->Connect(1000);
-      ADD_FAILURE() << "no exception";
-    } catch (const EIdResolveError& e) {
-      EXPECT_EQ(e.Message(), Format("Host name \"%s\" is not valid", {String(host)}));
     }
     EXPECT_FALSE(Client->Connected());
   }
@@ -240,6 +221,7 @@ class TScriptedClient : public TIdTCPClient {
   bool WaitSucceeds = true;
   bool ResolveFails = false;
   Integer Waited = -1;
+  Integer Starts = 0;  // connects that reached a socket
 
  protected:
   Cardinal ResolveHost(const String& AHost) override {
@@ -247,6 +229,7 @@ class TScriptedClient : public TIdTCPClient {
     return TIdTCPClient::ResolveHost(AHost);
   }
   Integer StartConnect(Integer ASocket, Cardinal AAddr, Word APort) override {
+    ++Starts;
     return StartError >= 0 ? StartError : TIdTCPClient::StartConnect(ASocket, AAddr, APort);
   }
   bool WaitForConnect(Integer ASocket, Integer ATimeout) override {
@@ -288,7 +271,7 @@ TEST(TcpClientConnectSteps, UnreachableTargetsRaiseSocketErrorsWithClearMessages
 TEST(TcpClientConnectSteps, AWaitThatRunsOutRaisesTheConnectTimeOut) {
   Server server;
   TOwned<TScriptedClient> client(New<TScriptedClient>(nullptr));
-  client->SetHost("localhost");
+  client->SetHost("127.0.0.1");
   client->SetPort(server.Port());
   client->StartError = EINPROGRESS;
   client->WaitSucceeds = false;
@@ -303,6 +286,36 @@ TEST(TcpClientConnectSteps, AKernelTimeOutIsReportedAsAConnectTimeOut) {
   client->SetPort(5000);
   client->StartError = ETIMEDOUT;
   EXPECT_THROW(client->Connect(1000), EIdConnectTimeout);
+}
+
+struct THostCase {
+  const char* Name;
+  const char* Host;
+};
+
+// No name is looked up and nothing leaves the machine: the connect never reaches a socket.
+TEST(TcpClientConnectSteps, AnythingButADottedAddressIsRefusedBeforeAnySocket) {
+  const THostCase cases[] = {
+      {"name", "localhost"},           {"qualified name", "receiver.lan"}, {"part above 255", "300.1.2.3"},
+      {"short form", "127.1"},         {"hexadecimal", "0x7f.0.0.1"},      {"leading zero", "010.0.0.1"},
+      {"five parts", "1.2.3.4.5"},     {"blank inside", "bad host"},       {"trailing blank", "127.0.0.1 "},
+      {"code page letters", "\xE9t\xE9"},
+  };
+  for (const THostCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TOwned<TScriptedClient> client(New<TScriptedClient>(nullptr));
+    client->SetHost(c.Host);
+    client->SetPort(5000);
+    try {
+      client->Connect(1000);
+      ADD_FAILURE() << "no exception";
+    } catch (const EIdResolveError& e) {
+      EXPECT_EQ(e.Message(), Format("Host \"%s\" is not a dotted IPv4 address", {String(c.Host)}));
+      EXPECT_EQ(e.LastError(), EINVAL);
+    }
+    EXPECT_EQ(client->Starts, 0);
+    EXPECT_FALSE(client->Connected());
+  }
 }
 
 TEST(TcpClientConnectSteps, AnUnknownHostRaisesTheResolveErrorAndStaysDisconnected) {
@@ -514,6 +527,35 @@ TEST_F(TcpClientTest, ResetConnectionDropsWhatIsUnsentAndThePeerSeesAReset) {
   EXPECT_EQ(ending, "reset");
   EXPECT_LT(received.size(), static_cast<size_t>(taken)) << "what the socket still held was dropped";
   EXPECT_TRUE(received == big.substr(0, received.size()));
+}
+
+// What was sent stays counted until the peer's side took it: a sender learns from it that a
+// slow reader still reads although the socket took the whole message long ago.
+TEST_F(TcpClientTest, UnacknowledgedBytesFallToNothingAsThePeerReads) {
+  EXPECT_EQ(Client->UnacknowledgedBytes(), 0) << "not connected";
+  Server server(4096);
+  std::string received;
+  server.Serve([&](int fd) {
+    server.Release.Wait();
+    received = ReadExactly(fd, 1024 * 1024);
+  });
+  Client->SetWriteTimeout(100);
+  ConnectTo(server);
+  const std::string data = Pattern(1024 * 1024);
+  const Integer taken = SendUntilFull(*Client, data);
+  ASSERT_GT(taken, 0);
+  EXPECT_GT(Client->UnacknowledgedBytes(), 0) << "the peer reads nothing yet";
+  EXPECT_LE(Client->UnacknowledgedBytes(), taken);
+  server.Release.Open();
+  EXPECT_EQ(Client->Send(data.data() + taken, static_cast<Integer>(data.size()) - taken),
+            static_cast<Integer>(data.size()) - taken);
+  ASSERT_TRUE(server.Finished.Wait());
+  EXPECT_EQ(received.size(), data.size());
+  const Clock::time_point start = Clock::now();
+  while (Client->UnacknowledgedBytes() > 0 && MillisecondsSince(start) < 10000) std::this_thread::yield();
+  EXPECT_EQ(Client->UnacknowledgedBytes(), 0) << "the peer took every byte";
+  Client->Disconnect();
+  EXPECT_EQ(Client->UnacknowledgedBytes(), 0);
 }
 
 TEST_F(TcpClientTest, DisconnectEndsTheStreamCleanlyAfterWhatWasSent) {

@@ -1,11 +1,15 @@
 // End to end on a real X display, what the desktop tells a window of the X11 backend: keys of the
 // server's keyboard as virtual keys and characters, the wheel's buttons, the window manager's
 // reports of a window's state, its work area, its requests to close and its pings. The test's own
-// connection plays the window manager (there is none under Xvfb).
+// connection plays the window manager (there is none under Xvfb). Under a real window manager
+// (openbox), a window maximised or restored by the program, by a double click on its caption or by
+// the window manager itself is so for both, in the window manager's state and on the screen.
 #include "WinTestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,11 @@
 #include "support/XDisplay.h"
 
 namespace {
+
+// Where ShownWindow puts a window.
+const RECT kNormal = {100, 100, 400, 300};
+
+TXGeometry GeometryOf(const RECT& r) { return {r.Left, r.Top, r.Width(), r.Height()}; }
 
 class WinDesktopX11Test : public TWinTest {
  protected:
@@ -25,6 +34,10 @@ class WinDesktopX11Test : public TWinTest {
   // Xvfb and the X11 backend on it, and the test's connection to it.
   void StartScreen(int display) {
     ASSERT_TRUE(FServer.Start(display)) << "Xvfb did not start";
+    ConnectToScreen();
+  }
+
+  void ConnectToScreen() {
     auto x11 = CreateX11Backend();
     ASSERT_NE(x11, nullptr);
     SetBackend(std::move(x11));
@@ -34,7 +47,7 @@ class WinDesktopX11Test : public TWinTest {
 
   // A window shown with the X focus, and its X id.
   HWND ShownWindow(DWORD style = WS_POPUP | WS_VISIBLE) {
-    HWND w = Top(100, 100, 300, 200, style);
+    HWND w = Top(kNormal.Left, kNormal.Top, kNormal.Width(), kNormal.Height(), style);
     EXPECT_TRUE(PumpUntil([] { return Count(WM_PAINT) > 0; }));
     FId = Backend().X11WindowId(w);
     EXPECT_NE(FId, 0u);
@@ -222,6 +235,8 @@ const TStateStep kStateSteps[] = {
     {"maximised again, told otherwise",
      {"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"}, true, -1, -1, {}, saMaximized},
     {"hidden", {"_NET_WM_STATE_HIDDEN"}, true, -1, -1, {SIZE_MINIMIZED}, saMinimized},
+    {"shown again maximised", kMaximized, true, -1, -1, {SIZE_MAXIMIZED}, saMaximized},
+    {"hidden again", {"_NET_WM_STATE_HIDDEN"}, true, -1, -1, {SIZE_MINIMIZED}, saMinimized},
     {"no state", {}, true, -1, -1, {SIZE_RESTORED}, saNormal},
     {"maximised one way only", {"_NET_WM_STATE_MAXIMIZED_VERT"}, true, -1, -1, {}, saNormal},
     {"iconic", {}, false, kIconicState, -1, {SIZE_MINIMIZED}, saMinimized},
@@ -258,6 +273,29 @@ TEST_F(WinDesktopX11Test, WindowManagersStateReportsChangeTheWindowsState) {
       EXPECT_EQ(IsZoomed(w) != FALSE, step.ShownAs == saMaximized);
     }
   }
+  DestroyWindow(w);
+}
+
+// A window manager may report the maximised place before the maximised state: the window's normal
+// place stays the one it had before, and it comes back there when restored.
+TEST_F(WinDesktopX11Test, APlaceReportedBeforeTheMaximisedStateKeepsTheNormalPlace) {
+  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  if (!InOwnProcess()) return;
+  ASSERT_NO_FATAL_FAILURE(StartScreen(326));
+  HWND w = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  FManager->Configure(FId, {0, 0, 800, 600});
+  FManager->SetAtoms(FId, "_NET_WM_STATE", kMaximized);
+  ASSERT_TRUE(MessagesArrived());
+  EXPECT_TRUE(IsZoomed(w));
+  RECT r{};
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r, (RECT{0, 0, 800, 600}));
+  WINDOWPLACEMENT placement;
+  ASSERT_TRUE(GetWindowPlacement(w, &placement));
+  EXPECT_EQ(placement.rcNormalPosition, kNormal);
+  FManager->SetAtoms(FId, "_NET_WM_STATE", {});
+  EXPECT_TRUE(PumpUntil([&] { return FManager->Geometry(FId) == GeometryOf(kNormal); }));
+  EXPECT_FALSE(IsZoomed(w));
   DestroyWindow(w);
 }
 
@@ -325,6 +363,24 @@ TEST_F(WinDesktopX11Test, WorkAreaFollowsTheWindowManagersProperties) {
   }
 }
 
+// Without a window manager the window system places a maximised window on the work area itself,
+// and gives it back its normal place when restored; nobody keeps a state for it.
+TEST_F(WinDesktopX11Test, WithoutAWindowManagerAMaximisedWindowTakesTheWorkArea) {
+  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  if (!InOwnProcess()) return;
+  ASSERT_NO_FATAL_FAILURE(StartScreen(321));
+  SetDesktops(*FManager, 0, {0, 30, 800, 570});
+  ASSERT_TRUE(PumpUntil([] { return WorkArea() == RECT{0, 30, 800, 600}; }));
+  HWND w = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ShowWindow(w, SW_MAXIMIZE);
+  EXPECT_TRUE(PumpUntil([&] { return FManager->Geometry(FId) == TXGeometry{0, 30, 800, 570}; }));
+  EXPECT_TRUE(IsZoomed(w));
+  EXPECT_EQ(FManager->Atoms(FId, "_NET_WM_STATE"), std::vector<std::string>{});
+  ShowWindow(w, SW_RESTORE);
+  EXPECT_TRUE(PumpUntil([&] { return FManager->Geometry(FId) == GeometryOf(kNormal); }));
+  DestroyWindow(w);
+}
+
 // The window manager's close button asks the window to close as the system menu's Close does, and
 // its pings are answered to the root for the window.
 TEST_F(WinDesktopX11Test, WindowManagersCloseRequestClosesTheWindowAndPingsAreAnswered) {
@@ -355,6 +411,149 @@ TEST_F(WinDesktopX11Test, TheActivationFollowsWhereTheServerHasTheFocus) {
   EXPECT_EQ(GetActiveWindow(), w) << "the server still has the focus on our window";
   FManager->FocusNothing();
   EXPECT_TRUE(PumpUntil([] { return GetActiveWindow() == nullptr; })) << "the focus left our windows";
+}
+
+// Under openbox: the test's own connection asks it for states as a task bar does, and shows a panel.
+class WinManagedDesktopX11Test : public WinDesktopX11Test {
+ protected:
+  static bool HaveManagerTools() { return HaveTools() && TXWindowManagerProcess::Installed(); }
+
+  void StartManagedScreen(int display) {
+    ASSERT_TRUE(FServer.Start(display)) << "Xvfb did not start";
+    ASSERT_TRUE(FWindowManager.Start()) << "openbox did not take the screen over";
+    ConnectToScreen();
+  }
+
+  bool ManagerHasItMaximized() {
+    const std::vector<std::string> state = FManager->Atoms(FId, "_NET_WM_STATE");
+    return std::all_of(kMaximized.begin(), kMaximized.end(),
+                       [&](const std::string& a) { return std::find(state.begin(), state.end(), a) != state.end(); });
+  }
+
+  // Maximised or not for the window system and the window manager alike, on the screen where the
+  // window system has it, with its normal place kept.
+  bool Stands(HWND w, bool maximized, const RECT& place) {
+    RECT r{};
+    WINDOWPLACEMENT placement;
+    return GetWindowRect(w, &r) && r == place && (IsZoomed(w) != FALSE) == maximized &&
+           ManagerHasItMaximized() == maximized && FManager->Geometry(FId) == GeometryOf(place) &&
+           GetWindowPlacement(w, &placement) && placement.rcNormalPosition == kNormal;
+  }
+
+  // Stands so once the window manager is done and the window has taken every report it sent.
+  bool Settles(HWND w, bool maximized, const RECT& place) {
+    return PumpUntil([&] { return Stands(w, maximized, place); }) && MessagesArrived() && Stands(w, maximized, place);
+  }
+
+  std::string Describe(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    WINDOWPLACEMENT placement;
+    GetWindowPlacement(w, &placement);
+    const TXGeometry g = FManager->Geometry(FId);
+    const RECT& n = placement.rcNormalPosition;
+    std::ostringstream out;
+    out << "window " << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << (IsZoomed(w) ? " maximised" : "")
+        << "; normal " << n.Left << "," << n.Top << "," << n.Right << "," << n.Bottom << "; on the screen " << g.X << ","
+        << g.Y << " " << g.Width << "x" << g.Height << (ManagerHasItMaximized() ? ", maximised" : "")
+        << " for the window manager";
+    return out.str();
+  }
+
+  TXWindowManagerProcess FWindowManager;
+};
+
+constexpr int kPanelHeight = 30;
+const RECT kBelowPanel = {0, kPanelHeight, 800, 600};
+
+// A double click in the middle of the caption, where the window system has the window now.
+void DoubleClickCaption(HWND w, TXWindowManagerClient&) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  const int y = r.Top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+  XDo("mousemove " + std::to_string((r.Left + r.Right) / 2) + " " + std::to_string(y) + " click --repeat 2 --delay 50 1");
+}
+
+void AskManager(HWND w, TXWindowManagerClient& taskBar, bool maximize) {
+  taskBar.AskState(Backend().X11WindowId(w), maximize, kMaximized);
+}
+
+struct TMaximizeStep {
+  const char* Name;
+  std::function<void(HWND, TXWindowManagerClient&)> Act;
+  bool Maximized;
+  RECT Place;  // where the window then stands
+};
+
+const TMaximizeStep kMaximizeSteps[] = {
+    {"maximised by the program", [](HWND w, TXWindowManagerClient&) { ShowWindow(w, SW_MAXIMIZE); }, true, kWholeScreen},
+    {"restored by the program", [](HWND w, TXWindowManagerClient&) { ShowWindow(w, SW_RESTORE); }, false,
+     kNormal},
+    {"maximised by a double click on the caption", DoubleClickCaption, true, kWholeScreen},
+    {"restored by a double click on the caption", DoubleClickCaption, false, kNormal},
+    {"maximised by the window manager", [](HWND w, TXWindowManagerClient& c) { AskManager(w, c, true); }, true,
+     kWholeScreen},
+    {"restored by the window manager", [](HWND w, TXWindowManagerClient& c) { AskManager(w, c, false); }, false,
+     kNormal},
+    {"maximised from the window menu's command",
+     [](HWND w, TXWindowManagerClient&) { SendMessage(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0); }, true, kWholeScreen},
+    {"a panel reserves the top strip", [](HWND, TXWindowManagerClient& c) { c.ShowPanel(800, kPanelHeight); }, true,
+     kBelowPanel},
+    {"restored from the window menu's command, the panel shown",
+     [](HWND w, TXWindowManagerClient&) { SendMessage(w, WM_SYSCOMMAND, SC_RESTORE, 0); }, false,
+     kNormal},
+};
+
+// Whoever maximises or restores the window, the window system and the window manager agree on its
+// state and its place: the window manager places a maximised window on the work area it keeps.
+TEST_F(WinManagedDesktopX11Test, MaximisedAndRestoredAlikeForTheWindowManager) {
+  if (!HaveManagerTools()) GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed";
+  if (!InOwnProcess()) return;
+  ASSERT_NO_FATAL_FAILURE(StartManagedScreen(311));
+  HWND w = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ASSERT_TRUE(Settles(w, false, kNormal)) << Describe(w);
+  for (const TMaximizeStep& step : kMaximizeSteps) {
+    SCOPED_TRACE(step.Name);
+    step.Act(w, *FManager);
+    EXPECT_TRUE(Settles(w, step.Maximized, step.Place)) << Describe(w);
+  }
+  DestroyWindow(w);
+}
+
+// A window of one size, which the window manager may not size, is maximised by the window system
+// on the work area, and restored to its normal place.
+TEST_F(WinManagedDesktopX11Test, AWindowOfOneSizeIsMaximisedOnTheWorkAreaByTheWindowSystem) {
+  if (!HaveManagerTools()) GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed";
+  if (!InOwnProcess()) return;
+  ASSERT_NO_FATAL_FAILURE(StartManagedScreen(341));
+  FManager->ShowPanel(800, kPanelHeight);
+  HWND w = ShownWindow(WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX | WS_VISIBLE);
+  ASSERT_TRUE(PumpUntil([&] { return FManager->Geometry(FId) == GeometryOf(kNormal); }));
+  ShowWindow(w, SW_MAXIMIZE);
+  EXPECT_TRUE(PumpUntil([&] { return FManager->Geometry(FId) == GeometryOf(kBelowPanel); }))
+      << Describe(w);
+  EXPECT_TRUE(IsZoomed(w));
+  ShowWindow(w, SW_RESTORE);
+  EXPECT_TRUE(PumpUntil([&] { return FManager->Geometry(FId) == GeometryOf(kNormal); })) << Describe(w);
+  DestroyWindow(w);
+}
+
+// A window shown maximised at once is mapped maximised, and asks for its normal place, which the
+// window manager gives back when it restores the window.
+TEST_F(WinManagedDesktopX11Test, AWindowShownMaximisedAsksForItsNormalPlace) {
+  if (!HaveManagerTools()) GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed";
+  if (!InOwnProcess()) return;
+  ASSERT_NO_FATAL_FAILURE(StartManagedScreen(316));
+  HWND w = Top(kNormal.Left, kNormal.Top, kNormal.Width(), kNormal.Height(), WS_OVERLAPPEDWINDOW);
+  ShowWindow(w, SW_SHOWMAXIMIZED);
+  FId = Backend().X11WindowId(w);
+  ASSERT_NE(FId, 0u);
+  ASSERT_TRUE(Settles(w, true, kWholeScreen)) << Describe(w);
+  const TXSizeHints hints = FManager->SizeHints(FId);
+  EXPECT_EQ(GeometryOf({hints.X, hints.Y, hints.X + hints.Width, hints.Y + hints.Height}), GeometryOf(kNormal));
+  AskManager(w, *FManager, false);
+  EXPECT_TRUE(Settles(w, false, kNormal)) << Describe(w);
+  DestroyWindow(w);
 }
 
 }  // namespace

@@ -271,6 +271,24 @@ TEST_F(WinFrameTest, TheWindowManagersStateChangesReachTheWindow) {
   EXPECT_FALSE(IsIconic(w));
 }
 
+// A window minimised from maximised keeps its maximised state: the window manager showing it again
+// maximised leaves it minimised no more, and tells it so.
+TEST_F(WinFrameTest, TheWindowManagerShowsAWindowMinimisedFromMaximisedMaximisedAgain) {
+  HWND w = Top(100, 100, 300, 200, kSizeable);
+  Pump();
+  WinInput::NativeStateChanged(w, SW_MAXIMIZE);
+  WinInput::NativeStateChanged(w, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(w));
+  MsgLog().clear();
+  WinInput::NativeStateChanged(w, SW_MAXIMIZE);
+  EXPECT_FALSE(IsIconic(w));
+  EXPECT_TRUE(IsZoomed(w));
+  ASSERT_NE(Last(WM_SIZE, w), nullptr);
+  EXPECT_EQ(Last(WM_SIZE, w)->W, static_cast<WPARAM>(SIZE_MAXIMIZED));
+  WinInput::NativeStateChanged(w, SW_RESTORE);
+  EXPECT_EQ(WindowRect(w), Rect(100, 100, 400, 300));
+}
+
 TEST_F(WinFrameTest, PlacesTheWindowManagerReportsDuringOurOwnDragAreStale) {
   HWND w = Top(100, 100, 300, 200, kSizeable);
   Pump();

@@ -51,12 +51,16 @@ inline void WriteWholeFile(const String& fileName, const String& content) {
   out << content;
 }
 
-// Sets an environment variable for the scope and restores it afterwards.
+// Sets (or, given nullopt, unsets) an environment variable for the scope and restores it
+// afterwards.
 class TEnvScope {
  public:
-  TEnvScope(const char* name, const String& value) : FName(name) {
-    if (const char* old = ::getenv(name)) FOld = old;
+  TEnvScope(const char* name, const String& value) : TEnvScope(name, std::nullopt) {
     ::setenv(name, value.c_str(), 1);
+  }
+  TEnvScope(const char* name, std::nullopt_t) : FName(name) {
+    if (const char* old = ::getenv(name)) FOld = old;
+    ::unsetenv(name);
   }
   ~TEnvScope() {
     if (FOld)

@@ -157,6 +157,32 @@ TEST_F(AtomicWrite, RefusesToReplaceAFileItMayNotWrite) {
   }
 }
 
+// The file is the writer's own and writable; only the folder refuses a new file beside it. The
+// writer says so and the file stays as it was: no write in place, which a crash could tear.
+TEST_F(AtomicWrite, AFolderThatRefusesNewFilesKeepsAWritableFileAndSaysWhy) {
+  WriteWholeFile(Target(), "old");
+  ::chmod(Target().c_str(), 0644);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(Target().c_str(), TOrdinaryUserScope::kNobody, TOrdinaryUserScope::kNoGroup), 0);
+  }
+  ::chmod(FFolder.Path().c_str(), 0555);
+  {
+    TOrdinaryUserScope user;
+    ASSERT_TRUE(user.Ok()) << "the folder's permissions must apply to the writer";
+    try {
+      WriteFileAtomically(Target(), "new", 3);
+      ADD_FAILURE() << "the write went through";
+    } catch (const EWriteError& e) {
+      EXPECT_EQ(e.Message(), "Cannot write file \"" + Target() +
+                                 "\". Its folder refuses the temporary file the new content goes to first "
+                                 "(Permission denied); the file is unchanged");
+    }
+  }
+  ::chmod(FFolder.Path().c_str(), 0700);
+  EXPECT_EQ(ReadWholeFile(Target()), "old");
+  EXPECT_EQ(FFolder.EntryCount(), 1u);
+}
+
 TEST_F(AtomicWrite, KeepsTheTailOfTheOldFileWhenAsked) {
   WriteWholeFile(Target(), "0123456789");
   TAtomicWriteOptions keep;

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 
 #include "FileTestSupport.h"
@@ -318,6 +319,29 @@ TEST_F(IniFile, TMemIniFileWritesOnlyOnUpdateFile) {
   EXPECT_EQ(ReadWholeFile(FileName()), "[T]\r\nX=y\r\n");
   ini.Clear();
   EXPECT_EQ(ini.GetText(), "");
+}
+
+// A missing or empty file has no values; one that cannot be read has values nobody knows.
+TEST_F(IniFile, TMemIniFileTellsAnUnreadableFileFromAnEmptyOne) {
+  struct Case {
+    const char* Name;
+    std::function<void(const String&)> Make;
+    bool LoadFailed;
+  } cases[] = {
+      {"missing", [](const String&) {}, false},
+      {"empty", [](const String& name) { WriteWholeFile(name, ""); }, false},
+      {"with values", [](const String& name) { WriteWholeFile(name, "[S]\nA=1\n"); }, false},
+      {"a folder", [](const String& name) { ::mkdir(name.c_str(), 0755); }, true},
+  };
+  for (const Case& c : cases) {
+    TTempFolder folder;
+    const String name = folder.File("settings.ini");
+    c.Make(name);
+    TMemIniFile ini(name);
+    EXPECT_EQ(ini.GetLoadFailed(), c.LoadFailed) << c.Name;
+    ini.Clear();
+    EXPECT_FALSE(ini.GetLoadFailed()) << c.Name << ": the content is known once replaced";
+  }
 }
 
 TEST_F(IniFile, AFileThatCannotBeReadIsNeverOverwritten) {
