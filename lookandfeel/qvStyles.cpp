@@ -13,12 +13,12 @@ QJ_IMPLEMENT_CLASS(TqvStyles)
 QJ_IMPLEMENT_CLASS(TqvCustomStyleSheet)
 QJ_IMPLEMENT_CLASS(TqvStyleRepository)
 
+const TResourceString SInvalidStyleParent = {61051, "A style's parent must be a style repository"};
+
 namespace {
 
 // Sheet chains are validated when they are set; the walks still stop after this many steps.
 constexpr Integer kMaxSheetChain = 1000;
-
-const TResourceString SInvalidStyleParent = {61051, "A style's parent must be a style repository"};
 
 TqvStyleRepository* RepositoryOf(TComponent* Value) {
   auto* repository = As<TqvStyleRepository>(Value);

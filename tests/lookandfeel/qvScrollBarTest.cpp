@@ -3,6 +3,7 @@
 // scroll events and changes they make, hot tracking and painted states.
 #include "qvControlsTestSupport.h"
 #include "support/ControlPixels.h"
+#include "support/ResourceTexts.h"
 
 namespace {
 
@@ -63,6 +64,17 @@ TEST_F(ScrollBars, ARangeBelowThePageOrAMaximumBelowTheMinimumRaisesAndChangesNo
   EXPECT_EQ(bar->GetMax(), 100);
   EXPECT_EQ(bar->GetPageSize(), 20);
   EXPECT_EQ(bar->GetPosition(), 30);
+}
+
+TEST_F(ScrollBars, TheRangeMessageIsTheHostsReplacement) {
+  TResourceTextScope texts{{&SScrollBarRange, "replaced"}};
+  TqvScrollBar* bar = MakeBar();
+  try {
+    bar->SetScrollParams(50, 40, 45, 0);
+    ADD_FAILURE() << "a maximum below the minimum raises";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_EQ(e.Message(), "replaced");
+  }
 }
 
 TEST_F(ScrollBars, APositionIsClampedIntoTheRangeAndAChangeIsReportedOnce) {
