@@ -51,14 +51,15 @@ TqvFilterEditHelperClass TqvFilterLookupComboBoxHelper::Class() {
   return &instance;
 }
 
-const struct TLookupComboBoxRegistration {
-  TLookupComboBoxRegistration() {
-    GetRegisteredEditProperties()->Register(&TqvLookupComboBoxProperties::StaticClass(),
-                                            LoadResString(&sqvEditDisplayTextLookupComboBox));
+const TqvEditKindRegistration LookupComboBoxRegistration(&TqvLookupComboBoxProperties::StaticClass(),
+                                                         &sqvEditDisplayTextLookupComboBox);
+
+const struct TLookupComboBoxFilterRegistration {
+  TLookupComboBoxFilterRegistration() {
     GetFilterEditsController()->Register(&TqvLookupComboBoxProperties::StaticClass(),
                                          TqvFilterLookupComboBoxHelper::Class());
   }
-} LookupComboBoxRegistration;
+} LookupComboBoxFilterRegistration;
 
 // The key does not convert to the key fields' types: no record has it.
 template <class F>

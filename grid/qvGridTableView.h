@@ -62,6 +62,12 @@ using TqvGridTableCustomizationFormClass = const TMetaClassFor<TqvGridTableCusto
 enum TqvGridGroupFootersMode { gfInvisible, gfVisibleWhenExpanded, gfAlwaysVisible };
 enum TqvGridPreviewPlace { ppBottom, ppTop };
 
+// The table view's texts, which a host may replace (see TqvResourceStringOverrides).
+extern const TResourceString sqvGridNewItemRowInfoText;
+extern const TResourceString sqvGridGroupByBoxCaption;
+extern const TResourceString sqvGridFilterIsEmpty;
+extern const TResourceString sqvGridFilterCustomizeButtonCaption;
+
 // The text a new item row shows until it is focused.
 String GetNewItemRowDefaultInfoText();
 

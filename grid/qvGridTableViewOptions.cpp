@@ -13,7 +13,7 @@ QJ_IMPLEMENT_CLASS(TqvGridTableBackgroundBitmaps)
 
 const TResourceString sqvGridNewItemRowInfoText{64560, "Click here to add a new row"};
 
-String GetNewItemRowDefaultInfoText() { return LoadResString(&sqvGridNewItemRowInfoText); }
+String GetNewItemRowDefaultInfoText() { return GetLocalizedResourceString(&sqvGridNewItemRowInfoText); }
 
 namespace {
 TqvGridTableView* GridTableViewOf(const TqvCustomGridOptions* AOptions) {

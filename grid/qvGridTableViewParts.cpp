@@ -21,10 +21,11 @@ QJ_IMPLEMENT_CLASS(TqvGridFilterButtonsViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridFilterViewInfo)
 QJ_IMPLEMENT_CLASS(TqvGridIndicatorViewInfo)
 
-namespace {
 const TResourceString sqvGridGroupByBoxCaption{64565, "Drag a column header here to group by that column"};
 const TResourceString sqvGridFilterIsEmpty{64566, "<Filter is Empty>"};
 const TResourceString sqvGridFilterCustomizeButtonCaption{64567, "Customize..."};
+
+namespace {
 
 // Text height + this: the margins of a text line in a part.
 constexpr Integer PartTextLineMargin = 4;
@@ -84,7 +85,7 @@ void TqvGridGroupByBoxViewInfo::CalculateItems() {
 }
 
 String TqvGridGroupByBoxViewInfo::GetText() {
-  return GetCount() == 0 ? LoadResString(&sqvGridGroupByBoxCaption) : String();
+  return GetCount() == 0 ? GetLocalizedResourceString(&sqvGridGroupByBoxCaption) : String();
 }
 
 TRect TqvGridGroupByBoxViewInfo::GetTextBounds() {
@@ -152,7 +153,7 @@ bool TqvGridFilterCustomizeButtonViewInfo::GetVisible() {
   return GetFilterBox()->GetViewInfo()->GetGridView()->GetFiltering()->GetCustomizeDialog();
 }
 
-String TqvGridFilterCustomizeButtonViewInfo::GetText() { return LoadResString(&sqvGridFilterCustomizeButtonCaption); }
+String TqvGridFilterCustomizeButtonViewInfo::GetText() { return GetLocalizedResourceString(&sqvGridFilterCustomizeButtonCaption); }
 
 TSize TqvGridFilterCustomizeButtonViewInfo::GetSize() {
   TqvGridTableViewInfo* viewInfo = GetFilterBox()->GetViewInfo();
@@ -249,7 +250,7 @@ void TqvGridFilterViewInfo::GetViewParams(TqvViewParams& AParams) {
 
 String TqvGridFilterViewInfo::GetText() {
   const String caption = GetFilter()->GetFilterCaption();
-  return caption.empty() ? LoadResString(&sqvGridFilterIsEmpty) : caption;
+  return caption.empty() ? GetLocalizedResourceString(&sqvGridFilterIsEmpty) : caption;
 }
 
 Integer TqvGridFilterViewInfo::CalculateHeight() {

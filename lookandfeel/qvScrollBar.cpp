@@ -68,7 +68,7 @@ void TqvScrollBar::ResizeBitmap() {
 // Model
 
 void TqvScrollBar::SetScrollParams(Integer AMin, Integer AMax, Integer APosition, Integer APageSize, bool ARedraw) {
-  if (AMax < AMin || AMax < APageSize) throw EInvalidOperation(&SScrollBarRange);
+  if (AMax < AMin || AMax < APageSize) RaiseResourceError<EInvalidOperation>(&SScrollBarRange);
   bool redraw = ARedraw && HandleAllocated();
   APosition = std::clamp(APosition, AMin, AMax);
   if (AMin == FMin && AMax == FMax && APageSize == FPageSize && APosition == FPosition) {

@@ -13,16 +13,16 @@ QJ_IMPLEMENT_CLASS(TqvStyles)
 QJ_IMPLEMENT_CLASS(TqvCustomStyleSheet)
 QJ_IMPLEMENT_CLASS(TqvStyleRepository)
 
+const TResourceString SInvalidStyleParent = {61051, "A style's parent must be a style repository"};
+
 namespace {
 
 // Sheet chains are validated when they are set; the walks still stop after this many steps.
 constexpr Integer kMaxSheetChain = 1000;
 
-const TResourceString SInvalidStyleParent = {61051, "A style's parent must be a style repository"};
-
 TqvStyleRepository* RepositoryOf(TComponent* Value) {
   auto* repository = As<TqvStyleRepository>(Value);
-  if (Value && !repository) throw EInvalidCast(&SInvalidStyleParent);
+  if (Value && !repository) RaiseResourceError<EInvalidCast>(&SInvalidStyleParent);
   return repository;
 }
 
@@ -336,7 +336,7 @@ void TqvCustomStyleSheet::AfterConstruction() {
   FStyles.reset(As<TqvCustomStyles>(styles));
   if (!FStyles) {
     Free(styles);
-    throw EInvalidCast(&SInvalidStyleParent);
+    RaiseResourceError<EInvalidCast>(&SInvalidStyleParent);
   }
   FStyles->FOwningStyleSheet = this;
 }
@@ -406,7 +406,7 @@ void TqvStyleRepository::BeforeDestruction() {
 
 TqvCustomStyle* TqvStyleRepository::CreateItemEx(TqvCustomStyleClass AStyleClass, TComponent* AOwner) {
   if (!AStyleClass || !AStyleClass->InheritsFrom(&TqvCustomStyle::StaticClass()) || !AStyleClass->CanCreate())
-    throw EInvalidCast(&SInvalidStyleParent);
+    RaiseResourceError<EInvalidCast>(&SInvalidStyleParent);
   auto* style = static_cast<TqvCustomStyle*>(AStyleClass->Create(AOwner));
   style->MoveToRepository(this);
   return style;
@@ -414,7 +414,7 @@ TqvCustomStyle* TqvStyleRepository::CreateItemEx(TqvCustomStyleClass AStyleClass
 
 TqvCustomStyleSheet* TqvStyleRepository::CreateStyleSheetEx(TqvCustomStyleSheetClass ASheetClass, TComponent* AOwner) {
   if (!ASheetClass || !ASheetClass->InheritsFrom(&TqvCustomStyleSheet::StaticClass()) || !ASheetClass->CanCreate())
-    throw EInvalidCast(&SInvalidStyleParent);
+    RaiseResourceError<EInvalidCast>(&SInvalidStyleParent);
   auto* sheet = static_cast<TqvCustomStyleSheet*>(ASheetClass->Create(AOwner));
   sheet->MoveToRepository(this);
   return sheet;

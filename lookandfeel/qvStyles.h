@@ -10,6 +10,9 @@
 
 #include "lookandfeel/qvControls.h"
 
+// The message of a style or sheet given something that is not a style repository as its parent.
+extern const TResourceString SInvalidStyleParent;
+
 enum TqvStyleValue { svBitmap, svColor, svFont, svTextColor };
 using TqvStyleValues = Cardinal;  // bit (1 << TqvStyleValue)
 constexpr TqvStyleValues svBit(TqvStyleValue V) { return 1u << V; }

@@ -32,6 +32,7 @@
 #include "platform/rtl/Variants.h"
 #include "statusbar/zmStatusBar.h"
 #include "support/CaseNames.h"
+#include "support/FreshScreen.h"
 #include "support/KeyInput.h"
 
 // The bytes of a regular file; empty for anything else.
@@ -69,9 +70,7 @@ inline std::vector<Integer> OneToN(size_t n) {
 class ChannelEditorWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::string(Backend().Name()) != "headless") SetBackend(CreateHeadlessBackend());
-    Headless::Reset();
-    Headless::SetThreadWait(0);
+    UseFreshHeadlessScreen();
     ResetSysColors();
     Units = std::make_unique<TqvLookAndFeelUnits>();
     Application->SetMessageBoxFunc([this](const String& text, const String&, UINT flags) {

@@ -9,6 +9,7 @@
 #include "platform/rtl/DateTime.h"
 #include "qvExtEditorsTestSupport.h"
 #include "qvExtendedEditorsTestSupport.h"
+#include "support/ControlPixels.h"
 
 namespace {
 
@@ -42,17 +43,6 @@ class TqvCalendarTest : public TqvControlsTest {
     return RectCentre(c->GetCellRect(i / 7, i % 7));
   }
 
-  uint32_t Pixel(TControl* c, TPoint p) const {
-    const TSurface* s = Headless::WindowSurface(FForm->GetHandle());
-    RECT win;
-    GetWindowRect(FForm->GetHandle(), &win);
-    const TPoint screen = c->ClientToScreen(p);
-    return s->Row(screen.Y - win.Top)[screen.X - win.Left] & 0xFFFFFF;
-  }
-  static uint32_t RGBOf(TColor c) {
-    const COLORREF rgb = ColorToRGB(c);
-    return (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
-  }
 
   TForm* FForm = nullptr;
 
@@ -180,7 +170,7 @@ TEST_F(TqvCalendarTest, EveryPixelIsPaintedWithEitherHeaderStyle) {
     Integer unpainted = 0;
     for (Integer y = 0; y < c->GetClientHeight(); ++y)
       for (Integer x = 0; x < c->GetClientWidth(); ++x)
-        unpainted += Pixel(c, {x, y}) == RGBOf(static_cast<TColor>(Headless::kUnpaintedColor));
+        unpainted += ControlPixelOf(c, {x, y}) == TRgb{Headless::kUnpaintedColor};
     EXPECT_EQ(unpainted, 0) << "flat " << flat;
   }
 }
@@ -286,8 +276,8 @@ TEST_F(TqvCalendarTest, NullSelectionHighlightsToday) {
   // The highlight fills the cell's middle column left of the day number.
   const TRect today = c->GetCellRect(3, 3);  // 18 March
   const TRect fifth = c->GetCellRect(1, 4);
-  EXPECT_EQ(Pixel(c, {today.Left + 2, today.Top + 2}), RGBOf(clHighlight));
-  EXPECT_NE(Pixel(c, {fifth.Left + 2, fifth.Top + 2}), RGBOf(clHighlight));
+  EXPECT_EQ(ControlPixelOf(c, {today.Left + 2, today.Top + 2}), RgbOf(clHighlight));
+  EXPECT_NE(ControlPixelOf(c, {fifth.Left + 2, fifth.Top + 2}), RgbOf(clHighlight));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "qvTextEditTestSupport.h"
 #include "support/CaseNames.h"
 #include "support/EnumNames.h"
+#include "support/PixelProbe.h"
 
 namespace {
 
@@ -354,10 +355,7 @@ struct TCheckBoxFrameCase {
 
 class CheckBoxFrame : public CheckBox, public ::testing::WithParamInterface<TCheckBoxFrameCase> {
  public:
-  static uint32_t Rgb(TColor C) {
-    const COLORREF c = ColorToRGB(C);
-    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-  }
+  static uint32_t Rgb(TColor C) { return PixelOfColor(ColorToRGB(C)); }
 };
 
 TEST_P(CheckBoxFrame, Draws) {

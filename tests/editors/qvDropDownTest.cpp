@@ -12,6 +12,7 @@
 #include "platform/forms/ExtCtrls.h"
 #include "qvDropDownTestSupport.h"
 #include "support/CaseNames.h"
+#include "support/PixelProbe.h"
 
 namespace {
 
@@ -172,10 +173,7 @@ TEST_P(TDropDownCaption, TheFormKeepsAnActiveCaptionWhileOpen) {
   const TSurface* surface = Headless::WindowSurface(FForm->GetHandle());
   const TPoint captionPoint{FForm->GetWidth() / 2, 10};
   auto caption = [&] { return surface->Row(captionPoint.Y)[captionPoint.X] & 0xFFFFFF; };
-  auto rgb = [](int sysColor) {
-    const COLORREF c = GetSysColor(sysColor);
-    return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
-  };
+  auto rgb = [](int sysColor) { return PixelOfColor(GetSysColor(sysColor)); };
   ASSERT_EQ(caption(), rgb(COLOR_ACTIVECAPTION));
   Press(VK_F4);
   ASSERT_TRUE(edit->GetDroppedDown());

@@ -2,6 +2,7 @@
 // between the form and the repository (freed from either side), and streaming parents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -178,12 +179,17 @@ TEST_F(TEditRepositoryTest, RepositoryFreesItsItemsNewestFirstAndTheyLeaveTheirF
 
 TEST_F(TEditRepositoryTest, FormOwningRepositoryAndItemsFreesEachOnce) {
   auto* repository = New<TqvEditRepository>(FForm.get());
-  repository->CreateItemEx(TestItemClass(), FForm.get());
   auto* late = New<TqvEditRepository>(FForm.get());
-  late->CreateItemEx(TestItemClass(), FForm.get());
-  repository->CreateItemEx(TestItemClass(), FForm.get());
-  FForm.reset();  // the sanitizer build catches a double free here
-  SUCCEED();
+  TLogListener a("a", FLog), b("b", FLog), c("c", FLog);
+  a.Listen(repository->CreateItemEx(TestItemClass(), FForm.get()));
+  b.Listen(late->CreateItemEx(TestItemClass(), FForm.get()));
+  c.Listen(repository->CreateItemEx(TestItemClass(), FForm.get()));
+  const TAliveToken repositoryAlive = repository->AliveToken(), lateAlive = late->AliveToken();
+  FForm.reset();  // the sanitizer build also catches a double free here
+  std::sort(FLog.begin(), FLog.end());
+  EXPECT_EQ(FLog, TChangeLog({"a:removed", "b:removed", "c:removed"})) << "each item went once";
+  EXPECT_FALSE(repositoryAlive);
+  EXPECT_FALSE(lateAlive);
 }
 
 TEST_F(TEditRepositoryTest, CreateItemMakesTheRepositoryTheOwner) {

@@ -45,10 +45,7 @@ class TEditorsCanvas {
     FBitmap->GetCanvas()->GetBrush()->SetColor(AColor);
     FBitmap->GetCanvas()->FillRect(Rect(0, 0, FWidth, FHeight));
   }
-  COLORREF PixelRGB(Integer x, Integer y) const {
-    uint32_t p = FBitmap->ScanLine(y)[x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-  }
+  COLORREF PixelRGB(Integer x, Integer y) const { return ColorOfPixel(FBitmap->ScanLine(y)[x]); }
   static COLORREF RGBOf(TColor c) { return ColorToRGB(c); }
   bool Is(Integer x, Integer y, TColor c) const { return PixelRGB(x, y) == RGBOf(c); }
   // Bounding box of the pixels that are not Paper (empty when there are none).

@@ -159,12 +159,9 @@ INSTANTIATE_TEST_SUITE_P(Scroll, GridCardViewThumb,
 
 class GridCardViewGridModeBuffer : public GridCardViewThumb {
  protected:
-  // Waits for a pending buffer update; the adjustments made so far.
+  // Runs a pending buffer update; the adjustments made so far.
   Integer SettledAdjustments(TqvGridCardView* AView) {
-    for (Integer i = 0; i < 50 && Controller(AView)->IsGridModeBufferCountUpdatePending(); ++i) {
-      Sleep(2);
-      Pump();
-    }
+    RunGridModeBufferTimer();
     EXPECT_FALSE(Controller(AView)->IsGridModeBufferCountUpdatePending());
     return static_cast<TCardGridModeDataController*>(AView->GetDataController())->Adjustments;
   }

@@ -288,10 +288,7 @@ TEST_F(GridTableController, TheGridModeBufferFollowsTheViewOnceAfterAShortWait) 
   view->Controller()->PostGridModeBufferCountUpdate();
   EXPECT_TRUE(view->Controller()->IsGridModeBufferCountUpdatePending());
   EXPECT_EQ(0, data->Adjustments);
-  for (Integer i = 0; i < 50 && view->Controller()->IsGridModeBufferCountUpdatePending(); ++i) {
-    Sleep(2);
-    Pump();
-  }
+  RunGridModeBufferTimer();
   EXPECT_FALSE(view->Controller()->IsGridModeBufferCountUpdatePending());
   EXPECT_EQ(1, data->Adjustments);
 }

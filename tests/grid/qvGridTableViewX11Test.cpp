@@ -21,6 +21,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/rtl/Variants.h"
 #include "support/X11Screen.h"
+#include "support/PixelProbe.h"
 
 namespace {
 
@@ -141,11 +142,6 @@ class GridTableViewX11 : public TX11UnitsTest<TqvLookAndFeelUnits> {
   TqvGridTableView* FView = nullptr;
   TqvGridPopupMenu* FMenu = nullptr;
 };
-
-// A colour as the screen reader gives it (0x00RRGGBB).
-uint32_t ScreenPixelOf(COLORREF AColor) {
-  return (uint32_t(GetRValue(AColor)) << 16) | (uint32_t(GetGValue(AColor)) << 8) | GetBValue(AColor);
-}
 
 // The screen rectangle of the header menu's item with ACaption while the menu shows it; false
 // while it does not.
@@ -302,7 +298,7 @@ TEST_F(GridTableViewX11, AUserSortsMovesSizesFitsEditsAndFiltersAndTheScreenShow
     if (!row) return false;
     const TRect bounds = row->GetBounds();
     const std::vector<uint32_t> pixels = Pixels(screen, {bounds.Left, bounds.Top + 2, bounds.Left + 300, bounds.Bottom - 2});
-    return std::count(pixels.begin(), pixels.end(), ScreenPixelOf(ColorToRGB(clHighlight))) > 100;
+    return std::count(pixels.begin(), pixels.end(), PixelOfColor(ColorToRGB(clHighlight))) > 100;
   };
   struct TKeyStep {
     const char* Keys;
@@ -493,12 +489,12 @@ TEST_F(GridTableViewX11, TheFocusedRowStaysInSightAboveTheFooter) {
     const TRect previewEnd{cells.Left, bounds.Bottom - 3, cells.Right, bounds.Bottom - 1};
     EXPECT_TRUE(PumpUntil([&] {
       const std::vector<uint32_t> pixels = Pixels(screen, cells);
-      return std::count(pixels.begin(), pixels.end(), ScreenPixelOf(ColorToRGB(clHighlight))) * 2 >
+      return std::count(pixels.begin(), pixels.end(), PixelOfColor(ColorToRGB(clHighlight))) * 2 >
              static_cast<Integer>(pixels.size());
     })) << "row " << row << " shows its cells selected on the screen";
     EXPECT_TRUE(PumpUntil([&] {
       const std::vector<uint32_t> pixels = Pixels(screen, previewEnd);
-      return std::count(pixels.begin(), pixels.end(), ScreenPixelOf(ColorToRGB(clHighlight))) * 2 >
+      return std::count(pixels.begin(), pixels.end(), PixelOfColor(ColorToRGB(clHighlight))) * 2 >
              static_cast<Integer>(pixels.size());
     }, std::chrono::seconds(2))) << "row " << row << " shows the end of its preview, not the footer";
   }

@@ -93,6 +93,13 @@ inline void FillGridRecordValues(TqvCustomDataController* AData, Integer ARecord
       AData->SetValue(r, c, "r" + std::to_string(r) + "c" + std::to_string(c));
 }
 
+// The grid-mode buffer's timer asks for 1 ms and gets the window system's shortest interval:
+// that much time passes on the clock the test owns, and the timer runs.
+inline void RunGridModeBufferTimer() {
+  Headless::AdvanceClock(USER_TIMER_MINIMUM);
+  Pump();
+}
+
 // The colour a surface is filled with before a paint, so that pixels nobody painted show.
 constexpr TColor kGridSentinel = TColor(0x00FF00FF);
 

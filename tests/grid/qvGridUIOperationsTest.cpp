@@ -244,10 +244,27 @@ TEST_F(GridUIOperations, TheSubscriptionFollowsTheGridUntilItIsFreed) {
   EXPECT_FALSE(Helper->IsOperationEnabled(gocGroupByBox));
 }
 
-TEST_F(GridUIOperations, AFreedComponentLeavesTheGridsSubscribers) {
-  FreeAndNil(Helper);
+// Notes the grid-wide events it hears.
+class TOperationsNeighbour : public TqvCustomGridNotification {
+  QJ_INLINE_CLASS(TOperationsNeighbour, TqvCustomGridNotification)
+ public:
+  TqvGridNotificationKinds GetSupportedKinds() override { return nkBit(nkFocusedView) | nkBit(nkFocusedRecord); }
+  void Notify(TqvGridNotificationKind AKind, TMessage*) override { Heard.push_back(AKind); }
+  std::vector<TqvGridNotificationKind> Heard;
+};
+
+TEST_F(GridUIOperations, AFreedComponentLeavesTheGridsSubscribersAndTheOthersStay) {
+  TOperationsNeighbour neighbour;
+  FGrid->AddNotification(&neighbour);
+  std::vector<std::string> told;
+  Helper->OnUpdateOperations = [&](TObject*) { told.push_back("update"); };
+  Helper->OnFocusedRecordChanged = [&](TObject*) { told.push_back("record"); };
+  FreeAndNil(Helper);  // the sanitizer build also catches a call to the freed subscriber
   FGrid->SendNotification(nkFocusedView);
-  SUCCEED() << "no subscriber of a freed component was told";
+  FGrid->SendNotification(nkFocusedRecord);
+  EXPECT_TRUE(told.empty()) << "the freed component heard nothing";
+  EXPECT_EQ(neighbour.Heard, (std::vector<TqvGridNotificationKind>{nkFocusedView, nkFocusedRecord}));
+  FGrid->RemoveNotification(&neighbour);
 }
 
 }  // namespace

@@ -45,10 +45,7 @@ class TLookAndFeelTest : public ::testing::Test {
     FBitmap->GetCanvas()->FillRect(Rect(0, 0, CanvasSize, CanvasSize));
   }
   // The pixel as an RGB value; compare with RGBOf(colour) to resolve system colours.
-  COLORREF PixelRGB(Integer x, Integer y) const {
-    uint32_t p = FBitmap->ScanLine(y)[x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-  }
+  COLORREF PixelRGB(Integer x, Integer y) const { return ColorOfPixel(FBitmap->ScanLine(y)[x]); }
   static COLORREF RGBOf(TColor c) { return ColorToRGB(c); }
   // Bounding box of the pixels that are not Paper.
   TRect InkBox() const {

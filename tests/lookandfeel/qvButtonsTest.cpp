@@ -6,6 +6,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "qvControlsTestSupport.h"
 #include "support/ControlPixels.h"
+#include "support/PixelProbe.h"
 
 namespace {
 
@@ -114,10 +115,7 @@ TEST_F(Button, ADisabledSingleImageIsEmbossed) {
   out.GetCanvas()->GetBrush()->SetColor(clWhite);
   out.GetCanvas()->FillRect(Rect(0, 0, 16, 16));
   glyph->GetGlyphList()->Draw(out.GetCanvas(), 0, 0, index);
-  auto rgb = [&](Integer x, Integer y) {
-    const uint32_t p = out.ScanLine(y)[x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-  };
+  auto rgb = [&](Integer x, Integer y) { return ColorOfPixel(out.ScanLine(y)[x]); };
   EXPECT_EQ(ColorToRGB(clBtnShadow), rgb(5, 5));
   EXPECT_EQ(ColorToRGB(clBtnHighlight), rgb(14, 14));
 }

@@ -32,11 +32,16 @@ class ContainerStyle : public TLookAndFeelTest {
   std::vector<TqvStyleController*> FControllers;
 };
 
-// Counts the change notifications of a style.
+// Counts the change notifications of a style while it lives; the style outlives it (the fixture
+// frees the styles and controllers, which still tell them of changes).
 struct TChangeCounter {
-  explicit TChangeCounter(TqvContainerStyle* s) {
+  explicit TChangeCounter(TqvContainerStyle* s) : Style(s) {
     s->OnChanged = [this](TObject*) { ++Count; };
   }
+  ~TChangeCounter() { Style->OnChanged = nullptr; }
+  TChangeCounter(const TChangeCounter&) = delete;
+  TChangeCounter& operator=(const TChangeCounter&) = delete;
+  TqvContainerStyle* Style;
   Integer Count = 0;
 };
 

@@ -3,6 +3,7 @@
 // handlers, the internal drag-and-drop and the standard drag, font listeners, the capture
 // object, metric changes and middle-button anchor scrolling, all through real input.
 #include "qvControlsTestSupport.h"
+#include "support/ControlPixels.h"
 
 namespace {
 
@@ -139,17 +140,6 @@ class Controls : public TqvControlsTest {
     Show(FForm);
     return c;
   }
-  uint32_t Pixel(TControl* c, TPoint p) const {
-    const TSurface* s = Headless::WindowSurface(FForm->GetHandle());
-    RECT win;
-    GetWindowRect(FForm->GetHandle(), &win);
-    const TPoint screen = c->ClientToScreen(p);
-    return s->Row(screen.Y - win.Top)[screen.X - win.Left] & 0xFFFFFF;
-  }
-  static uint32_t RGBOf(TColor c) {
-    const COLORREF rgb = ColorToRGB(c);
-    return (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
-  }
 
   TForm* FForm = nullptr;
 };
@@ -226,9 +216,9 @@ TEST_F(Controls, TheBorderIsPaintedAndTheContentClippedInsideIt) {
   control->Paper = clRed;
   control->SetBorderStyle(qvcbsDefault);
   control->Repaint();
-  EXPECT_EQ(Pixel(control, {0, 0}), RGBOf(clBtnShadow));
-  EXPECT_EQ(Pixel(control, {199, 75}), RGBOf(clBtnShadow));
-  EXPECT_EQ(Pixel(control, {1, 1}), RGBOf(clRed));
+  EXPECT_EQ(ControlPixelOf(control, {0, 0}), RgbOf(clBtnShadow));
+  EXPECT_EQ(ControlPixelOf(control, {199, 75}), RgbOf(clBtnShadow));
+  EXPECT_EQ(ControlPixelOf(control, {1, 1}), RgbOf(clRed));
 }
 
 TEST_F(Controls, TwoBarsThatEachShowOnlyForTheOtherBothGo) {
@@ -471,7 +461,7 @@ TEST_F(Controls, AControlWiderThanSixteenBitsGetsTheTruePoint) {
   control->SetContent(100000, 50);
   ASSERT_TRUE(control->IsHScrollBarVisible()) << "a bar too long for an off-screen bitmap";
   control->Repaint();
-  EXPECT_EQ(Pixel(control, {39985, 86}), RGBOf(clBtnFace)) << "paints straight onto its window";
+  EXPECT_EQ(ControlPixelOf(control, {39985, 86}), RgbOf(clBtnFace)) << "paints straight onto its window";
 }
 
 TEST_F(Controls, EnteringAndLeavingAreReportedOnce) {

@@ -17,8 +17,10 @@
 #include "platform/os/Backend.h"
 #include "platform/os/Gdi.h"
 #include "support/EnumNames.h"
+#include "support/FreshScreen.h"
 #include "support/KeyInput.h"
 #include "support/MouseInput.h"
+#include "support/PlacedControls.h"
 #include "support/PixelProbe.h"
 
 inline std::string ScrollCodeName(TScrollCode c) {
@@ -30,9 +32,7 @@ inline std::string ScrollCodeName(TScrollCode c) {
 class TqvControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::string(Backend().Name()) != "headless") SetBackend(CreateHeadlessBackend());
-    Headless::Reset();
-    Headless::SetThreadWait(0);
+    UseFreshHeadlessScreen();
     ResetSysColors();
     ThemeEngine::SetEnabled(true);
     Headless::MoveMouse(1270, 1010);
@@ -59,12 +59,7 @@ class TqvControlsTest : public ::testing::Test {
     return f;
   }
   template <class T>
-  static T* Add(TWinControl* parent, TRect bounds) {
-    auto* c = New<T>(parent);
-    c->SetBoundsRect(bounds);
-    c->SetParent(parent);
-    return c;
-  }
+  static T* Add(TWinControl* parent, TRect bounds) { return AddControl<T>(parent, bounds); }
   static void Show(TForm* f) {
     f->Show();
     Pump();

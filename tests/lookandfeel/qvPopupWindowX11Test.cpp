@@ -20,8 +20,8 @@ class PopupX11 : public TX11UnitsTest<TqvLookAndFeelUnits> {
     FForm = New<TForm>(nullptr);
     FForm->SetBorderStyle(bsNone);
     FForm->SetBounds(100, 100, 300, 200);
-    FOwner = Add<TEdit>(FForm, Rect(10, 10, 130, 34));
-    FOther = Add<TEdit>(FForm, Rect(10, 150, 130, 174));
+    FOwner = AddControl<TEdit>(FForm, Rect(10, 10, 130, 34));
+    FOther = AddControl<TEdit>(FForm, Rect(10, 150, 130, 174));
     FForm->Show();
     FOwner->SetFocus();
     FPopup = New<TqvCustomPopupWindow>(FOwner);
@@ -29,7 +29,7 @@ class PopupX11 : public TX11UnitsTest<TqvLookAndFeelUnits> {
     FPopup->SetCaptureFocus(captureFocus);
     FPopup->SetOwnerRectParent(FOwner);
     FPopup->SetOwnerRect(Rect(0, 0, FOwner->GetWidth(), FOwner->GetHeight()));
-    FPanel = Add<TPanel>(FPopup, Rect(0, 0, 120, 60));
+    FPanel = AddControl<TPanel>(FPopup, Rect(0, 0, 120, 60));
     FPanel->SetBevelOuter(bvNone);
     FPanel->SetColor(clRed);
     FPanel->SetTabStop(false);
@@ -38,14 +38,6 @@ class PopupX11 : public TX11UnitsTest<TqvLookAndFeelUnits> {
   // The popup's pixels on the X screen: red below the owner edit at (110, 134).
   bool PopupShownOnScreen(TXScreenReader& screen) {
     return PumpUntil([&] { return screen.Pixel(170, 160) == 0xFF0000; });
-  }
-
-  template <class T>
-  static T* Add(TWinControl* parent, TRect bounds) {
-    auto* c = New<T>(parent);
-    c->SetBoundsRect(bounds);
-    c->SetParent(parent);
-    return c;
   }
 
   TForm* FForm = nullptr;

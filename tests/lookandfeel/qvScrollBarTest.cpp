@@ -3,6 +3,7 @@
 // scroll events and changes they make, hot tracking and painted states.
 #include "qvControlsTestSupport.h"
 #include "support/ControlPixels.h"
+#include "support/ResourceTexts.h"
 
 namespace {
 
@@ -40,18 +41,6 @@ class ScrollBars : public TqvControlsTest {
     };
     bar->OnChange = [this, bar](TObject*) { Log.push_back("Change " + std::to_string(bar->GetPosition())); };
   }
-  // The screen pixel (0x00RRGGBB) at a client point of a control on the form.
-  uint32_t Pixel(TControl* c, TPoint p) const {
-    const TSurface* s = Headless::WindowSurface(FForm->GetHandle());
-    RECT win;
-    GetWindowRect(FForm->GetHandle(), &win);
-    const TPoint screen = c->ClientToScreen(p);
-    return s->Row(screen.Y - win.Top)[screen.X - win.Left] & 0xFFFFFF;
-  }
-  static uint32_t RGBOf(TColor c) {
-    const COLORREF rgb = ColorToRGB(c);
-    return (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
-  }
 
   TForm* FForm = nullptr;
   std::vector<std::string> Log;
@@ -75,6 +64,17 @@ TEST_F(ScrollBars, ARangeBelowThePageOrAMaximumBelowTheMinimumRaisesAndChangesNo
   EXPECT_EQ(bar->GetMax(), 100);
   EXPECT_EQ(bar->GetPageSize(), 20);
   EXPECT_EQ(bar->GetPosition(), 30);
+}
+
+TEST_F(ScrollBars, TheRangeMessageIsTheHostsReplacement) {
+  TResourceTextScope texts{{&SScrollBarRange, "replaced"}};
+  TqvScrollBar* bar = MakeBar();
+  try {
+    bar->SetScrollParams(50, 40, 45, 0);
+    ADD_FAILURE() << "a maximum below the minimum raises";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_EQ(e.Message(), "replaced");
+  }
 }
 
 TEST_F(ScrollBars, APositionIsClampedIntoTheRangeAndAChangeIsReportedOnce) {
@@ -391,16 +391,16 @@ TEST_F(ScrollBars, TheStandardPainterShowsNoHotThumb) {
 TEST_F(ScrollBars, PaintsEachPartInItsState) {
   TProbeScrollBar* bar = StandardBar();
   bar->Repaint();
-  EXPECT_EQ(Pixel(bar, {107, 8}), RGBOf(clBtnFace)) << "the ultra-flat thumb at rest";
+  EXPECT_EQ(ControlPixelOf(bar, {107, 8}), RgbOf(clBtnFace)) << "the ultra-flat thumb at rest";
   MoveTo(bar, {107, 8});
-  EXPECT_EQ(Pixel(bar, {107, 3}), RGBOf(GetUltraFlatHotColor())) << "hot";
+  EXPECT_EQ(ControlPixelOf(bar, {107, 3}), RgbOf(GetUltraFlatHotColor())) << "hot";
   Down(bar, {190, 3});
-  EXPECT_EQ(Pixel(bar, {195, 2}), RGBOf(GetUltraFlatPressedColor())) << "the pressed arrow";
+  EXPECT_EQ(ControlPixelOf(bar, {195, 2}), RgbOf(GetUltraFlatPressedColor())) << "the pressed arrow";
   Up();
   bar->SetEnabled(false);
   bar->Repaint();
-  const uint32_t page = Pixel(bar, {107, 8});
-  EXPECT_TRUE(page == RGBOf(clBtnHighlight) || page == RGBOf(clBtnFace)) << "no thumb: the pattern of a page";
+  const TRgb page = ControlPixelOf(bar, {107, 8});
+  EXPECT_TRUE(page == RgbOf(clBtnHighlight) || page == RgbOf(clBtnFace)) << "no thumb: the pattern of a page";
 }
 
 // On a high-DPI screen the bar paints through a buffer of the screen's resolution: the repaint
@@ -412,20 +412,14 @@ TEST_F(ScrollBars, AtHighDpiTheArrowsStepByDevicePixels) {
   TProbeScrollBar* bar = MakeBar(Rect(10, 10, 27, 210), sbVertical);
   bar->SetScrollParams(0, 100, 0, 10);
   RepaintOverSentinel(bar);
-  const TSurface* s = Headless::WindowSurface(FForm->GetHandle());
-  RECT win;
-  GetWindowRect(FForm->GetHandle(), &win);
-  const TPoint origin = bar->ClientToScreen({0, 0});
-  auto device = [&](Integer x, Integer y) {
-    return s->Row(2 * (origin.Y - win.Top) + y)[2 * (origin.X - win.Left) + x] & 0xFFFFFF;
-  };
-  const uint32_t sentinel = RGBOf(static_cast<TColor>(SentinelRGB));
-  for (Integer y = 0; y < 2 * bar->GetHeight(); ++y)
-    for (Integer x = 0; x < 2 * bar->GetWidth(); ++x) ASSERT_NE(device(x, y), sentinel) << x << "," << y;
+  const TControlDevicePixels px = ControlDevicePixelsOf(bar);
+  const TRgb sentinel{SentinelRGB};
+  for (Integer y = 0; y < px.Height; ++y)
+    for (Integer x = 0; x < px.Width; ++x) ASSERT_NE(px.At(x, y), sentinel) << x << "," << y;
   // The glyph inside the first arrow button's frame.
   auto width = [&](Integer y) {
     Integer n = 0;
-    for (Integer x = 4; x < 2 * 17 - 4; ++x) n += device(x, y) == RGBOf(clBtnText);
+    for (Integer x = 4; x < 2 * 17 - 4; ++x) n += px.At(x, y) == RgbOf(clBtnText);
     return n;
   };
   Integer rows = 0, finer = 0;

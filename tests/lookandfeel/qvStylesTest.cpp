@@ -5,6 +5,7 @@
 #include "LookAndFeelTestSupport.h"
 #include "lookandfeel/qvStyles.h"
 #include "platform/rtl/Classes.h"
+#include "support/ResourceTexts.h"
 
 namespace {
 
@@ -495,6 +496,16 @@ TEST_F(Styles, ClearingTheRepositoryFreesItsStylesAndTheirUsersHear) {
 TEST_F(Styles, OnlyStyleAndSheetClassesAreMadeByTheRepository) {
   EXPECT_THROW(FRepository->CreateStyle(&TqvStyleRepository::StaticClass()), EInvalidCast);
   EXPECT_THROW(FRepository->CreateStyleSheet(&TqvStyle::StaticClass()), EInvalidCast);
+}
+
+TEST_F(Styles, TheParentMessageIsTheHostsReplacement) {
+  TResourceTextScope texts{{&SInvalidStyleParent, "replaced"}};
+  try {
+    FRepository->CreateStyle(&TqvStyleRepository::StaticClass());
+    ADD_FAILURE() << "a repository is no style";
+  } catch (const EInvalidCast& e) {
+    EXPECT_EQ(e.Message(), "replaced");
+  }
 }
 
 TEST_F(Styles, TheStyleClassIsRegisteredForStreaming) { EXPECT_EQ(GetClass("TqvStyle"), &TqvStyle::StaticClass()); }

@@ -93,15 +93,21 @@ class TStatusBarTest : public TLookAndFeelTest {
     return ControlShowsInk(AControl, R, AInk, ABackground);
   }
 
-  // Runs the message loop until the condition holds; false when it did not within a generous
-  // guard time (a hang, not a measurement).
-  static bool PumpUntil(const std::function<bool()>& ACondition) {
+  // Waits, without running the message loop, until the condition holds (another thread makes it
+  // hold); false when it did not within a generous guard time (a hang, not a measurement).
+  static bool WaitUntil(const std::function<bool()>& ACondition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
-      Pump();
       if (ACondition()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+  }
+  // Runs the message loop until the condition holds; false as WaitUntil.
+  static bool PumpUntil(const std::function<bool()>& ACondition) {
+    return WaitUntil([&] {
+      Pump();
+      return ACondition();
+    });
   }
 };

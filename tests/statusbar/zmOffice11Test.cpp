@@ -6,6 +6,7 @@
 #include "platform/os/Gdi.h"
 #include "statusbar/zmOffice11.h"
 #include "support/CaseNames.h"
+#include "support/PixelProbe.h"
 
 namespace {
 
@@ -143,10 +144,7 @@ TEST_P(Office11Gradient, LongGradientsKeep256BandsAndStillEndAtC2) {
   TqvCanvas canvas(tall->GetCanvas());
   zmOffice11::FillGradientRect(&canvas, Rect(0, 0, 2, 600), c.C1, false, c.C2, c.MiddlePosition);
   auto row = [&](Integer y) { return TRgb{tall->ScanLine(y)[0] & 0xFFFFFFu}; };
-  auto rgb = [](TColor col) {
-    const COLORREF v = ColorToRGB(col);
-    return TRgb{(uint32_t(GetRValue(v)) << 16) | (GetGValue(v) << 8) | GetBValue(v)};
-  };
+  auto rgb = [](TColor col) { return TRgb{PixelOfColor(ColorToRGB(col))}; };
   EXPECT_EQ(row(0), rgb(c.C1));
   EXPECT_EQ(row(300), rgb(c.Middle)) << "band 128 of 256 starts at row 300";
   EXPECT_EQ(row(599), rgb(c.C2));

@@ -220,10 +220,15 @@ TEST_F(KeyboardStateWatcher, AFreedWatcherStopsAtOnceAndItsPostedRepaintsFindNoT
 }
 
 TEST_F(KeyboardStateWatcher, FreeingDoesNotWaitForTheNextPoll) {
-  auto watcher = Watch(FBar, 3600 * 1000);  // an hour: the test would hang if freeing waited for it
+  // A minute: far more than a woken thread takes to end, and far less than the run's time-out.
+  constexpr Cardinal kSlowPoll = 60 * 1000;
+  auto watcher = Watch(FBar, kSlowPoll);
   watcher->AddKey(VK_CAPITAL);
+  const Integer reads = Keys.Reads();
+  const auto freeing = std::chrono::steady_clock::now();
   watcher.reset();
-  SUCCEED();
+  EXPECT_LT(std::chrono::steady_clock::now() - freeing, std::chrono::milliseconds(kSlowPoll));
+  EXPECT_EQ(Keys.Reads(), reads) << "woken to stop, the thread read no keys";
 }
 
 TEST_F(KeyboardStateWatcher, ShutDownUnderLoad) {
@@ -247,12 +252,13 @@ TEST_F(KeyboardStateWatcher, ShutDownUnderLoad) {
       Free(bars[size_t(i)]);
     }
   }
+  const Integer reads = Keys.Reads();
   Application->ProcessMessages();
   Free(FForm);
   FForm = nullptr;
   FBar = nullptr;
   Application->ProcessMessages();
-  SUCCEED();
+  EXPECT_EQ(Keys.Reads(), reads) << "every thread ended with its watcher";
 }
 
 // ------------------------------------------------------------------ the window system's keys

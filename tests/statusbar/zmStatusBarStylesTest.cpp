@@ -318,14 +318,21 @@ TEST_F(KeyboardStatePanel, TheWatcherRepaintsTheBarWhenAKeyChanges) {
 }
 
 TEST_F(KeyboardStatePanel, ABarFreedWhileAKeyChangesIsNotTouched) {
+  TzmStatusBarKeyboardStateNotifier* watcher = FStyle->GetNotifier();
+  watcher->SetPriority(tpNormal);  // at idle priority a busy machine may not run it in time
+  auto sawScrollLock = [watcher] {
+    for (const TzmStatusBarKeyboardStateWatchedKey& key : watcher->GetWatchedKeys())
+      if (key.Code == VK_SCROLL) return IsKeyToggledOn(key.State);
+    return false;
+  };
   Headless::PressKey(VK_SCROLL);
   Pump();
-  Free(FForm);
+  ASSERT_TRUE(WaitUntil(sawScrollLock)) << "the watcher saw the key and posts a repaint of the bar";
+  Free(FForm);  // while the watcher's repaint of the bar is on its way
   FForm = nullptr;
   FBar = nullptr;
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
   Pump();
-  SUCCEED();
+  EXPECT_FALSE(CheckSynchronize()) << "the repaint meant for the freed bar has run, finding no bar";
 }
 
 TEST_F(KeyboardStatePanel, FullRectDrawsOneFieldWithoutCellBorders) {

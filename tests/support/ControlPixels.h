@@ -1,7 +1,7 @@
 // Pixels of controls on shown forms of the headless backend: a colour that prints as r,g,b, the
-// pixel of a client point, the device pixels of a client area on a high-DPI screen, whether a
-// rectangle shows text ink of a colour, and a repaint over a sentinel colour that shows what a
-// control leaves unpainted.
+// pixel of a client point (as the surface holds it, as a COLORREF or as such a colour), the
+// device pixels of a client area on a high-DPI screen, whether a rectangle shows text ink of a
+// colour, and a repaint over a sentinel colour that shows what a control leaves unpainted.
 #pragma once
 
 #include <ostream>
@@ -10,6 +10,8 @@
 #include "platform/forms/Forms.h"
 #include "platform/os/Backend.h"
 #include "platform/os/Gdi.h"
+#include "platform/os/Surface.h"
+#include "support/PixelProbe.h"
 
 struct TRgb {
   COLORREF Value;
@@ -20,18 +22,38 @@ struct TRgb {
   }
 };
 
-// The colour of a surface pixel (0x00RRGGBB, the top byte unused).
-inline TRgb RgbOfPixel(uint32_t p) { return {RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)}; }
+// A colour as the pixels show it: system colours resolved.
+inline TRgb RgbOf(TColor AColor) { return {ColorToRGB(AColor)}; }
 
-// The pixel of a control's client point on its shown form.
-inline TRgb ControlPixelOf(TControl* AControl, TPoint P) {
-  TCustomForm* form = GetParentForm(AControl);
-  const TSurface* s = Headless::WindowSurface(form->GetHandle());
-  RECT win;
-  GetWindowRect(form->GetHandle(), &win);
-  const TPoint screen = AControl->ClientToScreen(P);
-  return RgbOfPixel(s->Row(screen.Y - win.Top)[screen.X - win.Left]);
+// A point outside every window surface.
+constexpr uint32_t kNoPixel = 0xFFFFFFFF;
+
+// The pixel (0x00RRGGBB) of the top-level window's surface under AControl's client point P;
+// kNoPixel when the point lies outside the window.
+inline uint32_t SurfacePixelOf(TControl* AControl, TPoint P) {
+  TWinControl* top = AControl->GetParent() ? AControl->GetParent() : static_cast<TWinControl*>(AControl);
+  while (top->GetParent()) top = top->GetParent();
+  const TSurface* surface = Headless::WindowSurface(top->GetHandle());
+  if (!surface) return kNoPixel;
+  RECT window;
+  GetWindowRect(top->GetHandle(), &window);
+  const TPoint s = AControl->ClientToScreen(P);
+  const Integer x = s.X - window.Left, y = s.Y - window.Top;
+  if (x < 0 || y < 0 || x >= surface->Width || y >= surface->Height) return kNoPixel;
+  return surface->Row(y)[x] & 0xFFFFFF;
 }
+
+// The same pixel as a COLORREF (kNoPixel outside the window).
+inline COLORREF ScreenPixelOf(TControl* AControl, TPoint P) {
+  const uint32_t pixel = SurfacePixelOf(AControl, P);
+  return pixel == kNoPixel ? kNoPixel : ColorOfPixel(pixel);
+}
+
+// The same pixel as a colour that prints as r,g,b.
+inline TRgb ControlPixelOf(TControl* AControl, TPoint P) { return {ScreenPixelOf(AControl, P)}; }
+
+// The colour of a surface pixel (0x00RRGGBB, the top byte unused).
+inline TRgb RgbOfPixel(uint32_t p) { return {ColorOfPixel(p)}; }
 
 // The device pixels of a control's client area on its shown form: on a high-DPI screen a unit
 // holds more than one. At(x, y) counts device pixels from the client area's top-left corner.
@@ -66,8 +88,7 @@ inline TRect ControlDeviceRect(TControl* AControl, const TRect& R) {
 
 // The pixel of a device point of a control's form surface.
 inline TRgb FormDevicePixelOf(TControl* AControl, TPoint ADevice) {
-  const uint32_t p = Headless::WindowSurface(GetParentForm(AControl)->GetHandle())->Row(ADevice.Y)[ADevice.X];
-  return {RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)};
+  return RgbOfPixel(Headless::WindowSurface(GetParentForm(AControl)->GetHandle())->Row(ADevice.Y)[ADevice.X]);
 }
 
 // Whether R (client coordinates) shows ink of a colour on a background: a pixel nearer the ink

@@ -3,10 +3,9 @@
 // loop (a menu, a dialog) must receive while it runs.
 #pragma once
 
-#include <utility>
-
 #include "platform/forms/Forms.h"
 #include "platform/os/Backend.h"
+#include "support/HeldModifiers.h"
 #include "support/IdleScript.h"
 
 // Handles every message waiting, through the application's loop.
@@ -26,23 +25,7 @@ inline void Type(const String& AText) {
 
 // The modifier keys of AShift held down while the scope lives, as a hand holds Ctrl over a
 // click; released (and that handled) at its end.
-class THeldKeys {
+class THeldKeys : public THeldModifiers {
  public:
-  explicit THeldKeys(unsigned AShift) : FShift(AShift) { Hold(true); }
-  ~THeldKeys() { Hold(false); }
-  THeldKeys(const THeldKeys&) = delete;
-  THeldKeys& operator=(const THeldKeys&) = delete;
-
- private:
-  void Hold(bool ADown) const {
-    for (auto [flag, key] : {std::pair{ksShift, VK_SHIFT}, std::pair{ksCtrl, VK_CONTROL}, std::pair{ksAlt, VK_MENU}}) {
-      if (!(FShift & flag)) continue;
-      if (ADown)
-        Headless::KeyDown(static_cast<BYTE>(key));
-      else
-        Headless::KeyUp(static_cast<BYTE>(key));
-    }
-    Pump();
-  }
-  unsigned FShift;
+  explicit THeldKeys(unsigned AShift) : THeldModifiers(AShift, Pump) {}
 };

@@ -40,6 +40,12 @@ inline void Click(TControl* AControl, TPoint AAt, TMouseButton AButton = mbLeft)
   Up(AButton);
 }
 
+// A click at AAt with the modifier keys of AShift held.
+inline void ClickWith(unsigned AShift, TControl* AControl, TPoint AAt) {
+  THeldKeys held(AShift);
+  Click(AControl, AAt);
+}
+
 // Two clicks at AAt within the double-click time.
 inline void DoubleClick(TControl* AControl, TPoint AAt, TMouseButton AButton = mbLeft) {
   Click(AControl, AAt, AButton);

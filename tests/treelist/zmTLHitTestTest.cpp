@@ -15,19 +15,9 @@ struct HitCase {
   Integer Band;
 };
 
-// Three 100-pixel columns in one band of a 400 x 200 client area.
+// Hit tests of three 100-pixel columns in one band.
 class zmTLHitTest : public TzmTreeListTest {
  protected:
-  void Layout(bool BandsVisible) {
-    TRect client = Tree->GetClientRect();
-    Tree->SetBounds(Tree->GetLeft(), Tree->GetTop(), Tree->GetWidth() + 400 - client.Width(),
-                    Tree->GetHeight() + 200 - client.Height());
-    Tree->BeginUpdate();
-    for (Integer i = 0; i < 3; ++i) Column("C" + IntToStr(i))->SetWidth(100);
-    Tree->SetBandsVisible(BandsVisible);
-    Tree->EndUpdate();
-    Pump();
-  }
   TzmTreeListHitTestInfo Hit(Integer X, Integer Y) {
     TzmTreeListHitTestInfo hit;
     Tree->CalcHitTest(Point(X, Y), hit);
@@ -39,7 +29,7 @@ class zmTLHeaderHits : public zmTLHitTest, public ::testing::WithParamInterface<
 
 TEST_P(zmTLHeaderHits, Point) {
   const HitCase& c = GetParam();
-  Layout(c.BandsVisible);
+  ThreeColumns(c.BandsVisible);
   const TzmTreeListMetrics& m = Tree->GetMetrics();
   Integer y = c.Y == -1 ? m.BandRowHeight + m.HeaderAreaHeight / 2 : (c.Y == -2 ? m.BandRowHeight / 2 : c.Y);
   TzmTreeListHitTestInfo hit = Hit(c.X, y);
@@ -66,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     TCaseNameFromDescription());
 
 TEST_F(zmTLHitTest, RowEdgesInTheIndicator) {
-  Layout(false);
+  ThreeColumns(false);
   for (Integer i = 0; i < 6; ++i) Node(IntToStr(i));
   Tree->SetIndicatorVisible(true);
   Tree->SetExtraOptions(Tree->GetExtraOptions() | zmxRowSizing);
@@ -93,7 +83,7 @@ TEST_F(zmTLHitTest, RowEdgesInTheIndicator) {
 }
 
 TEST_F(zmTLHitTest, NodeParts) {
-  Layout(false);
+  ThreeColumns(false);
   TzmTreeListNode* root = Node("R");
   TzmTreeListNode* child = Node("C", root);
   Node("G", child);

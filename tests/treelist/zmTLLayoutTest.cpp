@@ -10,19 +10,6 @@ namespace {
 
 class zmTLLayout : public TzmTreeListTest {
  protected:
-  // Gives the control a client area of the size asked.
-  void ClientSize(Integer Width, Integer Height) {
-    TRect client = Tree->GetClientRect();
-    Tree->SetBounds(Tree->GetLeft(), Tree->GetTop(), Tree->GetWidth() + Width - client.Width(),
-                    Tree->GetHeight() + Height - client.Height());
-    Pump();
-  }
-  // Count roots named "0", "1" ...
-  void Roots(Integer Count) {
-    Tree->BeginUpdate();
-    for (Integer i = 0; i < Count; ++i) Node(IntToStr(i));
-    Tree->EndUpdate();
-  }
   // Every shown node's display index is its position, and a full rebuild gives the same order.
   void ExpectIndexInStep() {
     std::vector<String> patched = Shown();

@@ -5,6 +5,7 @@
 #include "treelist/zmTLFeedback.h"
 #include "treelist/zmTextEdit.h"
 #include "treelist/zmTLResources.h"
+#include "support/MouseInput.h"
 #include "zmTLTestSupport.h"
 
 namespace {
@@ -12,37 +13,12 @@ namespace {
 // Three 100-pixel columns in a 400 x 200 client area.
 class zmTLMouse : public TzmTreeListTest {
  protected:
-  void Layout(bool BandsVisible = false) {
-    TRect client = Tree->GetClientRect();
-    Tree->SetBounds(Tree->GetLeft(), Tree->GetTop(), Tree->GetWidth() + 400 - client.Width(),
-                    Tree->GetHeight() + 200 - client.Height());
-    Tree->BeginUpdate();
-    for (Integer i = 0; i < 3; ++i) Column("C" + IntToStr(i))->SetWidth(100);
-    Tree->SetBandsVisible(BandsVisible);
-    Tree->EndUpdate();
-    Pump();
-  }
-  TPoint Screen(Integer X, Integer Y) { return Tree->ClientToScreen(Point(X, Y)); }
-  void Move(Integer X, Integer Y) {
-    TPoint p = Screen(X, Y);
-    Headless::MoveMouse(p.X, p.Y);
-    Pump();
-  }
-  void Press(Integer X, Integer Y) {
-    Move(X, Y);
-    Headless::MouseDown();
-    Pump();
-  }
-  void Release() {
-    Headless::MouseUp();
-    Pump();
-  }
   // Press, move in steps and release: a drag as a hand makes it.
   void Drag(TPoint From, TPoint To) {
-    Press(From.X, From.Y);
-    Move((From.X + To.X) / 2, (From.Y + To.Y) / 2);
-    Move(To.X, To.Y);
-    Release();
+    Down(Tree, From);
+    MoveTo(Tree, {(From.X + To.X) / 2, (From.Y + To.Y) / 2});
+    MoveTo(Tree, To);
+    Up();
   }
   Integer HeaderY() { return Tree->GetMetrics().BandRowHeight + Tree->GetMetrics().HeaderAreaHeight / 2; }
   // Puts a tree list of the class T where the fixture's one was.
@@ -53,17 +29,6 @@ class zmTLMouse : public TzmTreeListTest {
     Tree = tree;
     return tree;
   }
-  // Clicks with the keys of Shift held.
-  void Click(Integer X, Integer Y, unsigned Shift = ksNone) {
-    const std::pair<unsigned, BYTE> keys[] = {{ksShift, VK_SHIFT}, {ksCtrl, VK_CONTROL}};
-    for (auto [flag, key] : keys)
-      if (Shift & flag) Headless::KeyDown(key);
-    Press(X, Y);
-    Release();
-    for (auto [flag, key] : keys)
-      if (Shift & flag) Headless::KeyUp(key);
-    Pump();
-  }
   std::vector<String> ColumnOrder() {
     std::vector<String> captions;
     for (Integer i = 0; i < Tree->GetVisibleColumnCount(); ++i)
@@ -73,38 +38,38 @@ class zmTLMouse : public TzmTreeListTest {
 };
 
 TEST_F(zmTLMouse, AClickOnTheButtonTogglesWithoutMouseDownOrDoubleClick) {
-  Layout();
+  ThreeColumns();
   TzmTreeListNode* root = Node("R");
   Node("C", root);
   Integer downs = 0, doubles = 0;
   Tree->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++downs; };
   Tree->OnDblClick = [&](TObject*) { ++doubles; };
   TRect node = Tree->GetNodeRect(root);
-  Press(8, node.Top + 5);
-  Release();
+  Down(Tree, {8, node.Top + 5});
+  Up();
   EXPECT_TRUE(root->GetExpanded());
   EXPECT_EQ(downs, 0);
   EXPECT_EQ(doubles, 0);
-  Press(150, node.Top + 5);
-  Release();
+  Down(Tree, {150, node.Top + 5});
+  Up();
   EXPECT_EQ(downs, 1) << "a cell press reaches OnMouseDown";
 }
 
 TEST_F(zmTLMouse, ColumnSizingFollowsTheLineAndStopsAtTheMinimum) {
-  Layout();
+  ThreeColumns();
   Tree->ColumnAt(0)->SetMinWidth(30);
-  Press(99, HeaderY());
+  Down(Tree, {99, HeaderY()});
   ASSERT_EQ(Tree->GetInteractionState(), tlsColumnSizing);
   TFeedbackWindow* line = Tree->GetSizingLineWindow();
   ASSERT_NE(line, nullptr);
   EXPECT_TRUE(line->IsShown()) << "the line is a popup of its own, never drawn on the desktop";
-  Move(150, HeaderY());
+  MoveTo(Tree, {150, HeaderY()});
   EXPECT_EQ(Tree->GetSizingLinePos(), 150);
-  EXPECT_EQ(line->GetLeft(), Screen(150, 0).X);
-  Move(5, HeaderY());
+  EXPECT_EQ(line->GetLeft(), Tree->ClientToScreen(Point(150, 0)).X);
+  MoveTo(Tree, {5, HeaderY()});
   EXPECT_EQ(Tree->GetSizingLinePos(), 30) << "left edge + minimum width";
-  Move(160, HeaderY());
-  Release();
+  MoveTo(Tree, {160, HeaderY()});
+  Up();
   EXPECT_EQ(Tree->GetInteractionState(), tlsIdle);
   EXPECT_FALSE(line->IsShown());
   EXPECT_EQ(Tree->ColumnAt(0)->GetWidth(), 161);
@@ -112,28 +77,28 @@ TEST_F(zmTLMouse, ColumnSizingFollowsTheLineAndStopsAtTheMinimum) {
 }
 
 TEST_F(zmTLMouse, SizingReleasedWhereItStartedOrCancelledChangesNothing) {
-  Layout();
+  ThreeColumns();
   Integer changes = 0;
-  Press(99, HeaderY());
-  Move(140, HeaderY());
-  Move(99, HeaderY());
-  Release();
+  Down(Tree, {99, HeaderY()});
+  MoveTo(Tree, {140, HeaderY()});
+  MoveTo(Tree, {99, HeaderY()});
+  Up();
   EXPECT_EQ(Tree->ColumnAt(0)->GetWidth(), 100);
   // Not a double click on the edge, which would fit the column to its texts.
   Headless::AdvanceClock(GetDoubleClickTime() + 1);
-  Press(99, HeaderY());
-  Move(140, HeaderY());
+  Down(Tree, {99, HeaderY()});
+  MoveTo(Tree, {140, HeaderY()});
   Headless::PressKey(VK_ESCAPE);
   Pump();
   EXPECT_EQ(Tree->GetInteractionState(), tlsIdle);
   EXPECT_FALSE(Tree->GetSizingLineWindow()->IsShown());
-  Release();
+  Up();
   EXPECT_EQ(Tree->ColumnAt(0)->GetWidth(), 100);
   EXPECT_EQ(changes, 0);
 }
 
 TEST_F(zmTLMouse, RowSizingInTheIndicator) {
-  Layout();
+  ThreeColumns();
   for (int i = 0; i < 4; ++i) Node(IntToStr(i));
   Tree->SetIndicatorVisible(true);
   Tree->SetExtraOptions(Tree->GetExtraOptions() | zmxRowSizing);
@@ -144,17 +109,17 @@ TEST_F(zmTLMouse, RowSizingInTheIndicator) {
 }
 
 TEST_F(zmTLMouse, AHeaderDraggedOntoAnotherColumnMovesThere) {
-  Layout();
-  Press(50, HeaderY());
-  Move(60, HeaderY());
-  Move(280, HeaderY());
+  ThreeColumns();
+  Down(Tree, {50, HeaderY()});
+  MoveTo(Tree, {60, HeaderY()});
+  MoveTo(Tree, {280, HeaderY()});
   EXPECT_EQ(Tree->GetInteractionState(), tlsColumnDragging);
   ASSERT_NE(Tree->GetDragImageWindow(), nullptr);
   EXPECT_TRUE(Tree->GetDragImageWindow()->IsShown());
   ASSERT_NE(Tree->GetDropArrowsWindow(), nullptr);
   EXPECT_TRUE(Tree->GetDropArrowsWindow()->IsShown());
-  EXPECT_EQ(Tree->GetDropArrowsWindow()->GetLeft(), Screen(300 - 5, 0).X) << "arrows at the right edge of C2";
-  Release();
+  EXPECT_EQ(Tree->GetDropArrowsWindow()->GetLeft(), Tree->ClientToScreen(Point(300 - 5, 0)).X) << "arrows at the right edge of C2";
+  Up();
   EXPECT_EQ(ColumnOrder(), (std::vector<String>{"C1", "C2", "C0"}));
   EXPECT_FALSE(Tree->GetDragImageWindow()->IsShown());
   EXPECT_FALSE(Tree->GetDropArrowsWindow()->IsShown());
@@ -170,10 +135,10 @@ TEST_F(zmTLMouse, AtHighDpiTheDropArrowsNarrowByEveryDeviceLine) {
   Tree = Add<TTestTreeList>(form, "Tree", Rect(10, 10, 390, 290));
   form->Show();
   Pump();
-  Layout();
-  Press(50, HeaderY());
-  Move(60, HeaderY());
-  Move(280, HeaderY());
+  ThreeColumns();
+  Down(Tree, {50, HeaderY()});
+  MoveTo(Tree, {60, HeaderY()});
+  MoveTo(Tree, {280, HeaderY()});
   TFeedbackWindow* arrows = Tree->GetDropArrowsWindow();
   ASSERT_TRUE(arrows && arrows->IsShown());
   const TSurface* s = Headless::WindowSurface(arrows->GetHandle());
@@ -188,11 +153,11 @@ TEST_F(zmTLMouse, AtHighDpiTheDropArrowsNarrowByEveryDeviceLine) {
     widths.push_back(width);
   }
   for (size_t i = 1; i < widths.size(); ++i) EXPECT_LT(widths[i], widths[i - 1]) << "device line " << i;
-  Release();
+  Up();
 }
 
 TEST_F(zmTLMouse, DropPositionsOfAHeader) {
-  Layout();
+  ThreeColumns();
   struct Case {
     Integer X;
     Integer Pressed;
@@ -212,7 +177,7 @@ TEST_F(zmTLMouse, DropPositionsOfAHeader) {
 }
 
 TEST_F(zmTLMouse, AHeaderDroppedOutsideStaysWithoutACustomizingForm) {
-  Layout();
+  ThreeColumns();
   Tree->SetBehaviorOptions(Tree->GetBehaviorOptions() | zmbDragOutHides);
   Drag(Point(50, HeaderY()), Point(50, 150));
   EXPECT_EQ(ColumnOrder(), (std::vector<String>{"C0", "C1", "C2"})) << "nothing could show it again";
@@ -220,20 +185,20 @@ TEST_F(zmTLMouse, AHeaderDroppedOutsideStaysWithoutACustomizingForm) {
 }
 
 TEST_F(zmTLMouse, EscapeEndsAHeaderDragWithoutMoving) {
-  Layout();
-  Press(50, HeaderY());
-  Move(60, HeaderY());
-  Move(280, HeaderY());
+  ThreeColumns();
+  Down(Tree, {50, HeaderY()});
+  MoveTo(Tree, {60, HeaderY()});
+  MoveTo(Tree, {280, HeaderY()});
   Headless::PressKey(VK_ESCAPE);
   Pump();
   EXPECT_EQ(Tree->GetInteractionState(), tlsIdle);
   EXPECT_FALSE(Tree->GetDragImageWindow()->IsShown());
-  Release();
+  Up();
   EXPECT_EQ(ColumnOrder(), (std::vector<String>{"C0", "C1", "C2"}));
 }
 
 TEST_F(zmTLMouse, ABandDraggedOntoTheRightHalfOfTheLastBandGoesLast) {
-  Layout(true);
+  ThreeColumns(true);
   Tree->BeginUpdate();
   for (Integer b = 1; b < 3; ++b) {
     Tree->GetBands()->Add()->SetCaption("B" + IntToStr(b));
@@ -251,7 +216,7 @@ TEST_F(zmTLMouse, ABandDraggedOntoTheRightHalfOfTheLastBandGoesLast) {
 }
 
 TEST_F(zmTLMouse, HidingTheLastBandIsRefusedEvenWithACustomizingForm) {
-  Layout(true);
+  ThreeColumns(true);
   TForm* customize = NewForm(100, 100, 500, 100);
   Tree->SetCustomizeForm(customize);
   Integer y = Tree->GetMetrics().BandRowHeight / 2;
@@ -261,7 +226,7 @@ TEST_F(zmTLMouse, HidingTheLastBandIsRefusedEvenWithACustomizingForm) {
 }
 
 TEST_F(zmTLMouse, HeadersAndBandsDroppedOnTheCustomizingFormAreHidden) {
-  Layout(true);
+  ThreeColumns(true);
   Tree->BeginUpdate();
   Tree->GetBands()->Add();
   Tree->ColumnAt(2)->SetBandIndex(1);
@@ -274,11 +239,11 @@ TEST_F(zmTLMouse, HeadersAndBandsDroppedOnTheCustomizingFormAreHidden) {
   std::vector<TCursor> cursors;
   // Presses at From and moves over the form, noting the cursor shown there, then releases.
   auto dropOnForm = [&](TPoint From) {
-    Press(From.X, From.Y);
-    Move(From.X + 20, From.Y + 20);
-    Move(form.X, form.Y);
+    Down(Tree, {From.X, From.Y});
+    MoveTo(Tree, {From.X + 20, From.Y + 20});
+    MoveTo(Tree, {form.X, form.Y});
     cursors.push_back(::Screen->GetCursor());
-    Release();
+    Up();
   };
   Tree->ColumnAt(1)->SetDisableCustomizing(true);
   dropOnForm(Point(150, HeaderY()));
@@ -297,7 +262,7 @@ TEST_F(zmTLMouse, HeadersAndBandsDroppedOnTheCustomizingFormAreHidden) {
 }
 
 TEST_F(zmTLMouse, ACustomizingFormFreedFirstIsForgotten) {
-  Layout();
+  ThreeColumns();
   TForm* customize = NewForm(120, 120, 600, 100);
   Tree->SetCustomizeForm(customize);
   EXPECT_TRUE(Tree->IsCustomizing());
@@ -306,32 +271,32 @@ TEST_F(zmTLMouse, ACustomizingFormFreedFirstIsForgotten) {
 }
 
 TEST_F(zmTLMouse, DragSelectScrollsWhileTheButtonIsHeldBelowTheRows) {
-  Layout();
+  ThreeColumns();
   for (int i = 0; i < 30; ++i) Node(IntToStr(i));
   Tree->SetExtraOptions(Tree->GetExtraOptions() | zmxDragSelect);
   TRect first = Tree->GetNodeRect(Tree->VisibleNodeAt(0));
-  Press(150, first.Top + 3);
-  Move(150, 205);
+  Down(Tree, {150, first.Top + 3});
+  MoveTo(Tree, {150, 205});
   EXPECT_EQ(Tree->GetVertAutoScroll(), 1);
   Integer focused = Tree->GetFocusedIndex();
   Headless::AdvanceClock(60);
   Pump();
   EXPECT_EQ(Tree->GetFocusedIndex(), focused + 1) << "one row a tick";
-  Release();
+  Up();
   EXPECT_EQ(Tree->GetVertAutoScroll(), 0);
   EXPECT_EQ(Tree->GetHorzAutoScroll(), 0) << "the horizontal timer is a separate one";
 }
 
 TEST_F(zmTLMouse, HotTrackingFollowsThePointerOverCells) {
-  Layout();
+  ThreeColumns();
   TzmTreeListNode* a = Node("a");
   TzmTreeListNode* b = Node("b");
   Tree->SetExtraOptions(Tree->GetExtraOptions() | zmxHotTrack);
   TRect row = Tree->GetNodeRect(a);
-  Move(150, row.Top + 3);
+  MoveTo(Tree, {150, row.Top + 3});
   EXPECT_EQ(Tree->GetHotSpot().Node, a);
   EXPECT_EQ(Tree->GetHotSpot().ColumnIndex, 1);
-  Move(250, row.Bottom + 3);
+  MoveTo(Tree, {250, row.Bottom + 3});
   EXPECT_EQ(Tree->GetHotSpot().Node, b);
   EXPECT_EQ(Tree->GetHotSpot().ColumnIndex, 2);
   std::vector<std::string> spots;
@@ -339,10 +304,10 @@ TEST_F(zmTLMouse, HotTrackingFollowsThePointerOverCells) {
     spots.push_back((Spot.Node ? Spot.Node->GetStrings(0) : String("header")) + " " + std::to_string(Spot.ColumnIndex));
     if (Spot.Node) Cursor = crHandPoint;
   };
-  Move(50, row.Top + 3);
+  MoveTo(Tree, {50, row.Top + 3});
   EXPECT_EQ(Tree->GetCursor(), crHandPoint) << "the handler chooses the cursor";
-  Move(60, row.Top + 3);
-  Move(150, HeaderY());
+  MoveTo(Tree, {60, row.Top + 3});
+  MoveTo(Tree, {150, HeaderY()});
   EXPECT_EQ(Tree->GetCursor(), crDefault);
   EXPECT_EQ(spots, (std::vector<std::string>{"a 0", "header 1"})) << "news only when the spot changes";
   EXPECT_EQ(Tree->GetHotSpot().Node, nullptr) << "a header is hot without a node";
@@ -352,7 +317,7 @@ TEST_F(zmTLMouse, HotTrackingFollowsThePointerOverCells) {
 }
 
 TEST_F(zmTLMouse, AutoWidthBandSizingIsAbsorbedByTheBandsAfter) {
-  Layout(true);
+  ThreeColumns(true);
   Tree->BeginUpdate();
   for (Integer b = 1; b < 3; ++b) {
     Tree->GetBands()->Add();
@@ -369,7 +334,7 @@ TEST_F(zmTLMouse, AutoWidthBandSizingIsAbsorbedByTheBandsAfter) {
 }
 
 TEST_F(zmTLMouse, ANodeDragShowsItsPictureAndKeysSteerIt) {
-  Layout();
+  ThreeColumns();
   TzmTreeListNode* a = Node("a");
   TzmTreeListNode* b = Node("b");
   Node("b1", b);
@@ -377,9 +342,9 @@ TEST_F(zmTLMouse, ANodeDragShowsItsPictureAndKeysSteerIt) {
   std::vector<std::string> started;
   Tree->OnNodeDragStart = [&](TObject*, TzmTreeListNode* Node) { started.push_back(Node->GetStrings(0)); };
   TRect rowA = Tree->GetNodeRect(a), rowB = Tree->GetNodeRect(b);
-  Press(150, rowA.Top + 3);
-  Move(150, rowA.Top + 12);
-  Move(150, rowB.Top + 4);
+  Down(Tree, {150, rowA.Top + 3});
+  MoveTo(Tree, {150, rowA.Top + 12});
+  MoveTo(Tree, {150, rowB.Top + 4});
   ASSERT_EQ(Tree->GetInteractionState(), tlsNodeDragging);
   EXPECT_EQ(Tree->GetDraggedNode(), a);
   EXPECT_EQ(started, (std::vector<std::string>{"a"}));
@@ -393,11 +358,11 @@ TEST_F(zmTLMouse, ANodeDragShowsItsPictureAndKeysSteerIt) {
   EXPECT_EQ(Tree->GetInteractionState(), tlsIdle);
   EXPECT_FALSE(Tree->GetDragImageWindow()->IsShown());
   EXPECT_EQ(Tree->GetDraggedNode(), nullptr);
-  Release();
+  Up();
 }
 
 TEST_F(zmTLMouse, EachTreeListHasItsOwnEditorDelay) {
-  Layout();
+  ThreeColumns();
   auto* other = Add<TTestTreeList>(Form, "Other", Rect(10, 225, 390, 275));
   other->CreateColumn(&TzmTreeListColumn::StaticClass(), Form)->SetWidth(200);
   for (TTestTreeList* tree : {Tree, other}) {
@@ -443,7 +408,7 @@ std::vector<uint32_t> Pixels(TBitmap* Bitmap, Integer Left, Integer Right) {
 }
 
 TEST_F(zmTLMouse, DraggedCaptionsLookLikeTheirHeaders) {
-  Layout(true);
+  ThreeColumns(true);
   TOwned<TBitmap> plain(Tree->CreateHeaderDragImage(1));
   EXPECT_EQ(plain->GetWidth(), 100) << "as wide as the header";
   EXPECT_EQ(plain->GetHeight(), Tree->GetMetrics().HeaderRowHeight);
@@ -496,7 +461,7 @@ TEST_F(zmTLMouse, TheClickThatOpensTheEditorGoesOnToIt) {
   Tree->SetFocusedNodeColumn(node, 0, false);
   TPointerEdit::Heard().clear();
   TRect row = Tree->GetNodeRect(node);
-  Click(50, row.Top + 4);
+  Click(Tree, {50, row.Top + 4});
   ASSERT_EQ(Tree->GetInteractionState(), tlsEditing) << "a release on the focused cell";
   Headless::PressKey(VK_ESCAPE);
   Pump();
@@ -506,9 +471,9 @@ TEST_F(zmTLMouse, TheClickThatOpensTheEditorGoesOnToIt) {
   Pump();
   EXPECT_EQ(Tree->GetInteractionState(), tlsIdle) << "Esc closed it for good";
   Tree->SetExtraOptions(Tree->GetExtraOptions() | zmxMouseDownEditor);
-  Press(60, row.Top + 5);
+  Down(Tree, {60, row.Top + 5});
   EXPECT_EQ(Tree->GetInteractionState(), tlsEditing) << "a press opens it at once";
-  Release();
+  Up();
   std::string first = "50," + std::to_string(row.Top + 4), second = "60," + std::to_string(row.Top + 5);
   EXPECT_EQ(TPointerEdit::Heard(), (std::vector<std::string>{"up " + first, "down " + second, "up " + second}));
 }
@@ -550,40 +515,40 @@ class THeaderButtonsTree : public TTestTreeList {
 
 TEST_F(zmTLMouse, AHeaderDropDownButtonIsHotPressedAndClickedApart) {
   auto* tree = Use<THeaderButtonsTree>();
-  Layout();
+  ThreeColumns();
   const Integer zone = 90, y = HeaderY();  // the right 15 pixels inside column 0's edges
-  Move(zone, y);
+  MoveTo(Tree, {zone, y});
   EXPECT_EQ(tree->GetHotSpot().HeaderPart, zmHeaderPartDropDown);
   EXPECT_EQ(tree->GetHeaderButtonState(0), zmhbShown | zmhbHot);
   EXPECT_EQ(tree->GetHeaderButtonState(1), zmhbShown);
-  Press(zone, y);
+  Down(Tree, {zone, y});
   EXPECT_EQ(tree->GetInteractionState(), tlsDropDownButtonDown);
   EXPECT_EQ(tree->GetHeaderButtonState(0), zmhbShown | zmhbHot | zmhbPressed);
-  Move(50, y);
-  Release();
+  MoveTo(Tree, {50, y});
+  Up();
   EXPECT_EQ(tree->GetInteractionState(), tlsIdle);
   EXPECT_TRUE(tree->Clicks.empty()) << "released beside the button";
 
-  Click(zone, y);
-  Click(50, y);
+  Click(Tree, {zone, y});
+  Click(Tree, {50, y});
   EXPECT_EQ(tree->Clicks, (std::vector<std::string>{"drop-down 0 while 0", "column 0"}));
   EXPECT_EQ(tree->GetDropDownColumn(), -1) << "only while the click is handled";
 
   tree->Clicks.clear();
   tree->OpensList = true;
-  Click(zone, y);
+  Click(Tree, {zone, y});
   EXPECT_EQ(tree->Clicks, (std::vector<std::string>{"drop-down 0 while 0", "part 3"}));
 }
 
 TEST_F(zmTLMouse, AColumnClickTellsWhichSortingItsKeysAskFor) {
   auto* tree = Use<THeaderButtonsTree>();
-  Layout();
+  ThreeColumns();
   const Integer y = HeaderY();
-  Click(150, y);
-  Click(150, y, ksShift);
+  Click(Tree, {150, y});
+  ClickWith(ksShift, Tree, {150, y});
   tree->SetExtraOptions(tree->GetExtraOptions() | zmxMultiSort);
-  Click(150, y, ksShift);
-  Click(150, y, ksCtrl);
+  ClickWith(ksShift, Tree, {150, y});
+  ClickWith(ksCtrl, Tree, {150, y});
   EXPECT_EQ(tree->Clicks, (std::vector<std::string>{"column 1", "column 1", "column 1 add", "column 1 reset"}));
   EXPECT_FALSE(tree->IsSortMultiRequested());
   EXPECT_FALSE(tree->IsSortResetRequested());
@@ -606,22 +571,22 @@ class TStatusPanelTree : public TTestTreeList {
 
 TEST_F(zmTLMouse, TheStatusCloseButtonIsHotPressedAndClicked) {
   auto* tree = Use<TStatusPanelTree>();
-  Layout();
+  ThreeColumns();
   TRect button;
   tree->GetStatusCloseButtonRect(button);
   ASSERT_FALSE(button.IsEmpty());
   TPoint centre = Point((button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2);
-  Move(centre.X, centre.Y);
+  MoveTo(Tree, {centre.X, centre.Y});
   EXPECT_TRUE(tree->GetStatusCloseButtonHot());
-  Press(centre.X, centre.Y);
+  Down(Tree, {centre.X, centre.Y});
   EXPECT_EQ(tree->GetInteractionState(), tlsStatusCloseDown);
   EXPECT_TRUE(tree->GetStatusCloseButtonDown());
-  Move(button.Right + 30, centre.Y);
+  MoveTo(Tree, {button.Right + 30, centre.Y});
   EXPECT_FALSE(tree->GetStatusCloseButtonHot());
-  Release();
+  Up();
   EXPECT_EQ(tree->Closes, 0) << "released away from the button";
   EXPECT_FALSE(tree->GetStatusCloseButtonDown());
-  Click(centre.X, centre.Y);
+  Click(Tree, {centre.X, centre.Y});
   EXPECT_EQ(tree->Closes, 1);
   EXPECT_EQ(tree->GetInteractionState(), tlsIdle);
 }
@@ -645,14 +610,14 @@ class TNewItemRowTree : public TTestTreeList {
 
 TEST_F(zmTLMouse, TheNewItemRowTakesTheFocusFromMouseAndKeys) {
   auto* tree = Use<TNewItemRowTree>();
-  Layout();
+  ThreeColumns();
   tree->SetBehaviorOptions((tree->GetBehaviorOptions() | zmbEditing | zmbConvertsEditorClicks) &
                            ~static_cast<TzmTreeListOptions>(zmbRowSelect));
   TzmTreeListDrawInfo info;
   tree->CalcAreaRects(info);
   ASSERT_FALSE(info.NewItemRowRect.IsEmpty());
   Integer rowY = (info.NewItemRowRect.Top + info.NewItemRowRect.Bottom) / 2;
-  Click(150, rowY);
+  Click(Tree, {150, rowY});
   EXPECT_EQ(tree->Asked, (std::vector<std::string>{"pressed"})) << "no node focused yet";
   EXPECT_FALSE(tree->GetNewItemRowFocused());
 
@@ -661,7 +626,7 @@ TEST_F(zmTLMouse, TheNewItemRowTakesTheFocusFromMouseAndKeys) {
   tree->SetFocusedNodeColumn(first, 0, false);
   tree->Asked.clear();
   Headless::AdvanceClock(1000);  // no double click
-  Click(150, rowY);
+  Click(Tree, {150, rowY});
   EXPECT_TRUE(tree->GetNewItemRowFocused());
   EXPECT_EQ(tree->GetFocusedVisibleColumn(), 1) << "the column under the pointer";
   EXPECT_EQ(tree->GetInteractionState(), tlsEditing) << "the release on the same cell opens the editor";

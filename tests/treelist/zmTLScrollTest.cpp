@@ -7,17 +7,6 @@ namespace {
 
 class zmTLScroll : public TzmTreeListTest {
  protected:
-  void ClientSize(Integer Width, Integer Height) {
-    TRect client = Tree->GetClientRect();
-    Tree->SetBounds(Tree->GetLeft(), Tree->GetTop(), Tree->GetWidth() + Width - client.Width(),
-                    Tree->GetHeight() + Height - client.Height());
-    Pump();
-  }
-  void Roots(Integer Count) {
-    Tree->BeginUpdate();
-    for (Integer i = 0; i < Count; ++i) Node(IntToStr(Tree->GetRootCount()));
-    Tree->EndUpdate();
-  }
   // One band per width (the first is the control's), each with one column as wide.
   void Bands(std::initializer_list<Integer> Widths) {
     Tree->BeginUpdate();

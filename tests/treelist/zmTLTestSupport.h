@@ -11,6 +11,7 @@
 #include "platform/forms/ControlsTestSupport.h"
 #include "treelist/zmTLControl.h"
 #include "treelist/zmTLResources.h"
+#include "support/PixelProbe.h"
 
 // The control with columns; the protected operations the tests call are public here, and the
 // events append to Log ("expanding R1", "deleted C2" ...; nodes are named by their first string).
@@ -136,10 +137,7 @@ class TTestTreeList : public TCustomzmTreeListControl {
 };
 
 // A colour as the screen's pixels read (0x00RRGGBB).
-inline uint32_t Rgb(TColor Color) {
-  COLORREF c = ColorToRGB(Color);
-  return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-}
+inline uint32_t Rgb(TColor Color) { return PixelOfColor(ColorToRGB(Color)); }
 
 class TzmTreeListTest : public TFormsTest {
  protected:
@@ -162,6 +160,28 @@ class TzmTreeListTest : public TFormsTest {
     TzmTreeListNode* node = Tree->AddNode(Parent);
     node->SetStrings(0, Name);
     return node;
+  }
+  // Count more roots, each named by its place among the roots ("0", "1" ...).
+  void Roots(Integer Count) {
+    Tree->BeginUpdate();
+    for (Integer i = 0; i < Count; ++i) Node(IntToStr(Tree->GetRootCount()));
+    Tree->EndUpdate();
+  }
+  // Gives the control a client area of the size asked.
+  void ClientSize(Integer Width, Integer Height) {
+    TRect client = Tree->GetClientRect();
+    Tree->SetBounds(Tree->GetLeft(), Tree->GetTop(), Tree->GetWidth() + Width - client.Width(),
+                    Tree->GetHeight() + Height - client.Height());
+    Pump();
+  }
+  // Three 100-pixel columns "C0" to "C2" in a 400 x 200 client area.
+  void ThreeColumns(bool BandsVisible = false) {
+    ClientSize(400, 200);
+    Tree->BeginUpdate();
+    for (Integer i = 0; i < 3; ++i) Column("C" + IntToStr(i))->SetWidth(100);
+    Tree->SetBandsVisible(BandsVisible);
+    Tree->EndUpdate();
+    Pump();
   }
   TzmTreeListColumn* Column(const String& Caption = String()) {
     TzmTreeListColumn* column = Tree->CreateColumn(&TzmTreeListColumn::StaticClass(), Form);

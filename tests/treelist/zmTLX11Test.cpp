@@ -15,6 +15,7 @@
 #include "support/X11Screen.h"
 #include "treelist/zmTLControl.h"
 #include "treelist/zmTLResources.h"
+#include "support/PixelProbe.h"
 
 namespace {
 
@@ -125,11 +126,6 @@ TEST_F(zmTLX11, AUserExpandsSortsAndEditsAndTheScreenShowsIt) {
   }));
 }
 
-// A colour as the screen reader gives it (0x00RRGGBB).
-uint32_t ScreenPixelOf(COLORREF Color) {
-  return (uint32_t(GetRValue(Color)) << 16) | (uint32_t(GetGValue(Color)) << 8) | GetBValue(Color);
-}
-
 // A page shown before: a panel in a colour no control draws covers the tree list until it hides.
 class zmTLX11Repaint : public zmTLX11 {
  protected:
@@ -142,7 +138,7 @@ class zmTLX11Repaint : public zmTLX11 {
     const TRect client = FTree->GetClientRect();
     const TPoint origin = FTree->ClientToScreen(Point(client.Left, client.Top));
     const std::vector<uint32_t> pixels = Screen.Pixels(origin.X, origin.Y, client.Width(), client.Height());
-    return static_cast<int>(std::count(pixels.begin(), pixels.end(), ScreenPixelOf(Headless::kUnpaintedColor)));
+    return static_cast<int>(std::count(pixels.begin(), pixels.end(), PixelOfColor(Headless::kUnpaintedColor)));
   }
 
   TPanel* FCover = nullptr;
@@ -184,7 +180,7 @@ TEST_F(zmTLX11Repaint, ATreeListShownOverAnotherPagePaintsEveryPixelAndShowsTheF
   }
 
   // A click on a child's value cell, then a key down: the focused cell in the selection colours.
-  const uint32_t selection = ScreenPixelOf(ColorToRGB(clHighlight));
+  const uint32_t selection = PixelOfColor(ColorToRGB(clHighlight));
   auto back = [&](TzmTreeListNode* Node) {
     TRect cell = FTree->GetCellRect(Node, 1);
     TPoint p = FTree->ClientToScreen(Point(cell.Right - 4, cell.Top + cell.Height() / 2));

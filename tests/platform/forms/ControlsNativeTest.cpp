@@ -10,6 +10,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/os/Theme.h"
 #include "support/CaseNames.h"
+#include "support/PixelProbe.h"
 
 namespace {
 
@@ -107,10 +108,6 @@ class ControlsNativeTest : public TFormsTest {
     TPoint p = c->ClientToScreen(client);
     Headless::Click(p.X, p.Y);
     Pump();
-  }
-  // The colour (0x00RRGGBB) of a control's client point on the form's surface.
-  uint32_t PixelOf(TControl* c, TPoint client) {
-    return ClientPixel(form, form->ScreenToClient(c->ClientToScreen(client))) & 0xFFFFFFu;
   }
 
   TForm* form = nullptr;
@@ -286,10 +283,7 @@ TEST_F(ControlsNativeTest, TheDefaultButtonLosesItsFrameWhileAnotherButtonHasThe
   edit->SetFocus();
   Pump();
   uint32_t frame = ColorToRGB(clWindowFrame);
-  auto framed = [&] {
-    uint32_t p = PixelOf(ok, {0, 12});
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) == frame;
-  };
+  auto framed = [&] { return ScreenPixelOf(ok, {0, 12}) == frame; };
   EXPECT_TRUE(framed()) << "the default button is active while an edit has the focus";
   other->SetFocus();
   Pump();
@@ -320,11 +314,11 @@ TEST_F(ControlsNativeTest, TheWindowGetsTheControlsFontWhenMadeAndWhenTheFontCha
 TEST_F(ControlsNativeTest, TheClassPaintsAWindowUnlessGraphicChildrenShareIt) {
   auto* c = Add<TNativeControl>(form, "native", Rect(10, 10, 110, 60));
   ShowForm();
-  EXPECT_EQ(PixelOf(c, {50, 25}), kNativePaint);
+  EXPECT_EQ(SurfacePixelOf(c, {50, 25}), kNativePaint);
   auto* g = Add<TProbeGraphic>(c, "graphic", Rect(0, 0, 20, 20));
   c->Invalidate();
   Pump();
-  EXPECT_EQ(PixelOf(c, {5, 5}), kRedPixel) << "the graphic child is painted by the control";
+  EXPECT_EQ(SurfacePixelOf(c, {5, 5}), kRedPixel) << "the graphic child is painted by the control";
   EXPECT_GT(g->Paints, 0);
 }
 
@@ -374,14 +368,14 @@ TEST_P(ControlsNativeColourTest, ColorAndFontColorShowInThePixels) {
   c->GetFont()->SetStyle(fsBold);
   ShowForm();
   TRect client = c->GetClientRect();
-  EXPECT_EQ(PixelOf(c, {client.Right - 3, client.Bottom - 3}), 0xFFFF00u) << "the background";
+  EXPECT_EQ(SurfacePixelOf(c, {client.Right - 3, client.Bottom - 3}), 0xFFFF00u) << "the background";
   int blue = 0;
   for (Integer y = 0; y < client.Bottom; ++y)
-    for (Integer x = 0; x < client.Right; ++x) blue += PixelOf(c, {x, y}) == 0x0000FFu;
+    for (Integer x = 0; x < client.Right; ++x) blue += SurfacePixelOf(c, {x, y}) == 0x0000FFu;
   EXPECT_GT(blue, 0) << "the text";
   c->SetColor(clAqua);
   Pump();
-  EXPECT_EQ(PixelOf(c, {client.Right - 3, client.Bottom - 3}), 0x00FFFFu) << "a new colour repaints";
+  EXPECT_EQ(SurfacePixelOf(c, {client.Right - 3, client.Bottom - 3}), 0x00FFFFu) << "a new colour repaints";
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, ControlsNativeColourTest,

@@ -11,7 +11,10 @@
 #include "platform/forms/Forms.h"
 #include "platform/os/Backend.h"
 #include "platform/os/Gdi.h"
+#include "support/ControlPixels.h"
+#include "support/FreshScreen.h"
 #include "support/KeyInput.h"
+#include "support/PlacedControls.h"
 
 // A windowed control that can take the focus, paints itself in one colour and records the
 // messages that reach its WndProc.
@@ -84,9 +87,7 @@ class TProbeGraphic : public TGraphicControl {
 class TFormsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::string(Backend().Name()) != "headless") SetBackend(CreateHeadlessBackend());
-    Headless::Reset();
-    Headless::SetThreadWait(0);
+    UseFreshHeadlessScreen();
     Headless::MoveMouse(1270, 1010);
     Application->SetMessageBoxFunc([this](const String& text, const String&, UINT) {
       Boxes.push_back(text);
@@ -114,22 +115,10 @@ class TFormsTest : public ::testing::Test {
   }
 
   template <class T>
-  static T* Add(TWinControl* parent, const char* name, TRect bounds) {
-    auto* c = New<T>(parent);
-    c->SetName(name);
-    c->SetBoundsRect(bounds);
-    c->SetParent(parent);
-    return c;
-  }
+  static T* Add(TWinControl* parent, const char* name, TRect bounds) { return AddControl<T>(parent, bounds, name); }
 
   // The screen pixel (0x00RRGGBB) of a form's window at a point of its client area.
-  static uint32_t ClientPixel(TCustomForm* form, TPoint client) {
-    const TSurface* s = Headless::WindowSurface(form->GetHandle());
-    RECT win;
-    GetWindowRect(form->GetHandle(), &win);
-    TPoint screen = form->ClientToScreen(client);
-    return s->Row(screen.Y - win.Top)[screen.X - win.Left] & 0xFFFFFF;
-  }
+  static uint32_t ClientPixel(TCustomForm* form, TPoint client) { return SurfacePixelOf(form, client); }
 
   std::vector<String> Boxes;
 };

@@ -4,6 +4,7 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/os/Theme.h"
 #include "support/CaseNames.h"
+#include "support/PixelProbe.h"
 
 namespace {
 
@@ -292,9 +293,7 @@ TEST_P(BevelShapes, Paints) {
   Pump();
   for (const auto& [p, color] : c.Pixels) {
     SCOPED_TRACE(testing::Message() << p.X << "," << p.Y);
-    const COLORREF rgb = ColorToRGB(color);
-    EXPECT_EQ((GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb),
-              ClientPixel(form, {10 + p.X, 10 + p.Y}));
+    EXPECT_EQ(PixelOfColor(ColorToRGB(color)), ClientPixel(form, {10 + p.X, 10 + p.Y}));
   }
 }
 

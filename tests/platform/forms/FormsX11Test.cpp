@@ -4,6 +4,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "support/CaseNames.h"
 #include "support/X11Screen.h"
+#include "support/PixelProbe.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -45,8 +46,7 @@ TEST_F(FormsX11Test, TheBorderResizesTheWindowWithoutAWindowManager) {
   TForm* form = ShownSizeableForm();
   TXScreenReader screen(FServer.Display());
   ASSERT_TRUE(screen.Ok());
-  COLORREF c = GetSysColor(COLOR_BTNFACE);
-  uint32_t faceAsRgb = (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+  uint32_t faceAsRgb = PixelOfColor(GetSysColor(COLOR_BTNFACE));
   ASSERT_TRUE(PumpUntil([&] { return screen.Pixel(250, 200) == faceAsRgb; }));
   ASSERT_TRUE(XDo("mousemove 398 200 mousedown 1 mousemove 420 210 mousemove 450 220 mouseup 1"));
   EXPECT_TRUE(PumpUntil([&] { return form->GetWidth() == 352; })) << form->GetWidth();

@@ -3,6 +3,7 @@
 
 #include "platform/forms/StdCtrls.h"
 #include "platform/os/Clipboard.h"
+#include "support/PixelProbe.h"
 
 namespace {
 
@@ -115,7 +116,6 @@ TEST_F(StdCtrlsEditTest, DisabledEditsAndMemosShowGreyTextOnButtonFace) {
   Build();
   auto* memo = Add<TMemo>(form, "memo", Rect(10, 70, 200, 150));
   uint32_t face = ColorToRGB(clBtnFace), grey = ColorToRGB(clGrayText), black = ColorToRGB(clWindowText);
-  auto rgb = [](COLORREF c) { return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c); };
   for (TCustomEdit* control : {static_cast<TCustomEdit*>(edit), static_cast<TCustomEdit*>(memo)}) {
     control->SetText("MMMM");
     control->SetEnabled(false);
@@ -125,10 +125,10 @@ TEST_F(StdCtrlsEditTest, DisabledEditsAndMemosShowGreyTextOnButtonFace) {
     for (Integer x = 0; x < 40; ++x)
       for (Integer y = 0; y < 14; ++y) {
         uint32_t p = ClientPixel(form, {origin.X + x, origin.Y + y});
-        greyPixels += p == rgb(grey);
-        blackPixels += p == rgb(black);
+        greyPixels += p == PixelOfColor(grey);
+        blackPixels += p == PixelOfColor(black);
       }
-    EXPECT_EQ(ClientPixel(form, {origin.X + control->GetClientWidth() - 3, origin.Y + 3}), rgb(face)) << control->GetName();
+    EXPECT_EQ(ClientPixel(form, {origin.X + control->GetClientWidth() - 3, origin.Y + 3}), PixelOfColor(face)) << control->GetName();
     EXPECT_GT(greyPixels, 0) << control->GetName();
     EXPECT_EQ(blackPixels, 0) << control->GetName();
   }

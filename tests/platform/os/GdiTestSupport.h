@@ -38,14 +38,11 @@ class TPixelCanvas {
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
   void Clear(COLORREF c) {
-    uint32_t p = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    const uint32_t p = PixelOfColor(c);
     for (int i = 0; i < FWidth * FHeight; ++i) FBits[i] = p;
   }
   // Surface pixel regardless of clip and origins.
-  COLORREF At(int x, int y) const {
-    uint32_t p = FBits[y * FWidth + x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-  }
+  COLORREF At(int x, int y) const { return ColorOfPixel(FBits[y * FWidth + x]); }
   std::vector<uint32_t> Snapshot() const { return std::vector<uint32_t>(FBits, FBits + FWidth * FHeight); }
   // Bounding box of the pixels that differ from `background`.
   RECT InkBox(COLORREF background) const {

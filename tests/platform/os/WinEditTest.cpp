@@ -4,6 +4,7 @@
 #include "platform/os/Clipboard.h"
 #include "platform/os/Gdi.h"
 #include "platform/os/WinMenus.h"
+#include "support/PixelProbe.h"
 
 namespace {
 
@@ -79,8 +80,7 @@ TEST_F(WinEditTest, TypingInsertsAtTheCaretAndNotifiesEachChange) {
   Headless::TypeText("X");
   Headless::PressKey(VK_BACK);
   Headless::PressKey(VK_BACK);
-  Headless::PressKey(VK_DELETE);
-  Pump();
+  Press(VK_DELETE);
   EXPECT_EQ(Text(e), "Heo");
   EXPECT_EQ(SendMessage(e, WM_GETTEXTLENGTH, 0, 0), 3);
   EXPECT_EQ(GetWindowText(e), "Heo");
@@ -109,8 +109,7 @@ TEST_F(WinEditTest, KeysMoveTheCaretAndShiftExtendsTheSelection) {
   };
   for (const TKeyCase& c : cases) {
     SetSel(e, c.Start, c.Start);
-    Headless::PressKey(c.Vk, c.Shift);
-    Pump();
+    Press(c.Vk, c.Shift);
     DWORD anchor = 0, caret = 0;
     SendMessage(e, EM_GETSEL, reinterpret_cast<WPARAM>(&anchor), reinterpret_cast<LPARAM>(&caret));
     auto sel = Sel(e);
@@ -118,8 +117,7 @@ TEST_F(WinEditTest, KeysMoveTheCaretAndShiftExtendsTheSelection) {
         << "from " << c.Start << " key " << int(c.Vk);
   }
   SetSel(e, 2, 5);
-  Headless::PressKey(VK_RIGHT);
-  Pump();
+  Press(VK_RIGHT);
   EXPECT_EQ(Sel(e), std::make_pair(5, 5)) << "an arrow without Shift collapses to the selection's end";
   SetSel(e, 0, -1);
   EXPECT_EQ(Sel(e), std::make_pair(0, 16));
@@ -162,17 +160,14 @@ TEST_F(WinEditTest, MouseClickDragDoubleClickAndShiftClickSelect) {
 TEST_F(WinEditTest, CutCopyPasteAndClearGoThroughTheClipboard) {
   HWND e = Edit(ES_AUTOHSCROLL, 300, 24, "copy this text");
   SetSel(e, 5, 9);
-  Headless::PressKey('C', ksCtrl);
-  Pump();
+  Press('C', ksCtrl);
   EXPECT_EQ(GetClipboardText(nullptr), "this");
   SetSel(e, 0, 5);
-  Headless::PressKey('X', ksCtrl);
-  Pump();
+  Press('X', ksCtrl);
   EXPECT_EQ(Text(e), "this text");
   EXPECT_EQ(GetClipboardText(nullptr), "copy ");
   SendMessage(e, EM_SETSEL, 9, 9);
-  Headless::PressKey('V', ksCtrl);
-  Pump();
+  Press('V', ksCtrl);
   EXPECT_EQ(Text(e), "this textcopy ");
   SetSel(e, 0, 4);
   SendMessage(e, WM_CLEAR, 0, 0);
@@ -205,14 +200,12 @@ TEST_F(WinEditTest, UndoRestoresTheLastChangeAndUndoingAgainRedoes) {
   Headless::TypeText("abc");
   Pump();
   EXPECT_EQ(SendMessage(e, EM_CANUNDO, 0, 0), TRUE);
-  Headless::PressKey('Z', ksCtrl);
-  Pump();
+  Press('Z', ksCtrl);
   EXPECT_EQ(Text(e), "") << "typing in a row is one step";
   SendMessage(e, EM_UNDO, 0, 0);
   EXPECT_EQ(Text(e), "abc");
   SetSel(e, 1, 2);
-  Headless::PressKey(VK_DELETE);
-  Pump();
+  Press(VK_DELETE);
   EXPECT_EQ(Text(e), "ac");
   SendMessage(e, WM_UNDO, 0, 0);
   EXPECT_EQ(Text(e), "abc");
@@ -274,8 +267,7 @@ TEST_F(WinEditTest, ReadOnlyRefusesTypingButTakesProgramText) {
   HWND e = Edit(ES_AUTOHSCROLL | ES_READONLY, 300, 24, "fixed");
   SetSel(e, 5, 5);
   Headless::TypeText("x");
-  Headless::PressKey(VK_BACK);
-  Pump();
+  Press(VK_BACK);
   EXPECT_EQ(Text(e), "fixed");
   EXPECT_EQ(CountCode(EN_CHANGE), 0);
   SendMessage(e, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("!"));
@@ -320,8 +312,7 @@ TEST_F(WinEditTest, PositionsAgreeWithTheDrawnText) {
   UpdateWindow(Parent);
   const TSurface* s = Headless::WindowSurface(Parent);
   ASSERT_NE(s, nullptr);
-  COLORREF c = GetSysColor(COLOR_HIGHLIGHT);
-  uint32_t highlight = (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+  uint32_t highlight = PixelOfColor(GetSysColor(COLOR_HIGHLIGHT));
   POINT origin{0, 0};
   MapWindowPoints(e, Parent, &origin, 1);
   int y = origin.Y + PosFromChar(e, 6).Y + 1;
@@ -358,8 +349,7 @@ TEST_F(WinEditTest, AutoHScrollKeepsTheCaretInViewAndFixedWidthStopsInput) {
   EXPECT_LT(caret.X, 60);
   EXPECT_GE(caret.X, 0);
   EXPECT_LT(PosFromChar(e, 0).X, 0) << "the start scrolled out to the left";
-  Headless::PressKey(VK_HOME);
-  Pump();
+  Press(VK_HOME);
   EXPECT_EQ(PosFromChar(e, 0).X, 1);
   EXPECT_GT(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), -1);
 
@@ -400,15 +390,12 @@ TEST_F(WinEditTest, MultiLineWrapsAtWordsAndAnswersLineMessages) {
   EXPECT_EQ(String(buffer, 4), "next");
 
   SetSel(e, 0, 0);
-  Headless::PressKey(VK_DOWN);
-  Pump();
+  Press(VK_DOWN);
   EXPECT_EQ(SendMessage(e, EM_LINEFROMCHAR, WPARAM(-1), 0), 1);
   SetSel(e, next + 4, next + 4);
-  Headless::PressKey(VK_RETURN);
-  Pump();
+  Press(VK_RETURN);
   EXPECT_EQ(SendMessage(e, EM_GETLINECOUNT, 0, 0), lines + 1) << "Enter breaks the line";
-  Headless::PressKey(VK_RETURN, ksCtrl);
-  Pump();
+  Press(VK_RETURN, ksCtrl);
   EXPECT_EQ(SendMessage(e, EM_GETLINECOUNT, 0, 0), lines + 2) << "Ctrl+Enter (a line feed) breaks it too";
 }
 
@@ -416,8 +403,7 @@ TEST_F(WinEditTest, CtrlEnterLeavesASingleLineEditAlone) {
   HWND e = Edit(0);
   SendMessage(e, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("ab"));
   SetSel(e, 1, 1);
-  Headless::PressKey(VK_RETURN, ksCtrl);
-  Pump();
+  Press(VK_RETURN, ksCtrl);
   char buffer[8] = {};
   GetWindowText(e, buffer, sizeof buffer);
   EXPECT_STREQ(buffer, "ab");
@@ -429,8 +415,7 @@ TEST_F(WinEditTest, MultiLineScrollsToTheCaretAndByScrollMessages) {
   for (int i = 0; i < 30; ++i) text += "line " + std::to_string(i) + "\r\n";
   SendMessage(e, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
   EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
-  Headless::PressKey(VK_END, ksCtrl);
-  Pump();
+  Press(VK_END, ksCtrl);
   int first = int(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0));
   EXPECT_GT(first, 20);
   EXPECT_EQ(GetScrollPos(e, SB_VERT), first);

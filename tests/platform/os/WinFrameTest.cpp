@@ -4,6 +4,7 @@
 
 #include "platform/os/Gdi.h"
 #include "support/CaseNames.h"
+#include "support/PixelProbe.h"
 
 namespace {
 
@@ -21,10 +22,7 @@ class WinFrameTest : public TWinTest {
 
   static uint32_t Pixel(HWND w, int x, int y) { return Headless::WindowSurface(w)->Row(y)[x] & 0xFFFFFF; }
 
-  static uint32_t PixelOf(int sysColor) {
-    COLORREF c = GetSysColor(sysColor);
-    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-  }
+  static uint32_t PixelOf(int sysColor) { return PixelOfColor(GetSysColor(sysColor)); }
 };
 
 // Window at (100,100), 300x200: frame 4, caption 19; buttons 15 high and 17 wide, the close
@@ -236,14 +234,12 @@ TEST_F(WinFrameTest, AltSpaceOpensTheWindowMenuWhoseCommandsFollowTheState) {
   SetFocus(w);
   Pump();
   RunWhenIdle({[] { Headless::PressKey('X'); }});  // Ma&ximise
-  Headless::PressKey(VK_SPACE, ksAlt);
-  Pump();
+  Press(VK_SPACE, ksAlt);
   EXPECT_TRUE(IsZoomed(w));
 
   // Restore is offered now, Maximise no longer: 'x' picks nothing and the menu stays open.
   RunWhenIdle({[] { Headless::PressKey('X'); }, [] { Headless::PressKey('R'); }});
-  Headless::PressKey(VK_SPACE, ksAlt);
-  Pump();
+  Press(VK_SPACE, ksAlt);
   EXPECT_FALSE(IsZoomed(w));
   EXPECT_EQ(WindowRect(w), Rect(100, 100, 400, 300));
 }
@@ -254,13 +250,11 @@ TEST_F(WinFrameTest, WindowMenuMovesAndSizesWithTheArrowKeys) {
   Pump();
   RunWhenIdle({[] { Headless::PressKey('M'); }, [] { Headless::PressKey(VK_RIGHT); }, [] { Headless::PressKey(VK_DOWN); },
                [] { Headless::PressKey(VK_RETURN); }});
-  Headless::PressKey(VK_SPACE, ksAlt);
-  Pump();
+  Press(VK_SPACE, ksAlt);
   EXPECT_EQ(WindowRect(w), Rect(108, 108, 408, 308));
   RunWhenIdle({[] { Headless::PressKey('S'); }, [] { Headless::PressKey(VK_LEFT); }, [] { Headless::PressKey(VK_UP); },
                [] { Headless::PressKey(VK_RETURN); }});
-  Headless::PressKey(VK_SPACE, ksAlt);
-  Pump();
+  Press(VK_SPACE, ksAlt);
   EXPECT_EQ(WindowRect(w), Rect(108, 108, 400, 300));
 }
 

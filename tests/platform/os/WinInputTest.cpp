@@ -257,8 +257,7 @@ TEST_F(WinInputTest, KeyStateFollowsRetrievedMessagesAndAsyncStateFollowsTheKeyb
   EXPECT_FALSE(GetKeyState(VK_CONTROL) & 0x8000);
   BYTE keys[256];
   EXPECT_FALSE(GetKeyState(VK_CAPITAL) & 1);
-  Headless::PressKey(VK_CAPITAL);
-  Pump();
+  Press(VK_CAPITAL);
   GetKeyboardState(keys);
   EXPECT_EQ(keys[VK_CAPITAL] & 1, 1) << "Caps Lock toggles on";
   MsgLog().clear();
@@ -268,8 +267,7 @@ TEST_F(WinInputTest, KeyStateFollowsRetrievedMessagesAndAsyncStateFollowsTheKeyb
   for (const TLoggedMsg& m : MsgLog())
     if (m.Msg == WM_CHAR) typed += static_cast<char>(m.W);
   EXPECT_EQ(typed, "Ab") << "Caps Lock inverts the letters' case";
-  Headless::PressKey(VK_CAPITAL);
-  Pump();
+  Press(VK_CAPITAL);
   EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 0);
   EXPECT_EQ(GetKeyState(300), 0);
   EXPECT_FALSE(GetKeyboardState(nullptr));
@@ -280,8 +278,7 @@ TEST_F(WinInputTest, TypedTextBecomesWindows1252Characters) {
   Pump();
   MsgLog().clear();
   Headless::TypeText("x\xE9?~ \xA3");
-  Headless::PressKey('C', ksCtrl);
-  Pump();
+  Press('C', ksCtrl);
   std::vector<int> chars;
   for (const TLoggedMsg& m : MsgLog())
     if (m.Msg == WM_CHAR) chars.push_back(static_cast<int>(m.W));
@@ -292,13 +289,11 @@ TEST_F(WinInputTest, AltKeysAreSystemKeysAndAltF4Closes) {
   HWND w = Top(0, 0, 100, 100);
   Pump();
   MsgLog().clear();
-  Headless::PressKey('X', ksAlt);
-  Pump();
+  Press('X', ksAlt);
   EXPECT_EQ(Only({WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_CHAR, WM_SYSCHAR}),
             (TStrings{"SYSKEYDOWN", "SYSKEYDOWN", "SYSCHAR", "SYSKEYUP", "KEYUP"}));
   EXPECT_TRUE(Last(WM_SYSCHAR)->L & KF_ALTDOWN_BIT);
-  Headless::PressKey(VK_F4, ksAlt);
-  Pump();
+  Press(VK_F4, ksAlt);
   EXPECT_FALSE(IsWindow(w));
 }
 
@@ -339,8 +334,7 @@ TEST_F(WinInputTest, DisabledWindowsGetNoInput) {
   EnableWindow(w, FALSE);
   MsgLog().clear();
   Headless::Click(10, 10);
-  Headless::PressKey('A');
-  Pump();
+  Press('A');
   EXPECT_EQ(Count(WM_LBUTTONDOWN), 0);
   EXPECT_EQ(Count(WM_CHAR), 0);
 }
@@ -484,8 +478,7 @@ TEST_F(WinModalInputTest, MenuKeyAsksForAContextMenuAtNoPosition) {
   SetFocus(c);
   Pump();
   MsgLog().clear();
-  Headless::PressKey(VK_APPS);
-  Pump();
+  Press(VK_APPS);
   EXPECT_EQ(Only({WM_CONTEXTMENU}, {{top, "top"}, {c, "c"}}), (TStrings{"c:CONTEXTMENU", "top:CONTEXTMENU"}));
   EXPECT_EQ(Last(WM_CONTEXTMENU, c)->L, -1);
   MsgLog().clear();

@@ -2,6 +2,7 @@
 // drawing, type-ahead, columns, virtual lists, scrolling and item heights of 0.
 #include "WinTestSupport.h"
 #include "platform/os/Gdi.h"
+#include "support/HeldModifiers.h"
 
 namespace {
 
@@ -51,17 +52,8 @@ class WinListBoxTest : public TWinTest {
     POINT p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
     ClientToScreen(lb, &p);
     Headless::AdvanceClock(1000);
-    if (shift & ksShift) Headless::KeyDown(VK_SHIFT);
-    if (shift & ksCtrl) Headless::KeyDown(VK_CONTROL);
+    THeldModifiers held(shift, [] { Pump(); });
     Headless::Click(p.X, p.Y);
-    if (shift & ksCtrl) Headless::KeyUp(VK_CONTROL);
-    if (shift & ksShift) Headless::KeyUp(VK_SHIFT);
-    Pump();
-  }
-
-  // A key of the window system alone (no application loop in these tests).
-  static void Press(BYTE vk, unsigned shift = ksNone) {
-    Headless::PressKey(vk, shift);
     Pump();
   }
 };

@@ -4,6 +4,7 @@
 #include "platform/os/Gdi.h"
 #include "platform/os/WinMenus.h"
 #include "tests/platform/os/WinTestSupport.h"
+#include "support/PixelProbe.h"
 
 namespace {
 
@@ -366,8 +367,7 @@ TEST_F(WinMenuTest, SelectedItemIsDrawnHighlighted) {
     HWND popup = WindowFromPoint(screen);
     GetWindowRect(popup, &w);
     const TSurface* s = Headless::WindowSurface(popup);
-    uint32_t p = s->Row(screen.Y - w.Top)[screen.X - w.Left];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    return ColorOfPixel(s->Row(screen.Y - w.Top)[screen.X - w.Left]);
   };
   COLORREF before = 0, after = 0, other = 0;
   RunWhenIdle({[&] {

@@ -79,8 +79,7 @@ TEST_F(WinMessagesTest, KeyDownIsFollowedByItsCharacterBeforeLaterInput) {
   MsgLog().clear();
   Headless::PressKey('A', ksShift);
   Headless::PressKey('1');
-  Headless::PressKey(VK_RETURN);
-  Pump();
+  Press(VK_RETURN);
   std::vector<std::string> got;
   for (const TLoggedMsg& m : MsgLog())
     if (m.Msg == WM_KEYDOWN || m.Msg == WM_CHAR || m.Msg == WM_KEYUP)
@@ -243,8 +242,7 @@ TEST_F(WinMessagesTest, MouseAndKeyboardHooksSeeInputAndCanDiscardIt) {
   Headless::Click(20, 30, 1);
   Headless::Click(20, 30, 0);
   Headless::PressKey(VK_ESCAPE);
-  Headless::PressKey(VK_SPACE);
-  Pump();
+  Press(VK_SPACE);
   EXPECT_EQ(Only({WM_RBUTTONDOWN, WM_RBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_KEYUP, WM_CHAR}),
             (TStrings{"LBUTTONDOWN", "LBUTTONUP", "KEYDOWN", "CHAR", "KEYUP"}));
   EXPECT_EQ(trace, (TStrings{"mouse MOUSEMOVE 20", "mouse RBUTTONDOWN 20", "mouse RBUTTONUP 20", "mouse LBUTTONDOWN 20",

@@ -6,13 +6,12 @@
 
 #include "platform/os/Gdi.h"
 #include "platform/os/GdiScopes.h"
+#include "support/PixelProbe.h"
 
 namespace {
 
 void Invalidate(HWND w, RECT r, BOOL erase) { InvalidateRect(w, &r, erase); }
 void Validate(HWND w, RECT r) { ValidateRect(w, &r); }
-
-uint32_t Pixel(COLORREF c) { return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c); }
 
 class WinPaintTest : public TWinTest {
  protected:
@@ -155,7 +154,7 @@ TEST_F(WinPaintTest, PaintingIsClippedToTheWindowAndItsChildrenStayOnTop) {
   Colors()[child] = RGB(0, 255, 0);
   Colors()[sibling] = RGB(0, 0, 255);
   Pump();
-  EXPECT_EQ(At(top, 0, 0), Pixel(GetSysColor(COLOR_WINDOWFRAME))) << "the default frame";
+  EXPECT_EQ(At(top, 0, 0), PixelOfColor(GetSysColor(COLOR_WINDOWFRAME))) << "the default frame";
   EXPECT_EQ(At(top, 5, 5), 0xFF0000u);
   EXPECT_EQ(At(top, 25, 25), 0x00FF00u);
   EXPECT_EQ(At(top, 45, 45), 0x00FF00u) << "the sibling clips itself below the child";
@@ -167,7 +166,7 @@ TEST_F(WinPaintTest, PaintingIsClippedToTheWindowAndItsChildrenStayOnTop) {
   FillRect(dc, &all, white);
   ReleaseDC(top, dc);
   EXPECT_EQ(At(top, 1, 1), 0xFFFFFFu) << "client origin is inside the border";
-  EXPECT_EQ(At(top, 0, 0), Pixel(GetSysColor(COLOR_WINDOWFRAME)));
+  EXPECT_EQ(At(top, 0, 0), PixelOfColor(GetSysColor(COLOR_WINDOWFRAME)));
   EXPECT_EQ(At(top, 25, 25), 0x00FF00u);
   HDC wdc = GetWindowDC(top);
   FillRect(wdc, &all, white);
@@ -327,7 +326,7 @@ TEST_F(WinResizeTest, PixelsNothingPaintedShowTheUnpaintedColourAlsoWhereATopLev
   Colors()[top] = RGB(0, 0, 255);
   HWND lazy = Child(top, 10, 10, 20, 20, WS_CHILD | WS_VISIBLE, 0, "QJPlain");
   Pump();
-  const uint32_t unpainted = Pixel(Headless::kUnpaintedColor);
+  const uint32_t unpainted = PixelOfColor(Headless::kUnpaintedColor);
   EXPECT_EQ(At(top, 15, 15), unpainted) << "a child that paints nothing";
   EXPECT_EQ(At(top, 50, 50), 0x0000FFu);
   DestroyWindow(lazy);

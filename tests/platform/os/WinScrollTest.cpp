@@ -1,5 +1,6 @@
 // Scroll bars of the frame: state and its limits, geometry, and clicks that scroll.
 #include "WinTestSupport.h"
+#include "support/PixelProbe.h"
 
 namespace {
 
@@ -147,10 +148,7 @@ TEST_F(WinScrollTest, TheTrackIsCheckeredSoTheThumbStandsOut) {
   ASSERT_TRUE(GetScrollBarInfo(w, OBJID_VSCROLL, &sbi));
   const TSurface& s = *Headless::WindowSurface(w);
   auto pixel = [&](int x, int y) { return s.Row(y)[x] & 0xFFFFFF; };
-  auto sys = [](int index) {
-    COLORREF c = GetSysColor(index);
-    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-  };
+  auto sys = [](int index) { return PixelOfColor(GetSysColor(index)); };
   const int x = sbi.rcScrollBar.Left + 8, track = sbi.rcScrollBar.Top + sbi.dxyLineButton + 3;
   EXPECT_EQ(pixel(x, track) == sys(COLOR_BTNHIGHLIGHT) ? pixel(x + 1, track) : pixel(x, track), sys(COLOR_SCROLLBAR));
   EXPECT_NE(pixel(x, track), pixel(x + 1, track)) << "the track's pixels alternate";

@@ -1,5 +1,5 @@
 // Fixture for window-system tests: a clean headless window system, test window classes whose
-// procedure records every message, and helpers to pump the queue and read the record.
+// procedure records every message, and helpers to pump the queue, press keys and read the record.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 #include "platform/os/Backend.h"
 #include "platform/os/Windows.h"
+#include "support/FreshScreen.h"
 #include "support/IdleScript.h"
 
 struct TLoggedMsg {
@@ -70,9 +71,7 @@ inline std::string MsgName(UINT m) {
 class TWinTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Headless::Reset();
-    if (std::string(Backend().Name()) != "headless") SetBackend(CreateHeadlessBackend());
-    Headless::SetThreadWait(0);
+    UseFreshHeadlessScreen();
     MsgLog().clear();
     MsgHandler() = nullptr;
     RegisterClass("QJDbl", CS_DBLCLKS);
@@ -115,6 +114,11 @@ class TWinTest : public ::testing::Test {
     return n;
   }
 
+  // A key pressed and released (with AShift's modifiers held), and what it caused handled.
+  static void Press(BYTE vk, unsigned shift = ksNone) {
+    Headless::PressKey(vk, shift);
+    Pump();
+  }
   // Pumps on real time until the condition holds or twenty seconds pass: what a real display
   // sends arrives between pumps.
   static bool PumpUntil(const std::function<bool()>& done) {
