@@ -16,12 +16,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -67,7 +70,9 @@ std::string XDoOutput(const std::string& args) {
 
 bool XDoRun(const std::string& args) { return std::system((FindProgram("xdotool") + " " + args).c_str()) == 0; }
 
-bool XClick(TPoint p) { return XDoRun("mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y) + " click 1"); }
+std::string XPos(TPoint p) { return std::to_string(p.X) + " " + std::to_string(p.Y); }
+
+bool XClick(TPoint p) { return XDoRun("mousemove " + XPos(p) + " click 1"); }
 
 // Polls the condition on real time. The limit only stops a wait for what never comes: a minute by
 // default, since on a loaded machine the sanitizer build's editor took more than twenty seconds to
@@ -281,31 +286,14 @@ TRect XWindowBounds(const std::string& window) {
   return TRect{x, y, x + value("WIDTH"), y + value("HEIGHT")};
 }
 
-void SaveShot(TXScreenReader& screen, const TRect& r, const char* name) {
-  const char* dir = std::getenv("QJ_E2E_SHOT_DIR");
-  if (!dir) return;
-  const std::vector<uint32_t> pixels = screen.Pixels(r.Left, r.Top, r.Width(), r.Height());
-  std::ofstream out(std::string(dir) + "/" + name + ".ppm", std::ios::binary);
-  out << "P6\n" << r.Width() << " " << r.Height() << "\n255\n";
-  for (uint32_t p : pixels) out << char(p >> 16) << char(p >> 8) << char(p);
+// Some visible window has the title (an extended regular expression).
+bool WindowShows(const std::string& title) {
+  return !XDoOutput("search --onlyvisible --name '" + title + "'").empty();
 }
 
-std::vector<uint32_t> AreaPixels(TXScreenReader& screen, const TRect& r) {
-  return screen.Pixels(r.Left, r.Top, r.Width(), r.Height());
-}
-
-// Waits until the area holds still for three reads in a row, a repaint under way would pass for
-// what it paints; ALast gets what it shows then.
-bool WaitUntilStill(TXScreenReader& screen, const TRect& r, std::vector<uint32_t>& ALast) {
-  ALast = AreaPixels(screen, r);
-  int stillReads = 0;
-  return WaitFor([&] {
-    std::vector<uint32_t> now = AreaPixels(screen, r);
-    stillReads = now == ALast ? stillReads + 1 : 0;
-    ALast = std::move(now);
-    return stillReads == 3;
-  });
-}
+// The titles of the settings dialog and of the transfer dialog (it keeps the title it was made with).
+constexpr const char* kSettingsDialog = "^SETTOP Config Setting$";
+constexpr const char* kTransferDialogs = "^(frmTransport|Transfer to PC|Transfer to SETTOP)$";
 
 // The area of a name cell's text.
 TRect TextAround(TPoint cell) { return TRect{cell.X - 40, cell.Y - 4, cell.X + 40, cell.Y + 4}; }
@@ -313,19 +301,9 @@ TRect TextAround(TPoint cell) { return TRect{cell.X - 40, cell.Y - 4, cell.X + 4
 // Edits a cell in place: a double-click on the cell focuses its row and allows editing, F2 opens
 // the editor; the keys, the text, Return. The editor takes them in the order the server has them.
 bool EditCellInPlace(TPoint cell, const std::string& keys, const std::string& text) {
-  return XDoRun("mousemove " + std::to_string(cell.X) + " " + std::to_string(cell.Y) + " click --repeat 2 --delay 40 1") &&
-         XDoRun("key F2") && XDoRun("key " + keys) && XDoRun("type --delay 20 '" + text + "'") && XDoRun("key Return");
+  return XDoRun("mousemove " + XPos(cell) + " click --repeat 2 --delay 40 1") && XDoRun("key F2") &&
+         XDoRun("key " + keys) && XDoRun("type --delay 20 '" + text + "'") && XDoRun("key Return");
 }
-
-// Appends to a name in place; true once the cell shows a changed name, held still.
-bool AppendToChannelName(TXScreenReader& screen, TPoint cell, const std::string& text) {
-  const TRect area = TextAround(cell);
-  const std::vector<uint32_t> before = AreaPixels(screen, area);
-  std::vector<uint32_t> after;
-  return EditCellInPlace(cell, "End", text) && WaitFor([&] { return WaitUntilStill(screen, area, after) && after != before; });
-}
-
-std::string XPos(TPoint p) { return std::to_string(p.X) + " " + std::to_string(p.Y); }
 
 // Presses the left button at one point, moves out of the drag square and on to the other point,
 // and releases the button there.
@@ -335,221 +313,376 @@ bool XDrag(TPoint from, TPoint to) {
          XDoRun("mousemove " + XPos(to) + " mousemove " + XPos({to.X + 3, to.Y})) && XDoRun("mouseup 1");
 }
 
-// Some pixel of the area is dark: text was drawn there.
-bool HasText(TXScreenReader& screen, const TRect& r) {
-  for (uint32_t p : screen.Pixels(r.Left, r.Top, r.Width(), r.Height()))
-    if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 200) return true;
-  return false;
+// A system colour as the screen reader gives it, 0x00RRGGBB.
+uint32_t ScreenColour(TColor colour) {
+  const uint32_t rgb = ColorToRGB(colour);
+  return (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
 }
 
-// Opens the Transport menu and clicks an item once the menu shows: the editor may take its time
-// to open it, and a click before that lands on the window beneath. What lies beneath is taken once
-// it held still for three reads in a row: a repaint of the window still under way would pass for
-// the menu.
-bool ClickTransportItem(TXScreenReader& screen, const TEditorLayout& layout, int item) {
-  const TRect& box = layout.TransportItemsBox;
-  auto boxPixels = [&] { return AreaPixels(screen, box); };
-  std::vector<uint32_t> beneath;
-  const bool still = WaitUntilStill(screen, box, beneath);
-  // The window takes no input while it opens an image: a click then is dropped, and the menu is
-  // clicked again when it did not show within five seconds.
-  auto menuShows = [&] { return boxPixels() != beneath; };
-  auto openMenu = [&] { return XClick(layout.TransportMenu) && WaitFor(menuShows, std::chrono::seconds(5)); };
-  return still && WaitFor(openMenu) && XClick(layout.TransportItems[item]);
+// The sample image the seed makes, the same for the same seed.
+TDBImage SampleOfSeed(int seed, TSampleSize size = TSampleSize::Small) {
+  TDBImage image;
+  BuildSampleImage(image, seed, size);
+  return image;
 }
 
-TEST(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
-  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  TTempFolder folder;
-  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
-  const TEditorLayout layout = MeasureLayout(folder.Path());
-  TDBImage sample;
-  BuildSampleImage(sample, 11, TSampleSize::Small);
-  const String file = folder.File("sample.img");
-  ASSERT_TRUE(WriteImageFile(file, sample));
+String FirstTVName(const TDBImage& image) { return image.Channel(image.OrderList(true).front()).Name; }
 
-  TXvfbServer server;
-  ASSERT_TRUE(server.Start(171, "1280x800x24")) << "Xvfb did not start";
-  TXScreenReader screen(server.Display());
-  ASSERT_TRUE(screen.Ok());
-  TEditorProcess editor(folder.Path(), server.Display());
-  const std::string window = WaitForMainWindow();
-  ASSERT_FALSE(window.empty()) << "the main window did not show";
-  // The program draws its own caption bar: the text after "QJ Editor v2.3" shows a load or a save.
-  const TRect captionTail{layout.Window.Left + 110, layout.Window.Top + 4, layout.Window.Left + 500,
-                          layout.Window.Top + 18};
-  auto captionPixels = [&] {
-    return screen.Pixels(captionTail.Left, captionTail.Top, captionTail.Width(), captionTail.Height());
-  };
-  const std::vector<uint32_t> startCaption = captionPixels();
-  const TRect statusText = layout.StatusText;
-  EXPECT_TRUE(WaitFor([&] { return !HasText(screen, statusText); })) << "the status panel starts empty";
-  SaveShot(screen, layout.Window, "editor-start");
-
-  // File Open by keyboard; the dialog answers with the sample.
-  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
-  ASSERT_TRUE(XDoRun("key ctrl+o"));
-  ASSERT_TRUE(WaitFor([&] { return HasText(screen, statusText); })) << "the status panel names the image";
-  EXPECT_TRUE(WaitFor([&] { return captionPixels() != startCaption; })) << "the caption names the image";
-  const std::vector<uint32_t> loadedCaption = captionPixels();
-  SaveShot(screen, layout.Window, "editor-satellites");
-
-  // The channel sheet in TV mode, then radio.
-  ASSERT_TRUE(XClick(layout.ChannelTab));
-  const bool channelSheet = WaitFor([&] { return screen.Pixel(layout.TVPanel.X, layout.TVPanel.Y) == kSilver; });
-  SaveShot(screen, layout.Window, "editor-channels-tv");
-  ASSERT_TRUE(channelSheet) << "the channel sheet shows with TV selected at " << layout.TVPanel.X << ","
-                            << layout.TVPanel.Y << " after a click at " << layout.ChannelTab.X << ","
-                            << layout.ChannelTab.Y;
-
-  // The first channel's name edited in place.
-  ASSERT_TRUE(AppendToChannelName(screen, layout.FirstChannelName, " Ed"));
-  const String editedName = sample.Channel(sample.OrderList(true).front()).Name + " Ed";
-  SaveShot(screen, layout.Window, "editor-channel-edited");
-  ASSERT_TRUE(XClick(layout.RadioPanel));
-  EXPECT_TRUE(WaitFor([&] {
-    return screen.Pixel(layout.RadioPanel.X, layout.RadioPanel.Y) == kSilver &&
-           screen.Pixel(layout.TVPanel.X, layout.TVPanel.Y) != kSilver;
-  })) << "radio selected";
-  SaveShot(screen, layout.Window, "editor-channels-radio");
-
-  // File Save writes the image rebuilt from the views, with the edited name.
-  TDBImage expected = sample;
+// What a save or an upload writes: the sample rebuilt from its views, the first TV channel named anew.
+TDBImage RebuiltWithFirstName(const TDBImage& sample, const String& name) {
+  TDBImage rebuilt = sample;
   TImageViewsFixture views;
   views.Load(sample);
-  views.Channels->SetValue(0, ChanColumn::CH_NAME, editedName);
-  RebuildImage(expected, views.Views());
+  views.Channels->SetValue(0, ChanColumn::CH_NAME, name);
+  RebuildImage(rebuilt, views.Views());
+  return rebuilt;
+}
+
+// How long closing the transfer dialog took: from the start of the close box's click (or the
+// Escape key) and from the input tool's return (the button released, the key up) to the dialog
+// gone; -1 when it did not go.
+struct TClosingTime {
+  long long FromInput = -1, FromRelease = -1;
+};
+
+// What differs between the tests' editors.
+struct TEditorStart {
+  int Display = 0;                   // the first X display number to try
+  std::string Answers{};             // the message boxes' answers, one after another (none: the boxes show)
+  std::string Files = "sample.img";  // the file dialogs' answers, separated by ';'
+  bool WindowManager = false;        // openbox manages the windows
+};
+
+// The stage of a test: a temporary folder that is the editor's working folder and its settings
+// home, where a test puts a sample image or the address of a fake receiver; the editor's parts
+// measured on the headless screen; an X server of the test's own with a reader of its screen; the
+// editor program on it, and what the user sees and does there. The pieces go in the reverse order
+// they came in: the editor first, the receiver after the server.
+class QJEditProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  }
+
+  // ---------------------------------------------------------------- setting the stage
+
+  String SampleFile() const { return Folder.File("sample.img"); }
+  // The image File Open is answered with by default.
+  bool WriteSample(const TDBImage& image) { return WriteImageFile(SampleFile(), image); }
+
+  // A fake receiver on loopback, the one config.ini names.
+  template <class TReceiver, class... TArgs>
+  TReceiver& StartReceiver(TArgs&&... args) {
+    auto receiver = std::make_shared<TReceiver>(std::forward<TArgs>(args)...);
+    std::ofstream(Folder.File("config.ini")) << "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=" << receiver->Port() << "\n";
+    FReceiver = receiver;
+    return *receiver;
+  }
+
+  // Measures the editor's parts, then starts the display and the editor.
+  void Start(const TEditorStart& start) {
+    Layout = MeasureLayout(Folder.Path());
+    ASSERT_NO_FATAL_FAILURE(StartDisplay(start.Display, start.WindowManager));
+    ASSERT_NO_FATAL_FAILURE(StartEditor(start.Answers, start.Files));
+  }
+  // An Xvfb server from the display number on, openbox on it when asked, and a reader of its screen.
+  void StartDisplay(int display, bool windowManager = false) {
+    FServer.emplace();
+    ASSERT_TRUE(FServer->Start(display, "1280x800x24")) << "Xvfb did not start";
+    if (windowManager) {
+      FManager.emplace();
+      ASSERT_TRUE(FManager->Start()) << "openbox did not take the screen over";
+    }
+    FScreen.emplace(FServer->Display());
+    ASSERT_TRUE(FScreen->Ok());
+  }
+  // The editor on the display, until its main window shows (visible, under a window manager).
+  void StartEditor(const std::string& answers = "", const std::string& files = "sample.img") {
+    FEditor.emplace(Folder.Path(), FServer->Display(), answers, files);
+    Window = FManager ? WaitForVisibleWindow("^QJ Editor v2.3$") : WaitForMainWindow();
+    ASSERT_FALSE(Window.empty()) << "the main window did not show";
+  }
+
+  const TXvfbServer& Server() const { return *FServer; }
+  TXScreenReader& Screen() { return *FScreen; }
+  TEditorProcess& Editor() { return *FEditor; }
+
+  // ---------------------------------------------------------------- what the user sees
+
+  std::vector<uint32_t> AreaPixels(const TRect& r) { return FScreen->Pixels(r.Left, r.Top, r.Width(), r.Height()); }
+
+  // Some pixel of the area is dark: text was drawn there.
+  bool HasText(const TRect& r) {
+    for (uint32_t p : AreaPixels(r))
+      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 200) return true;
+    return false;
+  }
+  // The status panel names an open image (or the receiver it came from).
+  bool StatusNamesAnImage() { return HasText(Layout.StatusText); }
+  // The TV or the radio panel shows pressed.
+  bool PanelSelected(TPoint panel) { return FScreen->Pixel(panel.X, panel.Y) == kSilver; }
+
+  // Waits until the area holds still for three reads in a row, a repaint under way would pass for
+  // what it paints; last gets what it shows then.
+  bool WaitUntilStill(const TRect& r, std::vector<uint32_t>& last) {
+    last = AreaPixels(r);
+    int stillReads = 0;
+    return WaitFor([&] {
+      std::vector<uint32_t> now = AreaPixels(r);
+      stillReads = now == last ? stillReads + 1 : 0;
+      last = std::move(now);
+      return stillReads == 3;
+    });
+  }
+
+  // What the message boxes said, one after another.
+  std::string BoxesLog() const { return ReadWholeFile(Folder.File("boxes.log")); }
+  bool BoxSaid(const std::string& text) const { return BoxesLog().find(text) != std::string::npos; }
+  bool NoBoxShown() const { return !std::ifstream(Folder.File("boxes.log")).good(); }
+
+  // The editor's window to QJ_E2E_SHOT_DIR/<name>.ppm when that is set, or a part of the screen.
+  void SaveShot(const char* name) { SaveShot(Layout.Window, name); }
+  void SaveShot(const TRect& r, const char* name) {
+    const char* dir = std::getenv("QJ_E2E_SHOT_DIR");
+    if (!dir) return;
+    const std::vector<uint32_t> pixels = AreaPixels(r);
+    std::ofstream out(std::string(dir) + "/" + name + ".ppm", std::ios::binary);
+    out << "P6\n" << r.Width() << " " << r.Height() << "\n255\n";
+    for (uint32_t p : pixels) out << char(p >> 16) << char(p >> 8) << char(p);
+  }
+
+  // ---------------------------------------------------------------- what the user does
+
+  // File Open by keyboard; the dialog answers.
+  ::testing::AssertionResult OpenTheSample() {
+    if (!FocusWindow(Window)) return ::testing::AssertionFailure() << "the main window took no focus";
+    if (!XDoRun("key ctrl+o") || !WaitFor([&] { return StatusNamesAnImage(); }))
+      return ::testing::AssertionFailure() << "File Open showed no image name";
+    return ::testing::AssertionSuccess();
+  }
+
+  // File Open by keyboard, then the channel sheet in TV mode.
+  ::testing::AssertionResult OpenOnTheChannelSheet() {
+    if (::testing::AssertionResult opened = OpenTheSample(); !opened) return opened;
+    // The window takes no input until the open has filled the views, and the status panel may name
+    // the image before: a click in between is dropped, so the tab is clicked until the sheet shows.
+    auto sheetShows = [&] { return PanelSelected(Layout.TVPanel); };
+    if (!WaitFor([&] { return XClick(Layout.ChannelTab) && WaitFor(sheetShows, std::chrono::seconds(2)); }))
+      return ::testing::AssertionFailure() << "the channel sheet did not show";
+    return ::testing::AssertionSuccess();
+  }
+
+  // Appends to a name in place; true once the cell shows a changed name, held still.
+  bool AppendToChannelName(TPoint cell, const std::string& text) {
+    const TRect area = TextAround(cell);
+    const std::vector<uint32_t> before = AreaPixels(area);
+    std::vector<uint32_t> after;
+    return EditCellInPlace(cell, "End", text) && WaitFor([&] { return WaitUntilStill(area, after) && after != before; });
+  }
+
+  // Opens the Transport menu and clicks an item once the menu shows: the editor may take its time
+  // to open it, and a click before that lands on the window beneath. What lies beneath is taken
+  // once it held still for three reads in a row: a repaint of the window still under way would
+  // pass for the menu.
+  bool ClickTransportItem(int item) {
+    const TRect& box = Layout.TransportItemsBox;
+    std::vector<uint32_t> beneath;
+    const bool still = WaitUntilStill(box, beneath);
+    // The window takes no input while it opens an image: a click then is dropped, and the menu is
+    // clicked again when it did not show within five seconds.
+    auto menuShows = [&] { return AreaPixels(box) != beneath; };
+    auto openMenu = [&] { return XClick(Layout.TransportMenu) && WaitFor(menuShows, std::chrono::seconds(5)); };
+    return still && WaitFor(openMenu) && XClick(Layout.TransportItems[item]);
+  }
+
+  // The settings dialog from the Transport menu, until it paints: where it stands and what it shows.
+  void OpenTheSettings(TRect& bounds, std::vector<uint32_t>& painted) {
+    ASSERT_TRUE(ClickTransportItem(0));
+    const std::string dialog = WaitForVisibleWindow(kSettingsDialog);
+    ASSERT_FALSE(dialog.empty());
+    bounds = XWindowBounds(dialog);
+    ASSERT_TRUE(WaitUntilStill(bounds, painted)) << "the dialog paints";
+  }
+  TPoint SettingsCloseButton(const TRect& bounds) const {
+    return {bounds.Left + Layout.CloseButtonOffset.X, bounds.Top + Layout.CloseButtonOffset.Y};
+  }
+
+  // The transfer dialog shows and its copy animation moves (it paints while the data move); then
+  // the user closes it by its close box, or by Escape, and it goes.
+  TClosingTime CloseTheMovingTransferDialog(bool byEscape, const char* shot) {
+    const std::string dialog = WaitForVisibleWindow(kTransferDialogs);
+    EXPECT_FALSE(dialog.empty()) << "the dialog shows";
+    if (dialog.empty()) return {};
+    const TRect bounds = XWindowBounds(dialog);
+    const TRect& a = Layout.TransferAnimation;
+    auto animation = [&] { return FScreen->Pixels(bounds.Left + a.Left, bounds.Top + a.Top, a.Width(), a.Height()); };
+    const std::vector<uint32_t> frame = animation();
+    EXPECT_TRUE(WaitFor([&] { return animation() != frame; })) << "the copy animation moves";
+    SaveShot(shot);
+    using Clock = std::chrono::steady_clock;
+    const auto input = Clock::now();
+    if (byEscape)
+      XDoRun("key Escape");
+    else
+      XClick({bounds.Left + Layout.TransferCloseBox.X, bounds.Top + Layout.TransferCloseBox.Y});
+    const auto released = Clock::now();
+    while (WindowShows(kTransferDialogs)) {
+      if (Clock::now() > input + std::chrono::seconds(20)) return {};
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto gone = Clock::now();
+    auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    return {ms(gone - input), ms(gone - released)};
+  }
+
+  // The window manager's close request to the main window, as a taskbar's Close sends it.
+  void RequestClose() {
+    TXWindowManagerClient manager(FServer->Display());
+    ASSERT_TRUE(manager.Ok());
+    manager.SendProtocol(std::stoull(Window), "WM_DELETE_WINDOW", 0);
+  }
+
+  // Exit by its shortcut in the main window, and the program ends well.
+  void ExitByKeyboard(const char* why = "") {
+    ASSERT_TRUE(FocusWindow(Window)) << "the main window takes the keys";
+    ASSERT_TRUE(XDoRun("key ctrl+z"));
+    EXPECT_EQ(Editor().WaitExit(), 0) << why;
+  }
+
+  TTempFolder Folder;
+  TEditorLayout Layout;
+  std::string Window;  // the main window, as xdotool names it
+
+ private:
+  TEnvScope FSettingsHome{"XDG_CONFIG_HOME", Folder.Path()};
+  std::shared_ptr<void> FReceiver;
+  std::optional<TXvfbServer> FServer;
+  std::optional<TXWindowManagerProcess> FManager;
+  std::optional<TXScreenReader> FScreen;
+  std::optional<TEditorProcess> FEditor;
+};
+
+TEST_F(QJEditProgram, OpensByKeyboardSwitchesToRadioSavesAndShowsItsSettings) {
+  const TDBImage sample = SampleOfSeed(11);
+  ASSERT_TRUE(WriteSample(sample));
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 171}));
+  // The program draws its own caption bar: the text after "QJ Editor v2.3" shows a load or a save.
+  const TRect captionTail{Layout.Window.Left + 110, Layout.Window.Top + 4, Layout.Window.Left + 500,
+                          Layout.Window.Top + 18};
+  const std::vector<uint32_t> startCaption = AreaPixels(captionTail);
+  EXPECT_TRUE(WaitFor([&] { return !StatusNamesAnImage(); })) << "the status panel starts empty";
+  SaveShot("editor-start");
+
+  // File Open by keyboard; the dialog answers with the sample.
+  ASSERT_TRUE(OpenTheSample());
+  EXPECT_TRUE(WaitFor([&] { return AreaPixels(captionTail) != startCaption; })) << "the caption names the image";
+  const std::vector<uint32_t> loadedCaption = AreaPixels(captionTail);
+  SaveShot("editor-satellites");
+
+  // The channel sheet in TV mode, then radio.
+  ASSERT_TRUE(XClick(Layout.ChannelTab));
+  const bool channelSheet = WaitFor([&] { return PanelSelected(Layout.TVPanel); });
+  SaveShot("editor-channels-tv");
+  ASSERT_TRUE(channelSheet) << "the channel sheet shows with TV selected at " << Layout.TVPanel.X << ","
+                            << Layout.TVPanel.Y << " after a click at " << Layout.ChannelTab.X << ","
+                            << Layout.ChannelTab.Y;
+
+  // The first channel's name edited in place.
+  ASSERT_TRUE(AppendToChannelName(Layout.FirstChannelName, " Ed"));
+  SaveShot("editor-channel-edited");
+  ASSERT_TRUE(XClick(Layout.RadioPanel));
+  EXPECT_TRUE(WaitFor([&] { return PanelSelected(Layout.RadioPanel) && !PanelSelected(Layout.TVPanel); }))
+      << "radio selected";
+  SaveShot("editor-channels-radio");
+
+  // File Save writes the image rebuilt from the views, with the edited name.
+  const TDBImage expected = RebuiltWithFirstName(sample, FirstTVName(sample) + " Ed");
   ASSERT_NE(std::memcmp(sample.Data(), expected.Data(), TDBImage::Size), 0) << "a save compacts this sample";
   ASSERT_TRUE(XDoRun("key ctrl+s"));
   EXPECT_TRUE(WaitFor([&] {
     TDBImage saved;
-    return ReadImageFile(file, saved) && std::memcmp(saved.Data(), expected.Data(), TDBImage::Size) == 0;
+    return ReadImageFile(SampleFile(), saved) && std::memcmp(saved.Data(), expected.Data(), TDBImage::Size) == 0;
   })) << "the file holds the image rebuilt from the views";
-  EXPECT_TRUE(WaitFor([&] { return captionPixels() != loadedCaption; })) << "the caption names the saved file";
+  EXPECT_TRUE(WaitFor([&] { return AreaPixels(captionTail) != loadedCaption; })) << "the caption names the saved file";
 
   // The settings dialog from the Transport menu, closed by its button.
-  ASSERT_TRUE(ClickTransportItem(screen, layout, 0));
-  const std::string dialog = WaitForVisibleWindow("^SETTOP Config Setting$");
-  ASSERT_FALSE(dialog.empty());
-  const TRect bounds = XWindowBounds(dialog);
+  TRect bounds;
   std::vector<uint32_t> painted;
-  ASSERT_TRUE(WaitUntilStill(screen, bounds, painted)) << "the dialog paints";
-  SaveShot(screen, layout.Window, "editor-settings");
-  const TPoint close{bounds.Left + layout.CloseButtonOffset.X, bounds.Top + layout.CloseButtonOffset.Y};
+  ASSERT_NO_FATAL_FAILURE(OpenTheSettings(bounds, painted));
+  SaveShot("editor-settings");
+  const TPoint close = SettingsCloseButton(bounds);
   ASSERT_TRUE(XClick(close));
-  const bool closed =
-      WaitFor([&] { return XDoOutput("search --onlyvisible --name '^SETTOP Config Setting$'").empty(); });
-  SaveShot(screen, layout.Window, "editor-settings-closed");
+  const bool closed = WaitFor([&] { return !WindowShows(kSettingsDialog); });
+  SaveShot("editor-settings-closed");
   ASSERT_TRUE(closed) << "clicked at " << close.X << "," << close.Y;
 
   // Exit: nothing changed since the save, so no question.
-  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
-  ASSERT_TRUE(XDoRun("key ctrl+z"));
-  EXPECT_EQ(editor.WaitExit(), 0);
-  std::ifstream boxes(folder.File("boxes.log"));
-  EXPECT_FALSE(boxes.good()) << "no message box was shown";
-}
-
-// File Open by keyboard (the dialog answers), then the channel sheet in TV mode.
-::testing::AssertionResult OpenOnTheChannelSheet(TXScreenReader& screen, const TEditorLayout& layout,
-                                                 const std::string& window) {
-  if (!FocusWindow(window)) return ::testing::AssertionFailure() << "the main window took no focus";
-  if (!XDoRun("key ctrl+o") || !WaitFor([&] { return HasText(screen, layout.StatusText); }))
-    return ::testing::AssertionFailure() << "File Open showed no image name";
-  // The window takes no input until the open has filled the views, and the status panel may name
-  // the image before: a click in between is dropped, so the tab is clicked until the sheet shows.
-  auto sheetShows = [&] { return screen.Pixel(layout.TVPanel.X, layout.TVPanel.Y) == kSilver; };
-  if (!WaitFor([&] { return XClick(layout.ChannelTab) && WaitFor(sheetShows, std::chrono::seconds(2)); }))
-    return ::testing::AssertionFailure() << "the channel sheet did not show";
-  return ::testing::AssertionSuccess();
+  ASSERT_NO_FATAL_FAILURE(ExitByKeyboard());
+  EXPECT_TRUE(NoBoxShown()) << "no message box was shown";
 }
 
 // Channels and a favourite group edited by mouse and keyboard, in the order a user might: every
 // step waits for what it shows, and the saved file is read back.
-TEST(QJEditProgram, EditsChannelsAndAFavouriteGroupByMouseSavesAndOpensThemAgain) {
-  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  TTempFolder folder;
-  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
-  const TEditorLayout layout = MeasureLayout(folder.Path());
+TEST_F(QJEditProgram, EditsChannelsAndAFavouriteGroupByMouseSavesAndOpensThemAgain) {
   constexpr int kGroup = 3;
-  TDBImage sample;
-  BuildSampleImage(sample, 17, TSampleSize::Small);
+  TDBImage sample = SampleOfSeed(17);
   sample.SetFavoriteList(kGroup, true, {});
-  const String file = folder.File("sample.img");
-  ASSERT_TRUE(WriteImageFile(file, sample));
+  ASSERT_TRUE(WriteSample(sample));
   const std::vector<uint16_t> s = sample.OrderList(true);
-
-  TXvfbServer server;
-  ASSERT_TRUE(server.Start(191, "1280x800x24")) << "Xvfb did not start";
-  TXScreenReader screen(server.Display());
-  ASSERT_TRUE(screen.Ok());
   // Both delete questions are answered OK; File Open runs twice.
-  TEditorProcess editor(folder.Path(), server.Display(), "ok,ok", "sample.img;sample.img");
-  const std::string window = WaitForMainWindow();
-  ASSERT_FALSE(window.empty()) << "the main window did not show";
-  ASSERT_TRUE(OpenOnTheChannelSheet(screen, layout, window));
-  const TRect& w = layout.Window;
-  auto windowPixels = [&] { return screen.Pixels(w.Left, w.Top, w.Width(), w.Height()); };
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 191, .Answers = "ok,ok", .Files = "sample.img;sample.img"}));
+  ASSERT_TRUE(OpenOnTheChannelSheet());
 
   // The second channel's video PID typed in place, the view scrolled back; the first channel
   // dragged below the fourth.
-  const std::vector<uint32_t> beforeEdit = windowPixels();
-  ASSERT_TRUE(EditCellInPlace(layout.SecondChannelVideo, "End BackSpace BackSpace BackSpace BackSpace", "ABC"));
-  EXPECT_TRUE(WaitFor([&] { return windowPixels() != beforeEdit; }));
-  SaveShot(screen, layout.Window, "editor-pid-edited");
-  const std::vector<uint32_t> scrolled = windowPixels();
+  const std::vector<uint32_t> beforeEdit = AreaPixels(Layout.Window);
+  ASSERT_TRUE(EditCellInPlace(Layout.SecondChannelVideo, "End BackSpace BackSpace BackSpace BackSpace", "ABC"));
+  EXPECT_TRUE(WaitFor([&] { return AreaPixels(Layout.Window) != beforeEdit; }));
+  SaveShot("editor-pid-edited");
+  const std::vector<uint32_t> scrolled = AreaPixels(Layout.Window);
   ASSERT_TRUE(XDoRun("key Home"));
-  ASSERT_TRUE(WaitFor([&] { return windowPixels() != scrolled; })) << "the view scrolled back";
-  const TRect firstName = TextAround(layout.ChannelNames[0]);
-  const std::vector<uint32_t> firstBefore =
-      screen.Pixels(firstName.Left, firstName.Top, firstName.Width(), firstName.Height());
-  ASSERT_TRUE(XDrag(layout.ChannelNames[0], layout.ChannelNames[3]));
-  EXPECT_TRUE(WaitFor([&] {
-    return screen.Pixels(firstName.Left, firstName.Top, firstName.Width(), firstName.Height()) != firstBefore;
-  })) << "the dragged channel left the first row";
-  SaveShot(screen, layout.Window, "editor-channels-reordered");
+  ASSERT_TRUE(WaitFor([&] { return AreaPixels(Layout.Window) != scrolled; })) << "the view scrolled back";
+  const TRect firstName = TextAround(Layout.ChannelNames[0]);
+  const std::vector<uint32_t> firstBefore = AreaPixels(firstName);
+  ASSERT_TRUE(XDrag(Layout.ChannelNames[0], Layout.ChannelNames[3]));
+  EXPECT_TRUE(WaitFor([&] { return AreaPixels(firstName) != firstBefore; })) << "the dragged channel left the first row";
+  SaveShot("editor-channels-reordered");
 
   // The sixth channel deleted with the Delete key (the question answered OK).
-  ASSERT_TRUE(XClick(layout.ChannelNames[5]));
+  ASSERT_TRUE(XClick(Layout.ChannelNames[5]));
   ASSERT_TRUE(XDoRun("key Delete"));
-  ASSERT_TRUE(WaitFor([&] { return ReadWholeFile(folder.File("boxes.log")).find("Channel ?") != std::string::npos; }));
-  SaveShot(screen, layout.Window, "editor-channel-deleted");
+  ASSERT_TRUE(WaitFor([&] { return BoxSaid("Channel ?"); }));
+  SaveShot("editor-channel-deleted");
 
   // Favourite group 3 chosen in its combo, filled by dragging the first three channels into it.
-  ASSERT_TRUE(XClick(layout.FavoriteCombo));
+  ASSERT_TRUE(XClick(Layout.FavoriteCombo));
   ASSERT_TRUE(XDoRun("key Down Down Down Return"));
   for (int row = 0; row < 3; ++row) {
-    ASSERT_TRUE(XDrag(layout.ChannelNames[row], layout.FavoriteNames[0]));
-    EXPECT_TRUE(WaitFor([&] { return HasText(screen, TextAround(layout.FavoriteNames[row])); })) << "favourite " << row;
+    ASSERT_TRUE(XDrag(Layout.ChannelNames[row], Layout.FavoriteNames[0]));
+    EXPECT_TRUE(WaitFor([&] { return HasText(TextAround(Layout.FavoriteNames[row])); })) << "favourite " << row;
   }
-  SaveShot(screen, layout.Window, "editor-favourites-filled");
-  SaveShot(screen, layout.FavoriteGrid, "editor-favourite-group");
+  SaveShot("editor-favourites-filled");
+  SaveShot(Layout.FavoriteGrid, "editor-favourite-group");
   // The third favourite dragged onto the first, then the second deleted.
-  const TRect firstFavourite = TextAround(layout.FavoriteNames[0]);
-  const TRect thirdFavourite = TextAround(layout.FavoriteNames[2]);
-  auto firstFavouritePixels = [&] {
-    return screen.Pixels(firstFavourite.Left, firstFavourite.Top, firstFavourite.Width(), firstFavourite.Height());
-  };
-  const std::vector<uint32_t> firstBeforeMove = firstFavouritePixels();
-  ASSERT_TRUE(XDrag(layout.FavoriteNames[2], layout.FavoriteNames[0]));
-  EXPECT_TRUE(WaitFor([&] { return firstFavouritePixels() != firstBeforeMove; }))
+  const TRect firstFavourite = TextAround(Layout.FavoriteNames[0]);
+  const TRect thirdFavourite = TextAround(Layout.FavoriteNames[2]);
+  const std::vector<uint32_t> firstBeforeMove = AreaPixels(firstFavourite);
+  ASSERT_TRUE(XDrag(Layout.FavoriteNames[2], Layout.FavoriteNames[0]));
+  EXPECT_TRUE(WaitFor([&] { return AreaPixels(firstFavourite) != firstBeforeMove; }))
       << "the third favourite moved to the first row";
-  SaveShot(screen, layout.Window, "editor-favourites-reordered");
-  ASSERT_TRUE(XClick(layout.FavoriteNames[1]));
+  SaveShot("editor-favourites-reordered");
+  ASSERT_TRUE(XClick(Layout.FavoriteNames[1]));
   ASSERT_TRUE(XDoRun("key Delete"));
-  EXPECT_TRUE(WaitFor([&] { return !HasText(screen, thirdFavourite); })) << "two favourites left";
-  SaveShot(screen, layout.Window, "editor-favourite-deleted");
+  EXPECT_TRUE(WaitFor([&] { return !HasText(thirdFavourite); })) << "two favourites left";
+  SaveShot("editor-favourite-deleted");
 
   // A channel added from the channel view's popup menu (the view shows its last rows then), then
   // File Save.
-  const std::vector<uint32_t> beforeAdd =
-      screen.Pixels(firstName.Left, firstName.Top, firstName.Width(), firstName.Height());
-  ASSERT_TRUE(XDoRun("mousemove " + XPos(layout.ChannelNames[2]) + " click 3"));
+  const std::vector<uint32_t> beforeAdd = AreaPixels(firstName);
+  ASSERT_TRUE(XDoRun("mousemove " + XPos(Layout.ChannelNames[2]) + " click 3"));
   ASSERT_TRUE(XDoRun("key Down Return"));
-  EXPECT_TRUE(WaitFor([&] {
-    return screen.Pixels(firstName.Left, firstName.Top, firstName.Width(), firstName.Height()) != beforeAdd;
-  })) << "the view went to the new last row";
-  SaveShot(screen, layout.Window, "editor-channel-added");
+  EXPECT_TRUE(WaitFor([&] { return AreaPixels(firstName) != beforeAdd; })) << "the view went to the new last row";
+  SaveShot("editor-channel-added");
   ASSERT_TRUE(XDoRun("key ctrl+s"));
 
   // The saved order: the first channel after the fourth, the sixth gone, the new one last.
@@ -558,7 +691,7 @@ TEST(QJEditProgram, EditsChannelsAndAFavouriteGroupByMouseSavesAndOpensThemAgain
   const std::vector<uint16_t> group = {s[3], s[2]};
   TDBImage saved;
   ASSERT_TRUE(WaitFor([&] {
-    return ReadImageFile(file, saved) && saved.OrderList(true).size() == order.size() + 1 &&
+    return ReadImageFile(SampleFile(), saved) && saved.OrderList(true).size() == order.size() + 1 &&
            saved.FavoriteList(kGroup, true) == group;
   })) << "the file holds the edits";
   std::vector<uint16_t> savedOrder = saved.OrderList(true);
@@ -569,26 +702,24 @@ TEST(QJEditProgram, EditsChannelsAndAFavouriteGroupByMouseSavesAndOpensThemAgain
   EXPECT_NE(saved.SlotNumber(added), 0xFFFF);
   EXPECT_EQ(saved.Channel(s[1]).VideoPid, 0x0ABC);
   EXPECT_EQ(saved.FavoriteList(kGroup, false), sample.FavoriteList(kGroup, false)) << "the radio list stays";
-  SaveShot(screen, layout.Window, "editor-saved");
+  SaveShot("editor-saved");
 
   // Opened again: the group shows its two favourites.
   ASSERT_TRUE(XDoRun("key ctrl+d"));
-  ASSERT_TRUE(WaitFor([&] { return !HasText(screen, layout.StatusText); })) << "closed";
+  ASSERT_TRUE(WaitFor([&] { return !StatusNamesAnImage(); })) << "closed";
   ASSERT_TRUE(XDoRun("key ctrl+o"));
-  ASSERT_TRUE(WaitFor([&] { return HasText(screen, layout.StatusText); })) << "opened again";
-  ASSERT_TRUE(XClick(layout.ChannelTab));
-  ASSERT_TRUE(XClick(layout.FavoriteCombo));
+  ASSERT_TRUE(WaitFor([&] { return StatusNamesAnImage(); })) << "opened again";
+  ASSERT_TRUE(XClick(Layout.ChannelTab));
+  ASSERT_TRUE(XClick(Layout.FavoriteCombo));
   ASSERT_TRUE(XDoRun("key Down Down Down Return"));
   EXPECT_TRUE(WaitFor([&] {
-    return HasText(screen, TextAround(layout.FavoriteNames[0])) &&
-           HasText(screen, TextAround(layout.FavoriteNames[1])) && !HasText(screen, thirdFavourite);
+    return HasText(TextAround(Layout.FavoriteNames[0])) && HasText(TextAround(Layout.FavoriteNames[1])) &&
+           !HasText(thirdFavourite);
   })) << "the reopened group holds two favourites";
-  SaveShot(screen, layout.Window, "editor-favourites-reopened");
+  SaveShot("editor-favourites-reopened");
 
-  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
-  ASSERT_TRUE(XDoRun("key ctrl+z"));
-  EXPECT_EQ(editor.WaitExit(), 0);
-  const std::string log = ReadWholeFile(folder.File("boxes.log"));
+  ASSERT_NO_FATAL_FAILURE(ExitByKeyboard());
+  const std::string log = BoxesLog();
   EXPECT_NE(log.find("Delete selected Channel ?"), std::string::npos) << log;
   EXPECT_NE(log.find("Delete selected Favorite ?"), std::string::npos) << log;
   EXPECT_EQ(log.find("Save it?"), std::string::npos) << "nothing changed after the save: " << log;
@@ -597,141 +728,97 @@ TEST(QJEditProgram, EditsChannelsAndAFavouriteGroupByMouseSavesAndOpensThemAgain
 // A question asked by a command of a grid's popup menu shows in front of the main window, active,
 // and takes the keys: the popup menu handing the keyboard back must not bring the main window
 // over it.
-TEST(QJEditProgram, AQuestionFromAPopupMenuShowsInFrontAndTakesTheKeys) {
-  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  TTempFolder folder;
-  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
-  const TEditorLayout layout = MeasureLayout(folder.Path());
-  TDBImage sample;
-  BuildSampleImage(sample, 19, TSampleSize::Small);
-  ASSERT_TRUE(WriteImageFile(folder.File("sample.img"), sample));
-
-  TXvfbServer server;
-  ASSERT_TRUE(server.Start(173, "1280x800x24")) << "Xvfb did not start";
-  TXScreenReader screen(server.Display());
-  ASSERT_TRUE(screen.Ok());
-  TEditorProcess editor(folder.Path(), server.Display());
-  const std::string window = WaitForMainWindow();
-  ASSERT_FALSE(window.empty()) << "the main window did not show";
-  ASSERT_TRUE(OpenOnTheChannelSheet(screen, layout, window));
+TEST_F(QJEditProgram, AQuestionFromAPopupMenuShowsInFrontAndTakesTheKeys) {
+  ASSERT_TRUE(WriteSample(SampleOfSeed(19)));
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 173}));
+  ASSERT_TRUE(OpenOnTheChannelSheet());
 
   // Channel Delete from the channel view's popup menu.
-  ASSERT_TRUE(XClick(layout.ChannelNames[2]));
+  ASSERT_TRUE(XClick(Layout.ChannelNames[2]));
   ASSERT_TRUE(XDoRun("click 3"));
   ASSERT_TRUE(XDoRun("key Down Down Return"));
   const std::string box = WaitForVisibleWindow("^Warning$");
   ASSERT_FALSE(box.empty()) << "the question shows";
   const TRect bounds = XWindowBounds(box);
-  const uint32_t activeCaption = ColorToRGB(clActiveCaption);
-  const uint32_t caption = (GetRValue(activeCaption) << 16) | (GetGValue(activeCaption) << 8) | GetBValue(activeCaption);
   const TPoint onCaption{bounds.Left + bounds.Width() * 2 / 3, bounds.Top + 6};
-  const bool inFront = WaitFor([&] { return screen.Pixel(onCaption.X, onCaption.Y) == caption; });
-  SaveShot(screen, layout.Window, "editor-popup-question");
+  const uint32_t caption = ScreenColour(clActiveCaption);
+  const bool inFront = WaitFor([&] { return Screen().Pixel(onCaption.X, onCaption.Y) == caption; });
+  SaveShot("editor-popup-question");
   EXPECT_TRUE(inFront) << "the question's active caption shows at " << onCaption.X << "," << onCaption.Y;
 
   // Escape answers the question: nothing was deleted, so Exit asks nothing.
   ASSERT_TRUE(XDoRun("key Escape"));
-  EXPECT_TRUE(WaitFor([&] { return XDoOutput("search --onlyvisible --name '^Warning$'").empty(); }));
-  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
-  ASSERT_TRUE(XDoRun("key ctrl+z"));
-  EXPECT_EQ(editor.WaitExit(), 0);
+  EXPECT_TRUE(WaitFor([&] { return !WindowShows("^Warning$"); }));
+  ExitByKeyboard();
 }
 
 // The channel grid after a switch to radio that hid its focused TV channel, on a full image:
 // clicks focus, arrows move, Delete asks, an edit in place reaches the saved file, and the grid
 // works again in TV mode.
-TEST(QJEditProgram, ChannelGridTakesInputAfterAModeSwitchHidesItsFocusedChannel) {
-  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  TTempFolder folder;
-  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
-  const TEditorLayout layout = MeasureLayout(folder.Path());
-  TDBImage sample;
-  BuildSampleImage(sample, 23, TSampleSize::Full);
-  const String file = folder.File("sample.img");
-  ASSERT_TRUE(WriteImageFile(file, sample));
-
-  TXvfbServer server;
-  ASSERT_TRUE(server.Start(175, "1280x800x24")) << "Xvfb did not start";
-  TXScreenReader screen(server.Display());
-  ASSERT_TRUE(screen.Ok());
-  TEditorProcess editor(folder.Path(), server.Display(), "cancel");
-  const std::string window = WaitForMainWindow();
-  ASSERT_FALSE(window.empty()) << "the main window did not show";
-  ASSERT_TRUE(OpenOnTheChannelSheet(screen, layout, window));
-  const uint32_t highlight = ColorToRGB(clHighlight);
-  const uint32_t focusColour = (GetRValue(highlight) << 16) | (GetGValue(highlight) << 8) | GetBValue(highlight);
+TEST_F(QJEditProgram, ChannelGridTakesInputAfterAModeSwitchHidesItsFocusedChannel) {
+  const TDBImage sample = SampleOfSeed(23, TSampleSize::Full);
+  ASSERT_TRUE(WriteSample(sample));
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 175, .Answers = "cancel"}));
+  ASSERT_TRUE(OpenOnTheChannelSheet());
+  const uint32_t focusColour = ScreenColour(clHighlight);
   // Only the row shows the focus.
   auto onlyFocused = [&](int row) {
     for (int i = 0; i < 6; ++i) {
-      const TPoint p = layout.ChannelRowStarts[i];
-      if ((screen.Pixel(p.X, p.Y) == focusColour) != (i == row)) return false;
+      const TPoint p = Layout.ChannelRowStarts[i];
+      if ((Screen().Pixel(p.X, p.Y) == focusColour) != (i == row)) return false;
     }
     return true;
   };
 
-  ASSERT_TRUE(XClick(layout.ChannelNames[2]));
+  ASSERT_TRUE(XClick(Layout.ChannelNames[2]));
   ASSERT_TRUE(WaitFor([&] { return onlyFocused(2); })) << "TV row 3 focused";
-  ASSERT_TRUE(XClick(layout.RadioPanel));
-  ASSERT_TRUE(WaitFor([&] { return screen.Pixel(layout.RadioPanel.X, layout.RadioPanel.Y) == kSilver; }))
-      << "radio selected";
+  ASSERT_TRUE(XClick(Layout.RadioPanel));
+  ASSERT_TRUE(WaitFor([&] { return PanelSelected(Layout.RadioPanel); })) << "radio selected";
   EXPECT_TRUE(WaitFor([&] { return onlyFocused(-1); })) << "the TV channel is hidden: no row focused";
-  SaveShot(screen, layout.Window, "editor-radio-unfocused");
+  SaveShot("editor-radio-unfocused");
 
-  ASSERT_TRUE(XClick(layout.ChannelNames[1]));
+  ASSERT_TRUE(XClick(Layout.ChannelNames[1]));
   EXPECT_TRUE(WaitFor([&] { return onlyFocused(1); })) << "a click focuses radio row 2";
   ASSERT_TRUE(XDoRun("key Down"));
   EXPECT_TRUE(WaitFor([&] { return onlyFocused(2); })) << "Down moves to radio row 3";
-  SaveShot(screen, layout.Window, "editor-radio-focused");
+  SaveShot("editor-radio-focused");
   ASSERT_TRUE(XDoRun("key Delete"));
-  EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(folder.File("boxes.log")).find("Channel ?") != std::string::npos; }))
-      << "Delete asks";
+  EXPECT_TRUE(WaitFor([&] { return BoxSaid("Channel ?"); })) << "Delete asks";
 
   // Radio row 3 renamed in place and saved.
   const String radioName = sample.Channel(sample.OrderList(false)[2]).Name;
-  ASSERT_TRUE(AppendToChannelName(screen, layout.ChannelNames[2], " Ed"));
+  ASSERT_TRUE(AppendToChannelName(Layout.ChannelNames[2], " Ed"));
   ASSERT_TRUE(XDoRun("key ctrl+s"));
   EXPECT_TRUE(WaitFor([&] {
     TDBImage saved;
-    return ReadImageFile(file, saved) && saved.OrderList(false).size() > 2 &&
+    return ReadImageFile(SampleFile(), saved) && saved.OrderList(false).size() > 2 &&
            saved.Channel(saved.OrderList(false)[2]).Name == radioName + " Ed";
   })) << "the edited radio name is saved";
 
-  ASSERT_TRUE(XClick(layout.TVPanel));
-  ASSERT_TRUE(WaitFor([&] { return screen.Pixel(layout.TVPanel.X, layout.TVPanel.Y) == kSilver; })) << "TV again";
-  ASSERT_TRUE(XClick(layout.ChannelNames[0]));
+  ASSERT_TRUE(XClick(Layout.TVPanel));
+  ASSERT_TRUE(WaitFor([&] { return PanelSelected(Layout.TVPanel); })) << "TV again";
+  ASSERT_TRUE(XClick(Layout.ChannelNames[0]));
   ASSERT_TRUE(XDoRun("key Down"));
   EXPECT_TRUE(WaitFor([&] { return onlyFocused(1); })) << "the TV rows take clicks and keys";
-  SaveShot(screen, layout.Window, "editor-tv-again");
+  SaveShot("editor-tv-again");
 
-  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
-  ASSERT_TRUE(XDoRun("key ctrl+z"));
-  EXPECT_EQ(editor.WaitExit(), 0);
+  ExitByKeyboard();
 }
 
 // File Open of a pipe nobody writes to: the editor says at once that it is no file it can read
 // and goes on taking input (a blocking open held it for ever).
-TEST(QJEditProgram, RefusesToOpenAPipeAndStaysResponsive) {
-  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  TTempFolder folder;
-  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
-  ASSERT_EQ(::mkfifo(folder.File("pipe.img").c_str(), 0600), 0);
-
-  TXvfbServer server;
-  ASSERT_TRUE(server.Start(175, "1280x800x24")) << "Xvfb did not start";
+TEST_F(QJEditProgram, RefusesToOpenAPipeAndStaysResponsive) {
+  ASSERT_EQ(::mkfifo(Folder.File("pipe.img").c_str(), 0600), 0);
+  ASSERT_NO_FATAL_FAILURE(StartDisplay(175));
   // The refusal is answered OK.
-  TEditorProcess editor(folder.Path(), server.Display(), "ok", "pipe.img");
-  const std::string window = WaitForMainWindow();
-  ASSERT_FALSE(window.empty()) << "the main window did not show";
-  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
+  ASSERT_NO_FATAL_FAILURE(StartEditor("ok", "pipe.img"));
+  ASSERT_TRUE(FocusWindow(Window)) << "the main window takes the keys";
   ASSERT_TRUE(XDoRun("key ctrl+o"));
   // The log writes the line break as a blank.
-  const std::string refusal = "Can not read file ! Cannot open file \"" + folder.File("pipe.img") + "\". Not a regular file";
-  EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(folder.File("boxes.log")).find(refusal) != std::string::npos; }))
-      << ReadWholeFile(folder.File("boxes.log"));
+  const std::string refusal = "Can not read file ! Cannot open file \"" + Folder.File("pipe.img") + "\". Not a regular file";
+  EXPECT_TRUE(WaitFor([&] { return BoxSaid(refusal); })) << BoxesLog();
 
-  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
-  ASSERT_TRUE(XDoRun("key ctrl+z"));
-  EXPECT_EQ(editor.WaitExit(), 0) << "the editor takes its keys after the refusal";
+  ExitByKeyboard("the editor takes its keys after the refusal");
 }
 
 // The editor under a sanitizer or on a busy machine takes seconds between the steps of a
@@ -797,72 +884,46 @@ class TEditorFakeReceiver {
   std::thread FThread;
 };
 
-TEST(QJEditProgram, DownloadsFromTheReceiverAndUploadsTheImageBack) {
-  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  TTempFolder folder;
-  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
-  TDBImage sample;
-  BuildSampleImage(sample, 13, TSampleSize::Small);
-  TEditorFakeReceiver receiver(sample);
-  std::ofstream(folder.File("config.ini")) << "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=" << receiver.Port() << "\n";
-  const TEditorLayout layout = MeasureLayout(folder.Path());
-
-  TXvfbServer server;
-  ASSERT_TRUE(server.Start(181, "1280x800x24")) << "Xvfb did not start";
-  TXScreenReader screen(server.Display());
-  ASSERT_TRUE(screen.Ok());
+TEST_F(QJEditProgram, DownloadsFromTheReceiverAndUploadsTheImageBack) {
+  const TDBImage sample = SampleOfSeed(13);
+  TEditorFakeReceiver& receiver = StartReceiver<TEditorFakeReceiver>(sample);
   // Exit asks whether to save the edited image: No.
-  TEditorProcess editor(folder.Path(), server.Display(), "no");
-  const std::string window = WaitForMainWindow();
-  ASSERT_FALSE(window.empty()) << "the main window did not show";
-  ASSERT_TRUE(WaitFor([&] { return !HasText(screen, layout.StatusText); }));
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 181, .Answers = "no"}));
+  ASSERT_TRUE(WaitFor([&] { return !StatusNamesAnImage(); }));
 
   // Transfer To PC: the dialog shows while the image comes, then the image is open.
-  ASSERT_TRUE(ClickTransportItem(screen, layout, 2));
-  // The dialog's window keeps the title it was made with.
-  const std::string dialogs = "search --onlyvisible --name '^(frmTransport|Transfer to PC|Transfer to SETTOP)$'";
+  ASSERT_TRUE(ClickTransportItem(2));
   ASSERT_TRUE(WaitFor([&] { return receiver.Requests == 1; })) << "the download was asked for";
-  EXPECT_TRUE(WaitFor([&] { return !XDoOutput(dialogs).empty(); })) << "the dialog shows while the receiver answers";
-  SaveShot(screen, layout.Window, "editor-transfer-to-pc");
+  EXPECT_TRUE(WaitFor([&] { return WindowShows(kTransferDialogs); })) << "the dialog shows while the receiver answers";
+  SaveShot("editor-transfer-to-pc");
   receiver.Answer.Open();
   ASSERT_TRUE(WaitFor([&] { return receiver.Done == 1; })) << "the download ended";
-  ASSERT_TRUE(WaitFor([&] { return XDoOutput(dialogs).empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return !WindowShows(kTransferDialogs); }));
   EXPECT_EQ(receiver.DownloadRequest, HeaderBytes(0x0101, 0));
-  EXPECT_TRUE(WaitFor([&] { return HasText(screen, layout.StatusText); })) << "the panel names the receiver";
-  SaveShot(screen, layout.Window, "editor-downloaded");
+  EXPECT_TRUE(WaitFor([&] { return StatusNamesAnImage(); })) << "the panel names the receiver";
+  SaveShot("editor-downloaded");
 
   // A channel edited before the upload.
-  ASSERT_TRUE(XClick(layout.ChannelTab));
-  ASSERT_TRUE(WaitFor([&] { return screen.Pixel(layout.TVPanel.X, layout.TVPanel.Y) == kSilver; }));
-  ASSERT_TRUE(AppendToChannelName(screen, layout.FirstChannelName, " Up"));
-  const String editedName = sample.Channel(sample.OrderList(true).front()).Name + " Up";
-  SaveShot(screen, layout.Window, "editor-downloaded-edited");
+  ASSERT_TRUE(XClick(Layout.ChannelTab));
+  ASSERT_TRUE(WaitFor([&] { return PanelSelected(Layout.TVPanel); }));
+  ASSERT_TRUE(AppendToChannelName(Layout.FirstChannelName, " Up"));
+  SaveShot("editor-downloaded-edited");
 
   // Transfer To SETTOP sends the image rebuilt from the views, with the edit.
-  ASSERT_TRUE(ClickTransportItem(screen, layout, 3));
+  ASSERT_TRUE(ClickTransportItem(3));
   ASSERT_TRUE(WaitFor([&] { return receiver.Done == 2; })) << "the upload ended";
   ASSERT_EQ(receiver.Uploaded.size(), 8 + TDBImage::Size);
   EXPECT_EQ(receiver.Uploaded.substr(0, 8), HeaderBytes(0x0102, 690520));
-  TDBImage expected = sample;
-  TImageViewsFixture views;
-  views.Load(sample);
-  views.Channels->SetValue(0, ChanColumn::CH_NAME, editedName);
-  RebuildImage(expected, views.Views());
+  const TDBImage expected = RebuiltWithFirstName(sample, FirstTVName(sample) + " Up");
   EXPECT_EQ(std::memcmp(receiver.Uploaded.data() + 8, expected.Data(), TDBImage::Size), 0);
-  ASSERT_TRUE(WaitFor([&] { return XDoOutput(dialogs).empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return !WindowShows(kTransferDialogs); }));
 
-  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
-  ASSERT_TRUE(XDoRun("key ctrl+z"));
-  EXPECT_EQ(editor.WaitExit(), 0);
-  std::ifstream boxes(folder.File("boxes.log"));
-  const std::string log{std::istreambuf_iterator<char>(boxes), std::istreambuf_iterator<char>()};
+  ASSERT_NO_FATAL_FAILURE(ExitByKeyboard());
+  const std::string log = BoxesLog();
   EXPECT_NE(log.find("The image has changed. Save it?"), std::string::npos) << log;
 }
 
 // ------------------------------------------------------------------ cancelled transfers
-
-// The transfer dialog's window, as xdotool names it (it keeps the title it was made with).
-constexpr const char* kTransferDialogs = "^(frmTransport|Transfer to PC|Transfer to SETTOP)$";
 
 // A receiver on loopback for one transfer that does its part slowly (trickles a download's reply
 // or reads an upload bit by bit) until the editor ends the connection, and notes how it did.
@@ -947,87 +1008,35 @@ class TSlowReceiver {
   std::thread FThread;
 };
 
-// How long closing the transfer dialog took: from the start of the close box's click (or the
-// Escape key) and from the input tool's return (the button released, the key up) to the dialog
-// gone; -1 when it did not go.
-struct TClosingTime {
-  long long FromInput = -1, FromRelease = -1;
-};
-
-// The transfer dialog shows and its copy animation moves (it paints while the data move); then
-// the user closes it by its close box, or by Escape, and it goes.
-TClosingTime CloseTheMovingTransferDialog(TXScreenReader& screen, const TEditorLayout& layout, bool AByEscape,
-                                          const char* AShot) {
-  const std::string dialog = WaitForVisibleWindow(kTransferDialogs);
-  EXPECT_FALSE(dialog.empty()) << "the dialog shows";
-  if (dialog.empty()) return {};
-  const TRect bounds = XWindowBounds(dialog);
-  const TRect& a = layout.TransferAnimation;
-  auto animation = [&] { return screen.Pixels(bounds.Left + a.Left, bounds.Top + a.Top, a.Width(), a.Height()); };
-  const std::vector<uint32_t> frame = animation();
-  EXPECT_TRUE(WaitFor([&] { return animation() != frame; })) << "the copy animation moves";
-  SaveShot(screen, layout.Window, AShot);
-  using Clock = std::chrono::steady_clock;
-  const auto input = Clock::now();
-  if (AByEscape)
-    XDoRun("key Escape");
-  else
-    XClick({bounds.Left + layout.TransferCloseBox.X, bounds.Top + layout.TransferCloseBox.Y});
-  const auto released = Clock::now();
-  while (!XDoOutput(std::string("search --onlyvisible --name '") + kTransferDialogs + "'").empty()) {
-    if (Clock::now() > input + std::chrono::seconds(20)) return {};
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  const auto gone = Clock::now();
-  auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
-  return {ms(gone - input), ms(gone - released)};
-}
-
 struct TTrickleCase {
   const char* Name;
   size_t Piece;
   bool ByEscape;
 };
 
-class QJEditTrickle : public ::testing::TestWithParam<TTrickleCase> {};
+class QJEditTrickle : public QJEditProgram, public ::testing::WithParamInterface<TTrickleCase> {};
 
 // A receiver that trickles its reply (one byte or 400 bytes every 30 ms) holds neither the window
 // nor the close box: the dialog paints and goes at once, and the receiver sees a reset, not a
 // clean end of stream.
 TEST_P(QJEditTrickle, TheDialogPaintsAndClosingItCancelsTheDownload) {
   const TTrickleCase& c = GetParam();
-  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  TTempFolder folder;
-  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
-  TDBImage sample;
-  BuildSampleImage(sample, 23, TSampleSize::Small);
-  TSlowReceiver receiver;
-  receiver.Trickle(c.Piece, sample);
-  std::ofstream(folder.File("config.ini")) << "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=" << receiver.Port() << "\n";
-  const TEditorLayout layout = MeasureLayout(folder.Path());
+  TSlowReceiver& receiver = StartReceiver<TSlowReceiver>();
+  receiver.Trickle(c.Piece, SampleOfSeed(23));
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 201}));
 
-  TXvfbServer server;
-  ASSERT_TRUE(server.Start(201, "1280x800x24")) << "Xvfb did not start";
-  TXScreenReader screen(server.Display());
-  ASSERT_TRUE(screen.Ok());
-  TEditorProcess editor(folder.Path(), server.Display());
-  const std::string window = WaitForMainWindow();
-  ASSERT_FALSE(window.empty()) << "the main window did not show";
-
-  ASSERT_TRUE(ClickTransportItem(screen, layout, 2));
+  ASSERT_TRUE(ClickTransportItem(2));
   ASSERT_TRUE(WaitFor([&] { return receiver.Progress >= 3; })) << "the reply trickles";
-  const TClosingTime closing = CloseTheMovingTransferDialog(screen, layout, c.ByEscape, "editor-trickle");
+  const TClosingTime closing = CloseTheMovingTransferDialog(c.ByEscape, "editor-trickle");
   ASSERT_GE(closing.FromInput, 0) << "the dialog went";
   RecordProperty("CloseToGoneMs", std::to_string(closing.FromInput));
   std::printf("%s: the dialog went %lld ms after the close began, %lld ms after the input tool returned\n", c.Name,
               closing.FromInput, closing.FromRelease);
   ASSERT_TRUE(WaitFor([&] { return receiver.Ended.load(); }));
   EXPECT_EQ(receiver.Ending, "reset") << "a cancelled download ends without a clean end of stream";
-  SaveShot(screen, layout.Window, "editor-trickle-cancelled");
+  SaveShot("editor-trickle-cancelled");
 
-  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
-  ASSERT_TRUE(XDoRun("key ctrl+z"));
-  EXPECT_EQ(editor.WaitExit(), 0);
+  ExitByKeyboard();
 }
 
 INSTANTIATE_TEST_SUITE_P(Receivers, QJEditTrickle,
@@ -1038,63 +1047,43 @@ INSTANTIATE_TEST_SUITE_P(Receivers, QJEditTrickle,
 
 // ------------------------------------------------------------------ close requests and slow links
 
-// The window manager's close request to the main window, as a taskbar's Close sends it.
-void RequestClose(const TXvfbServer& server, const std::string& window) {
-  TXWindowManagerClient manager(server.Display());
-  ASSERT_TRUE(manager.Ok());
-  manager.SendProtocol(std::stoull(window), "WM_DELETE_WINDOW", 0);
-}
-
 struct TCloseDuringTransferCase {
   const char* Name;
   bool Upload;  // of an image with a channel deleted; else a download
 };
 
-class QJEditCloseRequest : public ::testing::TestWithParam<TCloseDuringTransferCase> {};
+class QJEditCloseRequest : public QJEditProgram, public ::testing::WithParamInterface<TCloseDuringTransferCase> {};
 
 // The window manager asks the main window to close while a transfer runs: the transfer is
 // cancelled as by the dialog's close box (the receiver sees a reset), and then the window closes,
 // asking first when the image has changed.
 TEST_P(QJEditCloseRequest, CancelsTheTransferAndThenCloses) {
   const TCloseDuringTransferCase& c = GetParam();
-  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  TTempFolder folder;
-  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
-  TDBImage sample;
-  BuildSampleImage(sample, 31, TSampleSize::Small);
-  ASSERT_TRUE(WriteImageFile(folder.File("sample.img"), sample));
+  const TDBImage sample = SampleOfSeed(31);
+  ASSERT_TRUE(WriteSample(sample));
   // The upload waits on a small receive buffer; the download trickles.
-  TSlowReceiver receiver(c.Upload ? 4096 : 0);
+  TSlowReceiver& receiver = StartReceiver<TSlowReceiver>(c.Upload ? 4096 : 0);
   if (c.Upload)
     receiver.ReadSlowly();
   else
     receiver.Trickle(400, sample);
-  std::ofstream(folder.File("config.ini")) << "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=" << receiver.Port() << "\n";
-  const TEditorLayout layout = MeasureLayout(folder.Path());
-
-  TXvfbServer server;
-  ASSERT_TRUE(server.Start(221, "1280x800x24")) << "Xvfb did not start";
-  TXScreenReader screen(server.Display());
-  ASSERT_TRUE(screen.Ok());
   // The deletion is answered OK, the question whether to save the changed image No.
-  TEditorProcess editor(folder.Path(), server.Display(), "ok,no");
-  const std::string window = WaitForMainWindow();
-  ASSERT_FALSE(window.empty()) << "the main window did not show";
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 221, .Answers = "ok,no"}));
   if (c.Upload) {
-    ASSERT_TRUE(OpenOnTheChannelSheet(screen, layout, window));
-    ASSERT_TRUE(XClick(layout.ChannelNames[1]));
+    ASSERT_TRUE(OpenOnTheChannelSheet());
+    ASSERT_TRUE(XClick(Layout.ChannelNames[1]));
     ASSERT_TRUE(XDoRun("key Delete"));
-    ASSERT_TRUE(WaitFor([&] { return ReadWholeFile(folder.File("boxes.log")).find("Channel ?") != std::string::npos; }));
+    ASSERT_TRUE(WaitFor([&] { return BoxSaid("Channel ?"); }));
   }
 
-  ASSERT_TRUE(ClickTransportItem(screen, layout, c.Upload ? 3 : 2));
+  ASSERT_TRUE(ClickTransportItem(c.Upload ? 3 : 2));
   ASSERT_TRUE(WaitFor([&] { return receiver.Progress >= 3; })) << "the transfer runs";
   ASSERT_FALSE(WaitForVisibleWindow(kTransferDialogs).empty()) << "the dialog shows";
-  RequestClose(server, window);
+  RequestClose();
   ASSERT_TRUE(WaitFor([&] { return receiver.Ended.load(); }));
   EXPECT_EQ(receiver.Ending, "reset") << "the transfer was cancelled";
-  EXPECT_EQ(editor.WaitExit(), 0) << "the window closed after the transfer";
-  const std::string log = ReadWholeFile(folder.File("boxes.log"));
+  EXPECT_EQ(Editor().WaitExit(), 0) << "the window closed after the transfer";
+  const std::string log = BoxesLog();
   EXPECT_EQ(log.find("Save it?") != std::string::npos, c.Upload) << log;
 }
 
@@ -1105,119 +1094,65 @@ INSTANTIATE_TEST_SUITE_P(Transfers, QJEditCloseRequest,
 
 // The window manager asks the main window to close while the settings dialog is open: the dialog
 // comes forward and nothing else happens; the editor goes on.
-TEST(QJEditProgram, ACloseRequestWhileTheSettingsAreOpenBringsThemForward) {
-  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  TTempFolder folder;
-  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
-  const TEditorLayout layout = MeasureLayout(folder.Path());
-
-  TXvfbServer server;
-  ASSERT_TRUE(server.Start(225, "1280x800x24")) << "Xvfb did not start";
-  TXScreenReader screen(server.Display());
-  ASSERT_TRUE(screen.Ok());
-  TEditorProcess editor(folder.Path(), server.Display());
-  const std::string window = WaitForMainWindow();
-  ASSERT_FALSE(window.empty()) << "the main window did not show";
-  ASSERT_TRUE(ClickTransportItem(screen, layout, 0));
-  const std::string dialog = WaitForVisibleWindow("^SETTOP Config Setting$");
-  ASSERT_FALSE(dialog.empty());
-  const TRect bounds = XWindowBounds(dialog);
-  std::vector<uint32_t> settings, covered;
-  ASSERT_TRUE(WaitUntilStill(screen, bounds, settings)) << "the dialog paints";
+TEST_F(QJEditProgram, ACloseRequestWhileTheSettingsAreOpenBringsThemForward) {
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 225}));
+  TRect bounds;
+  std::vector<uint32_t> settings;
+  ASSERT_NO_FATAL_FAILURE(OpenTheSettings(bounds, settings));
 
   // Another client raises the main window over the dialog, then the request comes.
-  ASSERT_TRUE(XDoRun("windowraise " + window));
-  ASSERT_TRUE(WaitFor([&] { return AreaPixels(screen, bounds) != settings; })) << "the main window covers the dialog";
-  RequestClose(server, window);
-  EXPECT_TRUE(WaitFor([&] { return AreaPixels(screen, bounds) == settings; })) << "the dialog came forward";
-  SaveShot(screen, layout.Window, "editor-settings-close-request");
+  ASSERT_TRUE(XDoRun("windowraise " + Window));
+  ASSERT_TRUE(WaitFor([&] { return AreaPixels(bounds) != settings; })) << "the main window covers the dialog";
+  RequestClose();
+  EXPECT_TRUE(WaitFor([&] { return AreaPixels(bounds) == settings; })) << "the dialog came forward";
+  SaveShot("editor-settings-close-request");
 
   // Its Close button, handled after the request, still finds the dialog and the editor running.
-  const TPoint close{bounds.Left + layout.CloseButtonOffset.X, bounds.Top + layout.CloseButtonOffset.Y};
-  ASSERT_TRUE(XClick(close));
-  ASSERT_TRUE(WaitFor([&] { return XDoOutput("search --onlyvisible --name '^SETTOP Config Setting$'").empty(); }));
+  ASSERT_TRUE(XClick(SettingsCloseButton(bounds)));
+  ASSERT_TRUE(WaitFor([&] { return !WindowShows(kSettingsDialog); }));
   EXPECT_FALSE(WaitForMainWindow().empty()) << "the main window stays";
-  std::ifstream boxes(folder.File("boxes.log"));
-  EXPECT_FALSE(boxes.good()) << "no question was asked";
+  EXPECT_TRUE(NoBoxShown()) << "no question was asked";
 
-  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
-  ASSERT_TRUE(XDoRun("key ctrl+z"));
-  EXPECT_EQ(editor.WaitExit(), 0);
+  ExitByKeyboard();
 }
 
 // A receiver that reads the upload steadily but slowly (4 KB every 50 ms, about 9 s for the
 // image) through a small buffer, while the editor's socket took the whole image at once: the
 // editor waits while the image still moves, and the upload completes.
-TEST(QJEditProgram, AnUploadToASteadySlowReaderCompletes) {
-  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  TTempFolder folder;
-  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
-  TDBImage sample;
-  BuildSampleImage(sample, 37, TSampleSize::Small);
-  ASSERT_TRUE(WriteImageFile(folder.File("sample.img"), sample));
-  TSlowReceiver receiver(4096);
+TEST_F(QJEditProgram, AnUploadToASteadySlowReaderCompletes) {
+  ASSERT_TRUE(WriteSample(SampleOfSeed(37)));
+  TSlowReceiver& receiver = StartReceiver<TSlowReceiver>(4096);
   receiver.ReadSlowly(4096, 50, HeaderBytes(0x0102, 4) + U32Bytes(0x10));
-  std::ofstream(folder.File("config.ini")) << "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=" << receiver.Port() << "\n";
-  const TEditorLayout layout = MeasureLayout(folder.Path());
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 229}));
+  ASSERT_TRUE(OpenTheSample());
 
-  TXvfbServer server;
-  ASSERT_TRUE(server.Start(229, "1280x800x24")) << "Xvfb did not start";
-  TXScreenReader screen(server.Display());
-  ASSERT_TRUE(screen.Ok());
-  TEditorProcess editor(folder.Path(), server.Display());
-  const std::string window = WaitForMainWindow();
-  ASSERT_FALSE(window.empty()) << "the main window did not show";
-  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
-  ASSERT_TRUE(XDoRun("key ctrl+o"));
-  ASSERT_TRUE(WaitFor([&] { return HasText(screen, layout.StatusText); })) << "the sample is open";
-
-  ASSERT_TRUE(ClickTransportItem(screen, layout, 3));
+  ASSERT_TRUE(ClickTransportItem(3));
   ASSERT_TRUE(WaitFor([&] { return receiver.Ended.load(); })) << "the upload ended";
   EXPECT_EQ(receiver.Progress, 8 + TDBImage::Size) << "the receiver read the whole image";
   EXPECT_EQ(receiver.Ending, "end") << "the editor took the reply and ended cleanly";
-  ASSERT_TRUE(WaitFor([&] { return XDoOutput(std::string("search --onlyvisible --name '") + kTransferDialogs + "'").empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return !WindowShows(kTransferDialogs); }));
 
-  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
-  ASSERT_TRUE(XDoRun("key ctrl+z"));
-  EXPECT_EQ(editor.WaitExit(), 0);
+  ExitByKeyboard();
 }
 
 // An upload to a receiver that reads slowly through a small buffer: the dialog paints, its close
 // box cancels the upload, and the receiver gets a reset after part of the image, never a clean
 // end of stream that would pass the part for the whole.
-TEST(QJEditProgram, ClosingTheDialogCancelsAnUploadToASlowReader) {
-  if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  TTempFolder folder;
-  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
-  TDBImage sample;
-  BuildSampleImage(sample, 29, TSampleSize::Small);
-  ASSERT_TRUE(WriteImageFile(folder.File("sample.img"), sample));
-  TSlowReceiver receiver(4096);
+TEST_F(QJEditProgram, ClosingTheDialogCancelsAnUploadToASlowReader) {
+  ASSERT_TRUE(WriteSample(SampleOfSeed(29)));
+  TSlowReceiver& receiver = StartReceiver<TSlowReceiver>(4096);
   receiver.ReadSlowly();
-  std::ofstream(folder.File("config.ini")) << "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=" << receiver.Port() << "\n";
-  const TEditorLayout layout = MeasureLayout(folder.Path());
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 211}));
+  ASSERT_TRUE(OpenTheSample());
 
-  TXvfbServer server;
-  ASSERT_TRUE(server.Start(211, "1280x800x24")) << "Xvfb did not start";
-  TXScreenReader screen(server.Display());
-  ASSERT_TRUE(screen.Ok());
-  TEditorProcess editor(folder.Path(), server.Display());
-  const std::string window = WaitForMainWindow();
-  ASSERT_FALSE(window.empty()) << "the main window did not show";
-  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
-  ASSERT_TRUE(XDoRun("key ctrl+o"));
-  ASSERT_TRUE(WaitFor([&] { return HasText(screen, layout.StatusText); })) << "the sample is open";
-
-  ASSERT_TRUE(ClickTransportItem(screen, layout, 3));
+  ASSERT_TRUE(ClickTransportItem(3));
   ASSERT_TRUE(WaitFor([&] { return receiver.Progress > 0; })) << "the upload began";
-  ASSERT_GE(CloseTheMovingTransferDialog(screen, layout, false, "editor-slow-upload").FromInput, 0) << "the dialog went";
+  ASSERT_GE(CloseTheMovingTransferDialog(false, "editor-slow-upload").FromInput, 0) << "the dialog went";
   ASSERT_TRUE(WaitFor([&] { return receiver.Ended.load(); }));
   EXPECT_EQ(receiver.Ending, "reset") << "a cancelled upload ends without a clean end of stream";
   EXPECT_LT(receiver.Progress, 8 + TDBImage::Size) << "the receiver got part of the image";
 
-  ASSERT_TRUE(FocusWindow(window)) << "the main window takes the keys";
-  ASSERT_TRUE(XDoRun("key ctrl+z"));
-  EXPECT_EQ(editor.WaitExit(), 0);
+  ExitByKeyboard();
 }
 
 // The normal place and the state the editor stored when it closed.
@@ -1283,47 +1218,37 @@ std::string DescribeRect(const TRect& r) {
 }
 
 // Under a window manager with a panel at the top, the editor maximised from its caption is
+
+// Under a window manager with a panel at the top, the editor maximised from its caption is
 // maximised for the window manager, below the panel; closed so, it stores its normal place, starts
 // again maximised and asks for that place, which a double click on the caption gives back.
-TEST(QJEditProgram, ClosedMaximisedUnderAWindowManagerStartsMaximisedAndRestoresItsNormalPlace) {
-  if (!HaveEditorTools() || !TXWindowManagerProcess::Installed()) GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed";
-  TTempFolder folder;
-  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
-  TXvfbServer server;
-  ASSERT_TRUE(server.Start(336, "1280x800x24")) << "Xvfb did not start";
-  TXWindowManagerProcess manager;
-  ASSERT_TRUE(manager.Start()) << "openbox did not take the screen over";
-  TXWindowManagerClient taskBar(server.Display());
+TEST_F(QJEditProgram, ClosedMaximisedUnderAWindowManagerStartsMaximisedAndRestoresItsNormalPlace) {
+  if (!TXWindowManagerProcess::Installed()) GTEST_SKIP() << "openbox is not installed";
+  ASSERT_NO_FATAL_FAILURE(StartDisplay(336, true));
+  TXWindowManagerClient taskBar(Server().Display());
   ASSERT_TRUE(taskBar.Ok());
   constexpr Integer kPanelHeight = 30;
   taskBar.ShowPanel(1280, kPanelHeight);
   const TRect belowPanel{0, kPanelHeight, 1280, 800};
 
-  TRect normal;
-  {
-    TEditorProcess editor(folder.Path(), server.Display());
-    const std::string window = WaitForVisibleWindow("^QJ Editor v2.3$");
-    ASSERT_FALSE(window.empty()) << "the main window did not show";
-    TManagedMainWindow main(taskBar, window);
-    ASSERT_TRUE(WaitFor([&] { return !main.Maximized() && main.Bounds().Top >= kPanelHeight; }));
-    normal = main.Bounds();
-    EXPECT_TRUE(main.DoubleClickCaptionUntil(true, belowPanel)) << DescribeRect(main.Bounds());
-    main.Close();
-    ASSERT_EQ(editor.WaitExit(), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(StartEditor());
+  TManagedMainWindow first(taskBar, Window);
+  ASSERT_TRUE(WaitFor([&] { return !first.Maximized() && first.Bounds().Top >= kPanelHeight; }));
+  const TRect normal = first.Bounds();
+  EXPECT_TRUE(first.DoubleClickCaptionUntil(true, belowPanel)) << DescribeRect(first.Bounds());
+  first.Close();
+  ASSERT_EQ(Editor().WaitExit(), 0);
   const TStoredWindow stored = StoredWindow();
   EXPECT_EQ(stored.State, Integer(wsMaximized));
   EXPECT_EQ(stored.Normal, normal) << DescribeRect(stored.Normal);
 
-  TEditorProcess editor(folder.Path(), server.Display());
-  const std::string window = WaitForVisibleWindow("^QJ Editor v2.3$");
-  ASSERT_FALSE(window.empty()) << "the main window did not show again";
-  TManagedMainWindow main(taskBar, window);
-  EXPECT_TRUE(WaitFor([&] { return main.Stands(true, belowPanel); })) << DescribeRect(main.Bounds());
-  EXPECT_EQ(main.AskedPlace(), normal) << DescribeRect(main.AskedPlace());
-  EXPECT_TRUE(main.DoubleClickCaptionUntil(false, normal)) << DescribeRect(main.Bounds());
-  main.Close();
-  ASSERT_EQ(editor.WaitExit(), 0);
+  ASSERT_NO_FATAL_FAILURE(StartEditor()) << "started again";
+  TManagedMainWindow again(taskBar, Window);
+  EXPECT_TRUE(WaitFor([&] { return again.Stands(true, belowPanel); })) << DescribeRect(again.Bounds());
+  EXPECT_EQ(again.AskedPlace(), normal) << DescribeRect(again.AskedPlace());
+  EXPECT_TRUE(again.DoubleClickCaptionUntil(false, normal)) << DescribeRect(again.Bounds());
+  again.Close();
+  ASSERT_EQ(Editor().WaitExit(), 0);
   EXPECT_EQ(StoredWindow().State, Integer(wsNormal));
 }
 
@@ -1335,53 +1260,39 @@ struct TPendingTypingCase {
   bool Exits;        // the command ends the program; else it closes the image
 };
 
-class QJEditPendingTyping : public ::testing::TestWithParam<TPendingTypingCase> {};
+class QJEditPendingTyping : public QJEditProgram, public ::testing::WithParamInterface<TPendingTypingCase> {};
 
 // Under a window manager, a name typed into its cell without Enter is part of the image when a
 // command ends it: the command asks whether to save (answered Yes) and the file holds the name.
 TEST_P(QJEditPendingTyping, IsAskedAboutAndSaved) {
   const TPendingTypingCase& c = GetParam();
-  if (!HaveEditorTools() || !TXWindowManagerProcess::Installed()) GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed";
-  TTempFolder folder;
-  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
-  const TEditorLayout layout = MeasureLayout(folder.Path());
-  TDBImage sample;
-  BuildSampleImage(sample, 37, TSampleSize::Small);
-  const String file = folder.File("sample.img");
-  ASSERT_TRUE(WriteImageFile(file, sample));
-
-  TXvfbServer server;
-  ASSERT_TRUE(server.Start(241, "1280x800x24")) << "Xvfb did not start";
-  TXWindowManagerProcess manager;
-  ASSERT_TRUE(manager.Start()) << "openbox did not take the screen over";
-  TXScreenReader screen(server.Display());
-  ASSERT_TRUE(screen.Ok());
-  TEditorProcess editor(folder.Path(), server.Display(), "yes");
-  const std::string window = WaitForVisibleWindow("^QJ Editor v2.3$");
-  ASSERT_FALSE(window.empty()) << "the main window did not show";
+  if (!TXWindowManagerProcess::Installed()) GTEST_SKIP() << "openbox is not installed";
+  const TDBImage sample = SampleOfSeed(37);
+  ASSERT_TRUE(WriteSample(sample));
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 241, .Answers = "yes", .WindowManager = true}));
   // The window manager leaves the window where the program put it, as measured.
-  ASSERT_TRUE(WaitFor([&] { return XWindowBounds(window) == layout.Window; })) << DescribeRect(XWindowBounds(window));
-  ASSERT_TRUE(OpenOnTheChannelSheet(screen, layout, window));
+  ASSERT_TRUE(WaitFor([&] { return XWindowBounds(Window) == Layout.Window; })) << DescribeRect(XWindowBounds(Window));
+  ASSERT_TRUE(OpenOnTheChannelSheet());
 
-  const TRect name = TextAround(layout.FirstChannelName);
-  const std::vector<uint32_t> before = AreaPixels(screen, name);
-  ASSERT_TRUE(XDoRun("mousemove " + XPos(layout.FirstChannelName) + " click --repeat 2 --delay 40 1") &&
+  const TRect name = TextAround(Layout.FirstChannelName);
+  const std::vector<uint32_t> before = AreaPixels(name);
+  ASSERT_TRUE(XDoRun("mousemove " + XPos(Layout.FirstChannelName) + " click --repeat 2 --delay 40 1") &&
               XDoRun("key F2 End") && XDoRun("type --delay 20 ' Kept'"));
   std::vector<uint32_t> typed;
-  ASSERT_TRUE(WaitFor([&] { return WaitUntilStill(screen, name, typed) && typed != before; })) << "the typing shows";
+  ASSERT_TRUE(WaitFor([&] { return WaitUntilStill(name, typed) && typed != before; })) << "the typing shows";
   ASSERT_TRUE(XDoRun(std::string("key ") + c.Keys));
 
-  const String kept = sample.Channel(sample.OrderList(true).front()).Name + " Kept";
+  const String kept = FirstTVName(sample) + " Kept";
   EXPECT_TRUE(WaitFor([&] {
     TDBImage saved;
-    return ReadImageFile(file, saved) && saved.Channel(saved.OrderList(true).front()).Name == kept;
+    return ReadImageFile(SampleFile(), saved) && FirstTVName(saved) == kept;
   })) << "the typed name is saved";
-  EXPECT_NE(ReadWholeFile(folder.File("boxes.log")).find("The image has changed. Save it?"), std::string::npos);
+  EXPECT_TRUE(BoxSaid("The image has changed. Save it?")) << BoxesLog();
   if (!c.Exits) {
-    EXPECT_TRUE(WaitFor([&] { return !HasText(screen, layout.StatusText); })) << "the image is closed";
+    EXPECT_TRUE(WaitFor([&] { return !StatusNamesAnImage(); })) << "the image is closed";
     ASSERT_TRUE(XDoRun("key ctrl+z"));
   }
-  EXPECT_EQ(editor.WaitExit(), 0);
+  EXPECT_EQ(Editor().WaitExit(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, QJEditPendingTyping,
@@ -1393,33 +1304,19 @@ INSTANTIATE_TEST_SUITE_P(Commands, QJEditPendingTyping,
 // The window manager takes the keyboard for its Alt+F4 and keeps the key releases that come
 // meanwhile: the close question cancelled, the editor still types what it is given, with no Alt
 // left held.
-TEST(QJEditProgram, TypesAgainAfterTheWindowManagersCloseWasCancelled) {
-  if (!HaveEditorTools() || !TXWindowManagerProcess::Installed()) GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed";
-  TTempFolder folder;
-  TEnvScope home("XDG_CONFIG_HOME", folder.Path());
-  const TEditorLayout layout = MeasureLayout(folder.Path());
-  TDBImage sample;
-  BuildSampleImage(sample, 41, TSampleSize::Small);
-  ASSERT_TRUE(WriteImageFile(folder.File("sample.img"), sample));
-
-  TXvfbServer server;
-  ASSERT_TRUE(server.Start(246, "1280x800x24")) << "Xvfb did not start";
-  TXWindowManagerProcess manager;
-  ASSERT_TRUE(manager.Start()) << "openbox did not take the screen over";
-  TXScreenReader screen(server.Display());
-  ASSERT_TRUE(screen.Ok());
+TEST_F(QJEditProgram, TypesAgainAfterTheWindowManagersCloseWasCancelled) {
+  if (!TXWindowManagerProcess::Installed()) GTEST_SKIP() << "openbox is not installed";
+  ASSERT_TRUE(WriteSample(SampleOfSeed(41)));
   // The close question: Cancel, then No at Exit.
-  TEditorProcess editor(folder.Path(), server.Display(), "cancel,no");
-  const std::string window = WaitForVisibleWindow("^QJ Editor v2.3$");
-  ASSERT_FALSE(window.empty()) << "the main window did not show";
-  ASSERT_TRUE(OpenOnTheChannelSheet(screen, layout, window));
-  ASSERT_TRUE(AppendToChannelName(screen, layout.ChannelNames[0], " One"));
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 246, .Answers = "cancel,no", .WindowManager = true}));
+  ASSERT_TRUE(OpenOnTheChannelSheet());
+  ASSERT_TRUE(AppendToChannelName(Layout.ChannelNames[0], " One"));
 
   ASSERT_TRUE(XDoRun("key alt+F4"));
-  ASSERT_TRUE(WaitFor([&] { return ReadWholeFile(folder.File("boxes.log")).find("Save it?") != std::string::npos; }));
-  EXPECT_TRUE(AppendToChannelName(screen, layout.ChannelNames[1], " Two")) << "the second name takes the typing";
+  ASSERT_TRUE(WaitFor([&] { return BoxSaid("Save it?"); }));
+  EXPECT_TRUE(AppendToChannelName(Layout.ChannelNames[1], " Two")) << "the second name takes the typing";
   ASSERT_TRUE(XDoRun("key ctrl+z"));
-  EXPECT_EQ(editor.WaitExit(), 0);
+  EXPECT_EQ(Editor().WaitExit(), 0);
 }
 
 }  // namespace
