@@ -79,15 +79,23 @@ struct TFavDropCase {
   bool Full;                   // the drop stops with the message
 };
 
-class FavouriteDrops : public Favourites, public ::testing::WithParamInterface<TFavDropCase> {};
+class FavouriteDrops : public Favourites, public ::testing::WithParamInterface<TFavDropCase> {
+ protected:
+  // The sample open in the case's mode with its group shown, holding the prefilled and the filler
+  // channels; their slots.
+  std::vector<Integer> ShowTheGroup(const TFavDropCase& c) {
+    OpenShown(1);
+    if (c.Radio) Form->pnRadioClick(nullptr);
+    std::vector<Integer> slots = Slots(c.Prefill);
+    for (Integer i = 0; i < c.Filler; ++i) slots.push_back(ChannelSlot(100 + i));
+    SetGroup(c.Group, slots);
+    return slots;
+  }
+};
 
 TEST_P(FavouriteDrops, AppendNewChannelsAndWriteTheWholeList) {
   const TFavDropCase& c = GetParam();
-  OpenShown(1);
-  if (c.Radio) Form->pnRadioClick(nullptr);
-  std::vector<Integer> before = Slots(c.Prefill);
-  for (Integer i = 0; i < c.Filler; ++i) before.push_back(ChannelSlot(100 + i));
-  SetGroup(c.Group, before);
+  const std::vector<Integer> before = ShowTheGroup(c);
   const std::vector<Integer> otherMode = RawGroup(c.Group, c.Radio);
   SelectChannelRows(c.Selected);
 
@@ -126,11 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 // a drop that adds nothing leaves the focus and the selection where they were.
 TEST_P(FavouriteDrops, SelectTheAddedRowsAndShowTheLast) {
   const TFavDropCase& c = GetParam();
-  OpenShown(1);
-  if (c.Radio) Form->pnRadioClick(nullptr);
-  std::vector<Integer> before = Slots(c.Prefill);
-  for (Integer i = 0; i < c.Filler; ++i) before.push_back(ChannelSlot(100 + i));
-  SetGroup(c.Group, before);
+  const std::vector<Integer> before = ShowTheGroup(c);
   if (!before.empty()) {
     FavView()->ChangeFocusedRecordIndex(0);
     FavView()->SelectRows(0, 0);
