@@ -167,5 +167,14 @@ class ChannelEditorInput : public ChannelEditorWindow {
     Headless::DoubleClick(p.X, p.Y);
     Pump();
   }
+  // Opens a cell's editor as a user does: a click focuses the row, a double-click allows editing,
+  // F2 opens the editor.
+  ::testing::AssertionResult OpenCellEditor(TqvGridTableView* AView, Integer ARow, Integer AColumn) {
+    Click(AView, ARow, AColumn);
+    DoubleClick(AView, ARow, AColumn);
+    Press(VK_F2);
+    if (AView->GetController()->IsEditing()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no editor opened on row " << ARow << ", column " << AColumn;
+  }
   const TChannelTableViews& Tables() const { return Form->GetTableViews(); }
 };

@@ -267,10 +267,7 @@ TEST_F(ChannelEditorInput, ChannelNameEditorTakesNineteenCharacters) {
   OpenShown(1);
   TqvGridTableView* channels = Tables().tvChanTable;
   const uint16_t slot = Sample.OrderList(true).front();
-  Click(channels, 0, ChanColumn::CH_NAME);
-  DoubleClick(channels, 0, ChanColumn::CH_NAME);
-  Press(VK_F2);
-  ASSERT_TRUE(channels->GetController()->IsEditing());
+  ASSERT_TRUE(OpenCellEditor(channels, 0, ChanColumn::CH_NAME));
   Press('A', ksCtrl);
   Type("Twenty-five characters!!!");
   Press(VK_RETURN);
@@ -287,10 +284,7 @@ TEST_F(ChannelEditorInput, FrequencyTypedInPlaceSortsAsANumber) {
   OpenShown(0);
   TqvGridTableView* transponders = Tables().tvTPTable;
   TqvCustomDataController* data = Views().tvTPTable;
-  Click(transponders, 1, TpColumn::Frequency);
-  DoubleClick(transponders, 1, TpColumn::Frequency);
-  Press(VK_F2);
-  ASSERT_TRUE(transponders->GetController()->IsEditing());
+  ASSERT_TRUE(OpenCellEditor(transponders, 1, TpColumn::Frequency));
   Press('A', ksCtrl);
   Type("1360872");
   Press(VK_RETURN);
@@ -328,11 +322,7 @@ class PendingEditInput : public ChannelEditorInput {
  protected:
   // The first TV channel's name, with a character typed into its cell editor and no Enter.
   void TypeIntoFirstName(const char* AText) {
-    TqvGridTableView* channels = Tables().tvChanTable;
-    Click(channels, 0, ChanColumn::CH_NAME);
-    DoubleClick(channels, 0, ChanColumn::CH_NAME);
-    Press(VK_F2);
-    ASSERT_TRUE(channels->GetController()->IsEditing());
+    ASSERT_TRUE(OpenCellEditor(Tables().tvChanTable, 0, ChanColumn::CH_NAME));
     Press(VK_END);
     Type(AText);
   }
@@ -382,10 +372,7 @@ TEST_F(PendingEditInput, TransponderCellReachesTheSaveThatFileCloseAsksFor) {
   OpenShown(0);
   TqvGridTableView* transponders = Tables().tvTPTable;
   TqvCustomDataController* data = Views().tvTPTable;
-  Click(transponders, 1, TpColumn::Frequency);
-  DoubleClick(transponders, 1, TpColumn::Frequency);
-  Press(VK_F2);
-  ASSERT_TRUE(transponders->GetController()->IsEditing());
+  ASSERT_TRUE(OpenCellEditor(transponders, 1, TpColumn::Frequency));
   const Integer edited = data->GetRecordIndexByFilteredIndex(1);
   const Int64 typed = data->GetValue(edited, TpColumn::Frequency).AsInt64() * 10 + 1;
   Press(VK_END);
@@ -412,10 +399,7 @@ TEST_F(PendingEditInput, ACancelledQuestionLeavesTheKeysWithTheViews) {
   Press('D', ksCtrl);
   ASSERT_EQ(Boxes, std::vector<String>{"The image has changed. Save it?"});
   TqvGridTableView* channels = Tables().tvChanTable;
-  Click(channels, 2, ChanColumn::CH_SID);
-  DoubleClick(channels, 2, ChanColumn::CH_SID);
-  Press(VK_F2);
-  ASSERT_TRUE(channels->GetController()->IsEditing());
+  ASSERT_TRUE(OpenCellEditor(channels, 2, ChanColumn::CH_SID));
   TqvCustomEdit* editor = channels->GetController()->GetEditingController()->GetEdit();
   const String before = editor->GetText();
   Press(VK_END);
@@ -441,10 +425,7 @@ TEST_F(RefusedPendingEdit, KeepsTheWindowAndTheEditorOpen) {
   };
   OpenShown(1);
   TqvGridTableView* channels = Tables().tvChanTable;
-  Click(channels, 0, ChanColumn::CH_SID);
-  DoubleClick(channels, 0, ChanColumn::CH_SID);
-  Press(VK_F2);
-  ASSERT_TRUE(channels->GetController()->IsEditing());
+  ASSERT_TRUE(OpenCellEditor(channels, 0, ChanColumn::CH_SID));
   Press(VK_END);
   Type("12345");
   TqvCustomEdit* editor = channels->GetController()->GetEditingController()->GetEdit();
@@ -582,11 +563,8 @@ class TransponderNumbers : public ChannelEditorInput, public ::testing::WithPara
 TEST_P(TransponderNumbers, FrequencyCellTakesOnly32BitDecimals) {
   OpenShown(0);
   TqvGridTableView* transponders = Tables().tvTPTable;
-  Click(transponders, 1, TpColumn::Frequency);
-  DoubleClick(transponders, 1, TpColumn::Frequency);
-  Press(VK_F2);
+  ASSERT_TRUE(OpenCellEditor(transponders, 1, TpColumn::Frequency));
   TqvGridEditingController* editing = transponders->GetController()->GetEditingController();
-  ASSERT_TRUE(editing->IsEditing());
   ASSERT_EQ(editing->GetEditingItem(), transponders->GetColumn(TpColumn::Frequency));
   Variant value = String(GetParam().Typed);
   TCaption error;
@@ -626,11 +604,8 @@ TEST_P(CentredCells, KeepTheirAlignmentWhileEditing) {
   const TCentredCellCase& c = GetParam();
   OpenShown(c.Page);
   TqvGridTableView* view = Tables().*c.View;
-  Click(view, 1, c.Column);
-  DoubleClick(view, 1, c.Column);
-  Press(VK_F2);
+  ASSERT_TRUE(OpenCellEditor(view, 1, c.Column));
   TqvGridEditingController* editing = view->GetController()->GetEditingController();
-  ASSERT_TRUE(editing->IsEditing());
   auto* edit = As<TqvCustomTextEdit>(editing->GetEdit());
   ASSERT_TRUE(edit);
   EXPECT_EQ(As<TqvCustomInnerTextEdit>(edit->GetInnerControl())->GetHelper()->GetAlignment(), taCenter);
