@@ -535,11 +535,15 @@ class QJEditProgram : public ::testing::Test {
     return {ms(gone - input), ms(gone - released)};
   }
 
-  // The window manager's close request to the main window, as a taskbar's Close sends it.
+  // The window manager's close request to the main window, as a taskbar's Close makes it: openbox
+  // is asked, where it runs; else the test's connection sends the request as a manager would.
   void RequestClose() {
-    TXWindowManagerClient manager(FServer->Display());
-    ASSERT_TRUE(manager.Ok());
-    manager.SendProtocol(std::stoull(Window), "WM_DELETE_WINDOW", 0);
+    TXWindowManagerClient client(FServer->Display());
+    ASSERT_TRUE(client.Ok());
+    if (FManager)
+      client.AskToClose(std::stoull(Window));
+    else
+      client.SendProtocol(std::stoull(Window), "WM_DELETE_WINDOW", 0);
   }
 
   // Exit by its shortcut in the main window, and the program ends well.
@@ -1054,10 +1058,11 @@ struct TCloseDuringTransferCase {
 
 class QJEditCloseRequest : public QJEditProgram, public ::testing::WithParamInterface<TCloseDuringTransferCase> {};
 
-// The window manager asks the main window to close while a transfer runs: the transfer is
-// cancelled as by the dialog's close box (the receiver sees a reset), and then the window closes,
-// asking first when the image has changed.
+// Under a window manager, a taskbar's Close of the main window while a transfer runs: the
+// transfer is cancelled as by the dialog's close box (the receiver sees a reset), and then the
+// window closes, asking first when the image has changed.
 TEST_P(QJEditCloseRequest, CancelsTheTransferAndThenCloses) {
+  if (!TXWindowManagerProcess::Installed()) GTEST_SKIP() << "openbox is not installed";
   const TCloseDuringTransferCase& c = GetParam();
   const TDBImage sample = SampleOfSeed(31);
   ASSERT_TRUE(WriteSample(sample));
@@ -1068,7 +1073,7 @@ TEST_P(QJEditCloseRequest, CancelsTheTransferAndThenCloses) {
   else
     receiver.Trickle(400, sample);
   // The deletion is answered OK, the question whether to save the changed image No.
-  ASSERT_NO_FATAL_FAILURE(Start({.Display = 221, .Answers = "ok,no"}));
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 221, .Answers = "ok,no", .WindowManager = true}));
   if (c.Upload) {
     ASSERT_TRUE(OpenOnTheChannelSheet());
     ASSERT_TRUE(XClick(Layout.ChannelNames[1]));
@@ -1116,14 +1121,15 @@ TEST_F(QJEditProgram, ACloseRequestWhileTheSettingsAreOpenBringsThemForward) {
   ExitByKeyboard();
 }
 
-// A receiver that reads the upload steadily but slowly (4 KB every 50 ms, about 9 s for the
-// image) through a small buffer, while the editor's socket took the whole image at once: the
-// editor waits while the image still moves, and the upload completes.
+// Under a window manager, a receiver that reads the upload steadily but slowly (4 KB every 50 ms,
+// about 9 s for the image) through a small buffer, while the editor's socket took the whole image
+// at once: the editor waits while the image still moves, and the upload completes.
 TEST_F(QJEditProgram, AnUploadToASteadySlowReaderCompletes) {
+  if (!TXWindowManagerProcess::Installed()) GTEST_SKIP() << "openbox is not installed";
   ASSERT_TRUE(WriteSample(SampleOfSeed(37)));
   TSlowReceiver& receiver = StartReceiver<TSlowReceiver>(4096);
   receiver.ReadSlowly(4096, 50, HeaderBytes(0x0102, 4) + U32Bytes(0x10));
-  ASSERT_NO_FATAL_FAILURE(Start({.Display = 229}));
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 229, .WindowManager = true}));
   ASSERT_TRUE(OpenTheSample());
 
   ASSERT_TRUE(ClickTransportItem(3));

@@ -515,6 +515,19 @@ void TXWindowManagerClient::Configure(uint64_t window, const TXGeometry& g) {
   XSync(FImpl->X.Dpy, False);
 }
 
+void TXWindowManagerClient::AskToClose(uint64_t window) {
+  TImpl& d = *FImpl;
+  constexpr long kFromPager = 2;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = d.Target(window);
+  e.xclient.message_type = d.AtomOf("_NET_CLOSE_WINDOW");
+  e.xclient.format = 32;
+  e.xclient.data.l[1] = kFromPager;
+  XSendEvent(d.X.Dpy, d.Root, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+  XSync(d.X.Dpy, False);
+}
+
 void TXWindowManagerClient::AskState(uint64_t window, bool add, const std::vector<std::string>& states) {
   TImpl& d = *FImpl;
   constexpr long kRemove = 0, kAdd = 1, kFromPager = 2;

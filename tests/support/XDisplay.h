@@ -146,6 +146,8 @@ class TXWindowManagerClient {
   TXSizeHints SizeHints(uint64_t window);
   // Moves and sizes the window, as a window manager does.
   void Configure(uint64_t window, const TXGeometry& geometry);
+  // Asks the window manager, as a task bar's Close does, to close a window (_NET_CLOSE_WINDOW).
+  void AskToClose(uint64_t window);
   // Asks the window manager, as a task bar does, to add or remove one or two states of a window.
   void AskState(uint64_t window, bool add, const std::vector<std::string>& states);
   // Shows a panel along the screen's top edge that reserves a strip of its height for itself.
