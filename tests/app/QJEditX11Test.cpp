@@ -7,8 +7,10 @@
 // deleted), saves, opens the image again and compares. On a full image its channel grid takes
 // input after a mode switch hid the focused channel. The window manager's close request during a
 // transfer cancels it before the window closes, and during the settings dialog only brings the
-// dialog forward; an upload to a slow but steady reader completes. Screenshots of each step go to
-// QJ_E2E_SHOT_DIR when it is set.
+// dialog forward; an upload to a slow but steady reader completes. Under openbox: a name typed
+// without Enter is asked about and saved when Exit, File Close or Alt+F4 ends the image, the
+// cells take typing after Alt+F4's question was cancelled, and the window closed maximised starts
+// maximised again. Screenshots of each step go to QJ_E2E_SHOT_DIR when it is set.
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
