@@ -11,7 +11,7 @@
 #include "app/ViewColumns.h"
 
 // How a field lies in its slot and shows in its column. Each form takes one type of member of
-// TChannelFields and one column value (ChannelFieldFormFits).
+// TChannelFields and one column value (ChannelFieldTable::FormFits checks both).
 enum class TChannelFieldForm : uint8_t {
   Name,  // the name field's text (String)
   Byte,  // an 8-bit number, shown as a number: an id or a choice (uint8_t)
@@ -30,6 +30,16 @@ struct TChannelField {
   TChannelMember Member;
   uint8_t Bit = 0;  // the flag's bit; Flag only
 };
+
+// The member of AChannel that AField names, as the type its form takes.
+template <class T>
+T& MemberOf(TChannelFields& AChannel, const TChannelField& AField) {
+  return AChannel.*std::get<T TChannelFields::*>(AField.Member);
+}
+template <class T>
+const T& MemberOf(const TChannelFields& AChannel, const TChannelField& AField) {
+  return AChannel.*std::get<T TChannelFields::*>(AField.Member);
+}
 
 inline constexpr TChannelField kChannelFields[] = {
     {ChanColumn::CH_NAME, ImageLayout::Slot::Name, TChannelFieldForm::Name, &TChannelFields::Name},

@@ -48,34 +48,24 @@ uint8_t* MapZeroBytes() {
 // One field of a channel slot, at AAt in the image, into or out of the channel's fields.
 void ReadChannelField(const TDBImage& AImage, size_t AAt, const TChannelField& AField, TChannelFields& AChannel) {
   switch (AField.Form) {
-    case TChannelFieldForm::Name:
-      AChannel.*std::get<String TChannelFields::*>(AField.Member) = AImage.Text(AAt, ChannelNameSize);
-      return;
-    case TChannelFieldForm::Byte: AChannel.*std::get<uint8_t TChannelFields::*>(AField.Member) = AImage.U8(AAt); return;
+    case TChannelFieldForm::Name: MemberOf<String>(AChannel, AField) = AImage.Text(AAt, ChannelNameSize); return;
+    case TChannelFieldForm::Byte: MemberOf<uint8_t>(AChannel, AField) = AImage.U8(AAt); return;
     case TChannelFieldForm::Word:
-    case TChannelFieldForm::Hex:
-      AChannel.*std::get<uint16_t TChannelFields::*>(AField.Member) = AImage.U16(AAt);
-      return;
-    case TChannelFieldForm::Flag:
-      AChannel.*std::get<bool TChannelFields::*>(AField.Member) = (AImage.U8(AAt) & AField.Bit) != 0;
-      return;
+    case TChannelFieldForm::Hex: MemberOf<uint16_t>(AChannel, AField) = AImage.U16(AAt); return;
+    case TChannelFieldForm::Flag: MemberOf<bool>(AChannel, AField) = (AImage.U8(AAt) & AField.Bit) != 0; return;
   }
 }
 
 // A flag changes its own bit alone: the flags byte's other bits are kept.
 void WriteChannelField(TDBImage& AImage, size_t AAt, const TChannelField& AField, const TChannelFields& AChannel) {
   switch (AField.Form) {
-    case TChannelFieldForm::Name:
-      AImage.SetText(AAt, ChannelNameSize, AChannel.*std::get<String TChannelFields::*>(AField.Member));
-      return;
-    case TChannelFieldForm::Byte: AImage.SetU8(AAt, AChannel.*std::get<uint8_t TChannelFields::*>(AField.Member)); return;
+    case TChannelFieldForm::Name: AImage.SetText(AAt, ChannelNameSize, MemberOf<String>(AChannel, AField)); return;
+    case TChannelFieldForm::Byte: AImage.SetU8(AAt, MemberOf<uint8_t>(AChannel, AField)); return;
     case TChannelFieldForm::Word:
-    case TChannelFieldForm::Hex:
-      AImage.SetU16(AAt, AChannel.*std::get<uint16_t TChannelFields::*>(AField.Member));
-      return;
+    case TChannelFieldForm::Hex: AImage.SetU16(AAt, MemberOf<uint16_t>(AChannel, AField)); return;
     case TChannelFieldForm::Flag: {
       const uint8_t others = AImage.U8(AAt) & uint8_t(~AField.Bit);
-      AImage.SetU8(AAt, AChannel.*std::get<bool TChannelFields::*>(AField.Member) ? others | AField.Bit : others);
+      AImage.SetU8(AAt, MemberOf<bool>(AChannel, AField) ? others | AField.Bit : others);
       return;
     }
   }

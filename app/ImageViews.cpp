@@ -36,11 +36,11 @@ std::vector<uint16_t> OrderedSlots(TqvCustomDataController& channels, TChannelKi
 // The value a field's column shows.
 Variant ChannelColumnValue(const TChannelFields& ch, const TChannelField& field) {
   switch (field.Form) {
-    case TChannelFieldForm::Name: return ch.*std::get<String TChannelFields::*>(field.Member);
-    case TChannelFieldForm::Byte: return Integer(ch.*std::get<uint8_t TChannelFields::*>(field.Member));
-    case TChannelFieldForm::Word: return Integer(ch.*std::get<uint16_t TChannelFields::*>(field.Member));
-    case TChannelFieldForm::Hex: return HexFieldText(ch.*std::get<uint16_t TChannelFields::*>(field.Member));
-    case TChannelFieldForm::Flag: return Integer(ch.*std::get<bool TChannelFields::*>(field.Member) ? 1 : 0);
+    case TChannelFieldForm::Name: return MemberOf<String>(ch, field);
+    case TChannelFieldForm::Byte: return Integer(MemberOf<uint8_t>(ch, field));
+    case TChannelFieldForm::Word: return Integer(MemberOf<uint16_t>(ch, field));
+    case TChannelFieldForm::Hex: return HexFieldText(MemberOf<uint16_t>(ch, field));
+    case TChannelFieldForm::Flag: return Integer(MemberOf<bool>(ch, field) ? 1 : 0);
   }
   return Variant();
 }
@@ -48,17 +48,11 @@ Variant ChannelColumnValue(const TChannelFields& ch, const TChannelField& field)
 // The field its column's value gives; EConvertError for a hexadecimal text that is none.
 void TakeChannelColumnValue(TChannelFields& ch, const TChannelField& field, const Variant& value) {
   switch (field.Form) {
-    case TChannelFieldForm::Name: ch.*std::get<String TChannelFields::*>(field.Member) = VarToStr(value); return;
-    case TChannelFieldForm::Byte:
-      ch.*std::get<uint8_t TChannelFields::*>(field.Member) = static_cast<uint8_t>(value.AsInteger());
-      return;
-    case TChannelFieldForm::Word:
-      ch.*std::get<uint16_t TChannelFields::*>(field.Member) = static_cast<uint16_t>(value.AsInteger());
-      return;
-    case TChannelFieldForm::Hex:
-      ch.*std::get<uint16_t TChannelFields::*>(field.Member) = HexFieldValue(VarToStr(value));
-      return;
-    case TChannelFieldForm::Flag: ch.*std::get<bool TChannelFields::*>(field.Member) = value.AsInteger() != 0; return;
+    case TChannelFieldForm::Name: MemberOf<String>(ch, field) = VarToStr(value); return;
+    case TChannelFieldForm::Byte: MemberOf<uint8_t>(ch, field) = static_cast<uint8_t>(value.AsInteger()); return;
+    case TChannelFieldForm::Word: MemberOf<uint16_t>(ch, field) = static_cast<uint16_t>(value.AsInteger()); return;
+    case TChannelFieldForm::Hex: MemberOf<uint16_t>(ch, field) = HexFieldValue(VarToStr(value)); return;
+    case TChannelFieldForm::Flag: MemberOf<bool>(ch, field) = value.AsInteger() != 0; return;
   }
 }
 
