@@ -1,10 +1,12 @@
 // The X11 backend, on Xlib: each shown top-level or popup window is an undecorated X window at its
 // screen position showing the window's surface. Our own frames are drawn in the surface and moved
 // and sized by our own loops, so they work with or without a window manager; a window with a
-// sizing frame is also resizable by the window manager, within the track sizes it answers. Popups
-// are override-redirect popup-menu windows, which never take the input focus: keys keep going to
-// the focused window of ours, and the window system hands them to its own focus. X events become
-// the same input as the headless backend's.
+// sizing frame is also resizable by the window manager, within the track sizes it answers. A window
+// with a caption that another window owns (a dialog, a message box) is a managed dialog, kept above
+// its owner by the window manager and closed by it as any other program's. Popups without a caption
+// (menus, drop-downs, hints, drag images) are override-redirect popup-menu windows, which never take
+// the input focus: keys keep going to the focused window of ours, and the window system hands them
+// to its own focus. X events become the same input as the headless backend's.
 //
 // Start-up takes one connection and a few requests: the input method (whose compose table is
 // dear to read) opens at the first key press, the clipboard's window at the first selection.
@@ -32,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/os/Backend.h"
 #include "platform/os/WinInternal.h"
@@ -391,28 +394,47 @@ class TXShmMemory : public TPixelMemory {
   std::optional<TSegment> FSpare;
 };
 
-// Popups that belong to another window or ask not to be activated never take the focus.
-bool IsPopupKind(HWND wnd) {
-  auto style = static_cast<DWORD>(GetWindowLongPtr(wnd, GWL_STYLE));
-  auto ex = static_cast<DWORD>(GetWindowLongPtr(wnd, GWL_EXSTYLE));
-  return (style & WS_POPUP) && (GetWindow(wnd, GW_OWNER) || (ex & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST)));
+// What a window of ours is to the desktop.
+enum class TNativeKind {
+  Main,    // a program's window of its own
+  Dialog,  // a window with a caption that another window of ours owns: kept above that one
+  Popup,   // a window without a caption that belongs to another or asks not to be activated
+};
+
+TNativeKind NativeKindOf(HWND wnd) {
+  const auto style = static_cast<DWORD>(GetWindowLongPtr(wnd, GWL_STYLE));
+  const auto ex = static_cast<DWORD>(GetWindowLongPtr(wnd, GWL_EXSTYLE));
+  const bool owned = GetWindow(wnd, GW_OWNER) != nullptr;
+  if ((style & WS_CAPTION) == WS_CAPTION) return owned ? TNativeKind::Dialog : TNativeKind::Main;
+  if ((style & WS_POPUP) && (owned || (ex & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST))))
+    return TNativeKind::Popup;
+  return TNativeKind::Main;
 }
 
 // Windows with a sizing frame the window manager may size too.
-bool IsSizableKind(HWND wnd) { return !IsPopupKind(wnd) && (GetWindowLongPtr(wnd, GWL_STYLE) & WS_THICKFRAME); }
+bool IsSizableKind(HWND wnd) {
+  return NativeKindOf(wnd) != TNativeKind::Popup && (GetWindowLongPtr(wnd, GWL_STYLE) & WS_THICKFRAME);
+}
+
+// A dialog shown while its owner is disabled runs modally: the modal loops disable the owner first.
+bool RunsModally(HWND wnd) {
+  HWND owner = GetWindow(wnd, GW_OWNER);
+  return owner && !IsWindowEnabled(owner);
+}
 
 // The atoms the backend names, asked of the server in one request.
 enum TAtom {
   aWmProtocols, aWmDeleteWindow, aNetWmPing, aWmState, aNetWmState, aNetWmStateHidden, aNetWmStateMaximizedVert,
-  aNetWmStateMaximizedHorz, aNetWmName, aUtf8String, aNetWmPid, aNetWmWindowType, aNetWmWindowTypeNormal,
-  aNetWmWindowTypePopupMenu, aMotifWmHints, aNetWmWindowOpacity, aNetActiveWindow, aNetWorkarea,
+  aNetWmStateMaximizedHorz, aNetWmStateModal, aNetWmName, aUtf8String, aNetWmPid, aNetWmWindowType,
+  aNetWmWindowTypeNormal, aNetWmWindowTypeDialog, aNetWmWindowTypePopupMenu, aMotifWmHints, aNetWmWindowOpacity, aNetActiveWindow, aNetWorkarea,
   aNetCurrentDesktop, aNetSupported, aClipboard, aTargets, aText, aIncr, aSelectionData, kAtomCount
 };
 
 const char* const kAtomNames[kAtomCount] = {
     "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-    "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_PID",
-    "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_MOTIF_WM_HINTS",
+    "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MODAL", "_NET_WM_NAME",
+    "UTF8_STRING", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG",
+    "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_MOTIF_WM_HINTS",
     "_NET_WM_WINDOW_OPACITY", "_NET_ACTIVE_WINDOW", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_SUPPORTED",
     "CLIPBOARD", "TARGETS", "TEXT", "INCR", "QJ_SELECTION",
 };
@@ -557,7 +579,7 @@ class TX11Backend : public TBackend {
     if (!win) return;
     if (!show) {
       const Window focus = KeyboardFocus();
-      if (win->Popup)
+      if (win->Popup())
         XUnmapWindow(FDisplay, win->Id);
       else
         XWithdrawWindow(FDisplay, win->Id, FScreen);
@@ -566,13 +588,14 @@ class TX11Backend : public TBackend {
       XFlush(FDisplay);
       return;
     }
-    if (!win->Popup) {
+    if (!win->Popup()) {
       ApplySizeHints(wnd, *win);
+      DescribeOwner(wnd, *win);
       StateBeforeMapping(wnd, *win);
     }
     XMapRaised(FDisplay, win->Id);
     win->Mapped = true;
-    if (activate && !win->Popup) {
+    if (activate && !win->Popup()) {
       // Without a window manager nobody else gives a window just shown the focus.
       if (!Managed()) XSetInputFocus(FDisplay, win->Id, RevertToParent, CurrentTime);
       Activate(*win);
@@ -594,11 +617,14 @@ class TX11Backend : public TBackend {
   }
 
   // A window not mapped yet takes its state when it is mapped; where no window manager maximises
-  // it, the window system's own placement on the work area is the window's.
+  // it, the window system's own placement on the work area is the window's. The state asked for
+  // counts once the manager reports it: one that declines or ignores the request leaves the
+  // window where the window system lays it out.
   void MaximizeNative(HWND wnd, bool maximize) override {
     TXWindow* win = Find(wnd);
-    if (!win || !win->Mapped || win->Maximized == maximize || !ManagerMaximizes(wnd)) return;
-    win->Maximized = maximize;
+    if (!win || !win->Mapped || !ManagerMaximizes(wnd)) return;
+    if (win->Maximized == maximize && win->MaximizeAsked == maximize) return;
+    win->MaximizeAsked = maximize;
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = win->Id;
@@ -612,16 +638,16 @@ class TX11Backend : public TBackend {
     XFlush(FDisplay);
   }
 
-  // The window manager places a window it keeps maximised, and a place it reported is not asked
-  // back of it: by then it may have given the window another.
+  // The window manager places a window it keeps maximised (or is to maximise as it maps it), and a
+  // place it reported is not asked back of it: by then it may have given the window another.
   void MoveNative(HWND wnd, const TRect& r) override {
     TXWindow* win = Find(wnd);
-    if (!win || (wnd == FFollowed.Wnd && r == FFollowed.Rect) || (IsZoomed(wnd) && win->Maximized && ManagerMaximizes(wnd)))
-      return;
+    if (!win || (wnd == FFollowed.Wnd && r == FFollowed.Rect)) return;
+    if (IsZoomed(wnd) && (win->Maximized || !win->Mapped) && ManagerMaximizes(wnd)) return;
     XMoveResizeWindow(FDisplay, win->Id, Device(r.Left), Device(r.Top), static_cast<unsigned>(std::max(1, Device(r.Width()))),
                       static_cast<unsigned>(std::max(1, Device(r.Height()))));
     // A window of one size tells the window manager its new one.
-    if (!win->Popup && !win->Resizable) ApplySizeHints(wnd, *win);
+    if (!win->Popup() && !win->Resizable) ApplySizeHints(wnd, *win);
   }
 
   void DestroyNative(HWND wnd) override {
@@ -639,7 +665,7 @@ class TX11Backend : public TBackend {
   void ActivateNative(HWND wnd) override {
     TXWindow* win = Find(wnd);
     if (!win || !win->Mapped) return;
-    if (win->Popup)
+    if (win->Popup())
       XRaiseWindow(FDisplay, win->Id);
     else
       Activate(*win);
@@ -704,11 +730,13 @@ class TX11Backend : public TBackend {
   struct TXWindow {
     Window Id = 0;
     XIC Ic = nullptr;
-    bool Popup = false;
+    TNativeKind Kind = TNativeKind::Main;
     bool Resizable = false;
     bool Mapped = false;
     int State = SW_RESTORE;  // as the window manager last had it
-    bool Maximized = false;  // as the window manager last had it or was last asked to have it
+    bool Maximized = false;  // as the window manager last reported it
+    bool MaximizeAsked = false;  // what the window manager was last asked for
+    bool Popup() const { return Kind == TNativeKind::Popup; }
   };
 
   // A 24-bit TrueColor visual whose pixels are ours (0xRRGGBB): the screen's own when it is one.
@@ -746,14 +774,14 @@ class TX11Backend : public TBackend {
     TRect r;
     if (!RequestedRect(wnd, r)) return nullptr;
     TXWindow win;
-    win.Popup = IsPopupKind(wnd);
+    win.Kind = NativeKindOf(wnd);
     win.Resizable = IsSizableKind(wnd);
     XSetWindowAttributes a{};
     a.background_pixmap = 0;  // the surface paints every pixel: the server clears nothing
     a.border_pixel = 0;
     a.colormap = FColormap;
     a.bit_gravity = NorthWestGravity;
-    a.override_redirect = win.Popup ? True : False;
+    a.override_redirect = win.Popup() ? True : False;
     a.event_mask = kWindowEvents;
     a.cursor = FCursor;
     win.Id = XCreateWindow(FDisplay, FRoot, Device(r.Left), Device(r.Top), static_cast<unsigned>(std::max(1, Device(r.Width()))),
@@ -774,7 +802,7 @@ class TX11Backend : public TBackend {
   // What the window manager learns of a new window: its kind, no decorations, the protocols it
   // answers and whose window it is.
   void Describe(const TXWindow& win) {
-    const Atom type = FAtoms[win.Popup ? aNetWmWindowTypePopupMenu : aNetWmWindowTypeNormal];
+    const Atom type = FAtoms[WindowType(win.Kind)];
     SetLongs(win.Id, FAtoms[aNetWmWindowType], XA_ATOM, reinterpret_cast<const long*>(&type), 1);
     const long pid = getpid();
     SetLongs(win.Id, FAtoms[aNetWmPid], XA_CARDINAL, &pid, 1);
@@ -784,7 +812,7 @@ class TX11Backend : public TBackend {
                       reinterpret_cast<unsigned char*>(host), static_cast<int>(std::strlen(host)));
     XClassHint klass{program_invocation_short_name, program_invocation_short_name};
     XSetClassHint(FDisplay, win.Id, &klass);
-    if (win.Popup) return;
+    if (win.Popup()) return;
     const long motif[kMotifHintsLength] = {kMotifDecorationsFlag, 0, 0, 0, 0};
     SetLongs(win.Id, FAtoms[aMotifWmHints], FAtoms[aMotifWmHints], motif, kMotifHintsLength);
     Atom protocols[] = {FAtoms[aWmDeleteWindow], FAtoms[aNetWmPing]};
@@ -794,6 +822,26 @@ class TX11Backend : public TBackend {
     hints.input = True;
     hints.initial_state = NormalState;
     XSetWMHints(FDisplay, win.Id, &hints);
+  }
+
+  static TAtom WindowType(TNativeKind AKind) {
+    switch (AKind) {
+      case TNativeKind::Main: return aNetWmWindowTypeNormal;
+      case TNativeKind::Dialog: return aNetWmWindowTypeDialog;
+      case TNativeKind::Popup: return aNetWmWindowTypePopupMenu;
+    }
+    return aNetWmWindowTypeNormal;
+  }
+
+  // A dialog stands on its owner's window, which the window manager keeps it above; told before
+  // each mapping, as the owner may have had no window of its own when the dialog was made.
+  void DescribeOwner(HWND wnd, const TXWindow& win) {
+    if (win.Kind != TNativeKind::Dialog) return;
+    const TXWindow* owner = Find(GetWindow(wnd, GW_OWNER));
+    if (owner)
+      XSetTransientForHint(FDisplay, win.Id, owner->Id);
+    else
+      XDeleteProperty(FDisplay, win.Id, XA_WM_TRANSIENT_FOR);
   }
 
   void SetLongs(Window AWindow, Atom AName, Atom AType, const long* AItems, int ACount) {
@@ -874,17 +922,20 @@ class TX11Backend : public TBackend {
     return true;
   }
 
-  // A window about to be mapped tells the window manager its maximised state in its own property,
-  // which the manager reads as it takes the window on.
+  // A window about to be mapped tells the window manager its maximised state, and a dialog whether
+  // it runs modally, in its own property, which the manager reads as it takes the window on.
   void StateBeforeMapping(HWND wnd, TXWindow& win) {
-    if (!ManagerMaximizes(wnd)) return;
-    win.Maximized = IsZoomed(wnd);
-    if (!win.Maximized) {
-      XDeleteProperty(FDisplay, win.Id, FAtoms[aNetWmState]);
-      return;
+    std::vector<long> states;
+    win.MaximizeAsked = ManagerMaximizes(wnd) && IsZoomed(wnd);
+    if (win.MaximizeAsked) {
+      states.push_back(static_cast<long>(FAtoms[aNetWmStateMaximizedVert]));
+      states.push_back(static_cast<long>(FAtoms[aNetWmStateMaximizedHorz]));
     }
-    const Atom both[] = {FAtoms[aNetWmStateMaximizedVert], FAtoms[aNetWmStateMaximizedHorz]};
-    SetLongs(win.Id, FAtoms[aNetWmState], XA_ATOM, reinterpret_cast<const long*>(both), 2);
+    if (win.Kind == TNativeKind::Dialog && RunsModally(wnd)) states.push_back(static_cast<long>(FAtoms[aNetWmStateModal]));
+    if (states.empty())
+      XDeleteProperty(FDisplay, win.Id, FAtoms[aNetWmState]);
+    else
+      SetLongs(win.Id, FAtoms[aNetWmState], XA_ATOM, states.data(), static_cast<int>(states.size()));
   }
 
   // Raises the window and asks the window manager, when there is one, to give it the focus. The
@@ -907,7 +958,7 @@ class TX11Backend : public TBackend {
   // owner), or the keys after a dialog closed reach nothing. A window manager passes on the focus
   // of the windows it manages itself.
   void HandFocusOn(HWND wnd, const TXWindow& win) {
-    if (!win.Popup && Managed()) return;
+    if (!win.Popup() && Managed()) return;
     TXWindow* target = Find(GetActiveWindow());
     if (!target || target == &win) target = Find(GetWindow(wnd, GW_OWNER));
     if (target && target != &win && target->Mapped) XSetInputFocus(FDisplay, target->Id, RevertToParent, CurrentTime);
@@ -1139,12 +1190,12 @@ class TX11Backend : public TBackend {
     if (in) {
       FFocused = wnd;
       if (win->Ic) XSetICFocus(win->Ic);
-      if (!win->Popup) WinInput::NativeActivated(wnd, true);
+      if (!win->Popup()) WinInput::NativeActivated(wnd, true);
       return;
     }
     if (win->Ic) XUnsetICFocus(win->Ic);
     if (FFocused == wnd) FFocused = nullptr;
-    if (!win->Popup || win->Mapped) FFocusLost = true;
+    if (!win->Popup() || win->Mapped) FFocusLost = true;
   }
 
   void HandleClientMessage(XEvent& e) {

@@ -456,6 +456,13 @@ void TXWindowManagerClient::FocusNothing() {
   XSync(FImpl->X.Dpy, False);
 }
 
+uint64_t TXWindowManagerClient::Focus() {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(FImpl->X.Dpy, &focus, &revert);
+  return focus > PointerRoot ? focus : 0;
+}
+
 bool TXWindowManagerClient::PingReturned(uint64_t window, long time) {
   TImpl& d = *FImpl;
   const Atom protocols = d.AtomOf("WM_PROTOCOLS"), ping = d.AtomOf("_NET_WM_PING");
@@ -488,6 +495,16 @@ std::vector<std::string> TXWindowManagerClient::Atoms(uint64_t window, const cha
     }
   if (data) XFree(data);
   return names;
+}
+
+bool TXWindowManagerClient::OverrideRedirect(uint64_t window) {
+  XWindowAttributes a{};
+  return XGetWindowAttributes(FImpl->X.Dpy, FImpl->Target(window), &a) && a.override_redirect;
+}
+
+uint64_t TXWindowManagerClient::TransientFor(uint64_t window) {
+  Window owner = 0;
+  return XGetTransientForHint(FImpl->X.Dpy, FImpl->Target(window), &owner) ? owner : 0;
 }
 
 TXGeometry TXWindowManagerClient::Geometry(uint64_t window) {
@@ -528,6 +545,20 @@ void TXWindowManagerClient::AskToClose(uint64_t window) {
   XSync(d.X.Dpy, False);
 }
 
+void TXWindowManagerClient::AskToActivate(uint64_t window) {
+  TImpl& d = *FImpl;
+  constexpr long kFromPager = 2;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = d.Target(window);
+  e.xclient.message_type = d.AtomOf("_NET_ACTIVE_WINDOW");
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = kFromPager;
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d.X.Dpy, d.Root, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+  XSync(d.X.Dpy, False);
+}
+
 void TXWindowManagerClient::AskState(uint64_t window, bool add, const std::vector<std::string>& states) {
   TImpl& d = *FImpl;
   constexpr long kRemove = 0, kAdd = 1, kFromPager = 2;
@@ -558,6 +589,101 @@ void TXWindowManagerClient::ShowPanel(int width, int height) {
                   reinterpret_cast<const unsigned char*>(strut), 4);
   XMapWindow(d.X.Dpy, panel);
   XSync(d.X.Dpy, False);
+}
+
+struct TXOtherProgramWindow::TImpl {
+  explicit TImpl(const std::string& display) : X(display) {}
+  TXConnection X;
+  Window Id = 0;
+};
+
+TXOtherProgramWindow::TXOtherProgramWindow(const std::string& display, const std::string& title,
+                                           const TXGeometry& place, uint32_t rgb)
+    : FImpl(std::make_unique<TImpl>(display)) {
+  TImpl& d = *FImpl;
+  if (!d.X.Dpy) return;
+  d.Id = XCreateSimpleWindow(d.X.Dpy, DefaultRootWindow(d.X.Dpy), place.X, place.Y, static_cast<unsigned>(place.Width),
+                             static_cast<unsigned>(place.Height), 0, 0, rgb);
+  XStoreName(d.X.Dpy, d.Id, title.c_str());
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize;
+  hints.x = place.X;
+  hints.y = place.Y;
+  hints.width = place.Width;
+  hints.height = place.Height;
+  XSetWMNormalHints(d.X.Dpy, d.Id, &hints);
+  XMapRaised(d.X.Dpy, d.Id);
+  XSync(d.X.Dpy, False);
+}
+
+TXOtherProgramWindow::~TXOtherProgramWindow() = default;
+
+bool TXOtherProgramWindow::Ok() const { return FImpl->Id != 0; }
+
+uint64_t TXOtherProgramWindow::Id() const { return FImpl->Id; }
+
+namespace {
+
+bool RedirectRefused = false;
+
+int NoteRedirectRefused(Display*, XErrorEvent*) {
+  RedirectRefused = true;
+  return 0;
+}
+
+// The windows of a MapRequest or ConfigureRequest get what they ask for; nothing else is answered.
+void PlaceAsAsked(Display* dpy, const XEvent& e) {
+  if (e.type == MapRequest) XMapWindow(dpy, e.xmaprequest.window);
+  if (e.type != ConfigureRequest) return;
+  const XConfigureRequestEvent& r = e.xconfigurerequest;
+  XWindowChanges changes{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
+  XConfigureWindow(dpy, r.window, static_cast<unsigned>(r.value_mask), &changes);
+}
+
+}  // namespace
+
+TXIdleWindowManager::TXIdleWindowManager(const std::string& display) : FDisplay(display) {}
+
+TXIdleWindowManager::~TXIdleWindowManager() {
+  FStop = true;
+  if (FThread.joinable()) FThread.join();
+}
+
+bool TXIdleWindowManager::Start() {
+  Display* dpy = XOpenDisplay(FDisplay.c_str());
+  if (!dpy) return false;
+  const Window root = DefaultRootWindow(dpy);
+  XSync(dpy, False);
+  RedirectRefused = false;
+  XErrorHandler previous = XSetErrorHandler(&NoteRedirectRefused);
+  XSelectInput(dpy, root, SubstructureRedirectMask | SubstructureNotifyMask);
+  XSync(dpy, False);
+  XSetErrorHandler(previous);
+  if (RedirectRefused) {
+    XCloseDisplay(dpy);
+    return false;
+  }
+  const Atom maximized[] = {XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                            XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+  XChangeProperty(dpy, root, XInternAtom(dpy, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(maximized), 2);
+  XSync(dpy, False);
+  // The manager's connection is its thread's alone: Xlib is not asked to lock.
+  FThread = std::thread([this, dpy] {
+    pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+    while (!FStop) {
+      if (XPending(dpy) == 0) {
+        poll(&fd, 1, 20);
+        continue;
+      }
+      XEvent e;
+      XNextEvent(dpy, &e);
+      PlaceAsAsked(dpy, e);
+      XFlush(dpy);
+    }
+    XCloseDisplay(dpy);
+  });
+  return true;
 }
 
 struct TXPrimarySelection::TImpl {

@@ -135,11 +135,17 @@ class TXWindowManagerClient {
   void SendFocusOut(uint64_t window);
   // Takes the focus from every window (the keyboard then reaches none).
   void FocusNothing();
+  // The window the server gives the keys to (0 for none).
+  uint64_t Focus();
   // Whether a _NET_WM_PING of the time for the window came back to the root since the last call.
   bool PingReturned(uint64_t window, long time);
 
   // The names of the atoms a property holds (empty when it is missing).
   std::vector<std::string> Atoms(uint64_t window, const char* property);
+  // Whether the window is hidden from the window manager (override-redirect).
+  bool OverrideRedirect(uint64_t window);
+  // The window the window says it stands on as a dialog (WM_TRANSIENT_FOR; 0 for none).
+  uint64_t TransientFor(uint64_t window);
   // Where the window stands on the screen (all 0 when it does not exist).
   TXGeometry Geometry(uint64_t window);
   // The sizes and the place the window asks the window manager for.
@@ -148,6 +154,8 @@ class TXWindowManagerClient {
   void Configure(uint64_t window, const TXGeometry& geometry);
   // Asks the window manager, as a task bar's Close does, to close a window (_NET_CLOSE_WINDOW).
   void AskToClose(uint64_t window);
+  // Asks the window manager, as a task bar does, to activate a window.
+  void AskToActivate(uint64_t window);
   // Asks the window manager, as a task bar does, to add or remove one or two states of a window.
   void AskState(uint64_t window, bool add, const std::vector<std::string>& states);
   // Shows a panel along the screen's top edge that reserves a strip of its height for itself.
@@ -156,6 +164,40 @@ class TXWindowManagerClient {
  private:
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;
+};
+
+// Another program's window: a top-level window of one colour with a title, shown by a client of
+// its own until the object goes. The server paints it; it answers nothing.
+class TXOtherProgramWindow {
+ public:
+  TXOtherProgramWindow(const std::string& display, const std::string& title, const TXGeometry& place, uint32_t rgb);
+  ~TXOtherProgramWindow();
+  TXOtherProgramWindow(const TXOtherProgramWindow&) = delete;
+  TXOtherProgramWindow& operator=(const TXOtherProgramWindow&) = delete;
+  bool Ok() const;
+  uint64_t Id() const;
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> FImpl;
+};
+
+// A window manager that maps and places windows as they ask and does nothing else: it lists the
+// maximised states among those it supports, and leaves every request for a state unanswered, as
+// one that declines or ignores it. From Start until the object goes.
+class TXIdleWindowManager {
+ public:
+  explicit TXIdleWindowManager(const std::string& display);
+  ~TXIdleWindowManager();
+  TXIdleWindowManager(const TXIdleWindowManager&) = delete;
+  TXIdleWindowManager& operator=(const TXIdleWindowManager&) = delete;
+  // False when another window manager holds the display.
+  bool Start();
+
+ private:
+  std::string FDisplay;
+  std::thread FThread;
+  std::atomic<bool> FStop{false};
 };
 
 // The PRIMARY selection as another X client sees it: Request asks its owner for the text in a form

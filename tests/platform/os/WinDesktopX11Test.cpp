@@ -381,6 +381,26 @@ TEST_F(WinDesktopX11Test, WithoutAWindowManagerAMaximisedWindowTakesTheWorkArea)
   DestroyWindow(w);
 }
 
+// A window manager that lists the maximised states but ignores a request for one: the window
+// maximised by the program takes the work area from the window system, as where no manager
+// maximises it, and its normal place again when restored.
+TEST_F(WinDesktopX11Test, AMaximiseTheWindowManagerIgnoresLeavesTheWindowWhereTheWindowSystemPutsIt) {
+  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  if (!InOwnProcess()) return;
+  ASSERT_TRUE(FServer.Start(351)) << "Xvfb did not start";
+  TXIdleWindowManager idle(FServer.Display());
+  ASSERT_TRUE(idle.Start());
+  ASSERT_NO_FATAL_FAILURE(ConnectToScreen());
+  HWND w = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ASSERT_TRUE(PumpUntil([&] { return FManager->Geometry(FId) == GeometryOf(kNormal); }));
+  ShowWindow(w, SW_MAXIMIZE);
+  EXPECT_TRUE(PumpUntil([&] { return FManager->Geometry(FId) == GeometryOf(kWholeScreen); }));
+  EXPECT_TRUE(IsZoomed(w));
+  ShowWindow(w, SW_RESTORE);
+  EXPECT_TRUE(PumpUntil([&] { return FManager->Geometry(FId) == GeometryOf(kNormal); }));
+  DestroyWindow(w);
+}
+
 // The window manager's close button asks the window to close as the system menu's Close does, and
 // its pings are answered to the root for the window.
 TEST_F(WinDesktopX11Test, WindowManagersCloseRequestClosesTheWindowAndPingsAreAnswered) {
@@ -518,6 +538,57 @@ TEST_F(WinManagedDesktopX11Test, MaximisedAndRestoredAlikeForTheWindowManager) {
     EXPECT_TRUE(Settles(w, step.Maximized, step.Place)) << Describe(w);
   }
   DestroyWindow(w);
+}
+
+bool Holds(const std::vector<std::string>& names, const char* name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Under openbox, a window with a caption that another owns is a managed dialog standing on its
+// owner's window, modal while its owner is disabled, where the program put it and with the
+// keyboard; the window manager's close closes it, and the focus goes back to the owner. A popup
+// without a caption stays out of the window manager's hands.
+TEST_F(WinManagedDesktopX11Test, AnOwnedWindowWithACaptionIsAManagedDialog) {
+  if (!HaveManagerTools()) GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed";
+  if (!InOwnProcess()) return;
+  ASSERT_NO_FATAL_FAILURE(StartManagedScreen(346));
+  HWND owner = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == owner && FManager->Focus() == FId; }));
+  const RECT place = {200, 150, 420, 280};
+  // As a modal loop runs it: the owner disabled first.
+  EnableWindow(owner, FALSE);
+  HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QJDbl", "dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, place.Left,
+                               place.Top, place.Width(), place.Height(), owner, nullptr, nullptr, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  HWND popup = CreateWindowEx(0, "QJDbl", "popup", WS_POPUP, 500, 400, 80, 60, dialog, nullptr, nullptr, nullptr);
+  ShowWindow(popup, SW_SHOWNOACTIVATE);
+  const uint64_t d = Backend().X11WindowId(dialog), p = Backend().X11WindowId(popup);
+  ASSERT_NE(d, 0u);
+  ASSERT_NE(p, 0u);
+
+  EXPECT_FALSE(FManager->OverrideRedirect(d));
+  EXPECT_EQ(FManager->Atoms(d, "_NET_WM_WINDOW_TYPE"), (std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"}));
+  EXPECT_EQ(FManager->TransientFor(d), FId);
+  const std::vector<std::string> protocols = FManager->Atoms(d, "WM_PROTOCOLS");
+  EXPECT_TRUE(Holds(protocols, "WM_DELETE_WINDOW") && Holds(protocols, "_NET_WM_PING"));
+  EXPECT_TRUE(PumpUntil([&] { return Holds(FManager->Atoms(d, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL"); }));
+  EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == dialog && FManager->Focus() == d; }))
+      << "the dialog has the keyboard";
+  EXPECT_TRUE(PumpUntil([&] { return FManager->Geometry(d) == GeometryOf(place); })) << "where the program put it";
+  EXPECT_TRUE(FManager->OverrideRedirect(p));
+  EXPECT_EQ(FManager->Atoms(p, "_NET_WM_WINDOW_TYPE"), (std::vector<std::string>{"_NET_WM_WINDOW_TYPE_POPUP_MENU"}));
+  EXPECT_EQ(FManager->TransientFor(p), 0u);
+
+  // The window manager closes the dialog, which the modal loop's end follows.
+  DestroyWindow(popup);
+  MsgLog().clear();
+  FManager->AskToClose(d);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }));
+  EXPECT_EQ(Only({WM_SYSCOMMAND, WM_CLOSE}), (TStrings{"SYSCOMMAND", "CLOSE"}));
+  EnableWindow(owner, TRUE);
+  EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == owner && FManager->Focus() == FId; }))
+      << "the owner has the keyboard again";
+  DestroyWindow(owner);
 }
 
 // A window of one size, which the window manager may not size, is maximised by the window system
