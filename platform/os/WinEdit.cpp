@@ -723,11 +723,13 @@ void SetFontOf(TEdit& e, HFONT font) {
   e.LineHeight = std::max(1, cell.cy);
   e.AveChar = std::max(1, cell.cx);
   Layout(e);
+  ScrollToCaret(e);
+  // A new caret starts at the corner: it goes to its character before it shows.
   if (e.Focused) {
     CreateCaret(e.Wnd, nullptr, 1, e.LineHeight);
+    PlaceCaret(e);
     ShowCaret(e.Wnd);
   }
-  ScrollToCaret(e);
 }
 
 LRESULT GetSel(const TEdit& e, WPARAM wParam, LPARAM lParam) {

@@ -327,6 +327,18 @@ TEST_F(WinEditTest, PositionsAgreeWithTheDrawnText) {
   EXPECT_EQ(last + 1 - origin.X, PosFromChar(e, 10).X);
 }
 
+// A font given to the focused edit without a redraw (as a control does when its style changes on
+// focus) keeps the caret at the caret's character, not at the edit's corner.
+TEST_F(WinEditTest, ANewFontKeepsTheCaretAtItsCharacter) {
+  HWND e = Edit(ES_AUTOHSCROLL, 200, 24, "10.0.0.97");
+  SetSel(e, 4, 4);
+  const WPARAM font = static_cast<WPARAM>(SendMessage(e, WM_GETFONT, 0, 0));
+  SendMessage(e, WM_SETFONT, font, FALSE);
+  POINT caret;
+  GetCaretPos(&caret);
+  EXPECT_EQ(caret, PosFromChar(e, 4));
+}
+
 TEST_F(WinEditTest, MarginsAndAlignmentPlaceTheText) {
   HWND e = Edit(ES_AUTOHSCROLL, 200, 24, "abc");
   SendMessage(e, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(8, 5));
