@@ -105,6 +105,9 @@ void Key(BYTE vk, bool down, bool textFollows = false);
 void Character(BYTE ch);  // a typed character (WM_CHAR to the focus window)
 void NativeActivated(HWND wnd, bool active);
 void NativeCloseRequest(HWND wnd);
+// Another program took the keyboard for a while (a window manager's shortcut such as Alt+F4): keys
+// went down that the window system never saw, so Alt let go afterwards is no Alt alone.
+void KeyboardTakenElsewhere();
 void NativeMoved(HWND wnd, const TRect& screen);
 void NativeExposed(HWND wnd);
 // The window manager minimised (SW_MINIMIZE), maximised (SW_MAXIMIZE) or restored (SW_RESTORE) it.

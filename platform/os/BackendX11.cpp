@@ -1179,10 +1179,11 @@ class TX11Backend : public TBackend {
   }
 
   // Focus that moves inside a window or with the pointer, or that a grab lends, is no change of
-  // the window's focus. A popup is given the focus only by others (a test's tool): it keeps the
+  // the window's focus; a grab means another program takes the keys meanwhile. A popup is given the focus only by others (a test's tool): it keeps the
   // activation with our windows, and hidden, its loss is none.
   void HandleFocus(const XFocusChangeEvent& f, bool in) {
     if (in) ReleaseKeysTheServerHasUp();
+    if (!in && f.mode == NotifyGrab) WinInput::KeyboardTakenElsewhere();
     if (f.mode == NotifyGrab || f.mode == NotifyUngrab || f.detail == NotifyInferior || f.detail == NotifyPointer) return;
     HWND wnd = WindowOf(f.window);
     TXWindow* win = Find(wnd);

@@ -474,6 +474,11 @@ void NativeActivated(HWND wnd, bool active) {
     ActivateWindow(nullptr, false);
 }
 
+void KeyboardTakenElsewhere() {
+  auto& st = WinState();
+  if (Down(st.AsyncKeyState, VK_MENU)) st.AltCombined = true;
+}
+
 void NativeCloseRequest(HWND wnd) {
   if (FindWindowRec(wnd)) PostMessage(wnd, WM_SYSCOMMAND, SC_CLOSE, 0);
 }

@@ -456,6 +456,13 @@ void TXWindowManagerClient::FocusNothing() {
   XSync(FImpl->X.Dpy, False);
 }
 
+void TXWindowManagerClient::GrabKeyboardAWhile() {
+  XGrabKeyboard(FImpl->X.Dpy, FImpl->Root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  XSync(FImpl->X.Dpy, False);
+  XUngrabKeyboard(FImpl->X.Dpy, CurrentTime);
+  XSync(FImpl->X.Dpy, False);
+}
+
 uint64_t TXWindowManagerClient::Focus() {
   Window focus = 0;
   int revert = 0;

@@ -135,6 +135,8 @@ class TXWindowManagerClient {
   void SendFocusOut(uint64_t window);
   // Takes the focus from every window (the keyboard then reaches none).
   void FocusNothing();
+  // Takes the keyboard and gives it back, as a window manager does for one of its shortcuts.
+  void GrabKeyboardAWhile();
   // The window the server gives the keys to (0 for none).
   uint64_t Focus();
   // Whether a _NET_WM_PING of the time for the window came back to the root since the last call.

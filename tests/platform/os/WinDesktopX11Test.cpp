@@ -401,6 +401,27 @@ TEST_F(WinDesktopX11Test, AMaximiseTheWindowManagerIgnoresLeavesTheWindowWhereTh
   DestroyWindow(w);
 }
 
+// Alt pressed and let go alone is a system key-up, which enters a menu bar; when another program
+// took the keyboard meanwhile (a window manager's shortcut, Alt+F4 or Alt+Tab), keys went there
+// that the window never saw, and letting Alt go is a plain key-up.
+TEST_F(WinDesktopX11Test, AltLetGoAfterAnotherProgramTookTheKeyboardIsNoAltAlone) {
+  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  if (!InOwnProcess()) return;
+  ASSERT_NO_FATAL_FAILURE(StartScreen(356));
+  ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  auto altUp = [&](bool grabbed) {
+    MsgLog().clear();
+    if (!XDo("keydown alt") || !PumpUntil([] { return GetKeyState(VK_MENU) < 0; })) return std::string("no Alt");
+    if (grabbed) FManager->GrabKeyboardAWhile();
+    if (!XDo("keyup alt") || !PumpUntil([] { return GetKeyState(VK_MENU) >= 0; })) return std::string("Alt held");
+    Pump();
+    const TLoggedMsg* up = Last(WM_SYSKEYUP) ? Last(WM_SYSKEYUP) : Last(WM_KEYUP);
+    return up && up->W == VK_MENU ? MsgName(up->Msg) : std::string("no key-up");
+  };
+  EXPECT_EQ(altUp(false), "SYSKEYUP");
+  EXPECT_EQ(altUp(true), "KEYUP");
+}
+
 // The window manager's close button asks the window to close as the system menu's Close does, and
 // its pings are answered to the root for the window.
 TEST_F(WinDesktopX11Test, WindowManagersCloseRequestClosesTheWindowAndPingsAreAnswered) {
