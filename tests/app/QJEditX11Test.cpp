@@ -48,6 +48,7 @@
 #include "support/CaseNames.h"
 #include "support/ImageViewsFixture.h"
 #include "support/IdleScript.h"
+#include "support/PixelProbe.h"
 #include "support/ReceiverBytes.h"
 #include "support/XDisplay.h"
 #include "support/XDisplayScreen.h"
@@ -219,7 +220,8 @@ TEditorLayout MeasureLayout(const String& folder) {
 class TEditorProcess {
  public:
   // AAnswers: the message boxes' answers, one after another (empty: the boxes show).
-  // AFiles: the file dialogs' answers, separated by ';'.
+  // AFiles: the file dialogs' answers, separated by ';' (used up: our own dialog shows, as no
+  // desktop file chooser is there).
   TEditorProcess(const String& folder, const std::string& display, const std::string& answers = "",
                  const std::string& files = "sample.img") {
     const std::string program =
@@ -230,6 +232,8 @@ class TEditorProcess {
       setenv("DISPLAY", display.c_str(), 1);
       setenv("QJ_BACKEND", "x11", 1);
       setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+      unsetenv("DBUS_SESSION_BUS_ADDRESS");
       setenv("QJ_FILEDIALOG_ANSWERS", files.c_str(), 1);
       setenv("QJ_MESSAGEBOX_LOG", (folder + "/boxes.log").c_str(), 1);
       if (!answers.empty()) setenv("QJ_MESSAGEBOX_ANSWERS", answers.c_str(), 1);
@@ -296,6 +300,8 @@ bool WindowShows(const std::string& title) {
 // The titles of the settings dialog and of the transfer dialog (it keeps the title it was made with).
 constexpr const char* kSettingsDialog = "^SETTOP Config Setting$";
 constexpr const char* kTransferDialogs = "^(frmTransport|Transfer to PC|Transfer to SETTOP)$";
+// The title of the editor's questions (the application's).
+constexpr const char* kSaveQuestion = "^QJ Editor v2.1$";
 
 // The area of a name cell's text.
 TRect TextAround(TPoint cell) { return TRect{cell.X - 40, cell.Y - 4, cell.X + 40, cell.Y + 4}; }
@@ -316,10 +322,7 @@ bool XDrag(TPoint from, TPoint to) {
 }
 
 // A system colour as the screen reader gives it, 0x00RRGGBB.
-uint32_t ScreenColour(TColor colour) {
-  const uint32_t rgb = ColorToRGB(colour);
-  return (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
-}
+uint32_t ScreenColour(TColor colour) { return PixelOfColor(ColorToRGB(colour)); }
 
 // The sample image the seed makes, the same for the same seed.
 TDBImage SampleOfSeed(int seed, TSampleSize size = TSampleSize::Small) {
@@ -408,6 +411,12 @@ class QJEditProgram : public ::testing::Test {
   const TXvfbServer& Server() const { return *FServer; }
   TXScreenReader& Screen() { return *FScreen; }
   TEditorProcess& Editor() { return *FEditor; }
+  // A connection of the test's own to the display, as a task bar has one.
+  TXWindowManagerClient& Desktop() {
+    if (!FDesktop) FDesktop.emplace(FServer->Display());
+    return *FDesktop;
+  }
+  uint64_t MainWindowId() const { return std::stoull(Window); }
 
   // ---------------------------------------------------------------- what the user sees
 
@@ -441,6 +450,30 @@ class QJEditProgram : public ::testing::Test {
   std::string BoxesLog() const { return ReadWholeFile(Folder.File("boxes.log")); }
   bool BoxSaid(const std::string& text) const { return BoxesLog().find(text) != std::string::npos; }
   bool NoBoxShown() const { return !std::ifstream(Folder.File("boxes.log")).good(); }
+
+  // The window manager has the window as the main window's modal dialog, of one size, and it has
+  // the keyboard.
+  ::testing::AssertionResult IsTheMainWindowsDialogWithTheKeys(const std::string& dialog) {
+    const uint64_t id = std::stoull(dialog);
+    TXWindowManagerClient& desktop = Desktop();
+    const std::vector<std::string> type = desktop.Atoms(id, "_NET_WM_WINDOW_TYPE");
+    if (desktop.OverrideRedirect(id) || type != std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"})
+      return ::testing::AssertionFailure() << "not a managed dialog";
+    if (desktop.TransientFor(id) != MainWindowId())
+      return ::testing::AssertionFailure() << "it stands on " << desktop.TransientFor(id);
+    const std::vector<std::string> state = desktop.Atoms(id, "_NET_WM_STATE");
+    if (std::find(state.begin(), state.end(), "_NET_WM_STATE_MODAL") == state.end())
+      return ::testing::AssertionFailure() << "not modal";
+    const TXSizeHints hints = desktop.SizeHints(id);
+    const TXGeometry place = desktop.Geometry(id);
+    if (hints.MinWidth != place.Width || hints.MaxWidth != place.Width || hints.MinHeight != place.Height ||
+        hints.MaxHeight != place.Height)
+      return ::testing::AssertionFailure() << "it can be sized";
+    if (!WaitFor([&] { return desktop.Focus() == id; }))
+      return ::testing::AssertionFailure() << "the keyboard is with " << desktop.Focus();
+    return ::testing::AssertionSuccess();
+  }
+  bool MainWindowHasTheKeys() { return WaitFor([&] { return Desktop().Focus() == MainWindowId(); }); }
 
   // The editor's window to QJ_E2E_SHOT_DIR/<name>.ppm when that is set, or a part of the screen.
   void SaveShot(const char* name) { SaveShot(Layout.Window, name); }
@@ -565,6 +598,7 @@ class QJEditProgram : public ::testing::Test {
   std::optional<TXvfbServer> FServer;
   std::optional<TXWindowManagerProcess> FManager;
   std::optional<TXScreenReader> FScreen;
+  std::optional<TXWindowManagerClient> FDesktop;
   std::optional<TEditorProcess> FEditor;
 };
 
@@ -1055,14 +1089,14 @@ INSTANTIATE_TEST_SUITE_P(Receivers, QJEditTrickle,
 
 struct TCloseDuringTransferCase {
   const char* Name;
-  bool Upload;  // of an image with a channel deleted; else a download
+  bool Upload;  // of an image with a channel deleted, asked about as the window closes; else a download
 };
 
 class QJEditCloseRequest : public QJEditProgram, public ::testing::WithParamInterface<TCloseDuringTransferCase> {};
 
 // Under a window manager, a taskbar's Close of the main window while a transfer runs: the
-// transfer is cancelled as by the dialog's close box (the receiver sees a reset), and then the
-// window closes, asking first when the image has changed.
+// transfer is cancelled as by the dialog's close box (the receiver sees a reset), and only then
+// does the window close, asking first whether to save a changed image.
 TEST_P(QJEditCloseRequest, CancelsTheTransferAndThenCloses) {
   if (!TXWindowManagerProcess::Installed()) GTEST_SKIP() << "openbox is not installed";
   const TCloseDuringTransferCase& c = GetParam();
@@ -1074,8 +1108,8 @@ TEST_P(QJEditCloseRequest, CancelsTheTransferAndThenCloses) {
     receiver.ReadSlowly();
   else
     receiver.Trickle(400, sample);
-  // The deletion is answered OK, the question whether to save the changed image No.
-  ASSERT_NO_FATAL_FAILURE(Start({.Display = 221, .Answers = "ok,no", .WindowManager = true}));
+  // The deletion is answered OK; the question as the window closes shows.
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 221, .Answers = "ok", .WindowManager = true}));
   if (c.Upload) {
     ASSERT_TRUE(OpenOnTheChannelSheet());
     ASSERT_TRUE(XClick(Layout.ChannelNames[1]));
@@ -1087,11 +1121,22 @@ TEST_P(QJEditCloseRequest, CancelsTheTransferAndThenCloses) {
   ASSERT_TRUE(WaitFor([&] { return receiver.Progress >= 3; })) << "the transfer runs";
   ASSERT_FALSE(WaitForVisibleWindow(kTransferDialogs).empty()) << "the dialog shows";
   RequestClose();
-  ASSERT_TRUE(WaitFor([&] { return receiver.Ended.load(); }));
-  EXPECT_EQ(receiver.Ending, "reset") << "the transfer was cancelled";
+  if (c.Upload) {
+    const std::string question = WaitForVisibleWindow(kSaveQuestion);
+    ASSERT_FALSE(question.empty()) << "the window asks whether to save";
+    EXPECT_FALSE(WindowShows(kTransferDialogs)) << "the transfer ended before the question";
+    // The question waits for its answer meanwhile.
+    ASSERT_TRUE(WaitFor([&] { return receiver.Ended.load(); }));
+    EXPECT_EQ(receiver.Ending, "reset") << "the transfer was cancelled";
+    ASSERT_TRUE(IsTheMainWindowsDialogWithTheKeys(question));
+    ASSERT_TRUE(XDoRun("key n"));
+  } else {
+    ASSERT_TRUE(WaitFor([&] { return receiver.Ended.load(); }));
+    EXPECT_EQ(receiver.Ending, "reset") << "the transfer was cancelled";
+  }
   EXPECT_EQ(Editor().WaitExit(), 0) << "the window closed after the transfer";
-  const std::string log = BoxesLog();
-  EXPECT_EQ(log.find("Save it?") != std::string::npos, c.Upload) << log;
+  TDBImage kept;
+  EXPECT_TRUE(ReadImageFile(SampleFile(), kept) && std::memcmp(kept.Data(), sample.Data(), TDBImage::Size) == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfers, QJEditCloseRequest,
@@ -1120,6 +1165,120 @@ TEST_F(QJEditProgram, ACloseRequestWhileTheSettingsAreOpenBringsThemForward) {
   EXPECT_FALSE(WaitForMainWindow().empty()) << "the main window stays";
   EXPECT_TRUE(NoBoxShown()) << "no question was asked";
 
+  ExitByKeyboard();
+}
+
+// ------------------------------------------------------------------ dialogs on the desktop
+
+enum class TDialogKind { Settings, Question, FileOpen, Transfer };
+
+struct TManagedDialogCase {
+  const char* Name;
+  TDialogKind Kind;
+  const char* Title;  // an extended regular expression
+  bool ByAltF4;       // else a task bar's Close
+};
+
+class QJEditManagedDialog : public QJEditProgram, public ::testing::WithParamInterface<TManagedDialogCase> {
+ protected:
+  // The user's way to the dialog.
+  ::testing::AssertionResult Open(TDialogKind AKind) {
+    switch (AKind) {
+      case TDialogKind::Settings: return ::testing::AssertionResult(ClickTransportItem(0));
+      case TDialogKind::Question:
+        if (::testing::AssertionResult opened = OpenOnTheChannelSheet(); !opened) return opened;
+        return ::testing::AssertionResult(XClick(Layout.ChannelNames[1]) && XDoRun("key Delete"));
+      case TDialogKind::FileOpen:
+        return ::testing::AssertionResult(FocusWindow(Window) && XDoRun("key ctrl+o"));
+      case TDialogKind::Transfer: return ::testing::AssertionResult(ClickTransportItem(2));
+    }
+    return ::testing::AssertionFailure();
+  }
+};
+
+// Under openbox, each kind of dialog is the main window's modal dialog and has the keyboard; the
+// window manager's close (Alt+F4, or a task bar's Close) ends it as its own close box does: the
+// settings unchanged, the question answered Cancel, nothing opened, the transfer cancelled (the
+// receiver sees a reset). The main window has the keyboard again and the program goes on, asking
+// nothing.
+TEST_P(QJEditManagedDialog, TheWindowManagersCloseEndsItAsItsCloseBoxDoes) {
+  if (!TXWindowManagerProcess::Installed()) GTEST_SKIP() << "openbox is not installed";
+  const TManagedDialogCase& c = GetParam();
+  const TDBImage sample = SampleOfSeed(43);
+  ASSERT_TRUE(WriteSample(sample));
+  TSlowReceiver* receiver = nullptr;
+  if (c.Kind == TDialogKind::Transfer) {
+    receiver = &StartReceiver<TSlowReceiver>();
+    receiver->Trickle(400, sample);
+  }
+  const bool answersOpen = c.Kind != TDialogKind::FileOpen;
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 251, .Files = answersOpen ? "sample.img" : "", .WindowManager = true}));
+  ASSERT_TRUE(Open(c.Kind));
+  const std::string dialog = WaitForVisibleWindow(c.Title);
+  ASSERT_FALSE(dialog.empty()) << "the dialog shows";
+  EXPECT_TRUE(IsTheMainWindowsDialogWithTheKeys(dialog));
+  SaveShot(("editor-managed-" + std::string(c.Name)).c_str());
+
+  if (c.ByAltF4)
+    ASSERT_TRUE(XDoRun("key alt+F4"));
+  else
+    Desktop().AskToClose(std::stoull(dialog));
+  EXPECT_TRUE(WaitFor([&] { return !WindowShows(c.Title); })) << "the dialog went";
+  EXPECT_TRUE(MainWindowHasTheKeys());
+  switch (c.Kind) {
+    case TDialogKind::Settings:
+      EXPECT_FALSE(std::filesystem::exists(Folder.File("config.ini"))) << "nothing applied";
+      break;
+    case TDialogKind::Question: break;  // a deletion would be asked about at Exit
+    case TDialogKind::FileOpen: EXPECT_FALSE(StatusNamesAnImage()) << "nothing opened"; break;
+    case TDialogKind::Transfer:
+      ASSERT_TRUE(WaitFor([&] { return receiver->Ended.load(); }));
+      EXPECT_EQ(receiver->Ending, "reset");
+      EXPECT_TRUE(WaitFor([&] { return StatusNamesAnImage(); })) << "the status panel says it was cancelled";
+      break;
+  }
+  ASSERT_NO_FATAL_FAILURE(ExitByKeyboard("the program goes on and asks nothing"));
+  EXPECT_TRUE(NoBoxShown()) << BoxesLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, QJEditManagedDialog,
+    ::testing::Values(TManagedDialogCase{"SettingsByATaskBar", TDialogKind::Settings, kSettingsDialog, false},
+                      TManagedDialogCase{"QuestionByAltF4", TDialogKind::Question, "^Warning$", true},
+                      TManagedDialogCase{"OwnFileDialogByAltF4", TDialogKind::FileOpen, "^Open$", true},
+                      TManagedDialogCase{"TransferDialogByAltF4", TDialogKind::Transfer, kTransferDialogs, true}),
+    TCaseNameFromDescription());
+
+// Under openbox, another program's window activated over the editor covers its dialog too;
+// the editor brought back by a task bar comes with the dialog above it, active and with the
+// keyboard.
+TEST_F(QJEditProgram, ADialogGoesBehindAnotherProgramWithTheEditorAndComesBackAboveIt) {
+  if (!TXWindowManagerProcess::Installed()) GTEST_SKIP() << "openbox is not installed";
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 256, .WindowManager = true}));
+  TRect bounds;
+  std::vector<uint32_t> painted;
+  ASSERT_NO_FATAL_FAILURE(OpenTheSettings(bounds, painted));
+  const std::string dialog = WaitForVisibleWindow(kSettingsDialog);
+  const TPoint onCaption{bounds.Left + bounds.Width() * 2 / 3, bounds.Top + 6};
+  const uint32_t activeCaption = ScreenColour(clActiveCaption);
+  ASSERT_TRUE(WaitFor([&] { return Screen().Pixel(onCaption.X, onCaption.Y) == activeCaption; }));
+
+  constexpr uint32_t kOtherProgramColour = 0x2E8B57;
+  TXOtherProgramWindow other(Server().Display(), "Another program", {0, 0, 1280, 800}, kOtherProgramColour);
+  ASSERT_TRUE(other.Ok());
+  const TPoint centre{(bounds.Left + bounds.Right) / 2, (bounds.Top + bounds.Bottom) / 2};
+  EXPECT_TRUE(WaitFor([&] { return Screen().Pixel(centre.X, centre.Y) == kOtherProgramColour; }))
+      << "the other program's window covers the dialog";
+  SaveShot("editor-dialog-behind-another-program");
+
+  Desktop().AskToActivate(MainWindowId());
+  EXPECT_TRUE(WaitFor([&] { return Screen().Pixel(onCaption.X, onCaption.Y) == activeCaption; }))
+      << "the dialog is above again, active";
+  EXPECT_TRUE(WaitFor([&] { return Desktop().Focus() == std::stoull(dialog); })) << "the dialog has the keyboard";
+  SaveShot("editor-dialog-back");
+
+  ASSERT_TRUE(XClick(SettingsCloseButton(bounds)));
+  ASSERT_TRUE(WaitFor([&] { return !WindowShows(kSettingsDialog); }));
   ExitByKeyboard();
 }
 
