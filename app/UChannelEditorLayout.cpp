@@ -57,7 +57,9 @@ std::vector<Variant> FieldSamples(TComponent* AForm, const TChannelField& AField
   switch (AField.Form) {
     case TChannelFieldForm::Name: return {String(kNameSample)};
     case TChannelFieldForm::Hex: return HexSamples();
-    default: break;
+    case TChannelFieldForm::Byte:
+    case TChannelFieldForm::Word:
+    case TChannelFieldForm::Flag: break;  // a number: its combo's items, or a digit where it is typed
   }
   if (const char* editor = kChanColumns[AField.Column].Editor) return ItemSamples(AForm, editor);
   return {Integer(0)};

@@ -640,8 +640,8 @@ struct TzmStatusBarKeyboardStateWatchedKey {
 // The keyboard-state watcher: a thread at idle priority that reads the watched keys every poll
 // interval and, when a state changed, posts a repaint of the status bar to the GUI thread. It
 // never waits for the GUI thread, and the posted repaint reaches the bar only while the bar
-// lives and the watcher has not been freed. Freeing it (on the GUI thread) wakes and joins the
-// thread at once.
+// lives and the watcher has not been freed. Freeing it (on the GUI thread) asks the thread to
+// stop (GetTerminated turns true), wakes and joins it at once; no key is read once it was asked.
 class TzmStatusBarKeyboardStateNotifier : public TThread {
   QJ_CLASS(TzmStatusBarKeyboardStateNotifier, TThread)
  public:
@@ -670,16 +670,15 @@ class TzmStatusBarKeyboardStateNotifier : public TThread {
 
   // Sleeps one interval; false once the watcher is told to stop.
   bool WaitInterval();
-  // Reads every watched key; true when one changed.
+  // Reads every watched key unless the watcher is told to stop; true when one changed.
   bool ReadKeys();
   void PostRepaint();
 
   const TzmKeyStateReader FReader;
   const Cardinal FPollInterval;
   const std::shared_ptr<TRepaintTarget> FTarget;
-  mutable std::mutex FLock;  // guards the keys and the stop flag
+  mutable std::mutex FLock;  // guards the keys; the stop is asked while holding it
   std::condition_variable FWake;
-  bool FStopping = false;
   std::vector<TzmStatusBarKeyboardStateWatchedKey> FKeys;
 };
 

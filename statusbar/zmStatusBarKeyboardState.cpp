@@ -105,8 +105,9 @@ TzmStatusBarKeyboardStateNotifier::TzmStatusBarKeyboardStateNotifier(TControl* A
 void TzmStatusBarKeyboardStateNotifier::BeforeDestruction() {
   FTarget->StatusBar = nullptr;  // repaints already posted find no target
   {
+    // Under the key lock: a read under way ends before the stop is asked, none starts after it.
     std::lock_guard<std::mutex> guard(FLock);
-    FStopping = true;
+    Terminate();
   }
   FWake.notify_all();
   inherited::BeforeDestruction();
@@ -138,12 +139,13 @@ void TzmStatusBarKeyboardStateNotifier::Execute() {
 
 bool TzmStatusBarKeyboardStateNotifier::WaitInterval() {
   std::unique_lock<std::mutex> lock(FLock);
-  FWake.wait_for(lock, std::chrono::milliseconds(FPollInterval), [this] { return FStopping; });
-  return !FStopping && !GetTerminated();
+  FWake.wait_for(lock, std::chrono::milliseconds(FPollInterval), [this] { return GetTerminated(); });
+  return !GetTerminated();
 }
 
 bool TzmStatusBarKeyboardStateNotifier::ReadKeys() {
   std::lock_guard<std::mutex> guard(FLock);
+  if (GetTerminated()) return false;  // asked to stop since the wait ended
   bool changed = false;
   for (TzmStatusBarKeyboardStateWatchedKey& key : FKeys) {
     const Byte state = FReader(key.Code);

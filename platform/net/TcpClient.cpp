@@ -131,6 +131,14 @@ void CheckBufferSize(Integer Value) {
   if (Value < 0) throw EIdInvalidArgument(&SIdBufferSizeRange, {Value});
 }
 
+// The IPv4 address of AHost in network order; raises EIdResolveError (LastError EINVAL) for
+// anything but a dotted address.
+Cardinal DottedHostAddress(const String& AHost) {
+  Cardinal addr = 0;
+  if (!WsParseIPv4(AHost, addr)) throw EIdResolveError(EINVAL, Format(LoadResString(&SIdNotDottedAddress), {AHost}));
+  return addr;
+}
+
 }  // namespace
 
 TIdTCPClient::TIdTCPClient(TComponent* AOwner) : TComponent(AOwner) {}
@@ -170,7 +178,7 @@ void TIdTCPClient::Connect(Integer ATimeout) {
   CheckTimeout(ATimeout);
   if (FHost.empty()) throw EIdInvalidArgument(&SIdHostRequired);
   if (FPort == 0) throw EIdInvalidArgument(&SIdPortRequired);
-  FSocket = OpenConnectedSocket(ResolveHost(FHost), ATimeout);
+  FSocket = OpenConnectedSocket(DottedHostAddress(FHost), ATimeout);
   FLastError = 0;
 }
 
@@ -197,12 +205,6 @@ Integer TIdTCPClient::OpenConnectedSocket(Cardinal AAddr, Integer ATimeout) {
   if (error != 0)
     throw EIdSocketError(error, Format(LoadResString(&SIdConnectFailed), {FHost, FPort, ConnectErrorText(error), error}));
   return guard.Release();
-}
-
-Cardinal TIdTCPClient::ResolveHost(const String& AHost) {
-  Cardinal addr = 0;
-  if (!WsParseIPv4(AHost, addr)) throw EIdResolveError(EINVAL, Format(LoadResString(&SIdNotDottedAddress), {AHost}));
-  return addr;
 }
 
 Integer TIdTCPClient::StartConnect(Integer ASocket, Cardinal AAddr, Word APort) {

@@ -100,9 +100,6 @@ class TIdTCPClient : public TComponent {
 
  protected:
   // The connect steps, replaceable by tests and other transports.
-  // The IPv4 address of AHost in network order; raises EIdResolveError (LastError EINVAL) for
-  // anything but a dotted address.
-  virtual Cardinal ResolveHost(const String& AHost);
   // Starts a non-blocking connect of ASocket; 0 when connected at once, EINPROGRESS while under
   // way, otherwise the error number.
   virtual Integer StartConnect(Integer ASocket, Cardinal AAddr, Word APort);

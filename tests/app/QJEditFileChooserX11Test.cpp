@@ -27,8 +27,6 @@
 
 namespace {
 
-bool HaveScreenTools() { return !FindProgram("Xvfb").empty() && !FindProgram("xdotool").empty(); }
-
 // Polls on real time until the condition holds. The limit only stops a wait for what never comes:
 // a minute, since on a loaded machine the sanitizer build's editor may take more than twenty
 // seconds to show its window.
@@ -176,8 +174,7 @@ bool HoldsImageOf(const String& File, const TDBImage& Sample) {
 }
 
 TEST(QJEditFileChooser, OpenAndSaveAsGoThroughTheDesktopsChooser) {
-  if (!HaveScreenTools() || FindProgram("dbus-daemon").empty())
-    GTEST_SKIP() << "Xvfb, xdotool or dbus-daemon is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool", "dbus-daemon");
   TTempFolder folder;
   TEnvScope home("XDG_CONFIG_HOME", folder.Path());
   const TFileMenuPlaces menu = MeasureFileMenu(folder.Path());
@@ -232,7 +229,7 @@ TEST(QJEditFileChooser, OpenAndSaveAsGoThroughTheDesktopsChooser) {
 // With no session bus our own dialog shows at once: Open refuses a missing name and stays, Save As
 // asks before it replaces a file (No keeps the dialog, Yes replaces it).
 TEST(QJEditFileChooser, WithoutABusOurDialogRefusesMissingNamesAndAsksBeforeReplacing) {
-  if (!HaveScreenTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   TTempFolder folder;
   TEnvScope home("XDG_CONFIG_HOME", folder.Path());
   const TFileMenuPlaces menu = MeasureFileMenu(folder.Path());

@@ -57,8 +57,6 @@ namespace {
 
 constexpr uint32_t kSilver = 0xC0C0C0;
 
-bool HaveEditorTools() { return !FindProgram("Xvfb").empty() && !FindProgram("xdotool").empty(); }
-
 // What xdotool prints, without the line end; empty when it fails.
 std::string XDoOutput(const std::string& args) {
   std::string output;
@@ -366,7 +364,7 @@ struct TEditorStart {
 class QJEditProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveEditorTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   }
 
   // ---------------------------------------------------------------- setting the stage
@@ -1098,7 +1096,7 @@ class QJEditCloseRequest : public QJEditProgram, public ::testing::WithParamInte
 // transfer is cancelled as by the dialog's close box (the receiver sees a reset), and only then
 // does the window close, asking first whether to save a changed image.
 TEST_P(QJEditCloseRequest, CancelsTheTransferAndThenCloses) {
-  if (!TXWindowManagerProcess::Installed()) GTEST_SKIP() << "openbox is not installed";
+  QJ_NEEDS_PROGRAMS("openbox");
   const TCloseDuringTransferCase& c = GetParam();
   const TDBImage sample = SampleOfSeed(31);
   ASSERT_TRUE(WriteSample(sample));
@@ -1286,7 +1284,7 @@ TEST_F(QJEditProgram, ADialogGoesBehindAnotherProgramWithTheEditorAndComesBackAb
 // about 9 s for the image) through a small buffer, while the editor's socket took the whole image
 // at once: the editor waits while the image still moves, and the upload completes.
 TEST_F(QJEditProgram, AnUploadToASteadySlowReaderCompletes) {
-  if (!TXWindowManagerProcess::Installed()) GTEST_SKIP() << "openbox is not installed";
+  QJ_NEEDS_PROGRAMS("openbox");
   ASSERT_TRUE(WriteSample(SampleOfSeed(37)));
   TSlowReceiver& receiver = StartReceiver<TSlowReceiver>(4096);
   receiver.ReadSlowly(4096, 50, HeaderBytes(0x0102, 4) + U32Bytes(0x10));
@@ -1390,7 +1388,7 @@ std::string DescribeRect(const TRect& r) {
 // maximised for the window manager, below the panel; closed so, it stores its normal place, starts
 // again maximised and asks for that place, which a double click on the caption gives back.
 TEST_F(QJEditProgram, ClosedMaximisedUnderAWindowManagerStartsMaximisedAndRestoresItsNormalPlace) {
-  if (!TXWindowManagerProcess::Installed()) GTEST_SKIP() << "openbox is not installed";
+  QJ_NEEDS_PROGRAMS("openbox");
   ASSERT_NO_FATAL_FAILURE(StartDisplay(336, true));
   TXWindowManagerClient taskBar(Server().Display());
   ASSERT_TRUE(taskBar.Ok());
@@ -1433,7 +1431,7 @@ class QJEditPendingTyping : public QJEditProgram, public ::testing::WithParamInt
 // command ends it: the command asks whether to save (answered Yes) and the file holds the name.
 TEST_P(QJEditPendingTyping, IsAskedAboutAndSaved) {
   const TPendingTypingCase& c = GetParam();
-  if (!TXWindowManagerProcess::Installed()) GTEST_SKIP() << "openbox is not installed";
+  QJ_NEEDS_PROGRAMS("openbox");
   const TDBImage sample = SampleOfSeed(37);
   ASSERT_TRUE(WriteSample(sample));
   ASSERT_NO_FATAL_FAILURE(Start({.Display = 241, .Answers = "yes", .WindowManager = true}));
@@ -1472,7 +1470,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, QJEditPendingTyping,
 // meanwhile: the close question cancelled, the editor still types what it is given, with no Alt
 // left held.
 TEST_F(QJEditProgram, TypesAgainAfterTheWindowManagersCloseWasCancelled) {
-  if (!TXWindowManagerProcess::Installed()) GTEST_SKIP() << "openbox is not installed";
+  QJ_NEEDS_PROGRAMS("openbox");
   ASSERT_TRUE(WriteSample(SampleOfSeed(41)));
   // The close question: Cancel, then No at Exit.
   ASSERT_NO_FATAL_FAILURE(Start({.Display = 246, .Answers = "cancel,no", .WindowManager = true}));

@@ -39,7 +39,7 @@ TPoint HeaderPoint(TqvGridDBTableView* AView, Integer AColumn) {
 bool XClick(TPoint P) { return XDo("mousemove " + std::to_string(P.X) + " " + std::to_string(P.Y) + " click 1"); }
 
 TEST_F(GridDBTableX11, SortEditPostAndReopen) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   const String file = ::testing::TempDir() + "qj-db-table-" + IntToStr(getpid()) + ".db";
   unlink(file.c_str());

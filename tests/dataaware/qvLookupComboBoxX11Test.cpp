@@ -37,7 +37,7 @@ Variant StoredChannel(const String& AFileName) {
 }
 
 TEST_F(LookupComboBoxX11, TypeChoosePostAndReopen) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   const String file = ::testing::TempDir() + "qj-lookup-combo-" + IntToStr(getpid()) + ".db";
   GenerateDatabase(file);

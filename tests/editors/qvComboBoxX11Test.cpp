@@ -9,7 +9,7 @@ namespace {
 using ComboBoxX11 = TX11UnitsTest<TqvLookAndFeelUnits>;
 
 TEST_F(ComboBoxX11, ThePopupListShowsOnTheScreenTakesAClickAndFollowsTheKeys) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   StartScreen(241);
   auto* form = New<TForm>(nullptr);

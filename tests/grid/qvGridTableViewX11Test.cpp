@@ -164,7 +164,7 @@ bool OpenMenuItemRect(TqvGridPopupMenu* AMenu, const String& ACaption, TRect& AR
 }
 
 TEST_F(GridTableViewX11, AUserSortsMovesSizesFitsEditsAndFiltersAndTheScreenShowsIt) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   StartScreen(261);
   Build();
@@ -350,7 +350,7 @@ TEST_F(GridTableViewX11, AUserSortsMovesSizesFitsEditsAndFiltersAndTheScreenShow
 // A header dragged to the right end of the scrollable area scrolls the view while the mouse rests
 // there; the drop lands among the columns it brought into view.
 TEST_F(GridTableViewX11, AHeaderHeldAtTheEdgeScrollsTheViewAndDropsAmongTheColumnsItBrought) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   StartScreen(266);
   Build();
@@ -397,7 +397,7 @@ TEST_F(GridTableViewX11, AHeaderHeldAtTheEdgeScrollsTheViewAndDropsAmongTheColum
 // "Satellite" dragged by its header into the group-by box: the rows become one group row per
 // satellite, the column leaves the header for the box, and the screen shows both.
 TEST_F(GridTableViewX11, AHeaderDroppedIntoTheGroupByBoxGroupsTheRows) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   StartScreen(268);
   Build();
@@ -457,7 +457,7 @@ TEST_F(GridTableViewX11, AHeaderDroppedIntoTheGroupByBoxGroupsTheRows) {
 // row shows whole above the footer, its cells and the end of its preview in the selection colour
 // on the screen.
 TEST_F(GridTableViewX11, TheFocusedRowStaysInSightAboveTheFooter) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   StartScreen(270);
   Build();

@@ -48,7 +48,7 @@ class PopupX11 : public TX11UnitsTest<TqvLookAndFeelUnits> {
 };
 
 TEST_F(PopupX11, ANonActivatingDropDownIsARealWindowThatLeavesTheFocusWithItsOwner) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   StartScreen(197);
   Build(false);
@@ -73,7 +73,7 @@ TEST_F(PopupX11, ANonActivatingDropDownIsARealWindowThatLeavesTheFocusWithItsOwn
 }
 
 TEST_F(PopupX11, ACaptureFocusDropDownTakesTheFocusAndClosesOnAClickElsewhere) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   StartScreen(199);
   Build(true);

@@ -1,10 +1,12 @@
 // The keyboard-state watcher with a fake key source: toggles and held keys ask for a repaint,
 // unchanged keys do not; the watched-key list; a bar destroyed while watching is never touched;
-// a freed watcher stops at once and posts nothing more, also under load. The window system's
-// own key state (Insert included) read from another thread. The key appearances.
+// a freed watcher reads no key once asked to stop and its posted repaints reach no bar, also
+// under load. The window system's own key state (Insert included) read from another thread. The
+// key appearances.
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -82,12 +84,22 @@ class KeyboardStateWatcher : public TStatusBarTest {
     bar->SetParent(FForm);
     return bar;
   }
-  // A watcher of the fake keys, or of AReader. At its own idle priority a watcher gets no
-  // processor for seconds on a busy machine, and the tests wait on its reads: it runs at the
-  // ordinary one here.
+  // A watcher of the fake keys, or of AReader; a read it makes once asked to stop counts in
+  // ReadsAfterStop. At its own idle priority a watcher gets no processor for seconds on a busy
+  // machine, and the tests wait on its reads: it runs at the ordinary one here.
   TOwned<TzmStatusBarKeyboardStateNotifier> Watch(TControl* ABar, Cardinal AInterval = kFastPoll,
                                                   TzmKeyStateReader AReader = nullptr) {
-    auto watcher = MakeOwned<TzmStatusBarKeyboardStateNotifier>(ABar, AReader ? AReader : Keys.Reader(), AInterval);
+    auto self = std::make_shared<std::atomic<const TThread*>>(nullptr);
+    TzmKeyStateReader source = AReader ? AReader : Keys.Reader();
+    auto watcher = MakeOwned<TzmStatusBarKeyboardStateNotifier>(
+        ABar,
+        [this, self, source](Word AKey) {
+          const TThread* reading = self->load();
+          if (reading && reading->GetTerminated()) ++ReadsAfterStop;
+          return source(AKey);
+        },
+        AInterval);
+    *self = watcher.get();
     watcher->SetPriority(tpNormal);
     return watcher;
   }
@@ -98,6 +110,7 @@ class KeyboardStateWatcher : public TStatusBarTest {
   }
 
   TFakeKeys Keys;
+  std::atomic<Integer> ReadsAfterStop = 0;
   TForm* FForm = nullptr;
   TPaintCounter* FBar = nullptr;
 };
@@ -208,15 +221,13 @@ TEST_F(KeyboardStateWatcher, AFreedWatcherStopsAtOnceAndItsPostedRepaintsFindNoT
   auto watcher = Watch(FBar, kFastPoll);
   watcher->AddKey(VK_CAPITAL);
   Keys.SetChangingAlways(true);
-  ASSERT_TRUE(Keys.WaitForReads(20));
-  watcher.reset();
-  const Integer reads = Keys.Reads();
-  Application->ProcessMessages();
+  Settle();  // the bar painted what was asked of it so far
+  ASSERT_TRUE(Keys.WaitForReads(20)) << "repaints are waiting for the GUI thread";
   const Integer paints = FBar->Paints;
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  watcher.reset();
   Application->ProcessMessages();
-  EXPECT_EQ(Keys.Reads(), reads) << "the thread has ended";
-  EXPECT_EQ(FBar->Paints, paints);
+  EXPECT_EQ(ReadsAfterStop, 0) << "the thread read keys after it was asked to stop";
+  EXPECT_EQ(FBar->Paints, paints) << "a repaint posted before the watcher went reached the bar";
 }
 
 TEST_F(KeyboardStateWatcher, FreeingDoesNotWaitForTheNextPoll) {
@@ -252,13 +263,14 @@ TEST_F(KeyboardStateWatcher, ShutDownUnderLoad) {
       Free(bars[size_t(i)]);
     }
   }
-  const Integer reads = Keys.Reads();
+  // A queued repaint that reached a freed bar would use freed memory, which the sanitizer build
+  // reports; this build sees only the reads.
   Application->ProcessMessages();
   Free(FForm);
   FForm = nullptr;
   FBar = nullptr;
   Application->ProcessMessages();
-  EXPECT_EQ(Keys.Reads(), reads) << "every thread ended with its watcher";
+  EXPECT_EQ(ReadsAfterStop, 0) << "a thread read keys after its watcher was asked to stop";
 }
 
 // ------------------------------------------------------------------ the window system's keys

@@ -328,11 +328,13 @@ TEST_F(KeyboardStatePanel, ABarFreedWhileAKeyChangesIsNotTouched) {
   Headless::PressKey(VK_SCROLL);
   Pump();
   ASSERT_TRUE(WaitUntil(sawScrollLock)) << "the watcher saw the key and posts a repaint of the bar";
+  // The watcher goes with the bar, and the repaints it posted run as it goes, finding no bar; one
+  // left for the loop below that reached the freed bar would use freed memory, which the
+  // sanitizer build reports.
   Free(FForm);  // while the watcher's repaint of the bar is on its way
   FForm = nullptr;
   FBar = nullptr;
   Pump();
-  EXPECT_FALSE(CheckSynchronize()) << "the repaint meant for the freed bar has run, finding no bar";
 }
 
 TEST_F(KeyboardStatePanel, FullRectDrawsOneFieldWithoutCellBorders) {

@@ -1,6 +1,5 @@
-// Helpers of the end-to-end tests on the X11 backend under Xvfb: whether the tools are there,
-// running a test in a fresh run of its program, the application's loop on real time, and X input
-// through xdotool.
+// Helpers of the end-to-end tests on the X11 backend under Xvfb: running a test in a fresh run of
+// its program, the application's loop on real time, and X input through xdotool.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,8 +14,6 @@
 #include "platform/os/Backend.h"
 #include "platform/os/Gdi.h"
 #include "support/XDisplay.h"
-
-inline bool HaveTools() { return !FindProgram("Xvfb").empty() && !FindProgram("xdotool").empty(); }
 
 // True in the fresh run of the program that runs the current test for real (see RunInChild); in
 // the test's own run, starts that run and checks that it passed.

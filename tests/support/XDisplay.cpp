@@ -46,6 +46,18 @@ std::string FindProgram(const char* name) {
   return std::string();
 }
 
+TMissingProgramVerdict MissingProgramVerdict(bool missing, const char* ci) {
+  if (!missing) return TMissingProgramVerdict::Run;
+  return ci && *ci ? TMissingProgramVerdict::Fail : TMissingProgramVerdict::Skip;
+}
+
+std::string MissingPrograms(std::initializer_list<const char*> names) {
+  std::string missing;
+  for (const char* name : names)
+    if (FindProgram(name).empty()) missing += (missing.empty() ? "" : ", ") + std::string(name);
+  return missing;
+}
+
 namespace {
 
 constexpr const char* kChildTestVariable = "QJ_CHILD_TEST";
@@ -365,8 +377,6 @@ bool TXWindowManagerProcess::Start() {
   XSync(x.Dpy, False);
   return true;
 }
-
-bool TXWindowManagerProcess::Installed() { return !FindProgram("openbox").empty(); }
 
 TXWindowManagerProcess::~TXWindowManagerProcess() {
   if (FPid <= 0) return;

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +15,30 @@
 
 // The full path of a program on PATH, or "" when there is none.
 std::string FindProgram(const char* name);
+
+// Programs the tests run that scripts/setup installs (Xvfb, xdotool, openbox, dbus-daemon). A test
+// that needs one that is missing is skipped on a developer's machine, but fails in CI (the
+// environment variable CI set to a non-empty value): there a missing program is a lost install
+// step, which a skip would hide.
+enum class TMissingProgramVerdict { Run, Skip, Fail };
+// What a test does when a program it needs is missing or not, given the value of the environment
+// variable CI (null when it is not set).
+TMissingProgramVerdict MissingProgramVerdict(bool missing, const char* ci);
+// The names of the programs that are not on PATH, joined by ", "; "" when all are there.
+std::string MissingPrograms(std::initializer_list<const char*> names);
+
+// In a test body or a fixture's SetUp: leaves it, skipped or failed as MissingProgramVerdict
+// decides and naming the missing programs, when a program named is not on PATH.
+#define QJ_NEEDS_PROGRAMS(...)                                                                       \
+  switch (const std::string qjMissingPrograms = MissingPrograms({__VA_ARGS__});                      \
+          MissingProgramVerdict(!qjMissingPrograms.empty(), std::getenv("CI"))) {                    \
+    case TMissingProgramVerdict::Skip:                                                               \
+      GTEST_SKIP() << "not installed: " << qjMissingPrograms << " (scripts/setup installs it)";      \
+    case TMissingProgramVerdict::Fail:                                                               \
+      FAIL() << "not installed in CI: " << qjMissingPrograms << "; CI must run scripts/setup";       \
+    case TMissingProgramVerdict::Run:                                                                \
+      break;                                                                                         \
+  }
 
 // The display's state outlives a backend in a process (Xlib's error handler and input method,
 // the fonts' caches), so an end-to-end test with its own X server runs in a fresh run of the test
@@ -102,7 +128,6 @@ class TXWindowManagerProcess {
   TXWindowManagerProcess(const TXWindowManagerProcess&) = delete;
   TXWindowManagerProcess& operator=(const TXWindowManagerProcess&) = delete;
 
-  static bool Installed();
   // False when openbox is missing or did not take the display's windows over within the wait.
   bool Start();
 

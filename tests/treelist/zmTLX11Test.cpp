@@ -77,7 +77,7 @@ class zmTLX11 : public TX11UnitsTest<TzmTreeListUnits> {
 };
 
 TEST_F(zmTLX11, AUserExpandsSortsAndEditsAndTheScreenShowsIt) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   StartScreen(231);
   Build();
@@ -145,7 +145,7 @@ class zmTLX11Repaint : public zmTLX11 {
 };
 
 TEST_F(zmTLX11Repaint, ATreeListShownOverAnotherPagePaintsEveryPixelAndShowsTheFocusedNodeSelected) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   StartScreen(237);
   Build();

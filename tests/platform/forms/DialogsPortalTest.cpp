@@ -18,6 +18,7 @@
 #include "platform/rtl/StringList.h"
 #include "support/CaseNames.h"
 #include "support/FakePortal.h"
+#include "support/XDisplay.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ class DialogsPortalTest : public TDialogsTest {
     TDialogsTest::TearDown();
   }
 
-  // The bus and the portal on it; false (the case is skipped) without dbus-daemon.
+  // The bus and the portal on it; false when the bus did not come up.
   bool StartPortal(TPortalScript Script) {
     if (Bus.Address().empty()) return false;
     Portal = std::make_unique<TFakeFileChooserPortal>(Bus.Address());
@@ -109,8 +110,9 @@ class DialogsPortalTest : public TDialogsTest {
   String OwnDialog;
 };
 
-#define QJ_NEEDS_PORTAL(script) \
-  if (!StartPortal(script)) GTEST_SKIP() << "dbus-daemon is not installed"
+#define QJ_NEEDS_PORTAL(script)    \
+  QJ_NEEDS_PROGRAMS("dbus-daemon"); \
+  ASSERT_TRUE(StartPortal(script)) << "the private bus did not come up"
 
 TEST_F(DialogsPortalTest, OpenAsksThePortalWithTitleTypesFolderAndModality) {
   QJ_NEEDS_PORTAL(Answer({FileUri(Files.Path + "/chan.img")}));
@@ -230,7 +232,8 @@ TEST_F(DialogsPortalTest, APortalWithoutAFileChooserGivesWayToOurDialog) {
 }
 
 TEST_F(DialogsPortalTest, ABusWithoutAPortalGivesWayToOurDialog) {
-  if (Bus.Address().empty()) GTEST_SKIP() << "dbus-daemon is not installed";
+  QJ_NEEDS_PROGRAMS("dbus-daemon");
+  ASSERT_FALSE(Bus.Address().empty()) << "the private bus did not come up";
   SetFileChooserBus(Bus.Address());
   CancelOwnDialog();
   EXPECT_FALSE(Open->Execute());

@@ -40,7 +40,7 @@ class FormsX11Test : public TFormsTest {
 constexpr int kCaptionY = 110;
 
 TEST_F(FormsX11Test, TheBorderResizesTheWindowWithoutAWindowManager) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   StartScreen(171);
   TForm* form = ShownSizeableForm();
@@ -55,7 +55,7 @@ TEST_F(FormsX11Test, TheBorderResizesTheWindowWithoutAWindowManager) {
 }
 
 TEST_F(FormsX11Test, ARequestTheServerRefusesDoesNotEndTheProgram) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   StartScreen(176);
   TForm* form = ShownSizeableForm();
@@ -65,7 +65,7 @@ TEST_F(FormsX11Test, ARequestTheServerRefusesDoesNotEndTheProgram) {
 }
 
 TEST_F(FormsX11Test, CaptionButtonsAndTheCaptionsDoubleClick) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   StartScreen(181);
   TForm* form = ShownSizeableForm();
@@ -82,7 +82,7 @@ TEST_F(FormsX11Test, CaptionButtonsAndTheCaptionsDoubleClick) {
 }
 
 TEST_F(FormsX11Test, NestedPanelsPaintTakeClicksAndFocusOnTheRealScreen) {
-  if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   ASSERT_TRUE(FServer.Start(161)) << "Xvfb did not start";
   std::string display = FServer.Display();
   Headless::Reset();
@@ -113,8 +113,7 @@ TEST_F(FormsX11Test, NestedPanelsPaintTakeClicksAndFocusOnTheRealScreen) {
   EXPECT_TRUE(PumpUntil([&] { return screen.Pixel(350, 150) == 0x00FF00u; })) << std::hex << screen.Pixel(350, 150);
   EXPECT_TRUE(PumpUntil([&] { return screen.Pixel(250, 150) == 0x0000FFu; })) << std::hex << screen.Pixel(250, 150);
 
-  std::string xdotool = FindProgram("xdotool");
-  if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed to inject X input";
+  const std::string xdotool = FindProgram("xdotool");
   std::string cmd = xdotool + " mousemove 350 150 click 1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }));
@@ -127,7 +126,7 @@ TEST_F(FormsX11Test, NestedPanelsPaintTakeClicksAndFocusOnTheRealScreen) {
 }
 
 TEST_F(FormsX11Test, OnA192DpiScreenTheWindowIsTwiceAsLarge) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   unsetenv("QJ_DPI");
   StartScreen(191, 192);
@@ -158,7 +157,7 @@ struct TDpiCase {
 class FormsX11Dpi : public FormsX11Test, public ::testing::WithParamInterface<TDpiCase> {};
 
 TEST_P(FormsX11Dpi, PixelsPerInchFollowTheOverrideThenXftDpiThenTheScreen) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   const TDpiCase& c = GetParam();
   if (c.Override)
@@ -183,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
     TCaseNameFromDescription());
 
 TEST_F(FormsX11Test, TheWindowManagerMaySizeOnlySizeableFormsWithinTheirConstraints) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   StartScreen(221);
   TForm* sizeable = ShownSizeableForm();
@@ -212,7 +211,7 @@ TEST_F(FormsX11Test, TheWindowManagerMaySizeOnlySizeableFormsWithinTheirConstrai
 }
 
 TEST_F(FormsX11Test, ThePrimarySelectionGoesBothWays) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   StartScreen(195);
   TForm* form = NewForm(300, 100, 100, 100);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <netdb.h>
-
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -219,15 +217,10 @@ class TScriptedClient : public TIdTCPClient {
   using TIdTCPClient::TIdTCPClient;
   Integer StartError = -1;  // -1: the real connect
   bool WaitSucceeds = true;
-  bool ResolveFails = false;
   Integer Waited = -1;
   Integer Starts = 0;  // connects that reached a socket
 
  protected:
-  Cardinal ResolveHost(const String& AHost) override {
-    if (ResolveFails) throw EIdResolveError(EAI_NONAME, "Host \"" + AHost + "\" not found");
-    return TIdTCPClient::ResolveHost(AHost);
-  }
   Integer StartConnect(Integer ASocket, Cardinal AAddr, Word APort) override {
     ++Starts;
     return StartError >= 0 ? StartError : TIdTCPClient::StartConnect(ASocket, AAddr, APort);
@@ -293,12 +286,20 @@ struct THostCase {
   const char* Host;
 };
 
-// No name is looked up and nothing leaves the machine: the connect never reaches a socket.
+// No name is looked up, whether a resolver knows it or not, and nothing leaves the machine: a
+// name that was looked up would reach a socket, and no connect here does.
 TEST(TcpClientConnectSteps, AnythingButADottedAddressIsRefusedBeforeAnySocket) {
   const THostCase cases[] = {
-      {"name", "localhost"},           {"qualified name", "receiver.lan"}, {"part above 255", "300.1.2.3"},
-      {"short form", "127.1"},         {"hexadecimal", "0x7f.0.0.1"},      {"leading zero", "010.0.0.1"},
-      {"five parts", "1.2.3.4.5"},     {"blank inside", "bad host"},       {"trailing blank", "127.0.0.1 "},
+      {"known name", "localhost"},
+      {"qualified name", "receiver.lan"},
+      {"unknown name", "no-such-receiver.invalid"},
+      {"part above 255", "300.1.2.3"},
+      {"short form", "127.1"},
+      {"hexadecimal", "0x7f.0.0.1"},
+      {"leading zero", "010.0.0.1"},
+      {"five parts", "1.2.3.4.5"},
+      {"blank inside", "bad host"},
+      {"trailing blank", "127.0.0.1 "},
       {"code page letters", "\xE9t\xE9"},
   };
   for (const THostCase& c : cases) {
@@ -316,15 +317,6 @@ TEST(TcpClientConnectSteps, AnythingButADottedAddressIsRefusedBeforeAnySocket) {
     EXPECT_EQ(client->Starts, 0);
     EXPECT_FALSE(client->Connected());
   }
-}
-
-TEST(TcpClientConnectSteps, AnUnknownHostRaisesTheResolveErrorAndStaysDisconnected) {
-  TOwned<TScriptedClient> client(New<TScriptedClient>(nullptr));
-  client->SetHost("receiver.lan");
-  client->SetPort(5000);
-  client->ResolveFails = true;
-  EXPECT_THROW(client->Connect(1000), EIdResolveError);
-  EXPECT_FALSE(client->Connected());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -191,7 +191,7 @@ void CheckSystemClipboard(const std::string& display) {
 }
 
 TEST_F(WinClipboardX11Test, TextGoesThroughTheSystemClipboardAsUtf8) {
-  if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "no Xvfb to give the backend a display";
+  QJ_NEEDS_PROGRAMS("Xvfb");
   ASSERT_TRUE(FServer.Start(161, "640x480x24")) << "Xvfb did not start";
   EXPECT_EXIT(CheckSystemClipboard(FServer.Display()), ::testing::ExitedWithCode(0), "");
 }

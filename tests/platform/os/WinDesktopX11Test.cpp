@@ -138,7 +138,7 @@ bool IsAroundKey(WPARAM vk) {
 // whatever Shift, Ctrl or Num Lock say: the number pad's keys are named by their digits either way,
 // and type them with Num Lock on only.
 TEST_F(WinDesktopX11Test, KeysArriveAsTheirVirtualKeysAndCharacters) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   ASSERT_NO_FATAL_FAILURE(StartScreen(281));
   HWND w = ShownWindow();
@@ -191,7 +191,7 @@ const TWheelCase kWheelCases[] = {
 // A click of a wheel button is one notch of the wheel for the window under the pointer, and no
 // click of a mouse button.
 TEST_F(WinDesktopX11Test, WheelButtonsTurnTheWheelOneNotch) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   ASSERT_NO_FATAL_FAILURE(StartScreen(286));
   HWND w = ShownWindow();
@@ -251,7 +251,7 @@ const TStateStep kStateSteps[] = {
 // The window manager minimising, maximising and restoring a window shows as the window's own
 // state; a report of the state the window manager had already is none.
 TEST_F(WinDesktopX11Test, WindowManagersStateReportsChangeTheWindowsState) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   ASSERT_NO_FATAL_FAILURE(StartScreen(291));
   HWND w = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
@@ -279,7 +279,7 @@ TEST_F(WinDesktopX11Test, WindowManagersStateReportsChangeTheWindowsState) {
 // A window manager may report the maximised place before the maximised state: the window's normal
 // place stays the one it had before, and it comes back there when restored.
 TEST_F(WinDesktopX11Test, APlaceReportedBeforeTheMaximisedStateKeepsTheNormalPlace) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   ASSERT_NO_FATAL_FAILURE(StartScreen(326));
   HWND w = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
@@ -347,7 +347,7 @@ RECT WorkArea() {
 // The work area is the one the window manager puts on the root for the current desktop, within the
 // screen, from the moment it changes; the whole screen where none can be read.
 TEST_F(WinDesktopX11Test, WorkAreaFollowsTheWindowManagersProperties) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   ASSERT_NO_FATAL_FAILURE(StartScreen(296));
   EXPECT_EQ(WorkArea(), kWholeScreen) << "before any window manager";
@@ -366,7 +366,7 @@ TEST_F(WinDesktopX11Test, WorkAreaFollowsTheWindowManagersProperties) {
 // Without a window manager the window system places a maximised window on the work area itself,
 // and gives it back its normal place when restored; nobody keeps a state for it.
 TEST_F(WinDesktopX11Test, WithoutAWindowManagerAMaximisedWindowTakesTheWorkArea) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   ASSERT_NO_FATAL_FAILURE(StartScreen(321));
   SetDesktops(*FManager, 0, {0, 30, 800, 570});
@@ -385,7 +385,7 @@ TEST_F(WinDesktopX11Test, WithoutAWindowManagerAMaximisedWindowTakesTheWorkArea)
 // maximised by the program takes the work area from the window system, as where no manager
 // maximises it, and its normal place again when restored.
 TEST_F(WinDesktopX11Test, AMaximiseTheWindowManagerIgnoresLeavesTheWindowWhereTheWindowSystemPutsIt) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   ASSERT_TRUE(FServer.Start(351)) << "Xvfb did not start";
   TXIdleWindowManager idle(FServer.Display());
@@ -405,7 +405,7 @@ TEST_F(WinDesktopX11Test, AMaximiseTheWindowManagerIgnoresLeavesTheWindowWhereTh
 // took the keyboard meanwhile (a window manager's shortcut, Alt+F4 or Alt+Tab), keys went there
 // that the window never saw, and letting Alt go is a plain key-up.
 TEST_F(WinDesktopX11Test, AltLetGoAfterAnotherProgramTookTheKeyboardIsNoAltAlone) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   ASSERT_NO_FATAL_FAILURE(StartScreen(356));
   ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
@@ -425,7 +425,7 @@ TEST_F(WinDesktopX11Test, AltLetGoAfterAnotherProgramTookTheKeyboardIsNoAltAlone
 // The window manager's close button asks the window to close as the system menu's Close does, and
 // its pings are answered to the root for the window.
 TEST_F(WinDesktopX11Test, WindowManagersCloseRequestClosesTheWindowAndPingsAreAnswered) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   ASSERT_NO_FATAL_FAILURE(StartScreen(301));
   HWND w = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
@@ -442,7 +442,7 @@ TEST_F(WinDesktopX11Test, WindowManagersCloseRequestClosesTheWindowAndPingsAreAn
 // the focus leaving one: the report of where it went may be read in a later batch of events, so
 // what the server holds decides.
 TEST_F(WinDesktopX11Test, TheActivationFollowsWhereTheServerHasTheFocus) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   ASSERT_NO_FATAL_FAILURE(StartScreen(306));
   HWND w = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
@@ -457,8 +457,6 @@ TEST_F(WinDesktopX11Test, TheActivationFollowsWhereTheServerHasTheFocus) {
 // Under openbox: the test's own connection asks it for states as a task bar does, and shows a panel.
 class WinManagedDesktopX11Test : public WinDesktopX11Test {
  protected:
-  static bool HaveManagerTools() { return HaveTools() && TXWindowManagerProcess::Installed(); }
-
   void StartManagedScreen(int display) {
     ASSERT_TRUE(FServer.Start(display)) << "Xvfb did not start";
     ASSERT_TRUE(FWindowManager.Start()) << "openbox did not take the screen over";
@@ -548,7 +546,7 @@ const TMaximizeStep kMaximizeSteps[] = {
 // Whoever maximises or restores the window, the window system and the window manager agree on its
 // state and its place: the window manager places a maximised window on the work area it keeps.
 TEST_F(WinManagedDesktopX11Test, MaximisedAndRestoredAlikeForTheWindowManager) {
-  if (!HaveManagerTools()) GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool", "openbox");
   if (!InOwnProcess()) return;
   ASSERT_NO_FATAL_FAILURE(StartManagedScreen(311));
   HWND w = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
@@ -570,7 +568,7 @@ bool Holds(const std::vector<std::string>& names, const char* name) {
 // keyboard; the window manager's close closes it, and the focus goes back to the owner. A popup
 // without a caption stays out of the window manager's hands.
 TEST_F(WinManagedDesktopX11Test, AnOwnedWindowWithACaptionIsAManagedDialog) {
-  if (!HaveManagerTools()) GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool", "openbox");
   if (!InOwnProcess()) return;
   ASSERT_NO_FATAL_FAILURE(StartManagedScreen(346));
   HWND owner = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
@@ -615,7 +613,7 @@ TEST_F(WinManagedDesktopX11Test, AnOwnedWindowWithACaptionIsAManagedDialog) {
 // A window of one size, which the window manager may not size, is maximised by the window system
 // on the work area, and restored to its normal place.
 TEST_F(WinManagedDesktopX11Test, AWindowOfOneSizeIsMaximisedOnTheWorkAreaByTheWindowSystem) {
-  if (!HaveManagerTools()) GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool", "openbox");
   if (!InOwnProcess()) return;
   ASSERT_NO_FATAL_FAILURE(StartManagedScreen(341));
   FManager->ShowPanel(800, kPanelHeight);
@@ -633,7 +631,7 @@ TEST_F(WinManagedDesktopX11Test, AWindowOfOneSizeIsMaximisedOnTheWorkAreaByTheWi
 // A window shown maximised at once is mapped maximised, and asks for its normal place, which the
 // window manager gives back when it restores the window.
 TEST_F(WinManagedDesktopX11Test, AWindowShownMaximisedAsksForItsNormalPlace) {
-  if (!HaveManagerTools()) GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool", "openbox");
   if (!InOwnProcess()) return;
   ASSERT_NO_FATAL_FAILURE(StartManagedScreen(316));
   HWND w = Top(kNormal.Left, kNormal.Top, kNormal.Width(), kNormal.Height(), WS_OVERLAPPEDWINDOW);

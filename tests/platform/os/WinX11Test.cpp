@@ -33,7 +33,7 @@ class WinX11Test : public TWinTest {
 };
 
 TEST_F(WinX11Test, RealWindowReceivesAClickAndShowsItsPixels) {
-  if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   ASSERT_TRUE(FServer.Start(91)) << "Xvfb did not start";
   std::string display = FServer.Display();
   auto x11 = CreateX11Backend();
@@ -63,8 +63,7 @@ TEST_F(WinX11Test, RealWindowReceivesAClickAndShowsItsPixels) {
   EXPECT_TRUE(PumpUntil([&] { return screen.Pixel(150, 150) == 0xFF0000u; })) << std::hex << screen.Pixel(150, 150);
   EXPECT_NE(screen.Pixel(50, 50), 0xFF0000u);
 
-  std::string xdotool = FindProgram("xdotool");
-  if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed to inject X input";
+  const std::string xdotool = FindProgram("xdotool");
   std::string cmd = xdotool + " mousemove 160 130 click 1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   ASSERT_TRUE(PumpUntil([&] { return Count(WM_LBUTTONDOWN, w) > 0; }));
@@ -89,7 +88,7 @@ TEST_F(WinX11Test, RealWindowReceivesAClickAndShowsItsPixels) {
 // A desktop service names our window by its X11 window: the one at the window's place on the
 // display, whichever of its children is asked about.
 TEST_F(WinX11Test, DesktopServicesNameATopLevelWindowByItsX11Window) {
-  if (!HaveTools()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   ASSERT_TRUE(FServer.Start(96)) << "Xvfb did not start";
   auto x11 = CreateX11Backend();
@@ -208,7 +207,7 @@ class WinX11SharedMemoryTest : public WinX11Test, public ::testing::WithParamInt
 // resize, whichever way the pixels reach the server; a refused segment is no error of ours.
 TEST_P(WinX11SharedMemoryTest, ScreenShowsTheWindowsPixelsThroughChangesAndResizes) {
   const TSharedMemoryCase& c = GetParam();
-  if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb");
   if (c.Server == TXvfbSharedMemory::OutOfSight && !CanHideSharedMemoryFromXvfb())
     GTEST_SKIP() << "no IPC namespace of its own can be given to Xvfb here";
   if (!InOwnProcess()) return;
@@ -248,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, WinX11SharedMemoryTest, ::testing::ValuesIn(kS
 // it behind. A resize replaces it, keeping the one it replaced for the next step only until a
 // present follows no resize, and the window's end takes what is left.
 TEST_F(WinX11Test, SharedSegmentsLeaveNothingBehind) {
-  if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb");
   if (!InOwnProcess()) return;
   ASSERT_TRUE(FServer.Start(111)) << "Xvfb did not start";
   auto x11 = CreateX11Backend();

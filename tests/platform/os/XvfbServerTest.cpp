@@ -51,7 +51,7 @@ std::vector<std::string> ReadLines(int AFd, int ACount) {
 }
 
 TEST(XvfbServer, ServersStartedAtOnceFromOneNumberAreEachTheirOwn) {
-  if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
+  QJ_NEEDS_PROGRAMS("Xvfb");
   int go[2], report[2], stop[2];
   ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
   ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
