@@ -3,9 +3,29 @@
 
 #include <algorithm>
 
+#include "core/qvClasses.h"
 #include "platform/net/WinSock.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
+
+const TResourceString SReceiverPortNoNumber{63003, "Port \"%s\" is not a number"};
+const TResourceString SSettingsReadError{63004, "The settings file \"%s\" could not be read: %s"};
+const TResourceString SSettingsUnreadWrite{
+    63005, "The settings file \"%s\" could not be written, since it could not be read: %s"};
+
+namespace {
+
+// The file's text of the port: an integer as the settings file reads one, else kept as written.
+void ReadPort(TMemIniFile& AIni, TSTBAddr& AAddr) {
+  using namespace ReceiverSettings;
+  AAddr.Port = AIni.ReadInteger(Section, PortKey, NoPort);
+  // Read with another default: text that is no integer gives it, text that reads as NoPort does not.
+  if (AAddr.Port == NoPort && AIni.ReadInteger(Section, PortKey, NoPort + 1) != NoPort)
+    AAddr.PortText = AIni.ReadString(Section, PortKey, "");
+}
+
+}  // namespace
 
 bool IsValidReceiverAddress(const String& AText) {
   Cardinal address = 0;
@@ -30,19 +50,39 @@ TSTBAddr DefaultSTBAddr() { return {ReceiverSettings::DefaultAddress, ReceiverSe
 TSTBAddr LoadSettings(const String& AFileName) {
   using namespace ReceiverSettings;
   TMemIniFile ini(AFileName);
-  if (ini.GetLoadFailed()) return {};
+  if (ini.GetLoadFailed())
+    return {.ReadError = FormatLocalizedResourceString(&SSettingsReadError,
+                                                       {AFileName, SysErrorMessage(ini.GetLoadError())})};
   TSTBAddr result = DefaultSTBAddr();
   if (ini.ValueExists(Section, AddressKey)) result.Address = ini.ReadString(Section, AddressKey, "");
-  if (ini.ValueExists(Section, PortKey)) result.Port = ini.ReadInteger(Section, PortKey, NoPort);
+  if (ini.ValueExists(Section, PortKey)) ReadPort(ini, result);
   return result;
 }
 
 void SaveSettings(const TSTBAddr& AAddr, const String& AFileName) {
   using namespace ReceiverSettings;
   TMemIniFile ini(AFileName);
+  if (ini.GetLoadFailed())
+    RaiseResourceError<EIniFileException>(&SSettingsUnreadWrite, {AFileName, SysErrorMessage(ini.GetLoadError())});
   ini.WriteString(Section, AddressKey, AAddr.Address);
-  ini.WriteInteger(Section, PortKey, AAddr.Port);
+  if (AAddr.PortText)
+    ini.WriteString(Section, PortKey, *AAddr.PortText);
+  else
+    ini.WriteInteger(Section, PortKey, AAddr.Port);
   ini.UpdateFile();
+}
+
+String ReceiverPortText(const TSTBAddr& AAddr) {
+  if (AAddr.PortText) return *AAddr.PortText;
+  return AAddr.ReadError.empty() ? IntToStr(AAddr.Port) : String();
+}
+
+// An empty port is left to the connection, which has its own word for no port.
+String ReceiverSettingsFailure(const TSTBAddr& AAddr) {
+  if (!AAddr.ReadError.empty()) return AAddr.ReadError;
+  if (AAddr.PortText && !AAddr.PortText->empty())
+    return FormatLocalizedResourceString(&SReceiverPortNoNumber, {*AAddr.PortText});
+  return "";
 }
 
 // ---------------------------------------------------------------------------------------------

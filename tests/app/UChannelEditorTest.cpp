@@ -947,7 +947,10 @@ TEST_P(ChannelEditorBadSettings, TransferToPCFailsWithTheReasonInTheStatusPanel)
 INSTANTIATE_TEST_SUITE_P(
     Files, ChannelEditorBadSettings,
     ::testing::Values(TBadSettingsStartCase{"PortAboveTcpsRange", "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=70000\n",
-                                            "Socket Connected Failed !!! Port 70000 is out of range (0..65535)"}),
+                                            "Socket Connected Failed !!! Port 70000 is out of range (0..65535)"},
+                      TBadSettingsStartCase{"AFolderInsteadOfTheFile", nullptr,
+                                            "Socket Connected Failed !!! The settings file \"%s\" could not be "
+                                            "read: Is a directory"}),
     TCaseNameFromDescription());
 
 }  // namespace
