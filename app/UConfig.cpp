@@ -9,12 +9,28 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
 
+const TResourceString SInvalidReceiverAddress{63000, "invalid IP Address"};
+const TResourceString SReceiverAddressZeros{63001, "invalid IP Address. Leading zeros are not accepted: write %s."};
+const TResourceString SInvalidReceiverPort{63002, "invalid Port No. It must be a number from %d to %d."};
 const TResourceString SReceiverPortNoNumber{63003, "Port \"%s\" is not a number"};
 const TResourceString SSettingsReadError{63004, "The settings file \"%s\" could not be read: %s"};
 const TResourceString SSettingsUnreadWrite{
     63005, "The settings file \"%s\" could not be written, since it could not be read: %s"};
 
 namespace {
+
+// The address with each part's leading zeros dropped ("192.168.001.002" is "192.168.1.2").
+String WithoutLeadingZeros(const String& AText) {
+  String result;
+  bool partStart = true;
+  for (size_t i = 0; i < AText.size(); ++i) {
+    const bool digitFollows = i + 1 < AText.size() && IsDigitChar(AText[i + 1]);
+    if (partStart && AText[i] == '0' && digitFollows) continue;
+    result += AText[i];
+    partStart = AText[i] == '.';
+  }
+  return result;
+}
 
 // The file's text of the port: an integer as the settings file reads one, else kept as written.
 void ReadPort(TMemIniFile& AIni, TSTBAddr& AAddr) {
@@ -40,6 +56,20 @@ bool TryReceiverPort(const String& AText, Integer& APort) {
   if (port < ReceiverSettings::MinPort || port > ReceiverSettings::MaxPort) return false;
   APort = port;
   return true;
+}
+
+String ReceiverAddressRefusal(const String& AText) {
+  if (IsValidReceiverAddress(AText)) return "";
+  const String written = WithoutLeadingZeros(AText);
+  if (IsValidReceiverAddress(written)) return FormatLocalizedResourceString(&SReceiverAddressZeros, {written});
+  return GetLocalizedResourceString(&SInvalidReceiverAddress);
+}
+
+String ReceiverPortRefusal(const String& AText) {
+  using namespace ReceiverSettings;
+  Integer port = 0;
+  if (TryReceiverPort(AText, port)) return "";
+  return FormatLocalizedResourceString(&SInvalidReceiverPort, {MinPort, MaxPort});
 }
 
 TSTBAddr DefaultSTBAddr() { return {ReceiverSettings::DefaultAddress, ReceiverSettings::DefaultPort}; }

@@ -48,14 +48,21 @@ constexpr Integer MaxPort = 65000;
 }  // namespace ReceiverSettings
 
 // The texts the settings show to the user; a host may replace them.
-extern const TResourceString SReceiverPortNoNumber;  // a port in the file that is no number
-extern const TResourceString SSettingsReadError;     // the file and the system's reason
-extern const TResourceString SSettingsUnreadWrite;   // the same, when a save would replace it
+extern const TResourceString SInvalidReceiverAddress;  // invalid IP Address
+extern const TResourceString SReceiverAddressZeros;    // the same, with the address to write instead
+extern const TResourceString SInvalidReceiverPort;     // invalid Port No., with the range accepted
+extern const TResourceString SReceiverPortNoNumber;    // a port in the file that is no number
+extern const TResourceString SSettingsReadError;       // the file and the system's reason
+extern const TResourceString SSettingsUnreadWrite;     // the same, when a save would replace it
 
 // Exactly four decimal parts 0..255, without signs, blanks or leading zeros.
 bool IsValidReceiverAddress(const String& AText);
 // Decimal digits only, 1024..65000; APort is untouched on failure.
 bool TryReceiverPort(const String& AText, Integer& APort);
+// Why the dialog refuses what the user typed, "invalid IP Address" or "invalid Port No." and
+// what would be accepted; empty when the rules above accept it.
+String ReceiverAddressRefusal(const String& AText);
+String ReceiverPortRefusal(const String& AText);
 
 TSTBAddr DefaultSTBAddr();
 // The settings of the file, as it holds them: a value that breaks the rules above is kept as it

@@ -10,9 +10,6 @@ QJ_IMPLEMENT_CLASS(TfrmConfig)
 
 namespace {
 
-constexpr const char* kInvalidAddress = "invalid IP Address";
-constexpr const char* kInvalidPort = "invalid Port No.";
-
 constexpr Integer kClientWidth = 360;
 constexpr Integer kClientHeight = 132;
 constexpr Integer kAddressRow = 20;
@@ -142,16 +139,17 @@ void TfrmConfig::ShowFileNote() {
 }
 
 void TfrmConfig::qvIPAddrPropertiesValidate(TObject*, Variant& DisplayValue, TCaption& ErrorText, bool& Error) {
-  if (IsValidReceiverAddress(VarToStr(DisplayValue))) return;
+  const String refusal = ReceiverAddressRefusal(VarToStr(DisplayValue));
+  if (refusal.empty()) return;
   Error = true;
-  ErrorText = kInvalidAddress;
+  ErrorText = refusal;
 }
 
 void TfrmConfig::qvPortPropertiesValidate(TObject*, Variant& DisplayValue, TCaption& ErrorText, bool& Error) {
-  Integer port = 0;
-  if (TryReceiverPort(VarToStr(DisplayValue), port)) return;
+  const String refusal = ReceiverPortRefusal(VarToStr(DisplayValue));
+  if (refusal.empty()) return;
   Error = true;
-  ErrorText = kInvalidPort;
+  ErrorText = refusal;
 }
 
 void TfrmConfig::CheckField(TqvTextEdit* AEdit) {

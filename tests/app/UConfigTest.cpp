@@ -488,6 +488,10 @@ TEST_F(ConfigDialog, ModalDialogWithRefusedValuesClosesWithoutAWord) {
   EXPECT_FALSE(FileExists(FileName));
 }
 
+// What the dialog says to a port out of its range, and to an address written with leading zeros.
+constexpr const char* kPortRefusal = "invalid Port No. It must be a number from 1024 to 65000.";
+constexpr const char* kLeadingZerosRefusal = "invalid IP Address. Leading zeros are not accepted: write 192.168.1.2.";
+
 struct TFieldCase {
   const char* Name;
   bool AddressField;
@@ -513,10 +517,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TFieldCase{"AddressLastPart200", true, "192.168.1.200", ""},
                       TFieldCase{"AddressThreeParts", true, "192.168.1", "invalid IP Address"},
                       TFieldCase{"AddressPartAbove255", true, "192.168.1.300", "invalid IP Address"},
-                      TFieldCase{"Port1023", false, "1023", "invalid Port No."},
+                      TFieldCase{"AddressWithLeadingZeros", true, "192.168.001.002", kLeadingZerosRefusal},
+                      TFieldCase{"AddressWithAZeroPart", true, "192.168.0.2", ""},
+                      TFieldCase{"LeadingZerosAndAPartAbove255", true, "192.168.001.300", "invalid IP Address"},
+                      TFieldCase{"Port1023", false, "1023", kPortRefusal},
                       TFieldCase{"Port1024", false, "1024", ""}, TFieldCase{"Port65000", false, "65000", ""},
-                      TFieldCase{"Port65001", false, "65001", "invalid Port No."},
-                      TFieldCase{"Port12a", false, "12a", "invalid Port No."}),
+                      TFieldCase{"Port65001", false, "65001", kPortRefusal},
+                      TFieldCase{"Port12a", false, "12a", kPortRefusal}),
     TCaseNameFromDescription());
 
 TEST_F(ConfigDialog, ApplyStoresBothValuesAndCloses) {
@@ -545,15 +552,16 @@ TEST_P(ConfigDialogApplyRefusal, ChangesNothing) {
   EXPECT_EQ(Settings, before);
   EXPECT_FALSE(FileExists(FileName)) << "nothing written";
   EXPECT_EQ(Dialog->GetModalResult(), mrNone) << "the dialog stays open";
-  TqvTextEdit* refused = String(c.Error) == "invalid IP Address" ? Dialog->GetIPAddr() : Dialog->GetPort();
+  TqvTextEdit* refused = String(c.Error).starts_with("invalid IP Address") ? Dialog->GetIPAddr() : Dialog->GetPort();
   EXPECT_TRUE(refused->Focused()) << "the refused field takes the focus";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, ConfigDialogApplyRefusal,
     ::testing::Values(TApplyRefusalCase{"BadAddress", "10.0.0", "5050", "invalid IP Address"},
-                      TApplyRefusalCase{"BadPort", "10.0.0.1", "12a", "invalid Port No."},
-                      TApplyRefusalCase{"PortOutOfRange", "10.0.0.1", "65001", "invalid Port No."},
+                      TApplyRefusalCase{"AddressWithLeadingZeros", "192.168.001.002", "5050", kLeadingZerosRefusal},
+                      TApplyRefusalCase{"BadPort", "10.0.0.1", "12a", kPortRefusal},
+                      TApplyRefusalCase{"PortOutOfRange", "10.0.0.1", "65001", kPortRefusal},
                       TApplyRefusalCase{"BothBad", "1.2.3.4.5", "", "invalid IP Address"}),
     TCaseNameFromDescription());
 
@@ -611,7 +619,7 @@ TEST_F(ConfigDialog, ModalDialogRefusesABadPortThenApplies) {
        [&] { ClickButton(dialog()->GetApplyButton()); }},
       [&] { return dialog() != nullptr; });
   EXPECT_TRUE(ShowConfigDialog(Settings, FileName));
-  EXPECT_EQ(Boxes, (std::vector<String>{"invalid Port No."}));
+  EXPECT_EQ(Boxes, (std::vector<String>{kPortRefusal}));
   EXPECT_EQ(Settings, (TSTBAddr{"172.16.0.200", 8080}));
   EXPECT_EQ(LoadSettings(FileName), Settings);
 }
