@@ -3,9 +3,45 @@
 
 #include <algorithm>
 
+#include "core/qvClasses.h"
 #include "platform/net/WinSock.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
+
+const TResourceString SInvalidReceiverAddress{63000, "invalid IP Address"};
+const TResourceString SReceiverAddressZeros{63001, "invalid IP Address. Leading zeros are not accepted: write %s."};
+const TResourceString SInvalidReceiverPort{63002, "invalid Port No. It must be a number from %d to %d."};
+const TResourceString SReceiverPortNoNumber{63003, "Port \"%s\" is not a number"};
+const TResourceString SSettingsReadError{63004, "The settings file \"%s\" could not be read: %s"};
+const TResourceString SSettingsUnreadWrite{
+    63005, "The settings file \"%s\" could not be written, since it could not be read: %s"};
+
+namespace {
+
+// The address with each part's leading zeros dropped ("192.168.001.002" is "192.168.1.2").
+String WithoutLeadingZeros(const String& AText) {
+  String result;
+  bool partStart = true;
+  for (size_t i = 0; i < AText.size(); ++i) {
+    const bool digitFollows = i + 1 < AText.size() && IsDigitChar(AText[i + 1]);
+    if (partStart && AText[i] == '0' && digitFollows) continue;
+    result += AText[i];
+    partStart = AText[i] == '.';
+  }
+  return result;
+}
+
+// The file's text of the port: an integer as the settings file reads one, else kept as written.
+void ReadPort(TMemIniFile& AIni, TSTBAddr& AAddr) {
+  using namespace ReceiverSettings;
+  AAddr.Port = AIni.ReadInteger(Section, PortKey, NoPort);
+  // Read with another default: text that is no integer gives it, text that reads as NoPort does not.
+  if (AAddr.Port == NoPort && AIni.ReadInteger(Section, PortKey, NoPort + 1) != NoPort)
+    AAddr.PortText = AIni.ReadString(Section, PortKey, "");
+}
+
+}  // namespace
 
 bool IsValidReceiverAddress(const String& AText) {
   Cardinal address = 0;
@@ -22,6 +58,20 @@ bool TryReceiverPort(const String& AText, Integer& APort) {
   return true;
 }
 
+String ReceiverAddressRefusal(const String& AText) {
+  if (IsValidReceiverAddress(AText)) return "";
+  const String written = WithoutLeadingZeros(AText);
+  if (IsValidReceiverAddress(written)) return FormatLocalizedResourceString(&SReceiverAddressZeros, {written});
+  return GetLocalizedResourceString(&SInvalidReceiverAddress);
+}
+
+String ReceiverPortRefusal(const String& AText) {
+  using namespace ReceiverSettings;
+  Integer port = 0;
+  if (TryReceiverPort(AText, port)) return "";
+  return FormatLocalizedResourceString(&SInvalidReceiverPort, {MinPort, MaxPort});
+}
+
 TSTBAddr DefaultSTBAddr() { return {ReceiverSettings::DefaultAddress, ReceiverSettings::DefaultPort}; }
 
 // The rules above are for what the user types; a value the file holds is kept even when they
@@ -30,19 +80,39 @@ TSTBAddr DefaultSTBAddr() { return {ReceiverSettings::DefaultAddress, ReceiverSe
 TSTBAddr LoadSettings(const String& AFileName) {
   using namespace ReceiverSettings;
   TMemIniFile ini(AFileName);
-  if (ini.GetLoadFailed()) return {};
+  if (ini.GetLoadFailed())
+    return {.ReadError = FormatLocalizedResourceString(&SSettingsReadError,
+                                                       {AFileName, SysErrorMessage(ini.GetLoadError())})};
   TSTBAddr result = DefaultSTBAddr();
   if (ini.ValueExists(Section, AddressKey)) result.Address = ini.ReadString(Section, AddressKey, "");
-  if (ini.ValueExists(Section, PortKey)) result.Port = ini.ReadInteger(Section, PortKey, NoPort);
+  if (ini.ValueExists(Section, PortKey)) ReadPort(ini, result);
   return result;
 }
 
 void SaveSettings(const TSTBAddr& AAddr, const String& AFileName) {
   using namespace ReceiverSettings;
   TMemIniFile ini(AFileName);
+  if (ini.GetLoadFailed())
+    RaiseResourceError<EIniFileException>(&SSettingsUnreadWrite, {AFileName, SysErrorMessage(ini.GetLoadError())});
   ini.WriteString(Section, AddressKey, AAddr.Address);
-  ini.WriteInteger(Section, PortKey, AAddr.Port);
+  if (AAddr.PortText)
+    ini.WriteString(Section, PortKey, *AAddr.PortText);
+  else
+    ini.WriteInteger(Section, PortKey, AAddr.Port);
   ini.UpdateFile();
+}
+
+String ReceiverPortText(const TSTBAddr& AAddr) {
+  if (AAddr.PortText) return *AAddr.PortText;
+  return AAddr.ReadError.empty() ? IntToStr(AAddr.Port) : String();
+}
+
+// An empty port is left to the connection, which has its own word for no port.
+String ReceiverSettingsFailure(const TSTBAddr& AAddr) {
+  if (!AAddr.ReadError.empty()) return AAddr.ReadError;
+  if (AAddr.PortText && !AAddr.PortText->empty())
+    return FormatLocalizedResourceString(&SReceiverPortNoNumber, {*AAddr.PortText});
+  return "";
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 // UConfigDialog.cpp (the dialog).
 #pragma once
 
+#include <optional>
+
 #include "platform/forms/Forms.h"
 
 class TButton;
@@ -19,10 +21,16 @@ class TqvLabel;
 class TqvTextEdit;
 class Variant;
 
-// The receiver setting: its dotted IPv4 address and TCP port.
+// The receiver setting: its dotted IPv4 address and TCP port, and what of the settings file these
+// two cannot hold. Every member has an initializer, so {address, port} is a whole setting.
 struct TSTBAddr {
-  String Address;
+  String Address{};
   Integer Port = 0;
+  // The port as the file writes it when that is no integer (Port is then NoPort): the dialog
+  // shows it and a save writes it back. Unset for a port that is a number.
+  std::optional<String> PortText{};
+  // Why the settings file could not be read; empty when it was.
+  String ReadError{};
   friend bool operator==(const TSTBAddr&, const TSTBAddr&) = default;
 };
 
@@ -39,20 +47,40 @@ constexpr Integer MinPort = 1024;
 constexpr Integer MaxPort = 65000;
 }  // namespace ReceiverSettings
 
+// The texts the settings show to the user; a host may replace them.
+extern const TResourceString SInvalidReceiverAddress;  // invalid IP Address
+extern const TResourceString SReceiverAddressZeros;    // the same, with the address to write instead
+extern const TResourceString SInvalidReceiverPort;     // invalid Port No., with the range accepted
+extern const TResourceString SReceiverPortNoNumber;    // a port in the file that is no number
+extern const TResourceString SSettingsReadError;       // the file and the system's reason
+extern const TResourceString SSettingsUnreadWrite;     // the same, when a save would replace it
+
 // Exactly four decimal parts 0..255, without signs, blanks or leading zeros.
 bool IsValidReceiverAddress(const String& AText);
 // Decimal digits only, 1024..65000; APort is untouched on failure.
 bool TryReceiverPort(const String& AText, Integer& APort);
+// Why the dialog refuses what the user typed, "invalid IP Address" or "invalid Port No." and
+// what would be accepted; empty when the rules above accept it.
+String ReceiverAddressRefusal(const String& AText);
+String ReceiverPortRefusal(const String& AText);
 
 TSTBAddr DefaultSTBAddr();
 // The settings of the file, as it holds them: a value that breaks the rules above is kept as it
-// is (a port that is no integer is NoPort), and only a value the file lacks (a missing file lacks
-// both) takes its default. A file that exists but cannot be read (a folder, no permission) gives
-// neither address nor port: nothing is known of the receiver, and no transfer may go anywhere.
+// is (a port that is no integer is NoPort, with its text), and only a value the file lacks (a
+// missing file lacks both) takes its default. A file that exists but cannot be read (a folder,
+// no permission) gives neither address nor port but the reason: nothing is known of the
+// receiver, and no transfer may go anywhere.
 TSTBAddr LoadSettings(const String& AFileName = ReceiverSettings::FileName);
 // Writes both values in one replacement of the file (other lines of it stay). Raises when the
-// file cannot be read or written; the file is then unchanged.
+// file cannot be read (it is never replaced unseen) or written; the file is then unchanged.
 void SaveSettings(const TSTBAddr& AAddr, const String& AFileName = ReceiverSettings::FileName);
+// The port as the dialog shows it: the file's text when that is no integer, nothing when the
+// file could not be read, else the number.
+String ReceiverPortText(const TSTBAddr& AAddr);
+// Why no transfer can go where the settings say, known before any connection is tried: the file
+// could not be read, or its port is text that is no number. Empty when the connection is left to
+// judge them (it takes dotted IPv4 addresses and TCP's ports only, and never empty ones).
+String ReceiverSettingsFailure(const TSTBAddr& AAddr);
 
 // ---------------------------------------------------------------------------------------------
 // Window state
@@ -83,9 +111,10 @@ bool SaveWindowState(TCustomForm* AForm);
 // ---------------------------------------------------------------------------------------------
 // Settings dialog
 
-// "SETTOP Config Setting": the address and port of ASettings in two validated editors. Apply
-// checks both fields and changes nothing unless both are valid; then it writes the file and
-// ASettings and closes with mrOk. Close leaves everything as it was.
+// "SETTOP Config Setting": the address and port of ASettings in two validated editors, and below
+// them why the settings file could not be read, when it could not. Apply checks both fields and
+// changes nothing unless both are valid; then it writes the file and ASettings and closes with
+// mrOk. Close leaves everything as it was.
 class TfrmConfig : public TForm {
   QJ_CLASS(TfrmConfig, TForm)
  public:
@@ -108,6 +137,9 @@ class TfrmConfig : public TForm {
   TqvLabel* AddSample(const char* AName, const String& ACaption, Integer ATop);
   TqvTextEdit* AddEditor(const char* AName, Integer ATop);
   TButton* AddButton(const char* AName, const char* ACaption, Integer ALeft);
+  TLabel* AddFileNote();
+  // Says why the settings file could not be read, below the fields, when it could not.
+  void ShowFileNote();
   // Runs the editor's own validation on its text; on a refusal the editor takes the focus and
   // the error text is raised.
   void CheckField(TqvTextEdit* AEdit);
@@ -116,6 +148,7 @@ class TfrmConfig : public TForm {
   String FFileName;
   TqvTextEdit* FIPAddr = nullptr;
   TqvTextEdit* FPort = nullptr;
+  TLabel* FFileNote = nullptr;
   TButton* FApply = nullptr;
   TButton* FClose = nullptr;
 };

@@ -10,9 +10,6 @@ QJ_IMPLEMENT_CLASS(TfrmConfig)
 
 namespace {
 
-constexpr const char* kInvalidAddress = "invalid IP Address";
-constexpr const char* kInvalidPort = "invalid Port No.";
-
 constexpr Integer kClientWidth = 360;
 constexpr Integer kClientHeight = 132;
 constexpr Integer kAddressRow = 20;
@@ -25,6 +22,10 @@ constexpr Integer kEditHeight = 21;
 constexpr Integer kSampleLeft = 214;
 constexpr Integer kSampleWidth = 140;
 constexpr Integer kTextOffset = 3;  // labels sit on the editors' text line
+// The note on a settings file that could not be read: three lines below the fields, for which the
+// dialog grows and its buttons move down.
+constexpr Integer kNoteTop = kPortRow + kEditHeight + 8;
+constexpr Integer kNoteHeight = 3 * 18;
 constexpr Integer kButtonTop = 94;
 constexpr Integer kButtonWidth = 75;
 constexpr Integer kButtonHeight = 25;
@@ -66,6 +67,7 @@ void TfrmConfig::BuildControls() {
     qvPortPropertiesValidate(Sender, DisplayValue, ErrorText, Error);
   };
   AddSample("qvLabel2", "sample) 1234", kPortRow);
+  FFileNote = AddFileNote();
 
   AddButton("btTryto", "Try to Connect..", kLabelLeft)->SetVisible(false);
   FApply = AddButton("btApply", "Apply", kApplyLeft);
@@ -101,6 +103,17 @@ TqvTextEdit* TfrmConfig::AddEditor(const char* AName, Integer ATop) {
   return edit;
 }
 
+TLabel* TfrmConfig::AddFileNote() {
+  auto* note = New<TLabel>(this);
+  note->SetName("lbSettingsFile");
+  note->SetAutoSize(false);
+  note->SetWordWrap(true);
+  note->SetBounds(kLabelLeft, kNoteTop, kClientWidth - 2 * kLabelLeft, kNoteHeight);
+  note->SetVisible(false);
+  note->SetParent(this);
+  return note;
+}
+
 TButton* TfrmConfig::AddButton(const char* AName, const char* ACaption, Integer ALeft) {
   auto* button = New<TButton>(this);
   button->SetName(AName);
@@ -112,20 +125,31 @@ TButton* TfrmConfig::AddButton(const char* AName, const char* ACaption, Integer 
 
 void TfrmConfig::FormCreate(TObject*) {
   FIPAddr->SetEditValue(FSettings.Address);
-  FPort->SetEditValue(IntToStr(FSettings.Port));
+  FPort->SetEditValue(ReceiverPortText(FSettings));
+  ShowFileNote();
+}
+
+void TfrmConfig::ShowFileNote() {
+  if (FSettings.ReadError.empty()) return;
+  FFileNote->SetCaption(FSettings.ReadError);
+  FFileNote->SetVisible(true);
+  SetClientHeight(kClientHeight + kNoteHeight);
+  FApply->SetTop(kButtonTop + kNoteHeight);
+  FClose->SetTop(kButtonTop + kNoteHeight);
 }
 
 void TfrmConfig::qvIPAddrPropertiesValidate(TObject*, Variant& DisplayValue, TCaption& ErrorText, bool& Error) {
-  if (IsValidReceiverAddress(VarToStr(DisplayValue))) return;
+  const String refusal = ReceiverAddressRefusal(VarToStr(DisplayValue));
+  if (refusal.empty()) return;
   Error = true;
-  ErrorText = kInvalidAddress;
+  ErrorText = refusal;
 }
 
 void TfrmConfig::qvPortPropertiesValidate(TObject*, Variant& DisplayValue, TCaption& ErrorText, bool& Error) {
-  Integer port = 0;
-  if (TryReceiverPort(VarToStr(DisplayValue), port)) return;
+  const String refusal = ReceiverPortRefusal(VarToStr(DisplayValue));
+  if (refusal.empty()) return;
   Error = true;
-  ErrorText = kInvalidPort;
+  ErrorText = refusal;
 }
 
 void TfrmConfig::CheckField(TqvTextEdit* AEdit) {

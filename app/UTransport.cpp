@@ -77,7 +77,9 @@ void TfrmTransport::BuildControls() {
 
 void TfrmTransport::FormCreate(TObject*) {
   FClient->SetHost(FAddr.Address);
-  FClient->SetPort(FAddr.Port);
+  // A port the client cannot hold is left to the connect, which fails with the reason as it does
+  // for any other bad setting.
+  if (TIdTCPClient::IsPortInRange(FAddr.Port)) FClient->SetPort(FAddr.Port);
   FClient->SetSendBufferSize(kSocketBufferSize);
   FClient->SetRecvBufferSize(kSocketBufferSize);
   StartSession(SessionCaption(FDirection));

@@ -159,6 +159,8 @@ class TReceiverTransfer {
   void Fail(const String& AText, Integer APause);
   // The cancel's message, when the user cancelled.
   void ReportCancel();
+  // Opens the connection to AAddr; why it failed, empty when it is open.
+  String OpenConnection(const TSTBAddr& AAddr);
   // Lets the windows run; false once the user cancelled.
   bool LetWindowsRun();
   // One exchange with the copy animation running: the request, the reply, its evaluation; a

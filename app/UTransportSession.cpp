@@ -123,19 +123,25 @@ bool TReceiverTransfer::LetWindowsRun() {
   return !FCancelled;
 }
 
+// Settings that say why they name no receiver fail here, before any connection is tried.
 bool TReceiverTransfer::ConnectReceiver(const TSTBAddr& AAddr) {
+  String reason = ReceiverSettingsFailure(AAddr);
+  if (reason.empty()) reason = OpenConnection(AAddr);
+  if (LetWindowsRun() && FOpen) return true;
+  Fail(MessageWithReason(kConnectFailed, reason), ConnectPause);
+  return false;
+}
+
+String TReceiverTransfer::OpenConnection(const TSTBAddr& AAddr) {
   const DWORD start = FProgress.Now();
-  String reason;
   try {
     FConnection.Open(AAddr, ConnectTimeout,
                      [this, start] { return LetWindowsRun() && FProgress.Now() - start < DWORD(ConnectTimeout); });
     FOpen = true;
   } catch (const Exception& E) {
-    reason = E.Message();
+    return E.Message();
   }
-  if (LetWindowsRun() && FOpen) return true;
-  Fail(MessageWithReason(kConnectFailed, reason), ConnectPause);
-  return false;
+  return "";
 }
 
 void TReceiverTransfer::RunExchange(const char* AStartText, const std::function<bool()>& ASend,

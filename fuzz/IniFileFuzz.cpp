@@ -1,8 +1,9 @@
 // A settings file may hold anything: whatever its bytes, reading the receiver settings never
 // crashes, and what it gives is what the file holds: written to a settings file of their own and
-// read again, the address and port come back unchanged. (A carriage return inside a line is read
-// as part of the address, and no settings file can be written with one: the settings dialog
-// refuses such an address before anything is written.)
+// read again, the address and port (a port that is no number as its text) come back unchanged.
+// (A carriage return inside a line is read as part of the address or the port's text, and no
+// settings file can be written with one: the settings dialog refuses such a value before
+// anything is written.)
 #include <unistd.h>
 
 #include <cstdio>
@@ -55,7 +56,8 @@ bool WriteBytes(const String& AFileName, const uint8_t* AData, size_t ASize) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!WriteBytes(InputFileName(), data, size)) return 0;
   const TSTBAddr settings = LoadSettings(InputFileName());
-  if (settings.Address.find('\r') != String::npos) return 0;
+  const auto hasCarriageReturn = [](const String& AText) { return AText.find('\r') != String::npos; };
+  if (hasCarriageReturn(settings.Address) || hasCarriageReturn(settings.PortText.value_or(""))) return 0;
   std::remove(CopyFileName().c_str());
   SaveSettings(settings, CopyFileName());
   if (!(LoadSettings(CopyFileName()) == settings)) std::abort();

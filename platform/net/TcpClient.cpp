@@ -146,7 +146,7 @@ TIdTCPClient::TIdTCPClient(TComponent* AOwner) : TComponent(AOwner) {}
 TIdTCPClient::~TIdTCPClient() { CloseSocket(); }
 
 void TIdTCPClient::SetPort(Integer Value) {
-  if (Value < 0 || Value > 65535) throw EIdInvalidArgument(&SIdPortRange, {Value});
+  if (!IsPortInRange(Value)) throw EIdInvalidArgument(&SIdPortRange, {Value});
   FPort = Value;
 }
 

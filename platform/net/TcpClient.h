@@ -44,6 +44,9 @@ class TIdTCPClient : public TComponent {
   // 0..65535 (0 = not set; Connect refuses it); raises EIdInvalidArgument otherwise.
   Integer GetPort() const { return FPort; }
   void SetPort(Integer Value);
+  // The values SetPort takes.
+  static constexpr Integer MaxPort = 65535;
+  static constexpr bool IsPortInRange(Integer Value) { return Value >= 0 && Value <= MaxPort; }
 
   // Longest wait of one Recv for its first byte, in ms (at least 1).
   Integer GetReadTimeout() const { return FReadTimeout; }

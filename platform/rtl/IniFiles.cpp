@@ -160,6 +160,8 @@ void TMemIniFile::Reload() {
   FLoadFailed = FDocument->LoadFromFile(GetFileName()) == TIniDocument::TLoadResult::Failed;
 }
 
+int TMemIniFile::GetLoadError() const { return FLoadFailed ? FDocument->GetReadError() : 0; }
+
 String TMemIniFile::ReadString(const String& section, const String& ident, const String& def) {
   String value;
   return FDocument->ReadValue(section, ident, value) ? value : def;
@@ -195,7 +197,7 @@ bool TMemIniFile::ValueExists(const String& section, const String& ident) {
 }
 
 void TMemIniFile::UpdateFile() {
-  if (FLoadFailed) RaiseReadError(GetFileName(), FDocument->GetReadError());
+  if (FLoadFailed) RaiseReadError(GetFileName(), GetLoadError());
   std::lock_guard<std::mutex> guard(fileChangeLock);
   FDocument->SaveToFile(GetFileName());
 }

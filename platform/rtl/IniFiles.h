@@ -114,6 +114,8 @@ class TMemIniFile : public TCustomIniFile {
   // The file exists but could not be read (a folder, no permission): its content is unknown,
   // which an empty or missing file's is not.
   bool GetLoadFailed() const { return FLoadFailed; }
+  // Why the load failed: the system's error number (0 when it did not fail).
+  int GetLoadError() const;
 
   // Clear and SetText replace the whole content, so UpdateFile may write it even when the file
   // could not be read.

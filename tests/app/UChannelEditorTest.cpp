@@ -916,4 +916,41 @@ TEST_F(ChannelEditorTransfer, TransferToPCAsksFirstAndCancelStaysPut) {
   EXPECT_EQ(VarToStr(Views().tvChanTable->GetValue(0, ChanColumn::CH_NAME)), "Unsaved");
 }
 
+// The window started with settings no transfer can go by.
+struct TBadSettingsStartCase {
+  const char* Name;
+  const char* Content;  // of config.ini; nullptr: a folder stands in its place
+  const char* Status;   // "%s" the file's name
+};
+
+class ChannelEditorBadSettings : public ChannelEditorWindow,
+                                 public ::testing::WithParamInterface<TBadSettingsStartCase> {
+ protected:
+  void SetUp() override {
+    if (GetParam().Content)
+      std::ofstream(Folder.File("config.ini")) << GetParam().Content;
+    else
+      ::mkdir(Folder.File("config.ini").c_str(), 0700);
+    ChannelEditorWindow::SetUp();
+  }
+};
+
+// The transfer dialog opens as for any receiver, and its failure says why in the status panel.
+TEST_P(ChannelEditorBadSettings, TransferToPCFailsWithTheReasonInTheStatusPanel) {
+  Form->Show();
+  Form->toPCClick(nullptr);
+  EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+  EXPECT_EQ(Form->GetStatusText(), Format(GetParam().Status, {Folder.File("config.ini")}));
+  EXPECT_FALSE(Form->GetOpened());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ChannelEditorBadSettings,
+    ::testing::Values(TBadSettingsStartCase{"PortAboveTcpsRange", "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=70000\n",
+                                            "Socket Connected Failed !!! Port 70000 is out of range (0..65535)"},
+                      TBadSettingsStartCase{"AFolderInsteadOfTheFile", nullptr,
+                                            "Socket Connected Failed !!! The settings file \"%s\" could not be "
+                                            "read: Is a directory"}),
+    TCaseNameFromDescription());
+
 }  // namespace

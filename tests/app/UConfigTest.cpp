@@ -1,8 +1,9 @@
 // Receiver settings: the address and port rules, the settings file with damaged content and how far
-// its values reach, the stored window state with clamping, and the settings dialog (captions,
-// validation, Apply, Close).
+// its values reach, the stored window state with clamping, the settings dialog (captions,
+// validation, Apply, Close), and bad settings as the dialog, Apply and a transfer report them.
 #include <sys/stat.h>
 
+#include "app/ImageViews.h"
 #include "app/UConfig.h"
 #include "app/UTransport.h"
 #include "editors/qvLabel.h"
@@ -14,6 +15,14 @@
 #include "platform/rtl/Variants.h"
 #include "support/CaseNames.h"
 #include "support/IdleScript.h"
+
+// Settings in a failure's output, field by field.
+static void PrintTo(const TSTBAddr& AAddr, std::ostream* AStream) {
+  *AStream << "{\"" << AAddr.Address << "\", " << AAddr.Port;
+  if (AAddr.PortText) *AStream << ", port text \"" << *AAddr.PortText << '"';
+  if (!AAddr.ReadError.empty()) *AStream << ", read error \"" << AAddr.ReadError << '"';
+  *AStream << '}';
+}
 
 namespace {
 
@@ -111,6 +120,7 @@ struct TDamagedCase {
   std::string Content;
   const char* Address;
   Integer Port;
+  const char* PortText = nullptr;  // of a port that is no integer
 };
 
 class DamagedSettingsFile : public SettingsFile, public ::testing::WithParamInterface<TDamagedCase> {};
@@ -120,7 +130,9 @@ class DamagedSettingsFile : public SettingsFile, public ::testing::WithParamInte
 TEST_P(DamagedSettingsFile, ValuesAreKeptAsTheFileHoldsThem) {
   const TDamagedCase& c = GetParam();
   WriteWholeFile(FileName, c.Content);
-  EXPECT_EQ(LoadSettings(FileName), (TSTBAddr{c.Address, c.Port}));
+  TSTBAddr expected{c.Address, c.Port};
+  if (c.PortText) expected.PortText = c.PortText;
+  EXPECT_EQ(LoadSettings(FileName), expected);
 }
 
 constexpr const char* kDefaultAddress = ReceiverSettings::DefaultAddress;
@@ -136,10 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
         TDamagedCase{"OtherSection", "[ELSE]\nADDR=10.0.0.7\nPORT=5000\n", kDefaultAddress, kDefaultPort},
         TDamagedCase{"OnlyThePort", "[SETTOPINFO]\nPORT=5000\n", kDefaultAddress, 5000},
         TDamagedCase{"OnlyTheAddress", "[SETTOPINFO]\nADDR=10.0.0.7\n", "10.0.0.7", kDefaultPort},
-        TDamagedCase{"ShortAddressAndLetterPort", "[SETTOPINFO]\nADDR=10.1\nPORT=12a\n", "10.1", kNoPort},
+        TDamagedCase{"ShortAddressAndLetterPort", "[SETTOPINFO]\nADDR=10.1\nPORT=12a\n", "10.1", kNoPort, "12a"},
         TDamagedCase{"AddressPartAbove255", "[SETTOPINFO]\nADDR=300.1.2.3\nPORT=5000\n", "300.1.2.3", 5000},
         TDamagedCase{"HostNameAddress", "[SETTOPINFO]\nADDR=receiver.local\nPORT=5000\n", "receiver.local", 5000},
-        TDamagedCase{"EmptyValues", "[SETTOPINFO]\nADDR=\nPORT=\n", "", kNoPort},
+        TDamagedCase{"EmptyValues", "[SETTOPINFO]\nADDR=\nPORT=\n", "", kNoPort, ""},
+        TDamagedCase{"PortZero", "[SETTOPINFO]\nPORT=0\n", kDefaultAddress, kNoPort},
+        TDamagedCase{"PortThatOverflows", "[SETTOPINFO]\nPORT=99999999999\n", kDefaultAddress, kNoPort, "99999999999"},
         TDamagedCase{"PortBelowTheDialogsRange", "[SETTOPINFO]\nADDR=10.0.0.7\nPORT=80\n", "10.0.0.7", 80},
         TDamagedCase{"PortAboveTcpsRange", "[SETTOPINFO]\nPORT=70000\n", kDefaultAddress, 70000},
         TDamagedCase{"HexadecimalPort", "[SETTOPINFO]\nPORT=$1388\n", kDefaultAddress, 5000},
@@ -149,10 +163,11 @@ INSTANTIATE_TEST_SUITE_P(
     TCaseNameFromDescription());
 
 // Nothing can be read, so nothing is known of the receiver: no address and no port, rather than
-// the default receiver the user never named.
+// the default receiver the user never named, and why.
 TEST_F(SettingsFile, AFolderInsteadOfTheFileGivesNoReceiverAndRefusesToBeOverwritten) {
   ASSERT_EQ(::mkdir(FileName.c_str(), 0700), 0) << "a folder where the file should be";
-  EXPECT_EQ(LoadSettings(FileName), TSTBAddr{});
+  EXPECT_EQ(LoadSettings(FileName),
+            TSTBAddr{.ReadError = "The settings file \"" + FileName + "\" could not be read: Is a directory"});
   EXPECT_THROW(SaveSettings({"10.0.0.1", 2000}, FileName), Exception);
 }
 
@@ -162,7 +177,15 @@ TEST_F(SettingsFile, AFileTheUserMayNotReadGivesNoReceiver) {
   ::chmod(Folder.Path().c_str(), 0755);
   TOrdinaryUserScope user;
   ASSERT_TRUE(user.Ok()) << "the file's permissions must apply";
-  EXPECT_EQ(LoadSettings(FileName), TSTBAddr{});
+  EXPECT_EQ(LoadSettings(FileName),
+            TSTBAddr{.ReadError = "The settings file \"" + FileName + "\" could not be read: Permission denied"});
+}
+
+// A port that is no number is written back as the file held it, for the file to say the same.
+TEST_F(SettingsFile, APortThatIsNoNumberIsSavedAsItsText) {
+  SaveSettings({.Address = "10.0.0.7", .Port = kNoPort, .PortText = "12a"}, FileName);
+  EXPECT_NE(ReadWholeFile(FileName).find("PORT=12a"), String::npos) << ReadWholeFile(FileName);
+  EXPECT_EQ(LoadSettings(FileName), (TSTBAddr{.Address = "10.0.0.7", .Port = kNoPort, .PortText = "12a"}));
 }
 
 // ------------------------------------------------------------------ from the file to the connection
@@ -465,6 +488,10 @@ TEST_F(ConfigDialog, ModalDialogWithRefusedValuesClosesWithoutAWord) {
   EXPECT_FALSE(FileExists(FileName));
 }
 
+// What the dialog says to a port out of its range, and to an address written with leading zeros.
+constexpr const char* kPortRefusal = "invalid Port No. It must be a number from 1024 to 65000.";
+constexpr const char* kLeadingZerosRefusal = "invalid IP Address. Leading zeros are not accepted: write 192.168.1.2.";
+
 struct TFieldCase {
   const char* Name;
   bool AddressField;
@@ -490,10 +517,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TFieldCase{"AddressLastPart200", true, "192.168.1.200", ""},
                       TFieldCase{"AddressThreeParts", true, "192.168.1", "invalid IP Address"},
                       TFieldCase{"AddressPartAbove255", true, "192.168.1.300", "invalid IP Address"},
-                      TFieldCase{"Port1023", false, "1023", "invalid Port No."},
+                      TFieldCase{"AddressWithLeadingZeros", true, "192.168.001.002", kLeadingZerosRefusal},
+                      TFieldCase{"AddressWithAZeroPart", true, "192.168.0.2", ""},
+                      TFieldCase{"LeadingZerosAndAPartAbove255", true, "192.168.001.300", "invalid IP Address"},
+                      TFieldCase{"Port1023", false, "1023", kPortRefusal},
                       TFieldCase{"Port1024", false, "1024", ""}, TFieldCase{"Port65000", false, "65000", ""},
-                      TFieldCase{"Port65001", false, "65001", "invalid Port No."},
-                      TFieldCase{"Port12a", false, "12a", "invalid Port No."}),
+                      TFieldCase{"Port65001", false, "65001", kPortRefusal},
+                      TFieldCase{"Port12a", false, "12a", kPortRefusal}),
     TCaseNameFromDescription());
 
 TEST_F(ConfigDialog, ApplyStoresBothValuesAndCloses) {
@@ -522,26 +552,18 @@ TEST_P(ConfigDialogApplyRefusal, ChangesNothing) {
   EXPECT_EQ(Settings, before);
   EXPECT_FALSE(FileExists(FileName)) << "nothing written";
   EXPECT_EQ(Dialog->GetModalResult(), mrNone) << "the dialog stays open";
-  TqvTextEdit* refused = String(c.Error) == "invalid IP Address" ? Dialog->GetIPAddr() : Dialog->GetPort();
+  TqvTextEdit* refused = String(c.Error).starts_with("invalid IP Address") ? Dialog->GetIPAddr() : Dialog->GetPort();
   EXPECT_TRUE(refused->Focused()) << "the refused field takes the focus";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, ConfigDialogApplyRefusal,
     ::testing::Values(TApplyRefusalCase{"BadAddress", "10.0.0", "5050", "invalid IP Address"},
-                      TApplyRefusalCase{"BadPort", "10.0.0.1", "12a", "invalid Port No."},
-                      TApplyRefusalCase{"PortOutOfRange", "10.0.0.1", "65001", "invalid Port No."},
+                      TApplyRefusalCase{"AddressWithLeadingZeros", "192.168.001.002", "5050", kLeadingZerosRefusal},
+                      TApplyRefusalCase{"BadPort", "10.0.0.1", "12a", kPortRefusal},
+                      TApplyRefusalCase{"PortOutOfRange", "10.0.0.1", "65001", kPortRefusal},
                       TApplyRefusalCase{"BothBad", "1.2.3.4.5", "", "invalid IP Address"}),
     TCaseNameFromDescription());
-
-TEST_F(ConfigDialog, ApplyThatCannotWriteTheFileChangesNothing) {
-  ASSERT_EQ(::mkdir(FileName.c_str(), 0700), 0);
-  const TSTBAddr before = Settings;
-  Enter("10.0.0.9", "5050");
-  EXPECT_EQ(ApplyError(), "Cannot read file \"" + FileName + "\". Is a directory");
-  EXPECT_EQ(Settings, before);
-  EXPECT_EQ(Dialog->GetModalResult(), mrNone);
-}
 
 // The user's own settings file in a folder that takes no new files: Apply says why it could not
 // store them, the dialog stays open and the file keeps what it held.
@@ -597,7 +619,7 @@ TEST_F(ConfigDialog, ModalDialogRefusesABadPortThenApplies) {
        [&] { ClickButton(dialog()->GetApplyButton()); }},
       [&] { return dialog() != nullptr; });
   EXPECT_TRUE(ShowConfigDialog(Settings, FileName));
-  EXPECT_EQ(Boxes, (std::vector<String>{"invalid Port No."}));
+  EXPECT_EQ(Boxes, (std::vector<String>{kPortRefusal}));
   EXPECT_EQ(Settings, (TSTBAddr{"172.16.0.200", 8080}));
   EXPECT_EQ(LoadSettings(FileName), Settings);
 }
@@ -624,5 +646,151 @@ TEST_F(ConfigDialog, EscapeClosesTheModalDialogWithoutTakingTheFields) {
   EXPECT_FALSE(FileExists(FileName));
   EXPECT_TRUE(Boxes.empty());
 }
+
+// ------------------------------------------------------------------ bad settings, from the dialog to a transfer
+
+// How the settings file is bad: what it says, or that it cannot be read at all.
+enum class TSettingsFileKind { Text, Folder, NoOneMayRead };
+
+struct TBadSettingsCase {
+  const char* Name;
+  TSettingsFileKind Kind;
+  const char* Content;  // of a text file; of the file no one may read
+  // What the dialog shows: its two fields and its note on the file ("" when it has none).
+  const char* Address;
+  const char* Port;
+  const char* Note;
+  const char* ApplyError;      // Apply of a good address and port; "" when it stores them
+  const char* TransferReason;  // below the connect's failure
+};
+
+// A case's text with the file's name for "%s".
+String ForFile(const char* AText, const String& AFileName) { return Format(AText, {AFileName}); }
+
+// The main window's side of a transfer: the status panel's text.
+class TStatusPanelTarget : public ITransferTarget {
+ public:
+  void ShowTransferStatus(const String& AText) override { Panel = AText; }
+  void OpenReceivedImage(const TDBImage&, const String&) override { ADD_FAILURE() << "nothing is received"; }
+  void CloseReceivedImage() override {}
+  const TDBImage& RebuildUploadImage() override { return Image; }
+  String Panel;
+  TDBImage Image;
+};
+
+// The settings as the main window reads them from the case's file, as a user the file's
+// permissions apply to.
+class BadSettings : public TFormsTest, public ::testing::WithParamInterface<TBadSettingsCase> {
+ protected:
+  void SetUp() override {
+    TFormsTest::SetUp();
+    MakeFile();
+    AsTheFilesUser([&] { Settings = LoadSettings(FileName); });
+  }
+  void MakeFile() {
+    const TBadSettingsCase& c = GetParam();
+    switch (c.Kind) {
+      case TSettingsFileKind::Text: WriteWholeFile(FileName, c.Content); return;
+      case TSettingsFileKind::Folder: ASSERT_EQ(::mkdir(FileName.c_str(), 0700), 0); return;
+      case TSettingsFileKind::NoOneMayRead:
+        WriteWholeFile(FileName, c.Content);
+        ::chmod(FileName.c_str(), 0);
+        ::chmod(Folder.Path().c_str(), 0755);
+        return;
+    }
+  }
+  template <class F>
+  void AsTheFilesUser(F AStep) {
+    if (GetParam().Kind != TSettingsFileKind::NoOneMayRead) return AStep();
+    TOrdinaryUserScope user;
+    ASSERT_TRUE(user.Ok()) << "the file's permissions must apply";
+    AStep();
+  }
+  // The dialog's note on the settings file: "" while it shows none.
+  static String NoteOf(TfrmConfig* ADialog) {
+    auto* note = dynamic_cast<TLabel*>(ADialog->FindComponent("lbSettingsFile"));
+    return note && note->GetVisible() ? note->GetCaption() : String();
+  }
+
+  TTempFolder Folder;
+  String FileName = Folder.File("config.ini");
+  TSTBAddr Settings;
+};
+
+TEST_P(BadSettings, TheDialogShowsWhatTheFileHolds) {
+  const TBadSettingsCase& c = GetParam();
+  auto* dialog = New<TfrmConfig>(nullptr, Settings, FileName);
+  EXPECT_EQ(dialog->GetIPAddr()->GetText(), c.Address);
+  EXPECT_EQ(dialog->GetPort()->GetText(), c.Port);
+  EXPECT_EQ(NoteOf(dialog), ForFile(c.Note, FileName));
+  Free(dialog);
+}
+
+// A file that could not be read is never replaced: Apply says it could not write it, and why.
+TEST_P(BadSettings, ApplySaysWhetherItCouldStoreTheFields) {
+  const TBadSettingsCase& c = GetParam();
+  const TSTBAddr before = Settings;
+  auto* dialog = New<TfrmConfig>(nullptr, Settings, FileName);
+  dialog->GetIPAddr()->SetEditValue(String("10.0.0.9"));
+  dialog->GetPort()->SetEditValue(String("5050"));
+  String error;
+  AsTheFilesUser([&] {
+    try {
+      dialog->btApplyClick(dialog->GetApplyButton());
+    } catch (const Exception& e) {
+      error = e.Message();
+    }
+  });
+  EXPECT_EQ(error, ForFile(c.ApplyError, FileName));
+  const bool stored = error.empty();
+  const TSTBAddr fields{"10.0.0.9", 5050};
+  EXPECT_EQ(Settings, stored ? fields : before);
+  EXPECT_EQ(dialog->GetModalResult(), stored ? mrOk : mrNone);
+  if (stored) {
+    EXPECT_EQ(LoadSettings(FileName), fields);
+  }
+  Free(dialog);
+}
+
+// The transfer dialog opens and its connect fails with the reason, in the dialog and in the main
+// window's status panel, without a message box.
+TEST_P(BadSettings, ATransferOpensAndItsConnectFailsWithTheReason) {
+  const TBadSettingsCase& c = GetParam();
+  TStatusPanelTarget target;
+  auto* dialog = New<TfrmTransport>(nullptr, Settings, target, TfrmTransport::TDirection::ToPC);
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  const String failure = MessageWithReason("Socket Connected Failed !!!", ForFile(c.TransferReason, FileName));
+  EXPECT_EQ(dialog->GetMessageLabel()->GetCaption(), failure);
+  EXPECT_EQ(target.Panel, failure);
+  EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+  EXPECT_FALSE(dialog->GetClient()->Connected());
+  Free(dialog);
+}
+
+constexpr const char* kFolderNote = "The settings file \"%s\" could not be read: Is a directory";
+constexpr const char* kNoReadNote = "The settings file \"%s\" could not be read: Permission denied";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadSettings,
+    ::testing::Values(
+        TBadSettingsCase{"PortAboveTcpsRange", TSettingsFileKind::Text, "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=70000\n",
+                         "127.0.0.1", "70000", "", "", "Port 70000 is out of range (0..65535)"},
+        TBadSettingsCase{"NegativePort", TSettingsFileKind::Text, "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=-1\n",
+                         "127.0.0.1", "-1", "", "", "Port -1 is out of range (0..65535)"},
+        TBadSettingsCase{"PortThatIsNoNumber", TSettingsFileKind::Text, "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=abc\n",
+                         "127.0.0.1", "abc", "", "", "Port \"abc\" is not a number"},
+        TBadSettingsCase{"EmptyPort", TSettingsFileKind::Text, "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=\n", "127.0.0.1",
+                         "", "", "", "No port to connect to"},
+        TBadSettingsCase{"AddressWithLeadingZeros", TSettingsFileKind::Text,
+                         "[SETTOPINFO]\nADDR=127.000.000.001\nPORT=5000\n", "127.000.000.001", "5000", "", "",
+                         "Host \"127.000.000.001\" is not a dotted IPv4 address"},
+        TBadSettingsCase{"AFolderInsteadOfTheFile", TSettingsFileKind::Folder, "", "", "", kFolderNote,
+                         "The settings file \"%s\" could not be written, since it could not be read: Is a directory",
+                         kFolderNote},
+        TBadSettingsCase{"AFileNoOneMayRead", TSettingsFileKind::NoOneMayRead,
+                         "[SETTOPINFO]\nADDR=127.0.0.1\nPORT=5000\n", "", "", kNoReadNote,
+                         "The settings file \"%s\" could not be written, since it could not be read: Permission denied",
+                         kNoReadNote}),
+    TCaseNameFromDescription());
 
 }  // namespace

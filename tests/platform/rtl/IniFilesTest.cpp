@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 
@@ -327,11 +328,12 @@ TEST_F(IniFile, TMemIniFileTellsAnUnreadableFileFromAnEmptyOne) {
     const char* Name;
     std::function<void(const String&)> Make;
     bool LoadFailed;
+    int LoadError;  // the system's reason
   } cases[] = {
-      {"missing", [](const String&) {}, false},
-      {"empty", [](const String& name) { WriteWholeFile(name, ""); }, false},
-      {"with values", [](const String& name) { WriteWholeFile(name, "[S]\nA=1\n"); }, false},
-      {"a folder", [](const String& name) { ::mkdir(name.c_str(), 0755); }, true},
+      {"missing", [](const String&) {}, false, 0},
+      {"empty", [](const String& name) { WriteWholeFile(name, ""); }, false, 0},
+      {"with values", [](const String& name) { WriteWholeFile(name, "[S]\nA=1\n"); }, false, 0},
+      {"a folder", [](const String& name) { ::mkdir(name.c_str(), 0755); }, true, EISDIR},
   };
   for (const Case& c : cases) {
     TTempFolder folder;
@@ -339,8 +341,10 @@ TEST_F(IniFile, TMemIniFileTellsAnUnreadableFileFromAnEmptyOne) {
     c.Make(name);
     TMemIniFile ini(name);
     EXPECT_EQ(ini.GetLoadFailed(), c.LoadFailed) << c.Name;
+    EXPECT_EQ(ini.GetLoadError(), c.LoadError) << c.Name;
     ini.Clear();
     EXPECT_FALSE(ini.GetLoadFailed()) << c.Name << ": the content is known once replaced";
+    EXPECT_EQ(ini.GetLoadError(), 0) << c.Name;
   }
 }
 
