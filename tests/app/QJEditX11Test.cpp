@@ -1200,7 +1200,7 @@ class QJEditManagedDialog : public QJEditProgram, public ::testing::WithParamInt
 // receiver sees a reset). The main window has the keyboard again and the program goes on, asking
 // nothing.
 TEST_P(QJEditManagedDialog, TheWindowManagersCloseEndsItAsItsCloseBoxDoes) {
-  if (!TXWindowManagerProcess::Installed()) GTEST_SKIP() << "openbox is not installed";
+  QJ_NEEDS_PROGRAMS("openbox");
   const TManagedDialogCase& c = GetParam();
   const TDBImage sample = SampleOfSeed(43);
   ASSERT_TRUE(WriteSample(sample));
@@ -1251,7 +1251,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the editor brought back by a task bar comes with the dialog above it, active and with the
 // keyboard.
 TEST_F(QJEditProgram, ADialogGoesBehindAnotherProgramWithTheEditorAndComesBackAboveIt) {
-  if (!TXWindowManagerProcess::Installed()) GTEST_SKIP() << "openbox is not installed";
+  QJ_NEEDS_PROGRAMS("openbox");
   ASSERT_NO_FATAL_FAILURE(Start({.Display = 256, .WindowManager = true}));
   TRect bounds;
   std::vector<uint32_t> painted;
