@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -384,6 +386,9 @@ TXWindowManagerProcess::~TXWindowManagerProcess() {
   waitpid(FPid, nullptr, 0);
 }
 
+// The source indication of a request sent as a task bar or a pager sends it.
+constexpr long kFromPager = 2;
+
 struct TXWindowManagerClient::TImpl {
   explicit TImpl(const std::string& display) : X(display) {}
   TXConnection X;
@@ -391,6 +396,17 @@ struct TXWindowManagerClient::TImpl {
 
   Window Target(uint64_t window) const { return window ? static_cast<Window>(window) : Root; }
   Atom AtomOf(const char* name) const { return XInternAtom(X.Dpy, name, False); }
+  // A request about a window, sent to the root as a task bar or a pager sends it.
+  void AskManager(uint64_t window, const char* message, const std::array<long, 4>& items) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = Target(window);
+    e.xclient.message_type = AtomOf(message);
+    e.xclient.format = 32;
+    std::copy(items.begin(), items.end(), e.xclient.data.l);
+    XSendEvent(X.Dpy, Root, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+    XSync(X.Dpy, False);
+  }
   void Replace(uint64_t window, const char* property, Atom type, int format, const void* data, int count) {
     XChangeProperty(X.Dpy, Target(window), AtomOf(property), type, format, PropModeReplace,
                     static_cast<const unsigned char*>(data), count);
@@ -550,45 +566,18 @@ void TXWindowManagerClient::Configure(uint64_t window, const TXGeometry& g) {
 }
 
 void TXWindowManagerClient::AskToClose(uint64_t window) {
-  TImpl& d = *FImpl;
-  constexpr long kFromPager = 2;
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = d.Target(window);
-  e.xclient.message_type = d.AtomOf("_NET_CLOSE_WINDOW");
-  e.xclient.format = 32;
-  e.xclient.data.l[1] = kFromPager;
-  XSendEvent(d.X.Dpy, d.Root, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
-  XSync(d.X.Dpy, False);
+  FImpl->AskManager(window, "_NET_CLOSE_WINDOW", {0, kFromPager});
 }
 
 void TXWindowManagerClient::AskToActivate(uint64_t window) {
-  TImpl& d = *FImpl;
-  constexpr long kFromPager = 2;
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = d.Target(window);
-  e.xclient.message_type = d.AtomOf("_NET_ACTIVE_WINDOW");
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = kFromPager;
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d.X.Dpy, d.Root, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
-  XSync(d.X.Dpy, False);
+  FImpl->AskManager(window, "_NET_ACTIVE_WINDOW", {kFromPager, CurrentTime});
 }
 
 void TXWindowManagerClient::AskState(uint64_t window, bool add, const std::vector<std::string>& states) {
-  TImpl& d = *FImpl;
-  constexpr long kRemove = 0, kAdd = 1, kFromPager = 2;
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = d.Target(window);
-  e.xclient.message_type = d.AtomOf("_NET_WM_STATE");
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = add ? kAdd : kRemove;
-  for (size_t i = 0; i < states.size() && i < 2; ++i) e.xclient.data.l[1 + i] = static_cast<long>(d.AtomOf(states[i].c_str()));
-  e.xclient.data.l[3] = kFromPager;
-  XSendEvent(d.X.Dpy, d.Root, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
-  XSync(d.X.Dpy, False);
+  constexpr long kRemove = 0, kAdd = 1;
+  std::array<long, 4> items{add ? kAdd : kRemove, 0, 0, kFromPager};
+  for (size_t i = 0; i < states.size() && i < 2; ++i) items[1 + i] = static_cast<long>(FImpl->AtomOf(states[i].c_str()));
+  FImpl->AskManager(window, "_NET_WM_STATE", items);
 }
 
 void TXWindowManagerClient::ShowPanel(int width, int height) {
