@@ -9,8 +9,10 @@
 // transfer cancels it before the window closes, and during the settings dialog only brings the
 // dialog forward; an upload to a slow but steady reader completes. Under openbox: a name typed
 // without Enter is asked about and saved when Exit, File Close or Alt+F4 ends the image, the
-// cells take typing after Alt+F4's question was cancelled, and the window closed maximised starts
-// maximised again. Screenshots of each step go to QJ_E2E_SHOT_DIR when it is set.
+// cells take typing after Alt+F4's question was cancelled, the window closed maximised starts
+// maximised again, and every kind of dialog is the main window's modal dialog with the keyboard,
+// closed by the window manager as by its own close box, behind another program's window with the
+// editor and above it again when the editor comes back. Screenshots of each step go to QJ_E2E_SHOT_DIR when it is set.
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>

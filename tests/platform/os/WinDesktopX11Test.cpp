@@ -1,9 +1,11 @@
 // End to end on a real X display, what the desktop tells a window of the X11 backend: keys of the
 // server's keyboard as virtual keys and characters, the wheel's buttons, the window manager's
 // reports of a window's state, its work area, its requests to close and its pings. The test's own
-// connection plays the window manager (there is none under Xvfb). Under a real window manager
-// (openbox), a window maximised or restored by the program, by a double click on its caption or by
-// the window manager itself is so for both, in the window manager's state and on the screen.
+// connection plays the window manager (there is none under Xvfb), or a manager of the test's own
+// that ignores every request for a state. Under a real window manager (openbox), a window
+// maximised or restored by the program, by a double click on its caption or by the window manager
+// itself is so for both, in the window manager's state and on the screen; an owned window with a
+// caption is a managed dialog, a captionless popup is not.
 #include "WinTestSupport.h"
 
 #include <algorithm>
