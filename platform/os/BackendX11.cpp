@@ -426,8 +426,9 @@ bool RunsModally(HWND wnd) {
 enum TAtom {
   aWmProtocols, aWmDeleteWindow, aNetWmPing, aWmState, aNetWmState, aNetWmStateHidden, aNetWmStateMaximizedVert,
   aNetWmStateMaximizedHorz, aNetWmStateModal, aNetWmName, aUtf8String, aNetWmPid, aNetWmWindowType,
-  aNetWmWindowTypeNormal, aNetWmWindowTypeDialog, aNetWmWindowTypePopupMenu, aMotifWmHints, aNetWmWindowOpacity, aNetActiveWindow, aNetWorkarea,
-  aNetCurrentDesktop, aNetSupported, aClipboard, aTargets, aText, aIncr, aSelectionData, kAtomCount
+  aNetWmWindowTypeNormal, aNetWmWindowTypeDialog, aNetWmWindowTypePopupMenu, aMotifWmHints, aNetWmWindowOpacity,
+  aNetActiveWindow, aNetWorkarea, aNetCurrentDesktop, aNetSupported, aClipboard, aTargets, aText, aIncr,
+  aSelectionData, kAtomCount
 };
 
 const char* const kAtomNames[kAtomCount] = {
@@ -931,7 +932,8 @@ class TX11Backend : public TBackend {
       states.push_back(static_cast<long>(FAtoms[aNetWmStateMaximizedVert]));
       states.push_back(static_cast<long>(FAtoms[aNetWmStateMaximizedHorz]));
     }
-    if (win.Kind == TNativeKind::Dialog && RunsModally(wnd)) states.push_back(static_cast<long>(FAtoms[aNetWmStateModal]));
+    if (win.Kind == TNativeKind::Dialog && RunsModally(wnd))
+      states.push_back(static_cast<long>(FAtoms[aNetWmStateModal]));
     if (states.empty())
       XDeleteProperty(FDisplay, win.Id, FAtoms[aNetWmState]);
     else
@@ -1179,8 +1181,9 @@ class TX11Backend : public TBackend {
   }
 
   // Focus that moves inside a window or with the pointer, or that a grab lends, is no change of
-  // the window's focus; a grab means another program takes the keys meanwhile. A popup is given the focus only by others (a test's tool): it keeps the
-  // activation with our windows, and hidden, its loss is none.
+  // the window's focus; a grab means another program takes the keys meanwhile. A popup is given
+  // the focus only by others (a test's tool): it keeps the activation with our windows, and
+  // hidden, its loss is none.
   void HandleFocus(const XFocusChangeEvent& f, bool in) {
     if (in) ReleaseKeysTheServerHasUp();
     if (!in && f.mode == NotifyGrab) WinInput::KeyboardTakenElsewhere();

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <thread>
 
@@ -576,7 +577,8 @@ void TXWindowManagerClient::AskToActivate(uint64_t window) {
 void TXWindowManagerClient::AskState(uint64_t window, bool add, const std::vector<std::string>& states) {
   constexpr long kRemove = 0, kAdd = 1;
   std::array<long, 4> items{add ? kAdd : kRemove, 0, 0, kFromPager};
-  for (size_t i = 0; i < states.size() && i < 2; ++i) items[1 + i] = static_cast<long>(FImpl->AtomOf(states[i].c_str()));
+  for (size_t i = 0; i < states.size() && i < 2; ++i)
+    items[1 + i] = static_cast<long>(FImpl->AtomOf(states[i].c_str()));
   FImpl->AskManager(window, "_NET_WM_STATE", items);
 }
 
@@ -630,6 +632,26 @@ uint64_t TXOtherProgramWindow::Id() const { return FImpl->Id; }
 
 namespace {
 
+// Handles the events of a connection on a thread of its own until AStop is set, then closes it.
+// The connection is the thread's alone: Xlib is not asked to lock.
+std::thread ServeEvents(Display* ADisplay, const std::atomic<bool>& AStop,
+                        std::function<void(Display*, XEvent&)> AHandle) {
+  return std::thread([ADisplay, &AStop, AHandle = std::move(AHandle)] {
+    pollfd fd{ConnectionNumber(ADisplay), POLLIN, 0};
+    while (!AStop) {
+      if (XPending(ADisplay) == 0) {
+        poll(&fd, 1, 20);
+        continue;
+      }
+      XEvent e;
+      XNextEvent(ADisplay, &e);
+      AHandle(ADisplay, e);
+      XFlush(ADisplay);
+    }
+    XCloseDisplay(ADisplay);
+  });
+}
+
 bool RedirectRefused = false;
 
 int NoteRedirectRefused(Display*, XErrorEvent*) {
@@ -638,7 +660,7 @@ int NoteRedirectRefused(Display*, XErrorEvent*) {
 }
 
 // The windows of a MapRequest or ConfigureRequest get what they ask for; nothing else is answered.
-void PlaceAsAsked(Display* dpy, const XEvent& e) {
+void PlaceAsAsked(Display* dpy, XEvent& e) {
   if (e.type == MapRequest) XMapWindow(dpy, e.xmaprequest.window);
   if (e.type != ConfigureRequest) return;
   const XConfigureRequestEvent& r = e.xconfigurerequest;
@@ -674,21 +696,7 @@ bool TXIdleWindowManager::Start() {
   XChangeProperty(dpy, root, XInternAtom(dpy, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(maximized), 2);
   XSync(dpy, False);
-  // The manager's connection is its thread's alone: Xlib is not asked to lock.
-  FThread = std::thread([this, dpy] {
-    pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
-    while (!FStop) {
-      if (XPending(dpy) == 0) {
-        poll(&fd, 1, 20);
-        continue;
-      }
-      XEvent e;
-      XNextEvent(dpy, &e);
-      PlaceAsAsked(dpy, e);
-      XFlush(dpy);
-    }
-    XCloseDisplay(dpy);
-  });
+  FThread = ServeEvents(dpy, FStop, PlaceAsAsked);
   return true;
 }
 
@@ -753,34 +761,22 @@ void TXPrimarySelection::Own(const std::string& utf8) {
   Atom utf8Atom = XInternAtom(dpy, "UTF8_STRING", False);
   XSetSelectionOwner(dpy, XA_PRIMARY, w, CurrentTime);
   XFlush(dpy);
-  // The owner's connection is its thread's alone: Xlib is not asked to lock.
-  FOwner = std::thread([this, dpy, utf8, utf8Atom] {
-    pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
-    while (!FStop) {
-      if (XPending(dpy) == 0) {
-        poll(&fd, 1, 20);
-        continue;
-      }
-      XEvent e;
-      XNextEvent(dpy, &e);
-      if (e.type != SelectionRequest) continue;
-      XSelectionRequestEvent& r = e.xselectionrequest;
-      XEvent reply{};
-      reply.xselection.type = SelectionNotify;
-      reply.xselection.requestor = r.requestor;
-      reply.xselection.selection = r.selection;
-      reply.xselection.target = r.target;
-      reply.xselection.time = r.time;
-      reply.xselection.property = None;
-      if (r.target == utf8Atom || r.target == XA_STRING) {
-        Atom property = r.property != None ? r.property : r.target;
-        XChangeProperty(dpy, r.requestor, property, r.target, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
-        reply.xselection.property = property;
-      }
-      XSendEvent(dpy, r.requestor, False, 0, &reply);
-      XFlush(dpy);
+  FOwner = ServeEvents(dpy, FStop, [utf8, utf8Atom](Display* owner, XEvent& e) {
+    if (e.type != SelectionRequest) return;
+    XSelectionRequestEvent& r = e.xselectionrequest;
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = r.requestor;
+    reply.xselection.selection = r.selection;
+    reply.xselection.target = r.target;
+    reply.xselection.time = r.time;
+    reply.xselection.property = None;
+    if (r.target == utf8Atom || r.target == XA_STRING) {
+      Atom property = r.property != None ? r.property : r.target;
+      XChangeProperty(owner, r.requestor, property, r.target, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+      reply.xselection.property = property;
     }
-    XCloseDisplay(dpy);
+    XSendEvent(owner, r.requestor, False, 0, &reply);
   });
 }
