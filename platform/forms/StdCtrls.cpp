@@ -98,9 +98,15 @@ void TButtonControl::DoExit() {
 
 void TButtonControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   if (Button == mbLeft) {
+    TAliveToken alive = AliveToken();
     if (CanFocus() && !Focused()) SetFocus();
-    FMouseDown = true;
-    SetPressed(true);
+    if (!alive) return;
+    // Taking the focus may have ended the press: a field that refused its value raised a box,
+    // which cancelled the mode and took the mouse, and the release went to the box.
+    if (GetMouseCapture()) {
+      FMouseDown = true;
+      SetPressed(true);
+    }
   }
   inherited::MouseDown(Button, Shift, X, Y);
 }
@@ -165,6 +171,12 @@ void TButtonControl::Dispatch(TMessage& Message) {
       FPressed = false;
       inherited::Dispatch(Message);
       Invalidate();
+      return;
+    case WM_CANCELMODE:
+      // A box or a menu took the mouse: the press ends without a click.
+      FMouseDown = false;
+      if (!FSpaceDown) SetPressed(false);
+      inherited::Dispatch(Message);
       return;
     case WM_GETDLGCODE: Message.Result = DLGC_BUTTON; return;
     case WM_ERASEBKGND: Message.Result = 1; return;

@@ -48,6 +48,10 @@ class TBackend {
   // The window system maximised a window or took its maximised state back: the window manager,
   // where one runs, is asked to do the same and places the window itself while it is maximised.
   virtual void MaximizeNative(HWND, bool) {}
+  // The window system moved a top-level window into the top-most band or out of it: the window
+  // manager, where one runs, is asked to keep it above other programs' windows or to stop. A
+  // window not shown yet tells it as it is shown.
+  virtual void SetNativeTopMost(HWND, bool) {}
   // Shows a top-level window's surface; only the device pixels of `area` changed since the last time.
   virtual void Present(HWND wnd, const TSurface& surface, const TRect& area) = 0;
   virtual void SetCursorShape(HCURSOR cursor) = 0;

@@ -86,19 +86,38 @@ TWindowRec* HitWindow(TWindowRec* w, TPoint screen, LRESULT& ht) {
   return ht == HTTRANSPARENT || !FindWindowRec(h) ? nullptr : w;
 }
 
+bool IsTopMost(const TWindowRec* w) { return (w->ExStyle & WS_EX_TOPMOST) != 0; }
+
+// Moves a top-level window into the top-most band or out of it; the window manager is told.
+void SetTopMost(TWindowRec* w, bool topmost) {
+  if (IsTopMost(w) == topmost) return;
+  w->ExStyle = topmost ? w->ExStyle | WS_EX_TOPMOST : w->ExStyle & ~WS_EX_TOPMOST;
+  Backend().SetNativeTopMost(w->Handle, topmost);
+}
+
+// Owned windows stay above their owner. An owner that changed band (made top-most, or no longer)
+// takes the windows it owns along, and theirs; a top-most popup of a plain window stays top-most.
+void KeepOwnedAbove(TWindowRec* w, bool bandChanged) {
+  std::vector<TWindowRec*> owned;
+  for (TWindowRec* t : WinState().TopLevels)
+    if (t->Owner == w) owned.push_back(t);
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+    const bool follows = bandChanged && IsTopMost(*it) != IsTopMost(w);
+    if (follows) SetTopMost(*it, IsTopMost(w));
+    InsertIntoZOrder(*it, HWND_TOP);
+    if (follows) KeepOwnedAbove(*it, true);
+  }
+}
+
 void ApplyZOrder(TWindowRec* w, HWND after) {
-  if (!w->Parent) {
-    if (after == HWND_TOPMOST) w->ExStyle |= WS_EX_TOPMOST;
-    if (after == HWND_NOTOPMOST) w->ExStyle &= ~WS_EX_TOPMOST;
+  if (w->Parent) {
+    InsertIntoZOrder(w, after);
+    return;
   }
+  const bool wasTopMost = IsTopMost(w);
+  if (after == HWND_TOPMOST || after == HWND_NOTOPMOST) SetTopMost(w, after == HWND_TOPMOST);
   InsertIntoZOrder(w, after);
-  // Owned windows stay above their owner.
-  if (!w->Parent) {
-    std::vector<TWindowRec*> owned;
-    for (TWindowRec* t : WinState().TopLevels)
-      if (t->Owner == w) owned.push_back(t);
-    for (auto it = owned.rbegin(); it != owned.rend(); ++it) InsertIntoZOrder(*it, HWND_TOP);
-  }
+  KeepOwnedAbove(w, IsTopMost(w) != wasTopMost);
 }
 
 void InvalidateInParent(TWindowRec* w, const TRect& rectInParent) {

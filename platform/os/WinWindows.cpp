@@ -287,6 +287,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     if (width == CW_USEDEFAULT) width = height = 0;
   } else {
     w->Owner = TopLevelOf(parentRec);
+    // Owned windows stay above their owner: those of a top-most window are top-most too (a box
+    // over a dialog that stays on top would otherwise lie beneath it, deaf to the mouse).
+    if (w->Owner && (w->Owner->ExStyle & WS_EX_TOPMOST)) w->ExStyle |= WS_EX_TOPMOST;
     if (!(style & WS_POPUP)) {
       w->Style |= WS_CLIPSIBLINGS | WS_CAPTION;
       w->ExStyle |= WS_EX_WINDOWEDGE;

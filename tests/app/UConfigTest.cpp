@@ -10,10 +10,12 @@
 #include "editors/qvTextEdit.h"
 #include "platform/forms/ControlsTestSupport.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/os/WinDialogs.h"
 #include "platform/rtl/FileTestSupport.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/Variants.h"
 #include "support/CaseNames.h"
+#include "support/ControlPixels.h"
 #include "support/IdleScript.h"
 
 // Settings in a failure's output, field by field.
@@ -646,6 +648,62 @@ TEST_F(ConfigDialog, EscapeClosesTheModalDialogWithoutTakingTheFields) {
   EXPECT_FALSE(FileExists(FileName));
   EXPECT_TRUE(Boxes.empty());
 }
+
+// The refusal a button's click or the field's exit raises in the modal dialog (which stays on top)
+// comes in a box of its own that takes the mouse: a click on its OK ends it, and the dialog's
+// buttons are left as they were, none held down or hot.
+struct TRefusalCase {
+  const char* Name;
+  bool ByApply;  // else by leaving the field with Shift+Tab
+};
+
+class ConfigDialogRefusalBox : public ConfigDialog, public ::testing::WithParamInterface<TRefusalCase> {};
+
+TEST_P(ConfigDialogRefusalBox, TakesTheMouse) {
+  Free(Dialog);
+  Application->SetMessageBoxFunc(nullptr);
+  auto dialog = [] { return dynamic_cast<TfrmConfig*>(Screen->GetActiveCustomForm()); };
+  auto centre = [](HWND wnd, Integer fromBottom) {
+    RECT client;
+    GetClientRect(wnd, &client);
+    POINT p{client.Width() / 2, client.Height() - fromBottom};
+    ClientToScreen(wnd, &p);
+    return p;
+  };
+  String boxClass;
+  TButton* apply = nullptr;
+  RunWhenIdle({[&] {
+                 apply = dialog()->GetApplyButton();
+                 dialog()->GetPort()->SetFocus();
+                 dialog()->GetPort()->SelectAll();
+                 Headless::TypeText("99999");
+                 if (GetParam().ByApply)
+                   ClickButton(apply);
+                 else
+                   Headless::PressKey(VK_TAB, ksShift);
+               },
+               [&] {
+                 HWND box = GetActiveWindow();
+                 boxClass = GetClassName(box);
+                 const TPoint ok = centre(box, 23);
+                 Headless::Click(ok.X, ok.Y);
+               },
+               [&] { Headless::MoveMouse(5, 5); },
+               [&] {
+                 EXPECT_EQ(GetActiveWindow(), dialog()->GetHandle()) << "the box went";
+                 const TPoint face{4, apply->GetHeight() / 2};
+                 EXPECT_EQ(ControlPixelOf(apply, face), ControlPixelOf(dialog()->GetCloseButton(), face))
+                     << "Apply is drawn as Close is: not held down, not hot";
+                 Headless::PressKey(VK_ESCAPE);
+               }},
+              [&] { return dialog() != nullptr; });
+  EXPECT_FALSE(ShowConfigDialog(Settings, FileName));
+  EXPECT_EQ(boxClass, MESSAGEBOX_CLASS);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, ConfigDialogRefusalBox,
+                         ::testing::Values(TRefusalCase{"RaisedByApply", true}, TRefusalCase{"RaisedByLeavingTheField", false}),
+                         TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ bad settings, from the dialog to a transfer
 

@@ -137,6 +137,34 @@ TEST_F(WinWindowsTest, RelationsAndZOrderFollowCreationAndSetWindowPos) {
   EXPECT_TRUE(GetWindowLongPtr(normal, GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
+// Owned windows stay above their owner whatever its band: a box over a dialog that stays on top
+// lies above it and takes the mouse there, and an owner leaving or entering the top-most band
+// takes the windows it owns along; a top-most popup of a plain window stays top-most.
+TEST_F(WinWindowsTest, OwnedWindowsStayAboveATopMostOwnerAndFollowItsBand) {
+  auto topMost = [](HWND w) { return (GetWindowLongPtr(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+  HWND dialog = Top(100, 100, 300, 200, WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST);
+  HWND box = CreateWindowEx(0, "QJDbl", "box", WS_POPUP | WS_VISIBLE, 150, 150, 100, 50, dialog, nullptr, nullptr, nullptr);
+  HWND boxOfBox = CreateWindowEx(0, "QJDbl", "box", WS_POPUP | WS_VISIBLE, 160, 160, 20, 20, box, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(topMost(box));
+  EXPECT_EQ(GetTopWindow(nullptr), boxOfBox);
+  EXPECT_EQ(GetWindow(boxOfBox, GW_HWNDNEXT), box);
+  EXPECT_EQ(WindowFromPoint({200, 190}), box) << "the mouse reaches the box, not the dialog beneath";
+
+  SetWindowPos(dialog, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_FALSE(topMost(box));
+  EXPECT_FALSE(topMost(boxOfBox));
+  EXPECT_EQ(WindowFromPoint({200, 190}), box);
+  SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_TRUE(topMost(boxOfBox));
+  EXPECT_EQ(WindowFromPoint({200, 190}), box);
+
+  HWND plain = Top(500, 100, 200, 200);
+  HWND dropDown = CreateWindowEx(WS_EX_TOPMOST, "QJDbl", "list", WS_POPUP | WS_VISIBLE, 520, 150, 50, 50, plain, nullptr,
+                                 nullptr, nullptr);
+  SetWindowPos(plain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_TRUE(topMost(dropDown));
+}
+
 TEST_F(WinWindowsTest, SetParentMovesAChildUnderAnotherParentOrToTheDesktop) {
   HWND p1 = Top(0, 0, 300, 300);
   HWND p2 = Top(400, 0, 300, 300);
