@@ -3,7 +3,8 @@
 // and sized by our own loops, so they work with or without a window manager; a window with a
 // sizing frame is also resizable by the window manager, within the track sizes it answers. A window
 // with a caption that another window owns (a dialog, a message box) is a managed dialog, kept above
-// its owner by the window manager and closed by it as any other program's. Popups without a caption
+// its owner by the window manager and closed by it as any other program's; one that stays on top
+// (and its own boxes) is kept above other programs' windows too. Popups without a caption
 // (menus, drop-downs, hints, drag images) are override-redirect popup-menu windows, which never take
 // the input focus: keys keep going to the focused window of ours, and the window system hands them
 // to its own focus. X events become the same input as the headless backend's.
@@ -425,7 +426,7 @@ bool RunsModally(HWND wnd) {
 // The atoms the backend names, asked of the server in one request.
 enum TAtom {
   aWmProtocols, aWmDeleteWindow, aNetWmPing, aWmState, aNetWmState, aNetWmStateHidden, aNetWmStateMaximizedVert,
-  aNetWmStateMaximizedHorz, aNetWmStateModal, aNetWmName, aUtf8String, aNetWmPid, aNetWmWindowType,
+  aNetWmStateMaximizedHorz, aNetWmStateModal, aNetWmStateAbove, aNetWmName, aUtf8String, aNetWmPid, aNetWmWindowType,
   aNetWmWindowTypeNormal, aNetWmWindowTypeDialog, aNetWmWindowTypePopupMenu, aMotifWmHints, aNetWmWindowOpacity,
   aNetActiveWindow, aNetWorkarea, aNetCurrentDesktop, aNetSupported, aClipboard, aTargets, aText, aIncr,
   aSelectionData, kAtomCount
@@ -433,7 +434,8 @@ enum TAtom {
 
 const char* const kAtomNames[kAtomCount] = {
     "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-    "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MODAL", "_NET_WM_NAME",
+    "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MODAL", "_NET_WM_STATE_ABOVE",
+    "_NET_WM_NAME",
     "UTF8_STRING", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG",
     "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_MOTIF_WM_HINTS",
     "_NET_WM_WINDOW_OPACITY", "_NET_ACTIVE_WINDOW", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_SUPPORTED",
@@ -626,17 +628,15 @@ class TX11Backend : public TBackend {
     if (!win || !win->Mapped || !ManagerMaximizes(wnd)) return;
     if (win->Maximized == maximize && win->MaximizeAsked == maximize) return;
     win->MaximizeAsked = maximize;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = win->Id;
-    e.xclient.message_type = FAtoms[aNetWmState];
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = maximize ? kStateAdd : kStateRemove;
-    e.xclient.data.l[1] = static_cast<long>(FAtoms[aNetWmStateMaximizedVert]);
-    e.xclient.data.l[2] = static_cast<long>(FAtoms[aNetWmStateMaximizedHorz]);
-    e.xclient.data.l[3] = kRequestByApplication;
-    XSendEvent(FDisplay, FRoot, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
-    XFlush(FDisplay);
+    AskState(*win, maximize, aNetWmStateMaximizedVert, aNetWmStateMaximizedHorz);
+  }
+
+  // A window of ours that stays on top stays above other programs' windows too; one not mapped
+  // yet tells the window manager as it is mapped.
+  void SetNativeTopMost(HWND wnd, bool topmost) override {
+    TXWindow* win = Find(wnd);
+    if (!win || !win->Mapped || win->Popup() || !Managed()) return;
+    AskState(*win, topmost, aNetWmStateAbove);
   }
 
   // The window manager places a window it keeps maximised (or is to maximise as it maps it), and a
@@ -923,8 +923,9 @@ class TX11Backend : public TBackend {
     return true;
   }
 
-  // A window about to be mapped tells the window manager its maximised state, and a dialog whether
-  // it runs modally, in its own property, which the manager reads as it takes the window on.
+  // A window about to be mapped tells the window manager its maximised state, whether it stays on
+  // top, and a dialog whether it runs modally, in its own property, which the manager reads as it
+  // takes the window on.
   void StateBeforeMapping(HWND wnd, TXWindow& win) {
     std::vector<long> states;
     win.MaximizeAsked = ManagerMaximizes(wnd) && IsZoomed(wnd);
@@ -934,10 +935,28 @@ class TX11Backend : public TBackend {
     }
     if (win.Kind == TNativeKind::Dialog && RunsModally(wnd))
       states.push_back(static_cast<long>(FAtoms[aNetWmStateModal]));
+    if (GetWindowLongPtr(wnd, GWL_EXSTYLE) & WS_EX_TOPMOST)
+      states.push_back(static_cast<long>(FAtoms[aNetWmStateAbove]));
     if (states.empty())
       XDeleteProperty(FDisplay, win.Id, FAtoms[aNetWmState]);
     else
       SetLongs(win.Id, FAtoms[aNetWmState], XA_ATOM, states.data(), static_cast<int>(states.size()));
+  }
+
+  // Asks the window manager to add one or two states to a mapped window or to remove them: a
+  // window it manages is not to change its _NET_WM_STATE itself.
+  void AskState(const TXWindow& win, bool add, TAtom first, std::optional<TAtom> second = std::nullopt) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = win.Id;
+    e.xclient.message_type = FAtoms[aNetWmState];
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = add ? kStateAdd : kStateRemove;
+    e.xclient.data.l[1] = static_cast<long>(FAtoms[first]);
+    e.xclient.data.l[2] = second ? static_cast<long>(FAtoms[*second]) : 0;
+    e.xclient.data.l[3] = kRequestByApplication;
+    XSendEvent(FDisplay, FRoot, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+    XFlush(FDisplay);
   }
 
   // Raises the window and asks the window manager, when there is one, to give it the focus. The

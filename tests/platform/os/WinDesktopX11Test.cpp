@@ -5,7 +5,8 @@
 // that ignores every request for a state. Under a real window manager (openbox), a window
 // maximised or restored by the program, by a double click on its caption or by the window manager
 // itself is so for both, in the window manager's state and on the screen; an owned window with a
-// caption is a managed dialog, a captionless popup is not.
+// caption is a managed dialog, a captionless popup is not; a dialog that stays on top, and the box
+// it owns, stay above another program's window.
 #include "WinTestSupport.h"
 
 #include <algorithm>
@@ -646,6 +647,54 @@ TEST_F(WinManagedDesktopX11Test, AWindowShownMaximisedAsksForItsNormalPlace) {
   AskManager(w, *FManager, false);
   EXPECT_TRUE(Settles(w, false, kNormal)) << Describe(w);
   DestroyWindow(w);
+}
+
+// Under openbox, a dialog that stays on top, and the box it owns, stay above another program's
+// window activated after them, while their owner goes behind it; a dialog that no longer stays on
+// top goes behind with its box.
+TEST_F(WinManagedDesktopX11Test, ATopMostDialogAndItsBoxStayAboveAnotherProgramsWindow) {
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool", "openbox");
+  if (!InOwnProcess()) return;
+  ASSERT_NO_FATAL_FAILURE(StartManagedScreen(361));
+  HWND owner = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  auto captioned = [](DWORD ex, RECT place, HWND owner) {
+    HWND w = CreateWindowEx(WS_EX_DLGMODALFRAME | ex, "QJDbl", "dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, place.Left,
+                            place.Top, place.Width(), place.Height(), owner, nullptr, nullptr, nullptr);
+    ShowWindow(w, SW_SHOW);
+    return w;
+  };
+  HWND dialog = captioned(WS_EX_TOPMOST, {150, 150, 350, 260}, owner);
+  HWND box = captioned(0, {360, 150, 460, 220}, dialog);
+  const uint64_t d = Backend().X11WindowId(dialog), b = Backend().X11WindowId(box);
+  auto above = [&](uint64_t id) { return Holds(FManager->Atoms(id, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"); };
+  EXPECT_TRUE(PumpUntil([&] { return above(d) && above(b); }));
+  EXPECT_FALSE(above(FId));
+
+  constexpr uint32_t kOtherColour = 0x2E8B57;
+  TXOtherProgramWindow other(FServer.Display(), "Another program", {0, 0, 800, 600}, kOtherColour);
+  ASSERT_TRUE(other.Ok());
+  TXScreenReader screen(FServer.Display());
+  auto covered = [&](int x, int y) { return screen.Pixel(x, y) == kOtherColour; };
+  // Asked until the window manager has taken the other window on and given it the keyboard.
+  auto activateOther = [&] {
+    return PumpUntil([&] {
+      FManager->AskToActivate(other.Id());
+      return FManager->Focus() == other.Id();
+    });
+  };
+  ASSERT_TRUE(activateOther());
+  EXPECT_TRUE(PumpUntil([&] { return covered(120, 120); })) << "the owner went behind";
+  EXPECT_TRUE(MessagesArrived());
+  EXPECT_FALSE(covered(250, 220)) << "the dialog stays above";
+  EXPECT_FALSE(covered(410, 200)) << "its box stays above";
+
+  SetWindowPos(dialog, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_TRUE(PumpUntil([&] { return !above(d) && !above(b); })) << "the window manager was asked";
+  FManager->AskToActivate(FId);
+  ASSERT_TRUE(PumpUntil([&] { return FManager->Focus() != other.Id(); }));
+  ASSERT_TRUE(activateOther());
+  EXPECT_TRUE(PumpUntil([&] { return covered(250, 220) && covered(410, 200); })) << "both went behind";
+  DestroyWindow(owner);
 }
 
 }  // namespace
