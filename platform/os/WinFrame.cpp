@@ -442,8 +442,11 @@ bool FramePress(TWindowRec* w, WPARAM hit, LPARAM at) {
   return true;
 }
 
-// The close box follows a change of whether the window takes its close.
-void CloseStateChanged(TWindowRec* w) { DrawNonClientFrame(w); }
+// The close box and the window manager follow a change of whether the window takes its close.
+void CloseStateChanged(TWindowRec* w) {
+  DrawNonClientFrame(w);
+  if (!w->Parent) Backend().SetNativeClosable(w->Handle, CloseEnabled(w));
+}
 
 }  // namespace
 

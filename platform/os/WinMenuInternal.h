@@ -35,7 +35,7 @@ TMenuRec* FindMenuRec(HMENU menu);
 bool LocateMenuItem(HMENU menu, UINT item, UINT flags, TMenuRec*& owner, int& index);
 
 // An item of the menu changed its state: when the menu is a window's system menu, the window's
-// close box follows its Close (WinFrame.cpp).
+// close box and the window manager follow its Close (WinFrame.cpp).
 void SystemMenuChanged(HMENU menu);
 
 // Menu bar rows of a top-level window of the given window width; 0 without a bar.

@@ -123,7 +123,7 @@ int MenuItemFromPoint(HWND wnd, HMENU menu, POINT screen);  // -1 when no item i
 // call, which the window may change; revert drops the copy and gives nullptr. Greying its Close
 // (EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED)) refuses the window's close: the
 // caption's close box draws disabled at once, and its click, the window menu's Close, SC_CLOSE,
-// Alt+F4 and the window manager's close do nothing.
+// Alt+F4 and the window manager's close do nothing; the window manager is asked to offer none.
 HMENU GetSystemMenu(HWND wnd, BOOL revert);
 
 // Shows a pop-up menu at a screen point and returns when it closes: with TPM_RETURNCMD the chosen

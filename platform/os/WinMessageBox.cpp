@@ -390,7 +390,7 @@ int RunBox(HWND owner, const String& text, const String& caption, UINT type, con
   SetWindowLongPtr(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state.get()));
   SetWindowLongPtr(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BoxProc));
   // A box that cannot be cancelled greys Close in its window menu: its close box draws
-  // disabled.
+  // disabled and the window manager is asked to offer no close.
   if (!state->Escape) EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
   TModalScope scope(owner, box);
   ShowWindow(box, SW_SHOW);
