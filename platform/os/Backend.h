@@ -43,6 +43,10 @@ class TBackend {
   virtual void SetNativeOpacity(HWND wnd, BYTE alpha) = 0;
   // The title the window system shows for a top-level window (its caption's text).
   virtual void SetNativeTitle(HWND wnd, const String& title) = 0;
+  // Whether a top-level window takes its close (its system menu does not grey Close, its class
+  // has no CS_NOCLOSE): the window manager is asked to offer its close or not. Told as it changes;
+  // a window not made yet asks the window system when it is made.
+  virtual void SetNativeClosable(HWND, bool) {}
   // The window system minimised or restored a window: the window manager is told.
   virtual void MinimizeNative(HWND, bool) {}
   // The window system maximised a window or took its maximised state back: the window manager,

@@ -446,8 +446,11 @@ constexpr long kWindowEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask |
                                EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask |
                                ExposureMask | PropertyChangeMask;
 
-// _MOTIF_WM_HINTS asking for no decorations: our frames are drawn in the surface.
-constexpr long kMotifDecorationsFlag = 2;
+// _MOTIF_WM_HINTS asking for no decorations: our frames are drawn in the surface. A window that
+// refuses its close lists the functions it offers, close left out; the "all" function is not
+// used, as it turns the others into the functions taken away.
+constexpr long kMotifFunctionsFlag = 1, kMotifDecorationsFlag = 2;
+constexpr long kMotifResize = 2, kMotifMove = 4, kMotifMinimize = 8, kMotifMaximize = 16;
 constexpr int kMotifHintsLength = 5;
 // The source indication of _NET_ACTIVE_WINDOW and _NET_WM_STATE requests: an application's.
 constexpr long kRequestByApplication = 1;
@@ -682,6 +685,15 @@ class TX11Backend : public TBackend {
     if (TXWindow* win = Find(wnd)) SetTitle(win->Id, title);
   }
 
+  // The window manager reads the hints again as they change, also while the window is mapped.
+  void SetNativeClosable(HWND wnd, bool closable) override {
+    TXWindow* win = Find(wnd);
+    if (!win || win->Closable == closable) return;
+    win->Closable = closable;
+    DescribeFunctions(wnd, *win);
+    XFlush(FDisplay);
+  }
+
   void Present(HWND wnd, const TSurface& surface, const TRect& area) override {
     TXWindow* win = Find(wnd);
     if (!win || surface.Width <= 0 || surface.Height <= 0) return;
@@ -733,6 +745,7 @@ class TX11Backend : public TBackend {
     XIC Ic = nullptr;
     TNativeKind Kind = TNativeKind::Main;
     bool Resizable = false;
+    bool Closable = true;  // as the window system last said
     bool Mapped = false;
     int State = SW_RESTORE;  // as the window manager last had it
     bool Maximized = false;  // as the window manager last reported it
@@ -777,6 +790,8 @@ class TX11Backend : public TBackend {
     TXWindow win;
     win.Kind = NativeKindOf(wnd);
     win.Resizable = IsSizableKind(wnd);
+    const TWindowRec* w = FindWindowRec(wnd);
+    win.Closable = !w || CloseEnabled(w);
     XSetWindowAttributes a{};
     a.background_pixmap = 0;  // the surface paints every pixel: the server clears nothing
     a.border_pixel = 0;
@@ -792,6 +807,7 @@ class TX11Backend : public TBackend {
                            &a);
     if (!win.Id) return nullptr;
     Describe(win);
+    DescribeFunctions(wnd, win);
     SetTitle(win.Id, GetWindowText(wnd));
     BYTE alpha = 255;
     DWORD layered = 0;
@@ -800,8 +816,8 @@ class TX11Backend : public TBackend {
     return &(FWindows[wnd] = win);
   }
 
-  // What the window manager learns of a new window: its kind, no decorations, the protocols it
-  // answers and whose window it is.
+  // What the window manager learns of a new window: its kind, the protocols it answers and whose
+  // window it is.
   void Describe(const TXWindow& win) {
     const Atom type = FAtoms[WindowType(win.Kind)];
     SetLongs(win.Id, FAtoms[aNetWmWindowType], XA_ATOM, reinterpret_cast<const long*>(&type), 1);
@@ -814,8 +830,6 @@ class TX11Backend : public TBackend {
     XClassHint klass{program_invocation_short_name, program_invocation_short_name};
     XSetClassHint(FDisplay, win.Id, &klass);
     if (win.Popup()) return;
-    const long motif[kMotifHintsLength] = {kMotifDecorationsFlag, 0, 0, 0, 0};
-    SetLongs(win.Id, FAtoms[aMotifWmHints], FAtoms[aMotifWmHints], motif, kMotifHintsLength);
     Atom protocols[] = {FAtoms[aWmDeleteWindow], FAtoms[aNetWmPing]};
     XSetWMProtocols(FDisplay, win.Id, protocols, 2);
     XWMHints hints{};
@@ -823,6 +837,30 @@ class TX11Backend : public TBackend {
     hints.input = True;
     hints.initial_state = NormalState;
     XSetWMHints(FDisplay, win.Id, &hints);
+  }
+
+  // No decorations, and for a window that refuses its close the functions it offers. Close stays
+  // among the protocols all the same: a window manager that offers it anyway (openbox keeps its
+  // close whatever the hints say) asks through it, which the window refuses, and kills nothing.
+  void DescribeFunctions(HWND wnd, const TXWindow& win) {
+    if (win.Popup()) return;
+    long motif[kMotifHintsLength] = {kMotifDecorationsFlag, 0, 0, 0, 0};
+    if (!win.Closable) {
+      motif[0] |= kMotifFunctionsFlag;
+      motif[1] = OfferedFunctions(wnd, win);
+    }
+    SetLongs(win.Id, FAtoms[aMotifWmHints], FAtoms[aMotifWmHints], motif, kMotifHintsLength);
+  }
+
+  // Moving always; sizing where the window manager may size the window; minimising and
+  // maximising where the caption has those boxes.
+  static long OfferedFunctions(HWND wnd, const TXWindow& win) {
+    const auto style = static_cast<DWORD>(GetWindowLongPtr(wnd, GWL_STYLE));
+    long functions = kMotifMove;
+    if (win.Resizable) functions |= kMotifResize;
+    if (style & WS_MINIMIZEBOX) functions |= kMotifMinimize;
+    if (style & WS_MAXIMIZEBOX) functions |= kMotifMaximize;
+    return functions;
   }
 
   static TAtom WindowType(TNativeKind AKind) {

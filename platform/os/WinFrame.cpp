@@ -1,7 +1,9 @@
 // Window frames: the border with its 3D edge, the caption with its bold text and its buttons, hit
 // testing of the frame, and the mouse and keys on it: the moving and sizing loops, the caption
-// buttons, double clicks on the caption and the window menu (Alt+Space).
+// buttons, double clicks on the caption and the window menu (Alt+Space), whose copy a window may
+// keep (GetSystemMenu) and whose Close the close box follows.
 #include <algorithm>
+#include <utility>
 
 #include "platform/os/Backend.h"
 #include "platform/os/Gdi.h"
@@ -69,7 +71,7 @@ TCaptionButtons CaptionButtons(const TWindowRec* w) {
 
 bool ButtonEnabled(const TWindowRec* w, LRESULT hit) {
   switch (hit) {
-    case HTCLOSE: return !(w->Class->Style & CS_NOCLOSE);
+    case HTCLOSE: return CloseEnabled(w);
     case HTMAXBUTTON: return (w->Style & WS_MAXIMIZEBOX) != 0;
     case HTMINBUTTON: return (w->Style & WS_MINIMIZEBOX) != 0;
     default: return false;
@@ -358,13 +360,12 @@ bool CommandEnabled(const TWindowRec* w, WPARAM command) {
     case SC_SIZE: return CanSize(w);
     case SC_MINIMIZE: return (w->Style & WS_MINIMIZEBOX) && !w->Minimized;
     case SC_MAXIMIZE: return (w->Style & WS_MAXIMIZEBOX) && !w->Maximized;
-    default: return !(w->Class->Style & CS_NOCLOSE);
+    default: return CloseEnabled(w);
   }
 }
 
-// Shows the window menu below the caption's left end and carries out the chosen command.
-void TrackWindowMenu(HWND wnd) {
-  TWindowRec* w = FindWindowRec(wnd);
+// The window menu with its commands enabled as the window's state allows.
+HMENU BuildWindowMenu(const TWindowRec* w) {
   HMENU menu = CreatePopupMenu();
   for (const TMenuEntry& e : kWindowMenu) {
     if (!e.Text) {
@@ -374,6 +375,13 @@ void TrackWindowMenu(HWND wnd) {
     UINT flags = MF_STRING | (CommandEnabled(w, e.Command) ? MF_ENABLED : MF_GRAYED);
     AppendMenu(menu, flags, e.Command, e.Text);
   }
+  return menu;
+}
+
+// Shows the window menu below the caption's left end and carries out the chosen command.
+void TrackWindowMenu(HWND wnd) {
+  TWindowRec* w = FindWindowRec(wnd);
+  HMENU menu = BuildWindowMenu(w);
   TFrame f = FrameOf(w->Style, w->ExStyle);
   TPoint o = WindowOrigin(w);
   UINT command = static_cast<UINT>(
@@ -434,9 +442,42 @@ bool FramePress(TWindowRec* w, WPARAM hit, LPARAM at) {
   return true;
 }
 
+// The close box and the window manager follow a change of whether the window takes its close.
+void CloseStateChanged(TWindowRec* w) {
+  DrawNonClientFrame(w);
+  if (!w->Parent) Backend().SetNativeClosable(w->Handle, CloseEnabled(w));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+
+bool CloseEnabled(const TWindowRec* w) {
+  if (w->Class->Style & CS_NOCLOSE) return false;
+  UINT state = w->SystemMenu ? GetMenuState(w->SystemMenu, SC_CLOSE, MF_BYCOMMAND) : 0;
+  return state == static_cast<UINT>(-1) || !(state & (MF_GRAYED | MF_DISABLED));
+}
+
+HMENU GetSystemMenu(HWND wnd, BOOL revert) {
+  TWindowRec* w = FindWindowRec(wnd);
+  if (!w) return nullptr;
+  if (revert) {
+    HMENU copy = std::exchange(w->SystemMenu, nullptr);
+    if (DestroyMenu(copy)) CloseStateChanged(w);
+    return nullptr;
+  }
+  if (!IsMenu(w->SystemMenu)) {
+    w->SystemMenu = BuildWindowMenu(w);
+    FindMenuRec(w->SystemMenu)->SystemMenuOf = wnd;
+  }
+  return w->SystemMenu;
+}
+
+void SystemMenuChanged(HMENU menu) {
+  TMenuRec* m = FindMenuRec(menu);
+  TWindowRec* w = m ? FindWindowRec(m->SystemMenuOf) : nullptr;
+  if (w && w->SystemMenu == menu) CloseStateChanged(w);
+}
 
 TRect DefaultClientRect(DWORD style, DWORD exStyle, const TRect& r) {
   TFrame f = FrameOf(style, exStyle);

@@ -58,6 +58,7 @@ struct TWindowRec {
   bool Minimized = false;
   bool Maximized = false;
   bool CaptionActive = false;  // as the last WM_NCACTIVATE that reached the default handling said
+  HMENU SystemMenu = nullptr;  // the window's own copy of the window menu (GetSystemMenu)
   TRect NormalRect;
   TScrollBarState Scroll[2];  // SB_HORZ, SB_VERT
   COLORREF LayerKey = 0;
@@ -191,6 +192,9 @@ void RemoveFromZOrder(TWindowRec* w);
 TRect DefaultClientRect(DWORD style, DWORD exStyle, const TRect& windowRect);
 LRESULT DefaultHitTest(TWindowRec* w, TPoint screen);
 MINMAXINFO QueryMinMaxInfo(TWindowRec* w);
+// Whether the window takes its close: its class has no CS_NOCLOSE and its system menu does not
+// grey Close.
+bool CloseEnabled(const TWindowRec* w);
 bool FrameDefProc(TWindowRec* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 // Key data bit of keys whose printable character the backend delivers on its own.
 constexpr LPARAM KF_TEXT_SEPARATE = LPARAM(1) << 25;

@@ -234,6 +234,7 @@ BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT_PTR id, LPCSTR content) 
   rec.Data = (flags & MF_OWNERDRAW) ? rec.Data : old.Data;
   rec.Bitmap = old.Bitmap;
   old = rec;
+  SystemMenuChanged(menu);
   return TRUE;
 }
 
@@ -296,6 +297,7 @@ BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO*
   if (!ValidInfo(info) || !LocateMenuItem(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND, owner, index))
     return FALSE;
   ApplyInfo(owner->Items[static_cast<size_t>(index)], *info);
+  SystemMenuChanged(menu);
   return TRUE;
 }
 
@@ -316,6 +318,7 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
   TMenuItemRec& it = owner->Items[static_cast<size_t>(index)];
   BOOL previous = static_cast<BOOL>(it.State & MFS_GRAYED);
   it.State = (it.State & ~MFS_GRAYED) | (flags & (MF_GRAYED | MF_DISABLED));
+  SystemMenuChanged(menu);
   return previous;
 }
 

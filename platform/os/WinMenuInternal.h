@@ -26,12 +26,17 @@ struct TMenuItemRec {
 struct TMenuRec {
   HMENU Handle = nullptr;
   bool IsBar = false;
+  HWND SystemMenuOf = nullptr;  // the window whose system menu this is
   std::vector<TMenuItemRec> Items;
 };
 
 TMenuRec* FindMenuRec(HMENU menu);
 // The menu and index of an item by command id (searched depth first) or by position.
 bool LocateMenuItem(HMENU menu, UINT item, UINT flags, TMenuRec*& owner, int& index);
+
+// An item of the menu changed its state: when the menu is a window's system menu, the window's
+// close box and the window manager follow its Close (WinFrame.cpp).
+void SystemMenuChanged(HMENU menu);
 
 // Menu bar rows of a top-level window of the given window width; 0 without a bar.
 int MenuBarHeight(const TWindowRec* w);

@@ -119,6 +119,13 @@ int GetMenuBarHeight(HWND wnd);  // 0 without a bar
 BOOL GetMenuItemRect(HWND wnd, HMENU menu, UINT pos, LPRECT rect);
 int MenuItemFromPoint(HWND wnd, HMENU menu, POINT screen);  // -1 when no item is there
 
+// The window menu (Alt+Space) of a window: its own copy of the standard one, made on the first
+// call, which the window may change; revert drops the copy and gives nullptr. Greying its Close
+// (EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED)) refuses the window's close: the
+// caption's close box draws disabled at once, and its click, the window menu's Close, SC_CLOSE,
+// Alt+F4 and the window manager's close do nothing; the window manager is asked to offer none.
+HMENU GetSystemMenu(HWND wnd, BOOL revert);
+
 // Shows a pop-up menu at a screen point and returns when it closes: with TPM_RETURNCMD the chosen
 // id (0: none), otherwise TRUE once the menu was shown, chosen or cancelled (a chosen item's
 // WM_COMMAND is posted to `owner`). FALSE for a bad menu or owner, or while another menu is open

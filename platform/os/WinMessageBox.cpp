@@ -9,6 +9,7 @@
 #include "platform/os/WinDialogs.h"
 #include "platform/os/Gdi.h"
 #include "platform/os/WinInternal.h"
+#include "platform/os/WinMenus.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -388,6 +389,9 @@ int RunBox(HWND owner, const String& text, const String& caption, UINT type, con
   // The system's dialog class, subclassed: the box draws and answers everything itself.
   SetWindowLongPtr(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state.get()));
   SetWindowLongPtr(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BoxProc));
+  // A box that cannot be cancelled greys Close in its window menu: its close box draws
+  // disabled and the window manager is asked to offer no close.
+  if (!state->Escape) EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
   TModalScope scope(owner, box);
   ShowWindow(box, SW_SHOW);
   SetActiveWindow(box);

@@ -5,6 +5,7 @@
 
 #include "platform/os/Backend.h"
 #include "platform/os/WinInternal.h"
+#include "platform/os/WinMenus.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -123,6 +124,7 @@ void ForgetWindow(TWindowRec* w) {
   for (HWND c : children)
     if (TWindowRec* cr = FindWindowRec(c)) ForgetWindow(cr);
   SendTo(w, WM_NCDESTROY, 0, 0);
+  if (w->SystemMenu) DestroyMenu(w->SystemMenu);
   KillWindowTimers(w->Handle);
   RemoveFromZOrder(w);
   if (!w->Parent) Backend().DestroyNative(w->Handle);

@@ -531,6 +531,21 @@ std::vector<std::string> TXWindowManagerClient::Atoms(uint64_t window, const cha
   return names;
 }
 
+std::vector<long> TXWindowManagerClient::Longs(uint64_t window, const char* property) {
+  TImpl& d = *FImpl;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> items;
+  if (XGetWindowProperty(d.X.Dpy, d.Target(window), d.AtomOf(property), 0, 1024, False, AnyPropertyType, &type, &format,
+                         &count, &after, &data) == Success &&
+      data && format == 32)
+    items.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + count);
+  if (data) XFree(data);
+  return items;
+}
+
 bool TXWindowManagerClient::OverrideRedirect(uint64_t window) {
   XWindowAttributes a{};
   return XGetWindowAttributes(FImpl->X.Dpy, FImpl->Target(window), &a) && a.override_redirect;

@@ -169,6 +169,8 @@ class TXWindowManagerClient {
 
   // The names of the atoms a property holds (empty when it is missing).
   std::vector<std::string> Atoms(uint64_t window, const char* property);
+  // The items of a 32-bit property of any type, such as _MOTIF_WM_HINTS (empty when it is missing).
+  std::vector<long> Longs(uint64_t window, const char* property);
   // Whether the window is hidden from the window manager (override-redirect).
   bool OverrideRedirect(uint64_t window);
   // The window the window says it stands on as a dialog (WM_TRANSIENT_FOR; 0 for none).

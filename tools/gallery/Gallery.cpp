@@ -77,25 +77,35 @@ TCustomForm* BuildPageForm(const TGalleryPage& page) {
   return form;
 }
 
-// The page's pixels with the drop-downs open over it (separate windows) copied in at their
-// places.
-TSurface PageWithOpenPopups(HWND form, const TSurface& page) {
-  TSurface shot = page;
-  TRect formRect;
+// Copies a window of its own (a drop-down, a framed sample) into the page's shot at its place.
+void CopyWindowIn(TSurface& shot, HWND form, HWND wnd) {
+  const TSurface* pixels = Headless::WindowSurface(wnd);
+  if (!pixels) return;
+  TRect formRect, r;
   GetWindowRect(form, &formRect);
+  GetWindowRect(wnd, &r);
+  const Integer left = shot.ToDevice(r.Left - formRect.Left);
+  const Integer top = shot.ToDevice(r.Top - formRect.Top);
+  for (Integer y = 0; y < pixels->Height; ++y) {
+    if (top + y < 0 || top + y >= shot.Height) continue;
+    for (Integer x = 0; x < pixels->Width; ++x)
+      if (left + x >= 0 && left + x < shot.Width) shot.Row(top + y)[left + x] = pixels->Row(y)[x];
+  }
+}
+
+// The page's pixels with the forms it shows framed and the drop-downs open over it (separate
+// windows) copied in at their places.
+TSurface PageWithWindowsOverIt(TCustomForm* page, const TSurface& pixels) {
+  TSurface shot = pixels;
+  const HWND form = page->GetHandle();
+  for (Integer i = 0; i < Screen->GetCustomFormCount(); ++i) {
+    TCustomForm* shown = Screen->GetCustomForm(i);
+    if (shown != page && shown->GetVisible() && shown->HandleAllocated())
+      CopyWindowIn(shot, form, shown->GetHandle());
+  }
   for (Integer i = 0; i < GetOpenPopupCount(); ++i) {
     TqvCustomPopupWindow* popup = GetOpenPopup(i);
-    const TSurface* pixels = popup->HandleAllocated() ? Headless::WindowSurface(popup->GetHandle()) : nullptr;
-    if (!pixels) continue;
-    TRect r;
-    GetWindowRect(popup->GetHandle(), &r);
-    const Integer left = shot.ToDevice(r.Left - formRect.Left);
-    const Integer top = shot.ToDevice(r.Top - formRect.Top);
-    for (Integer y = 0; y < pixels->Height; ++y) {
-      if (top + y < 0 || top + y >= shot.Height) continue;
-      for (Integer x = 0; x < pixels->Width; ++x)
-        if (left + x >= 0 && left + x < shot.Width) shot.Row(top + y)[left + x] = pixels->Row(y)[x];
-    }
+    if (popup->HandleAllocated()) CopyWindowIn(shot, form, popup->GetHandle());
   }
   return shot;
 }
@@ -126,7 +136,7 @@ bool ShootPage(const TGalleryPage& page, const TGalleryVariant& variant, const T
     RedrawWindow(form->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Application->ProcessMessages();
     const TSurface* surface = Headless::WindowSurface(form->GetHandle());
-    const TSurface shot = surface ? PageWithOpenPopups(form->GetHandle(), *surface) : TSurface();
+    const TSurface shot = surface ? PageWithWindowsOverIt(form.get(), *surface) : TSurface();
     if (!surface || !WritePng(shot, file)) {
       std::fprintf(stderr, "gallery: cannot write %s\n", file.c_str());
       return false;

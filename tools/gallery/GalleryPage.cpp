@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/forms/Forms.h"
 #include "platform/forms/Graphics.h"
 #include "platform/forms/StdCtrls.h"
 
@@ -73,4 +74,25 @@ Integer AddDialogSample(TWinControl* Parent, const String& ACaption, Integer Y, 
   AForm->SetTop(Y + kLabelHeight);
   AForm->Show();
   return AForm->GetTop() + AForm->GetHeight();
+}
+
+Integer AddFramedSample(TWinControl* Parent, const String& ACaption, Integer X, Integer Y, TCustomForm* AForm,
+                        bool AActiveCaption) {
+  AddLabel(Parent, X, Y, ACaption, AForm->GetWidth());
+  Parent->InsertComponent(AForm);
+  // A dialog of the page's window, which a window manager keeps above it. The page's window is
+  // made first: its frame moves the page on the screen.
+  const HWND page = GetParentForm(Parent)->GetHandle();
+  const TPoint at = Parent->ClientToScreen({X, Y + kLabelHeight});
+  AForm->SetPosition(poDesigned);
+  AForm->SetBounds(at.X, at.Y, AForm->GetWidth(), AForm->GetHeight());
+  SetWindowLongPtr(AForm->GetHandle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(page));
+  // The caption keeps its look as the activation moves between the samples and the page.
+  TWndMethod inherited = AForm->WindowProc;
+  AForm->WindowProc = [inherited, AActiveCaption](TMessage& Message) {
+    if (Message.Msg == WM_NCACTIVATE) Message.WParam = AActiveCaption;
+    inherited(Message);
+  };
+  AForm->Show();
+  return Y + kLabelHeight + AForm->GetHeight();
 }

@@ -16,6 +16,7 @@
 
 constexpr TSize GalleryPageSize{1000, 720};
 
+class TCustomForm;
 class TFont;
 class TLabel;
 
@@ -42,6 +43,12 @@ Integer TextWidthIn(TFont* AFont, const String& AText);
 // without its frame). Returns the page coordinate below the form.
 Integer AddDialogSample(TWinControl* Parent, const String& ACaption, Integer Y, TWinControl* AForm,
                         Integer X = kMargin);
+// A form shown with its frame, as a dialog window of the page's window over the page: ACaption at
+// X, Y and the window below it, its caption drawn active or inactive whichever window is active.
+// The page owns the form; the shots copy the window in at its place. Returns the page coordinate
+// below it.
+Integer AddFramedSample(TWinControl* Parent, const String& ACaption, Integer X, Integer Y, TCustomForm* AForm,
+                        bool AActiveCaption);
 
 struct TGalleryVariant {
   const char* Name;  // part of the shot's file name

@@ -5,8 +5,9 @@
 // that ignores every request for a state. Under a real window manager (openbox), a window
 // maximised or restored by the program, by a double click on its caption or by the window manager
 // itself is so for both, in the window manager's state and on the screen; an owned window with a
-// caption is a managed dialog, a captionless popup is not; a dialog that stays on top, and the box
-// it owns, stay above another program's window.
+// caption is a managed dialog, a captionless popup is not; a window whose system menu greys Close
+// tells the window manager it offers no close; a dialog that stays on top, and the box it owns,
+// stay above another program's window.
 #include "WinTestSupport.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/WinMenus.h"
+#include "support/CaseNames.h"
 #include "support/X11Screen.h"
 #include "support/XDisplay.h"
 
@@ -694,6 +697,98 @@ TEST_F(WinManagedDesktopX11Test, ATopMostDialogAndItsBoxStayAboveAnotherPrograms
   ASSERT_TRUE(PumpUntil([&] { return FManager->Focus() != other.Id(); }));
   ASSERT_TRUE(activateOther());
   EXPECT_TRUE(PumpUntil([&] { return covered(250, 220) && covered(410, 200); })) << "both went behind";
+  DestroyWindow(owner);
+}
+
+// What a window tells the window manager in _MOTIF_WM_HINTS: its flags (1 functions, 2
+// decorations), functions (2 resize, 4 move, 8 minimise, 16 maximise), decorations and the rest.
+const std::vector<long> kDecorationsOnly = {2, 0, 0, 0, 0};
+const std::vector<long> kMoveOnly = {3, 4, 0, 0, 0};
+const std::vector<long> kAllButClose = {3, 2 | 4 | 8 | 16, 0, 0, 0};
+constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+
+struct TCloseOfferCase {
+  const char* Name;
+  DWORD Style;
+  bool Owned;    // a dialog of the main window
+  bool Refused;  // its system menu greys Close before it shows
+  std::vector<long> Motif;
+  std::vector<std::string> Offered;  // actions openbox lists for it
+};
+
+const TCloseOfferCase kCloseOfferCases[] = {
+    {"a dialog refusing its close", kDialogStyle, true, true, kMoveOnly, {"_NET_WM_ACTION_MOVE"}},
+    {"a sizable window with both boxes refusing its close", WS_OVERLAPPEDWINDOW, false, true, kAllButClose,
+     {"_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+      "_NET_WM_ACTION_MAXIMIZE_VERT"}},
+    {"a dialog taking its close", kDialogStyle, true, false, kDecorationsOnly,
+     {"_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_CLOSE"}},
+};
+
+class WinManagedCloseOffer : public WinManagedDesktopX11Test, public ::testing::WithParamInterface<TCloseOfferCase> {};
+
+// Under openbox, a window whose system menu greys Close lists in its Motif hints the functions it
+// offers, close left out, and keeps WM_DELETE_WINDOW among its protocols; openbox offers the
+// others. A window that takes its close asks for no decorations alone, and openbox offers its
+// close.
+TEST_P(WinManagedCloseOffer, TheWindowManagerIsOfferedNoCloseWhereTheWindowRefusesIt) {
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool", "openbox");
+  if (!InOwnProcess()) return;
+  ASSERT_NO_FATAL_FAILURE(StartManagedScreen(361));
+  const TCloseOfferCase& c = GetParam();
+  HWND owner = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND w = CreateWindowEx(0, "QJDbl", c.Name, c.Style, 200, 150, 300, 200, c.Owned ? owner : nullptr, nullptr, nullptr,
+                          nullptr);
+  if (c.Refused) EnableMenuItem(GetSystemMenu(w, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  ShowWindow(w, SW_SHOW);
+  const uint64_t id = Backend().X11WindowId(w);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(FManager->Longs(id, "_MOTIF_WM_HINTS"), c.Motif);
+  EXPECT_TRUE(Holds(FManager->Atoms(id, "WM_PROTOCOLS"), "WM_DELETE_WINDOW"));
+  auto offered = [&] {
+    const std::vector<std::string> actions = FManager->Atoms(id, "_NET_WM_ALLOWED_ACTIONS");
+    return std::all_of(c.Offered.begin(), c.Offered.end(),
+                       [&](const std::string& a) { return Holds(actions, a.c_str()); });
+  };
+  EXPECT_TRUE(PumpUntil(offered));
+  DestroyWindow(w);
+  DestroyWindow(owner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WinManagedCloseOffer, ::testing::ValuesIn(kCloseOfferCases),
+                         TCaseNameFromDescription());
+
+// Greying Close in the system menu of a dialog that shows changes its Motif hints at once, and
+// the window manager's close reaches the dialog and leaves it; with Close enabled again the same
+// close ends it.
+TEST_F(WinManagedDesktopX11Test, TheWindowManagersCloseFollowsTheSystemMenuWhileTheDialogShows) {
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool", "openbox");
+  if (!InOwnProcess()) return;
+  ASSERT_NO_FATAL_FAILURE(StartManagedScreen(366));
+  HWND owner = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QJDbl", "dialog", kDialogStyle, 200, 150, 300, 200, owner, nullptr,
+                               nullptr, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  const uint64_t id = Backend().X11WindowId(dialog);
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(PumpUntil([&] { return Holds(FManager->Atoms(id, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_CLOSE"); }))
+      << "openbox took the dialog on";
+  auto hints = [&](const std::vector<long>& motif) {
+    return PumpUntil([&] { return FManager->Longs(id, "_MOTIF_WM_HINTS") == motif; });
+  };
+  HMENU menu = GetSystemMenu(dialog, FALSE);
+  EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  EXPECT_TRUE(hints(kMoveOnly)) << "greyed while it shows";
+  MsgLog().clear();
+  FManager->AskToClose(id);
+  ASSERT_TRUE(PumpUntil([&] { return Count(WM_SYSCOMMAND, dialog) > 0; })) << "the window manager's close arrived";
+  EXPECT_TRUE(IsWindow(dialog));
+  EXPECT_EQ(Count(WM_CLOSE, dialog), 0);
+
+  EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+  EXPECT_TRUE(hints(kDecorationsOnly)) << "enabled again";
+  FManager->AskToClose(id);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }));
   DestroyWindow(owner);
 }
 

@@ -1,8 +1,13 @@
 // Window frames: caption buttons by style, their clicks, moving and sizing with the mouse and the
-// keys, double clicks on the caption, the window menu, and the look of border and caption.
+// keys, double clicks on the caption, the window menu, the close a system menu refuses, and the
+// look of border and caption.
 #include "WinTestSupport.h"
 
+#include <tuple>
+
 #include "platform/os/Gdi.h"
+#include "platform/os/Theme.h"
+#include "platform/os/WinMenus.h"
 #include "support/CaseNames.h"
 #include "support/PixelProbe.h"
 
@@ -326,6 +331,94 @@ TEST_F(WinFrameTest, BorderHasItsRaisedEdgeAndTheCaptionBoldText) {
   ReleaseDC(nullptr, dc);
   EXPECT_GT(rightmost - 8, regular.cx);
 }
+
+// The ways to close a window: each asks for SC_CLOSE, which a greyed Close in the system menu
+// refuses.
+struct TCloseWay {
+  const char* Name;
+  void (*Ask)(HWND);
+};
+
+const TCloseWay kCloseWays[] = {
+    {"a click on the close box", [](HWND) { Headless::Click(kCloseX, kCaptionY); }},
+    {"the window menu's Close",
+     [](HWND) {
+       // A greyed item's letter chooses nothing: Esc then closes the menu.
+       RunWhenIdle({[] { Headless::PressKey('C'); }, [] { Headless::PressKey(VK_ESCAPE); }});
+       Headless::PressKey(VK_SPACE, ksAlt);
+     }},
+    {"Alt+F4", [](HWND) { Headless::PressKey(VK_F4, ksAlt); }},
+    {"SC_CLOSE", [](HWND w) { PostMessage(w, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    {"the window manager's close", [](HWND w) { WinInput::NativeCloseRequest(w); }},
+};
+
+class WinFrameCloseWays : public WinFrameTest, public ::testing::WithParamInterface<TCloseWay> {};
+
+TEST_P(WinFrameCloseWays, AGreyedCloseInTheSystemMenuRefusesTheCloseUntilEnabledAgain) {
+  HWND w = Top(100, 100, 300, 200, kSizeable);
+  SetFocus(w);
+  Pump();
+  HMENU menu = GetSystemMenu(w, FALSE);
+  ASSERT_NE(menu, nullptr);
+  EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  GetParam().Ask(w);
+  Pump();
+  EXPECT_TRUE(IsWindow(w));
+  EXPECT_EQ(Count(WM_CLOSE, w), 0);
+
+  EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+  Headless::AdvanceClock(1000);  // no double click with the first
+  GetParam().Ask(w);
+  Pump();
+  EXPECT_FALSE(IsWindow(w));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WinFrameCloseWays, ::testing::ValuesIn(kCloseWays), TCaseNameFromDescription());
+
+// The close box follows the system menu's Close at once, in every look of the frame: at each
+// resolution, with themes on and off, in an active and an inactive caption.
+using TFrameLook = std::tuple<int, bool, bool>;  // dpi, themes, active caption
+
+class WinFrameCloseBoxLook : public WinFrameTest, public ::testing::WithParamInterface<TFrameLook> {
+ protected:
+  void TearDown() override {
+    ThemeEngine::SetEnabled(true);
+    WinFrameTest::TearDown();
+  }
+
+  static uint32_t CaptionPixel(HWND w) {
+    const TSurface* s = Headless::WindowSurface(w);
+    return s->Row(s->ToDevice(10))[s->ToDevice(150)] & 0xFFFFFF;
+  }
+};
+
+TEST_P(WinFrameCloseBoxLook, TheCloseBoxDrawsDisabledWhileTheSystemMenuGreysClose) {
+  const auto [dpi, themes, active] = GetParam();
+  Headless::SetScreenDpi(dpi);
+  ThemeEngine::SetEnabled(themes);
+  HWND w = Top(100, 100, 300, 200, kSizeable);
+  if (!active) Top(500, 100, 200, 100, kSizeable);  // takes the activation
+  Pump();
+  ASSERT_EQ(CaptionPixel(w), PixelOf(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+  EXPECT_EQ(CloseCrossPixel(w), PixelOf(COLOR_BTNTEXT));
+  HMENU menu = GetSystemMenu(w, FALSE);
+  EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  EXPECT_EQ(CloseCrossPixel(w), PixelOf(COLOR_GRAYTEXT)) << "redrawn as the menu changed";
+  EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+  EXPECT_EQ(CloseCrossPixel(w), PixelOf(COLOR_BTNTEXT));
+  EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  GetSystemMenu(w, TRUE);
+  EXPECT_EQ(CloseCrossPixel(w), PixelOf(COLOR_BTNTEXT)) << "the standard menu back";
+}
+
+std::string FrameLookName(const ::testing::TestParamInfo<TFrameLook>& info) {
+  const auto [dpi, themes, active] = info.param;
+  return std::to_string(dpi) + "Dpi" + (themes ? "ThemesOn" : "ThemesOff") + (active ? "Active" : "Inactive");
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, WinFrameCloseBoxLook,
+                         ::testing::Combine(::testing::Values(96, 144, 192), ::testing::Bool(), ::testing::Bool()),
+                         FrameLookName);
 
 // The caption shows what WM_NCACTIVATE said last, not which window is active: a window may
 // keep an active caption while a window of its own (a drop-down) is the active one.

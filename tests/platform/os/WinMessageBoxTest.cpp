@@ -1,11 +1,14 @@
-// Message boxes answered by the headless handler, by script answers, by keys and by the mouse.
+// Message boxes answered by the headless handler, by script answers, by keys and by the mouse, and
+// the close box of those that cannot be cancelled.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include "platform/os/Clipboard.h"
+#include "platform/os/Gdi.h"
 #include "platform/os/WinDialogs.h"
 #include "platform/rtl/SysUtils.h"
+#include "support/PixelProbe.h"
 #include "tests/platform/os/WinTestSupport.h"
 
 namespace {
@@ -142,6 +145,52 @@ TEST_F(WinMessageBoxTest, MouseReleaseOverThePressedButtonChoosesIt) {
                  Headless::Click(cancel.X, cancel.Y);
                }});
   EXPECT_EQ(MessageBox(Owner, "Text", "Caption", MB_OKCANCEL), IDCANCEL);
+}
+
+// A box that cannot be cancelled draws its close box disabled, and a click on it does nothing: the
+// click on its first button that follows answers. One that can be cancelled answers the click on
+// its close box as Esc.
+TEST_F(WinMessageBoxTest, TheCloseBoxOfABoxWithoutCancelIsDisabled) {
+  struct TCase {
+    const char* Name;
+    UINT Type;
+    int Buttons;
+    bool Closable;
+    int Result;
+  };
+  const TCase cases[] = {
+      {"OK", MB_OK, 1, true, IDOK},
+      {"OK, Cancel", MB_OKCANCEL, 2, true, IDCANCEL},
+      {"Yes, No, Cancel", MB_YESNOCANCEL, 3, true, IDCANCEL},
+      {"Yes, No", MB_YESNO, 2, false, IDYES},
+      {"Abort, Retry, Ignore", MB_ABORTRETRYIGNORE, 3, false, IDABORT},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HWND box = nullptr;
+    uint32_t caption = 0, cross = 0;
+    RunWhenIdle({[&] {
+                   box = GetActiveWindow();
+                   RECT w;
+                   GetWindowRect(box, &w);
+                   const TRect close = CloseBoxOf(box);
+                   const TPoint middle{close.Left + close.Width() / 2, close.Top + close.Height() / 2};
+                   // Left of the close box the caption shows no text.
+                   caption = Headless::WindowSurface(box)->Row(middle.Y - w.Top)[close.Left - 1 - w.Left] & 0xFFFFFF;
+                   cross = CloseCrossPixel(box);
+                   Headless::Click(middle.X, middle.Y);
+                 },
+                 [&] {
+                   const TPoint first = ButtonCentre(0, c.Buttons);
+                   Headless::AdvanceClock(1000);
+                   Headless::Click(first.X, first.Y);
+                 }});
+    EXPECT_EQ(MessageBox(Owner, "sample.img already exists.\nDo you want to replace it?", "Confirm", c.Type), c.Result);
+    EXPECT_EQ(caption, PixelOfColor(GetSysColor(COLOR_ACTIVECAPTION)));
+    EXPECT_EQ(cross, PixelOfColor(GetSysColor(c.Closable ? COLOR_BTNTEXT : COLOR_GRAYTEXT)));
+    EXPECT_FALSE(IsWindow(box));
+    Headless::AdvanceClock(1000);
+  }
 }
 
 TEST_F(WinMessageBoxTest, CloseAndQuitEndTheBox) {
