@@ -280,6 +280,10 @@ void TqvCustomFilterControl::LookAndFeelChanged(TqvLookAndFeel* Sender, TqvLookA
 
 void TqvCustomFilterControl::FocusChanged() {
   inherited::FocusChanged();
+  FocusInsideChanged();
+}
+
+void TqvCustomFilterControl::FocusInsideChanged() {
   if (!FConstructed || HasState(csDestroying)) return;
   UpdateHotInfoAtCursor();
   Refresh();

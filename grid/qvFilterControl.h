@@ -563,6 +563,8 @@ class TqvCustomFilterControl : public TqvControl, public IqvFormatListener, publ
  private:
   // The element under the mouse and the focused one as the font changes and the layout runs.
   void UpdateHotInfoAtCursor();
+  // The focus rectangle and the hot tracking follow the keyboard into the value editor and out.
+  void FocusInsideChanged();
   void FontsChanged(TObject* Sender);
   void ControlFontChanged();
   void UpdateKeys();

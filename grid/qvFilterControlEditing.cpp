@@ -417,6 +417,8 @@ void TqvCustomFilterControl::ShowValueEditor(TValueEditorActivation AKind, char 
     ValueEditorKeyDown(Sender, Key, Shift);
   };
   FValueEditor->OnExit = [this](TObject* Sender) { ValueEditorExit(Sender); };
+  // The form's deactivation takes the editor's focus without an exit.
+  FValueEditor->OnFocusChanged = [this](TObject*) { FocusInsideChanged(); };
   FValueEditor->OnAfterKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) {
     ValueEditorAfterKeyDown(Sender, Key, Shift);
   };
@@ -461,6 +463,7 @@ void TqvCustomFilterControl::HideValueEditor(bool ASave) {
   FEditState = fesNone;
   editor->OnKeyDown = nullptr;
   editor->OnExit = nullptr;
+  editor->OnFocusChanged = nullptr;
   editor->OnAfterKeyDown = nullptr;
   const bool hadFocus = editor->Focused();
   editor->SetParent(nullptr);

@@ -5,7 +5,7 @@
 //
 // Where the parts live: qvPCTabs.cpp (the tab model), qvPCLayout.cpp (rows, positions and the
 // scrolled window of a single line), qvPC.cpp (the tab control: properties, selection, layout
-// requests, painting), qvPCInput.cpp (hot tracking, navigator buttons, mouse, keyboard,
+// requests, painting), qvPCInput.cpp (hot tracking, navigator buttons, mouse, keyboard, focus,
 // accelerators, the go dialog's opening and closing), qvPCPageControl.cpp (the page control and
 // its sheets), qvPCDocking.cpp (docked clients on sheets of their own). Painters: qvPCPainters.h; the style
 // registry: qvPCPaintersFactory.h; the go dialog: qvPCGoDialog.h.
@@ -515,6 +515,8 @@ class TqvCustomTabControl : public TqvControl {
   void LookAndFeelChanged(TqvLookAndFeel* Sender, TqvLookAndFeelValues AChangedValues) override;
   void FontChanged() override;
   void MouseLeave(TControl* AControl) override;
+  // The active tab shows the focus rectangle while the control holds the keyboard.
+  void FocusChanged() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;

@@ -1,5 +1,6 @@
 // The tab control's input: hot tracking, the navigator buttons (arrows with their repeat, the
-// go button and its dialog), mouse clicks on tabs, the wheel, the keyboard and accelerators.
+// go button and its dialog), mouse clicks on tabs, the wheel, the keyboard, the focus and
+// accelerators.
 #include <algorithm>
 
 #include "pagecontrol/qvPC.h"
@@ -338,6 +339,13 @@ bool TqvCustomTabControl::HandleTabKey(Word& Key, TShiftState Shift) {
   else if (found != FActiveVisibleIndex)
     SelectVisibleTab(found);
   return true;
+}
+
+// The painter draws the focus rectangle on the active tab only, so only that tab is repainted
+// when the window gains or loses the keyboard, whatever moved it.
+void TqvCustomTabControl::FocusChanged() {
+  if (FActiveVisibleIndex != -1) FTabs->TabChanged(FActiveVisibleIndex, tckFocusRect);
+  inherited::FocusChanged();
 }
 
 void TqvCustomTabControl::KeyDown(Word& Key, TShiftState Shift) {

@@ -190,6 +190,13 @@ void CentreDialogForm(TCustomForm* Form) {
                   area.Top + (area.Height() - Form->GetHeight()) / 2, Form->GetWidth(), Form->GetHeight());
 }
 
+QJ_IMPLEMENT_CLASS(TFocusShowingControl)
+
+void TFocusShowingControl::WndProc(TMessage& Message) {
+  TCustomControl::WndProc(Message);
+  if (Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) Invalidate();
+}
+
 namespace {
 
 std::map<TClass, TDialogExecuteHandler>& ExecuteHandlers() {

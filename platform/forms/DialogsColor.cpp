@@ -38,12 +38,13 @@ String CustomColorName(int Index) { return String("Color") + static_cast<char>('
 
 // A grid of colour cells, 8 a row: a click or the arrow keys choose a cell, a double click
 // presses the form's default button.
-class TColorCells : public TCustomControl {
-  QJ_INLINE_CLASS(TColorCells, TCustomControl)
+class TColorCells : public TFocusShowingControl {
+  QJ_INLINE_CLASS(TColorCells, TFocusShowingControl)
  public:
   static constexpr Integer kColumns = 8, kCellWidth = 26, kCellHeight = 22;
 
-  TColorCells(TComponent* AOwner, std::vector<TColor> Colors) : TCustomControl(AOwner), FColors(std::move(Colors)) {
+  TColorCells(TComponent* AOwner, std::vector<TColor> Colors)
+      : TFocusShowingControl(AOwner), FColors(std::move(Colors)) {
     SetTabStop(true);
     SetWidth(kColumns * kCellWidth);
     SetHeight(Rows() * kCellHeight);
@@ -75,7 +76,7 @@ class TColorCells : public TCustomControl {
       M.Result = DLGC_WANTARROWS;
       return;
     }
-    TCustomControl::WndProc(M);
+    inherited::WndProc(M);
   }
   void Paint() override {
     TCanvas* c = GetCanvas();
@@ -90,7 +91,11 @@ class TColorCells : public TCustomControl {
       if (i == FSelected) {
         c->GetBrush()->SetColor(clBlack);
         c->FrameRect(cell);
-        if (Focused()) c->DrawFocusRect({cell.Left + 1, cell.Top + 1, cell.Right - 1, cell.Bottom - 1});
+        if (Focused()) {
+          // The dots are the brush colour inverted into the pixels: the frame's black leaves no mark.
+          c->GetBrush()->SetColor(GetColor());
+          c->DrawFocusRect({cell.Left + 1, cell.Top + 1, cell.Right - 1, cell.Bottom - 1});
+        }
       }
     }
   }
@@ -98,7 +103,7 @@ class TColorCells : public TCustomControl {
     if (CanFocus()) SetFocus();
     Integer index = (Y / kCellHeight) * kColumns + X / kCellWidth;
     if (X >= 0 && Y >= 0 && X < GetWidth() && index < Count()) SetSelected(index);
-    TCustomControl::MouseDown(Button, Shift, X, Y);
+    inherited::MouseDown(Button, Shift, X, Y);
   }
   void KeyDown(Word& Key, TShiftState Shift) override {
     Integer from = std::max<Integer>(FSelected, 0);
@@ -108,19 +113,11 @@ class TColorCells : public TCustomControl {
       case VK_RIGHT: to = from + 1; break;
       case VK_UP: to = from - kColumns; break;
       case VK_DOWN: to = from + kColumns; break;
-      default: TCustomControl::KeyDown(Key, Shift); return;
+      default: inherited::KeyDown(Key, Shift); return;
     }
     if (FSelected < 0) to = 0;
     if (to >= 0 && to < Count()) SetSelected(to);
     Key = 0;
-  }
-  void DoEnter() override {
-    Invalidate();
-    TCustomControl::DoEnter();
-  }
-  void DoExit() override {
-    Invalidate();
-    TCustomControl::DoExit();
   }
 
  private:

@@ -96,10 +96,10 @@ String LiteralMenuCaption(const String& Text) {
 // The file types as a drop-down list: the chosen type beside a drop button. A click, F4 or
 // Alt+Down drops the list of types (a menu under the box, the chosen type checked); Up, Down,
 // Home and End choose another type at once. OnChange follows every change of the choice.
-class TFileTypeBox : public TCustomControl {
-  QJ_INLINE_CLASS(TFileTypeBox, TCustomControl)
+class TFileTypeBox : public TFocusShowingControl {
+  QJ_INLINE_CLASS(TFileTypeBox, TFocusShowingControl)
  public:
-  explicit TFileTypeBox(TComponent* AOwner) : TCustomControl(AOwner) {
+  explicit TFileTypeBox(TComponent* AOwner) : TFocusShowingControl(AOwner) {
     SetTabStop(true);
     SetColor(clWindow);
     FList = New<TPopupMenu>(this);
@@ -130,7 +130,7 @@ class TFileTypeBox : public TCustomControl {
 
  protected:
   void CreateParams(TCreateParams& Params) override {
-    TCustomControl::CreateParams(Params);
+    inherited::CreateParams(Params);
     Params.ExStyle |= WS_EX_CLIENTEDGE;
   }
   void WndProc(TMessage& M) override {
@@ -138,7 +138,7 @@ class TFileTypeBox : public TCustomControl {
       M.Result = DLGC_WANTARROWS;
       return;
     }
-    TCustomControl::WndProc(M);
+    inherited::WndProc(M);
   }
   void Paint() override {
     TCanvas* c = GetCanvas();
@@ -158,7 +158,7 @@ class TFileTypeBox : public TCustomControl {
   }
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
     if (CanFocus()) SetFocus();
-    TCustomControl::MouseDown(Button, Shift, X, Y);
+    inherited::MouseDown(Button, Shift, X, Y);
     if (Button == mbLeft) DropDown();
   }
   void KeyDown(Word& Key, TShiftState Shift) override {
@@ -176,18 +176,10 @@ class TFileTypeBox : public TCustomControl {
       case VK_RIGHT: to = FIndex + 1; break;
       case VK_HOME: to = 0; break;
       case VK_END: to = Count() - 1; break;
-      default: TCustomControl::KeyDown(Key, Shift); return;
+      default: inherited::KeyDown(Key, Shift); return;
     }
     Key = 0;
     Choose(to);
-  }
-  void DoEnter() override {
-    Invalidate();
-    TCustomControl::DoEnter();
-  }
-  void DoExit() override {
-    Invalidate();
-    TCustomControl::DoExit();
   }
 
  private:

@@ -1,9 +1,10 @@
 // Working in the builder: moving the focused element with keys, activating elements with keys
-// and the mouse, hot tracking, the row menu, the value editor, and adding and removing rows and
-// values.
+// and the mouse, hot tracking, the row menu, the value editor and the focus rectangle around it,
+// and adding and removing rows and values.
 #include "editors/qvComboBox.h"
 #include "qvFilterControlTestSupport.h"
 #include "support/CaseNames.h"
+#include "support/EnumNames.h"
 
 namespace {
 
@@ -306,6 +307,98 @@ TEST_F(FilterEditing, CtrlInsertInTheEditorStoresAndAddsARow) {
   EXPECT_EQ(Variant(String("q")), Condition(1)->Values->GetValue(0)->Value);
   EXPECT_EQ(6, Builder->GetRowCount());
 }
+
+// ---------------------------------------------------------------------------------------------
+// The focus rectangle around the open value editor shows while the builder or its editor holds
+// the keyboard, whichever way the editor took it and whichever way it went.
+
+enum TEditorFocusArrival { efaTyping, efaClick, efaActivation };
+enum TEditorFocusDeparture { efdDeactivation, efdOtherForm };
+
+std::string EditorArrivalName(TEditorFocusArrival A) {
+  return NameOf(A, {QJ_NAMED(efaTyping), QJ_NAMED(efaClick), QJ_NAMED(efaActivation)});
+}
+std::string EditorDepartureName(TEditorFocusDeparture D) {
+  return NameOf(D, {QJ_NAMED(efdDeactivation), QJ_NAMED(efdOtherForm)});
+}
+
+struct TEditorFocusCase {
+  const char* Name;
+  TEditorFocusArrival Arrival;
+  TEditorFocusDeparture Departure;
+  friend std::ostream& operator<<(std::ostream& os, const TEditorFocusCase& c) {
+    return os << EditorArrivalName(c.Arrival) << " then " << EditorDepartureName(c.Departure);
+  }
+};
+
+class FilterEditorFocus : public FilterEditing, public ::testing::WithParamInterface<TEditorFocusCase> {
+ protected:
+  // The window system takes the form's activation away (another program's window came up) and
+  // the form is painted again while it lies behind, as an uncovered window is.
+  void DeactivateAndUncover() {
+    WinInput::NativeActivated(Form->GetHandle(), false);
+    Pump();
+    RedrawWindow(Form->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    Pump();
+  }
+  void Arrive(TEditorFocusArrival AArrival) {
+    switch (AArrival) {
+      case efaTyping:
+        FocusElement(3, fhkValue, 0);
+        Type("7");
+        return;
+      case efaClick: Click(Builder, Centre(Condition(3)->Values->GetValue(0)->ValueRect)); return;
+      case efaActivation:
+        FocusElement(3, fhkValue, 0);
+        Type("7");
+        DeactivateAndUncover();
+        WinInput::NativeActivated(Form->GetHandle(), true);
+        Pump();
+        return;
+    }
+  }
+  void Depart(TEditorFocusDeparture ADeparture) {
+    switch (ADeparture) {
+      case efdDeactivation:
+        WinInput::NativeActivated(Form->GetHandle(), false);
+        Pump();
+        return;
+      case efdOtherForm: {
+        TForm* other = NewForm(100, 80);
+        other->SetLeft(600);
+        TqvControlsTest::Show(other);
+        return;
+      }
+    }
+  }
+  bool EditorHoldsTheKeyboard() const {
+    TqvCustomEdit* editor = Builder->GetValueEditor();
+    return editor && editor->Focused();
+  }
+  // The rectangle lies one pixel around the value, around the editor that covers the value.
+  bool ShowsTheFocusRect() const { return ShowsFocusRect(Builder, Builder->GetViewInfo()->FocusRect); }
+};
+
+TEST_P(FilterEditorFocus, TheRectangleAroundTheEditorShowsWhileItHoldsTheKeyboard) {
+  const TEditorFocusCase& c = GetParam();
+  Headless::KeepShownPixels();
+  MakeRows();
+  Arrive(c.Arrival);
+  ASSERT_TRUE(EditorHoldsTheKeyboard());
+  EXPECT_TRUE(ShowsTheFocusRect()) << "after the focus came";
+  Depart(c.Departure);
+  ASSERT_NE(nullptr, Builder->GetValueEditor());
+  ASSERT_FALSE(EditorHoldsTheKeyboard());
+  EXPECT_FALSE(ShowsTheFocusRect()) << "after the focus went";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FilterEditorFocus,
+    ::testing::Values(TEditorFocusCase{"typing opens it, the form deactivated", efaTyping, efdDeactivation},
+                      TEditorFocusCase{"a click opens it, another form activated", efaClick, efdOtherForm},
+                      TEditorFocusCase{"the activation coming back, the form deactivated", efaActivation,
+                                       efdDeactivation}),
+    TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Mouse

@@ -33,6 +33,9 @@ class TqvControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseFreshHeadlessScreen();
+    // The application's window went with the last test's windows: a new one hears whether the
+    // application is active, which editors ask before they show the focus.
+    Application->GetHandle();
     ResetSysColors();
     ThemeEngine::SetEnabled(true);
     Headless::MoveMouse(1270, 1010);

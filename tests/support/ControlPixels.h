@@ -1,7 +1,8 @@
 // Pixels of controls on shown forms of the headless backend: a colour that prints as r,g,b, the
-// pixel of a client point (as the surface holds it, as a COLORREF or as such a colour), the
-// device pixels of a client area on a high-DPI screen, whether a rectangle shows text ink of a
-// colour, and a repaint over a sentinel colour that shows what a control leaves unpainted.
+// pixel of a client point (as the surface holds it, as a COLORREF or as such a colour, or as the
+// screen shows it), whether the screen shows a focus rectangle, the device pixels of a client
+// area on a high-DPI screen, whether a rectangle shows text ink of a colour, and a repaint over a
+// sentinel colour that shows what a control leaves unpainted.
 #pragma once
 
 #include <ostream>
@@ -28,19 +29,29 @@ inline TRgb RgbOf(TColor AColor) { return {ColorToRGB(AColor)}; }
 // A point outside every window surface.
 constexpr uint32_t kNoPixel = 0xFFFFFFFF;
 
+// The top-level window AControl lies in (the control itself for a top-level one).
+inline TWinControl* TopLevelOf(TControl* AControl) {
+  TWinControl* top = AControl->GetParent() ? AControl->GetParent() : static_cast<TWinControl*>(AControl);
+  while (top->GetParent()) top = top->GetParent();
+  return top;
+}
+
+// The pixel (0x00RRGGBB) of ASurface, one of the pixel planes of AControl's top-level window,
+// under the control's client point P; kNoPixel without a surface or outside it.
+inline uint32_t TopLevelPixelOf(const TSurface* ASurface, TControl* AControl, TPoint P) {
+  if (!ASurface) return kNoPixel;
+  RECT window;
+  GetWindowRect(TopLevelOf(AControl)->GetHandle(), &window);
+  const TPoint s = AControl->ClientToScreen(P);
+  const Integer x = ASurface->ToDevice(s.X - window.Left), y = ASurface->ToDevice(s.Y - window.Top);
+  if (x < 0 || y < 0 || x >= ASurface->Width || y >= ASurface->Height) return kNoPixel;
+  return ASurface->Row(y)[x] & 0xFFFFFF;
+}
+
 // The pixel (0x00RRGGBB) of the top-level window's surface under AControl's client point P;
 // kNoPixel when the point lies outside the window.
 inline uint32_t SurfacePixelOf(TControl* AControl, TPoint P) {
-  TWinControl* top = AControl->GetParent() ? AControl->GetParent() : static_cast<TWinControl*>(AControl);
-  while (top->GetParent()) top = top->GetParent();
-  const TSurface* surface = Headless::WindowSurface(top->GetHandle());
-  if (!surface) return kNoPixel;
-  RECT window;
-  GetWindowRect(top->GetHandle(), &window);
-  const TPoint s = AControl->ClientToScreen(P);
-  const Integer x = s.X - window.Left, y = s.Y - window.Top;
-  if (x < 0 || y < 0 || x >= surface->Width || y >= surface->Height) return kNoPixel;
-  return surface->Row(y)[x] & 0xFFFFFF;
+  return TopLevelPixelOf(Headless::WindowSurface(TopLevelOf(AControl)->GetHandle()), AControl, P);
 }
 
 // The same pixel as a COLORREF (kNoPixel outside the window).
@@ -51,6 +62,20 @@ inline COLORREF ScreenPixelOf(TControl* AControl, TPoint P) {
 
 // The same pixel as a colour that prints as r,g,b.
 inline TRgb ControlPixelOf(TControl* AControl, TPoint P) { return {ScreenPixelOf(AControl, P)}; }
+
+// The pixel under AControl's client point P as the presents of its top-level window last put it
+// on the virtual screen (Headless::KeepShownPixels): what a person sees, where the window's
+// surface may hold pixels never shown. kNoPixel when nothing was shown there.
+inline COLORREF ShownPixelOf(TControl* AControl, TPoint P) {
+  const uint32_t pixel = TopLevelPixelOf(Headless::ShownPixels(TopLevelOf(AControl)->GetHandle()), AControl, P);
+  return pixel == kNoPixel ? kNoPixel : ColorOfPixel(pixel);
+}
+
+// Whether the screen shows a focus rectangle's dots on the outline of R (client coordinates of
+// AControl), as the presents put it there; at 96 dpi, where a dot is one pixel.
+inline bool ShowsFocusRect(TControl* AControl, const TRect& R) {
+  return IsDottedOutline(R, [AControl](Integer x, Integer y) { return ShownPixelOf(AControl, {x, y}); });
+}
 
 // The colour of a surface pixel (0x00RRGGBB, the top byte unused).
 inline TRgb RgbOfPixel(uint32_t p) { return {ColorOfPixel(p)}; }

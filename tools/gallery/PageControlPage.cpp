@@ -2,7 +2,7 @@
 // each with an active, a disabled and a highlighted tab; then multi-line rows turned around the
 // active row and scrolled to the opposite side, rotated tabs with images, a scrolled single line
 // with its arrows and go button, and the editor's page control with two sheets following the
-// variant's look and feel.
+// variant's look and feel, holding the keyboard.
 #include "GalleryPage.h"
 #include "pagecontrol/qvPC.h"
 #include "platform/forms/ImgList.h"
@@ -131,6 +131,8 @@ void BuildPageControlPage(TWinControl* Parent) {
   // The editor's page control: Style 0 follows the variant's look and feel.
   auto* pages = AddControl<TqvPageControl>(Parent, Bounds(x, y, GalleryPageSize.cx - kNarrowMargin - x, h), 0);
   pages->SetHotTrack(true);
+  // It holds the keyboard when the page shows: its active tab carries the focus rectangle.
+  pages->SetTabOrder(0);
   pages->GetFont()->SetStyle(fsBold);
   for (const char* caption : {"SAT && TP Edit", "Channel Edit"}) {
     auto* sheet = New<TqvTabSheet>(Parent);
