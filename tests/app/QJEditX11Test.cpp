@@ -10,9 +10,13 @@
 // dialog forward; an upload to a slow but steady reader completes. Under openbox: a name typed
 // without Enter is asked about and saved when Exit, File Close or Alt+F4 ends the image, the
 // cells take typing after Alt+F4's question was cancelled, the window closed maximised starts
-// maximised again, and every kind of dialog is the main window's modal dialog with the keyboard,
-// closed by the window manager as by its own close box, behind another program's window with the
-// editor and above it again when the editor comes back. Screenshots of each step go to QJ_E2E_SHOT_DIR when it is set.
+// maximised again, and every kind of dialog is the modal dialog of the window it stands on, with
+// the keyboard, ended by the window manager as by its own close box; the settings dialog's refusal
+// box takes the mouse (with and without a window manager); the question whether to replace a file
+// draws its close box disabled and refuses the close; the settings dialog and its refusal stay
+// above another program's window while a file dialog goes behind it with the editor and comes
+// back above it; the page tabs show their focus rectangle while they hold the keyboard only.
+// Screenshots of each step go to QJ_E2E_SHOT_DIR when it is set.
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -40,6 +44,7 @@
 #include "grid/qvGridTableView.h"
 #include "lookandfeel/qvLookAndFeels.h"
 #include "pagecontrol/qvPC.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/net/LoopbackServer.h"
@@ -50,6 +55,7 @@
 #include "support/CaseNames.h"
 #include "support/ImageViewsFixture.h"
 #include "support/IdleScript.h"
+#include "support/WindowParts.h"
 #include "support/PixelProbe.h"
 #include "support/ReceiverBytes.h"
 #include "support/XDisplay.h"
@@ -89,24 +95,48 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
   return done();
 }
 
+// A menu of the menu bar: its title, and its items (lines included) where its open menu shows
+// them, together in one box.
+struct TMenuLayout {
+  TPoint Bar;
+  std::vector<TPoint> Items;
+  TRect ItemsBox;
+};
+
+// A message box's buttons and close box from its window's top left corner, and the close box's
+// pixels as the box draws them while it is active.
+struct TBoxLayout {
+  std::vector<TPoint> Buttons;
+  TRect CloseBox;
+  std::vector<uint32_t> CloseBoxPixels;
+};
+
 // Where the editor's parts lie on the screen: the same window built on the headless screen
 // (the placement and the metrics are the program's own, whatever the backend).
 struct TEditorLayout {
-  TPoint ChannelTab, TVPanel, RadioPanel, TransportMenu, CloseButtonOffset, FirstChannelName;
+  TPoint ChannelTab, TVPanel, RadioPanel, FirstChannelName;
+  // The page tabs "Channel Edit" and "SAT & TP Edit".
+  TRect ChannelTabRect, SatelliteTabRect;
+  // The settings dialog's buttons, from its window's top left corner.
+  TPoint CloseButtonOffset, ApplyButtonOffset;
   // The name cells of the first channel rows and the left ends of their number cells, the video
   // PID cell of the second (its left end: the column passes the window's width), the name cells of
   // the first favourite rows and the favourites combo.
   TPoint ChannelNames[6], ChannelRowStarts[6], SecondChannelVideo, FavoriteNames[3], FavoriteCombo;
   TRect FavoriteGrid;
-  // The Transport menu's items: SETTOP IP Config, (a line), Transfer To PC, Transfer To SETTOP;
-  // the open menu's items together.
-  TPoint TransportItems[4];
-  TRect TransportItemsBox;
+  // The File menu (File Save As .. is its item 5) and the Transport menu (SETTOP IP Config, a
+  // line, Transfer To PC, Transfer To SETTOP).
+  TMenuLayout File, Transport;
   TRect Window, StatusText;
   // The transfer dialog's close box and copy animation, from its window's top left corner.
   TPoint TransferCloseBox;
   TRect TransferAnimation;
+  // The settings dialog's refusal of a port (OK), and the file dialog's question whether to replace
+  // the sample (Yes, No).
+  TBoxLayout RefusalBox, ReplaceQuestion;
 };
+
+TPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
 // A cell of a view laid out with its records, on the screen.
 TRect CellOnScreen(TqvGridTableView* view, Integer row, Integer column) {
@@ -150,17 +180,87 @@ void MeasureTransferDialog(TfrmChannelEdit* form, TEditorLayout& layout) {
   auto* dialog = New<TfrmTransport>(nullptr, DefaultSTBAddr(), *form, TfrmTransport::TDirection::ToPC);
   dialog->Show();
   const TRect window = dialog->GetBoundsRect();
-  // The close box where the frame's own hit test finds it.
-  TRect box{window.Right, window.Bottom, window.Left, window.Top};
-  for (Integer y = window.Top; y < window.Bottom; ++y)
-    for (Integer x = window.Left; x < window.Right; ++x)
-      if (SendMessage(dialog->GetHandle(), WM_NCHITTEST, 0, MAKELPARAM(WORD(x), WORD(y))) == HTCLOSE)
-        box = TRect{std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x), std::max(box.Bottom, y)};
-  layout.TransferCloseBox = {(box.Left + box.Right) / 2 - window.Left, (box.Top + box.Bottom) / 2 - window.Top};
+  const TPoint closeBox = Centre(CloseBoxOf(dialog->GetHandle()));
+  layout.TransferCloseBox = {closeBox.X - window.Left, closeBox.Y - window.Top};
   TAnimate* animation = dialog->GetAnimation();
   const TPoint at = animation->ClientToScreen({0, 0});
   layout.TransferAnimation = TRect{at.X - window.Left, at.Y - window.Top, at.X - window.Left + animation->GetWidth(),
                                    at.Y - window.Top + animation->GetHeight()};
+  Free(dialog);
+}
+
+// Opens the menu on the headless screen and reads where its items show.
+TMenuLayout MeasureMenu(TfrmChannelEdit* form, UINT index) {
+  TMenuLayout layout;
+  RECT bar{};
+  GetMenuItemRect(form->GetHandle(), form->GetMainMenu()->GetHandle(), index, &bar);
+  layout.Bar = Centre(bar);
+  HMENU menu = form->GetMainMenu()->GetItems()->GetItem(Integer(index))->GetHandle();
+  RunWhenIdle({[&] {
+    for (int pos = 0; pos < GetMenuItemCount(menu); ++pos) {
+      RECT item{};
+      GetMenuItemRect(nullptr, menu, UINT(pos), &item);
+      layout.Items.push_back(Centre(item));
+      if (pos == 0) layout.ItemsBox = TRect{item.Left, item.Top, item.Right, item.Top};
+      layout.ItemsBox.Bottom = item.Bottom;
+    }
+    Headless::PressKey(VK_ESCAPE);
+  }, [] { Headless::PressKey(VK_ESCAPE); }});
+  Headless::Click(layout.Bar.X, layout.Bar.Y);
+  Application->ProcessMessages();
+  Headless::SetIdleHandler(nullptr);
+  return layout;
+}
+
+// Shows the message box on the headless screen over its owner and reads where its parts show.
+TBoxLayout MeasureBox(HWND owner, const String& text, const String& caption, UINT flags, int buttons) {
+  TBoxLayout layout;
+  OnceIdle([&] {
+    HWND box = GetActiveWindow();
+    RECT window;
+    GetWindowRect(box, &window);
+    for (int i = 0; i < buttons; ++i) {
+      const TPoint c = MessageBoxButtonCentre(box, i, buttons);
+      layout.Buttons.push_back({c.X - window.Left, c.Y - window.Top});
+    }
+    const TRect closeBox = CloseBoxOf(box);
+    layout.CloseBox = TRect{closeBox.Left - window.Left, closeBox.Top - window.Top, closeBox.Right - window.Left,
+                            closeBox.Bottom - window.Top};
+    const TSurface& surface = *Headless::WindowSurface(box);
+    for (Integer y = layout.CloseBox.Top; y < layout.CloseBox.Bottom; ++y)
+      for (Integer x = layout.CloseBox.Left; x < layout.CloseBox.Right; ++x)
+        layout.CloseBoxPixels.push_back(surface.Pixels[size_t(y * surface.Width + x)] & 0xFFFFFF);
+    Headless::PressKey(VK_RETURN);
+  });
+  MessageBox(owner, text.c_str(), caption.c_str(), flags);
+  Headless::SetIdleHandler(nullptr);
+  return layout;
+}
+
+// The bounds of the page tab on the screen.
+TRect TabOnScreen(TqvPageControl* pages, Integer index) {
+  TRect r{pages->GetWidth(), pages->GetHeight(), 0, 0};
+  for (Integer y = 0; y < 40; ++y)
+    for (Integer x = 0; x < pages->GetWidth(); ++x)
+      if (pages->GetTabAt(x, y) == index)
+        r = TRect{std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1)};
+  const TPoint origin = pages->ClientToScreen({0, 0});
+  return TRect{origin.X + r.Left, origin.Y + r.Top, origin.X + r.Right, origin.Y + r.Bottom};
+}
+
+// The settings dialog's buttons, and the refusal of a port over it.
+void MeasureSettingsDialog(TEditorLayout& layout) {
+  TSTBAddr settings = DefaultSTBAddr();
+  auto* dialog = New<TfrmConfig>(nullptr, settings);
+  dialog->Show();
+  auto offset = [&](TControl* c) {
+    const TPoint p = c->ClientToScreen({c->GetWidth() / 2, c->GetHeight() / 2});
+    return TPoint{p.X - dialog->GetLeft(), p.Y - dialog->GetTop()};
+  };
+  layout.CloseButtonOffset = offset(dialog->GetCloseButton());
+  layout.ApplyButtonOffset = offset(dialog->GetApplyButton());
+  layout.RefusalBox =
+      MeasureBox(dialog->GetHandle(), ReceiverPortRefusal("99999"), ChannelEditorTexts::AppTitle, MB_OK | MB_ICONHAND, 1);
   Free(dialog);
 }
 
@@ -178,39 +278,22 @@ TEditorLayout MeasureLayout(const String& folder) {
       break;
     }
   pages->SetActivePage(form->GetSheet(1));
-  auto centre = [](TControl* c) { return c->ClientToScreen({c->GetWidth() / 2, c->GetHeight() / 2}); };
+  layout.ChannelTabRect = TabOnScreen(pages, 1);
+  layout.SatelliteTabRect = TabOnScreen(pages, 0);
   // Beside the caption, not on it.
   auto plain = [](TControl* c) { return c->ClientToScreen({8, c->GetHeight() / 2}); };
   MeasureRows(form, layout);
   layout.TVPanel = plain(form->GetTVPanel());
   layout.RadioPanel = plain(form->GetRadioPanel());
-  RECT menu{};
-  GetMenuItemRect(form->GetHandle(), form->GetMainMenu()->GetHandle(), 1, &menu);
-  layout.TransportMenu = {(menu.Left + menu.Right) / 2, (menu.Top + menu.Bottom) / 2};
-  // The menu's items where its open menu shows them.
-  HMENU transport = form->GetMainMenu()->GetItems()->GetItem(1)->GetHandle();
-  RunWhenIdle({[&] {
-    for (UINT pos = 0; pos < 4; ++pos) {
-      RECT item{};
-      GetMenuItemRect(nullptr, transport, pos, &item);
-      layout.TransportItems[pos] = {(item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2};
-      if (pos == 0) layout.TransportItemsBox = TRect{item.Left, item.Top, item.Right, item.Top};
-      layout.TransportItemsBox.Bottom = item.Bottom;
-    }
-    Headless::PressKey(VK_ESCAPE);
-  }, [] { Headless::PressKey(VK_ESCAPE); }});
-  Headless::Click(layout.TransportMenu.X, layout.TransportMenu.Y);
-  Application->ProcessMessages();
-  Headless::SetIdleHandler(nullptr);
+  layout.File = MeasureMenu(form, 0);
+  layout.Transport = MeasureMenu(form, 1);
   TzmStatusBar* bar = form->GetStatusBar();
   const TPoint barOrigin = bar->ClientToScreen({0, 0});
   layout.StatusText = TRect{barOrigin.X + 220, barOrigin.Y + 5, barOrigin.X + 400, barOrigin.Y + bar->GetHeight() - 5};
-  TSTBAddr settings = DefaultSTBAddr();
-  auto* dialog = New<TfrmConfig>(nullptr, settings);
-  dialog->Show();
-  const TPoint button = centre(dialog->GetCloseButton());
-  layout.CloseButtonOffset = {button.X - dialog->GetLeft(), button.Y - dialog->GetTop()};
-  Free(dialog);
+  MeasureSettingsDialog(layout);
+  const String replace = Format("%s already exists.\nDo you want to replace it?", {folder + "/sample.img"});
+  layout.ReplaceQuestion = MeasureBox(form->GetHandle(), replace, MessageDlgCaption(mtWarning),
+                                      MessageDlgFlags(mtWarning, mbYesNo), 2);
   MeasureTransferDialog(form, layout);
   Free(form);
   return layout;
@@ -300,8 +383,8 @@ bool WindowShows(const std::string& title) {
 // The titles of the settings dialog and of the transfer dialog (it keeps the title it was made with).
 constexpr const char* kSettingsDialog = "^SETTOP Config Setting$";
 constexpr const char* kTransferDialogs = "^(frmTransport|Transfer to PC|Transfer to SETTOP)$";
-// The title of the editor's questions (the application's).
-constexpr const char* kSaveQuestion = "^QJ Editor v2.1$";
+// The title of the editor's own boxes: its questions and its refusals (the application's).
+constexpr const char* kApplicationBoxes = "^QJ Editor v2.1$";
 
 // The area of a name cell's text.
 TRect TextAround(TPoint cell) { return TRect{cell.X - 40, cell.Y - 4, cell.X + 40, cell.Y + 4}; }
@@ -451,15 +534,15 @@ class QJEditProgram : public ::testing::Test {
   bool BoxSaid(const std::string& text) const { return BoxesLog().find(text) != std::string::npos; }
   bool NoBoxShown() const { return !std::ifstream(Folder.File("boxes.log")).good(); }
 
-  // The window manager has the window as the main window's modal dialog, of one size, and it has
-  // the keyboard.
-  ::testing::AssertionResult IsTheMainWindowsDialogWithTheKeys(const std::string& dialog) {
+  // The window manager has the window as the modal dialog of the window it stands on (by default
+  // the main window), of one size, and it has the keyboard.
+  ::testing::AssertionResult IsADialogWithTheKeys(const std::string& dialog, uint64_t standsOn) {
     const uint64_t id = std::stoull(dialog);
     TXWindowManagerClient& desktop = Desktop();
     const std::vector<std::string> type = desktop.Atoms(id, "_NET_WM_WINDOW_TYPE");
     if (desktop.OverrideRedirect(id) || type != std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"})
       return ::testing::AssertionFailure() << "not a managed dialog";
-    if (desktop.TransientFor(id) != MainWindowId())
+    if (desktop.TransientFor(id) != standsOn)
       return ::testing::AssertionFailure() << "it stands on " << desktop.TransientFor(id);
     const std::vector<std::string> state = desktop.Atoms(id, "_NET_WM_STATE");
     if (std::find(state.begin(), state.end(), "_NET_WM_STATE_MODAL") == state.end())
@@ -515,20 +598,20 @@ class QJEditProgram : public ::testing::Test {
     return EditCellInPlace(cell, "End", text) && WaitFor([&] { return WaitUntilStill(area, after) && after != before; });
   }
 
-  // Opens the Transport menu and clicks an item once the menu shows: the editor may take its time
-  // to open it, and a click before that lands on the window beneath. What lies beneath is taken
-  // once it held still for three reads in a row: a repaint of the window still under way would
-  // pass for the menu.
-  bool ClickTransportItem(int item) {
-    const TRect& box = Layout.TransportItemsBox;
+  // Opens a menu and clicks an item once the menu shows: the editor may take its time to open it,
+  // and a click before that lands on the window beneath. What lies beneath is taken once it held
+  // still for three reads in a row: a repaint of the window still under way would pass for the
+  // menu.
+  bool ClickMenuItem(const TMenuLayout& menu, size_t item) {
     std::vector<uint32_t> beneath;
-    const bool still = WaitUntilStill(box, beneath);
+    const bool still = WaitUntilStill(menu.ItemsBox, beneath);
     // The window takes no input while it opens an image: a click then is dropped, and the menu is
     // clicked again when it did not show within five seconds.
-    auto menuShows = [&] { return AreaPixels(box) != beneath; };
-    auto openMenu = [&] { return XClick(Layout.TransportMenu) && WaitFor(menuShows, std::chrono::seconds(5)); };
-    return still && WaitFor(openMenu) && XClick(Layout.TransportItems[item]);
+    auto menuShows = [&] { return AreaPixels(menu.ItemsBox) != beneath; };
+    auto openMenu = [&] { return XClick(menu.Bar) && WaitFor(menuShows, std::chrono::seconds(5)); };
+    return still && WaitFor(openMenu) && XClick(menu.Items.at(item));
   }
+  bool ClickTransportItem(size_t item) { return ClickMenuItem(Layout.Transport, item); }
 
   // The settings dialog from the Transport menu, until it paints: where it stands and what it shows.
   void OpenTheSettings(TRect& bounds, std::vector<uint32_t>& painted) {
@@ -1122,13 +1205,13 @@ TEST_P(QJEditCloseRequest, CancelsTheTransferAndThenCloses) {
   ASSERT_FALSE(WaitForVisibleWindow(kTransferDialogs).empty()) << "the dialog shows";
   RequestClose();
   if (c.Upload) {
-    const std::string question = WaitForVisibleWindow(kSaveQuestion);
+    const std::string question = WaitForVisibleWindow(kApplicationBoxes);
     ASSERT_FALSE(question.empty()) << "the window asks whether to save";
     EXPECT_FALSE(WindowShows(kTransferDialogs)) << "the transfer ended before the question";
     // The question waits for its answer meanwhile.
     ASSERT_TRUE(WaitFor([&] { return receiver.Ended.load(); }));
     EXPECT_EQ(receiver.Ending, "reset") << "the transfer was cancelled";
-    ASSERT_TRUE(IsTheMainWindowsDialogWithTheKeys(question));
+    ASSERT_TRUE(IsADialogWithTheKeys(question, MainWindowId()));
     ASSERT_TRUE(XDoRun("key n"));
   } else {
     ASSERT_TRUE(WaitFor([&] { return receiver.Ended.load(); }));
@@ -1170,16 +1253,42 @@ TEST_F(QJEditProgram, ACloseRequestWhileTheSettingsAreOpenBringsThemForward) {
 
 // ------------------------------------------------------------------ dialogs on the desktop
 
-enum class TDialogKind { Settings, Question, FileOpen, Transfer };
-
-struct TManagedDialogCase {
-  const char* Name;
-  TDialogKind Kind;
-  const char* Title;  // an extended regular expression
-  bool ByAltF4;       // else a task bar's Close
+// The dialogs a user meets, by the way to them.
+enum class TDialogKind {
+  Settings,          // Transport > SETTOP IP Config
+  Question,          // Delete on a channel
+  FileOpen,          // File Open, our own dialog
+  Transfer,          // Transfer To PC, from a receiver sending in small pieces
+  RefusalByApply,    // the settings dialog's refusal of port 99999, raised by its Apply
+  RefusalOnLeaving,  // the same, raised by leaving the field with Shift+Tab
+  ReplaceQuestion,   // File Save As .. onto the open file: whether to replace it (Yes, No)
 };
 
-class QJEditManagedDialog : public QJEditProgram, public ::testing::WithParamInterface<TManagedDialogCase> {
+// How the user ends a dialog.
+enum class TEnding { AltF4, TaskBarClose, OkButton, NoButton, CloseBox };
+
+// The dialog's title (an extended regular expression).
+const char* TitleOf(TDialogKind AKind) {
+  switch (AKind) {
+    case TDialogKind::Settings: return kSettingsDialog;
+    case TDialogKind::Question:
+    case TDialogKind::ReplaceQuestion: return "^Warning$";
+    case TDialogKind::FileOpen: return "^Open$";
+    case TDialogKind::Transfer: return kTransferDialogs;
+    case TDialogKind::RefusalByApply:
+    case TDialogKind::RefusalOnLeaving: return kApplicationBoxes;
+  }
+  return "";
+}
+
+bool IsRefusal(TDialogKind AKind) {
+  return AKind == TDialogKind::RefusalByApply || AKind == TDialogKind::RefusalOnLeaving;
+}
+
+TPoint Beside(const TRect& ABounds, TPoint AOffset) { return {ABounds.Left + AOffset.X, ABounds.Top + AOffset.Y}; }
+
+// The editor's dialogs, as the user reaches them and ends them.
+class QJEditDialogs : public QJEditProgram {
  protected:
   // The user's way to the dialog.
   ::testing::AssertionResult Open(TDialogKind AKind) {
@@ -1188,22 +1297,112 @@ class QJEditManagedDialog : public QJEditProgram, public ::testing::WithParamInt
       case TDialogKind::Question:
         if (::testing::AssertionResult opened = OpenOnTheChannelSheet(); !opened) return opened;
         return ::testing::AssertionResult(XClick(Layout.ChannelNames[1]) && XDoRun("key Delete"));
-      case TDialogKind::FileOpen:
-        return ::testing::AssertionResult(FocusWindow(Window) && XDoRun("key ctrl+o"));
+      case TDialogKind::FileOpen: return ::testing::AssertionResult(FocusWindow(Window) && XDoRun("key ctrl+o"));
       case TDialogKind::Transfer: return ::testing::AssertionResult(ClickTransportItem(2));
+      case TDialogKind::RefusalByApply:
+      case TDialogKind::RefusalOnLeaving: return RefuseAPort(AKind == TDialogKind::RefusalByApply);
+      case TDialogKind::ReplaceQuestion: return SaveAsTheOpenFile();
     }
     return ::testing::AssertionFailure();
   }
+
+  // Port 99999 typed into the settings dialog, then its Apply clicked or the field left.
+  ::testing::AssertionResult RefuseAPort(bool AByApply) {
+    if (!ClickTransportItem(0)) return ::testing::AssertionFailure() << "the Transport menu";
+    Settings = StandsOn = WaitForVisibleWindow(kSettingsDialog);
+    if (Settings.empty() || !FocusWindow(Settings)) return ::testing::AssertionFailure() << "the settings dialog";
+    SettingsBounds = XWindowBounds(Settings);
+    if (!XDoRun("key Tab ctrl+a") || !XDoRun("type 99999")) return ::testing::AssertionFailure() << "typing";
+    return ::testing::AssertionResult(AByApply ? XClick(Beside(SettingsBounds, Layout.ApplyButtonOffset))
+                                               : XDoRun("key shift+Tab"));
+  }
+
+  // File Save As .. onto the file File Open opened, in our own file dialog.
+  ::testing::AssertionResult SaveAsTheOpenFile() {
+    if (::testing::AssertionResult opened = OpenTheSample(); !opened) return opened;
+    if (!ClickMenuItem(Layout.File, kSaveAsItem)) return ::testing::AssertionFailure() << "the File menu";
+    StandsOn = WaitForVisibleWindow("^Save As$");
+    if (StandsOn.empty() || !FocusWindow(StandsOn)) return ::testing::AssertionFailure() << "the Save As dialog";
+    return ::testing::AssertionResult(XDoRun("type sample.img") && XDoRun("key Return"));
+  }
+
+  // The message box's parts, where the dialog is one.
+  const TBoxLayout* BoxOf(TDialogKind AKind) const {
+    if (IsRefusal(AKind)) return &Layout.RefusalBox;
+    return AKind == TDialogKind::ReplaceQuestion ? &Layout.ReplaceQuestion : nullptr;
+  }
+
+  // Ends the dialog that stands at ABounds the user's way.
+  bool End(TEnding AEnding, const std::string& ADialog, const TRect& ABounds, const TBoxLayout* ABox) {
+    switch (AEnding) {
+      case TEnding::AltF4: return XDoRun("key alt+F4");
+      case TEnding::TaskBarClose: Desktop().AskToClose(std::stoull(ADialog)); return true;
+      case TEnding::OkButton: return XClick(Beside(ABounds, ABox->Buttons.at(0)));
+      case TEnding::NoButton: return XClick(Beside(ABounds, ABox->Buttons.at(1)));
+      case TEnding::CloseBox: return XClick(Beside(ABounds, Centre(ABox->CloseBox)));
+    }
+    return false;
+  }
+
+  // The box draws its close box disabled, as the window system draws a close box that does
+  // nothing, tells the window manager it offers no close (its Motif hints list the functions it
+  // offers, close left out), and refuses the close a window manager sends it all the same (openbox
+  // keeps its close whatever the hints say).
+  ::testing::AssertionResult OffersNoClose(const std::string& ABox, const TRect& ABounds) {
+    const TBoxLayout& box = Layout.ReplaceQuestion;
+    if (box.CloseBoxPixels == Layout.RefusalBox.CloseBoxPixels)
+      return ::testing::AssertionFailure() << "a close box that does nothing is drawn as one that closes";
+    const TRect& closeBox = box.CloseBox;
+    const TRect onScreen{ABounds.Left + closeBox.Left, ABounds.Top + closeBox.Top, ABounds.Left + closeBox.Right,
+                         ABounds.Top + closeBox.Bottom};
+    if (AreaPixels(onScreen) != box.CloseBoxPixels) return ::testing::AssertionFailure() << "the close box's pixels";
+    constexpr long kFunctionsGiven = 1, kAllFunctions = 1, kCloseFunction = 32;
+    const uint64_t id = std::stoull(ABox);
+    const std::vector<long> motif = Desktop().Longs(id, "_MOTIF_WM_HINTS");
+    if (motif.size() < 2 || !(motif[0] & kFunctionsGiven) || (motif[1] & (kAllFunctions | kCloseFunction)))
+      return ::testing::AssertionFailure() << "the window manager is not told that the box offers no close";
+    // A ping sent after the close comes back once the close was handled.
+    constexpr long kPingTime = 4711;
+    Desktop().SendProtocol(id, "WM_DELETE_WINDOW", 0);
+    Desktop().SendProtocol(id, "_NET_WM_PING", kPingTime);
+    if (!WaitFor([&] { return Desktop().PingReturned(id, kPingTime); }) || !WindowShows("^Warning$"))
+      return ::testing::AssertionFailure() << "the window manager's close ended the box";
+    return ::testing::AssertionSuccess();
+  }
+
+  // The settings dialog's Escape, which ends it as its Close does without taking the fields: a click
+  // on Close would take the focus from a field the dialog refuses to leave.
+  bool CloseTheSettings() {
+    return FocusWindow(Settings) && XDoRun("key Escape") && WaitFor([&] { return !WindowShows(kSettingsDialog); });
+  }
+
+  static constexpr size_t kSaveAsItem = 5;
+  // The window the dialog stands on: the main window, but for a box over another dialog.
+  std::string StandsOn = Window;
+  // The settings dialog over which a refusal shows, and where it stands.
+  std::string Settings;
+  TRect SettingsBounds;
 };
 
-// Under openbox, each kind of dialog is the main window's modal dialog and has the keyboard; the
-// window manager's close (Alt+F4, or a task bar's Close) ends it as its own close box does: the
-// settings unchanged, the question answered Cancel, nothing opened, the transfer cancelled (the
-// receiver sees a reset). The main window has the keyboard again and the program goes on, asking
-// nothing.
-TEST_P(QJEditManagedDialog, TheWindowManagersCloseEndsItAsItsCloseBoxDoes) {
-  QJ_NEEDS_PROGRAMS("openbox");
+struct TManagedDialogCase {
+  const char* Name;
+  TDialogKind Kind;
+  TEnding Ending;
+  bool WindowManager = true;  // openbox manages the windows
+};
+
+class QJEditManagedDialog : public QJEditDialogs, public ::testing::WithParamInterface<TManagedDialogCase> {};
+
+// Each kind of dialog is, under openbox, the modal dialog of the window it stands on (the main
+// window, or the settings dialog for its refusal) and has the keyboard. The user's way to end it
+// ends it as its own close does: the window manager's close (Alt+F4, a task bar's Close) as its
+// close box, a click on its OK, on its close box or on No. Ended, the settings are unchanged, the
+// question answered Cancel, nothing opened, the transfer cancelled (the receiver sees a reset),
+// nothing saved; the window it stood on has the keyboard again and the program goes on. A box
+// without Cancel draws its close box disabled and offers the window manager no close.
+TEST_P(QJEditManagedDialog, EndsAsTheUserAsksAndGivesTheKeysBack) {
   const TManagedDialogCase& c = GetParam();
+  if (c.WindowManager) QJ_NEEDS_PROGRAMS("openbox");
   const TDBImage sample = SampleOfSeed(43);
   ASSERT_TRUE(WriteSample(sample));
   TSlowReceiver* receiver = nullptr;
@@ -1212,19 +1411,24 @@ TEST_P(QJEditManagedDialog, TheWindowManagersCloseEndsItAsItsCloseBoxDoes) {
     receiver->Trickle(400, sample);
   }
   const bool answersOpen = c.Kind != TDialogKind::FileOpen;
-  ASSERT_NO_FATAL_FAILURE(Start({.Display = 251, .Files = answersOpen ? "sample.img" : "", .WindowManager = true}));
+  ASSERT_NO_FATAL_FAILURE(
+      Start({.Display = 251, .Files = answersOpen ? "sample.img" : "", .WindowManager = c.WindowManager}));
   ASSERT_TRUE(Open(c.Kind));
-  const std::string dialog = WaitForVisibleWindow(c.Title);
+  const char* title = TitleOf(c.Kind);
+  const std::string dialog = WaitForVisibleWindow(title);
   ASSERT_FALSE(dialog.empty()) << "the dialog shows";
-  EXPECT_TRUE(IsTheMainWindowsDialogWithTheKeys(dialog));
-  SaveShot(("editor-managed-" + std::string(c.Name)).c_str());
+  const uint64_t standsOn = std::stoull(StandsOn.empty() ? Window : StandsOn);
+  if (c.WindowManager) EXPECT_TRUE(IsADialogWithTheKeys(dialog, standsOn));
+  const TRect bounds = XWindowBounds(dialog);
+  std::vector<uint32_t> painted;
+  // A box is clicked where it shows its parts, once it painted them.
+  if (BoxOf(c.Kind)) ASSERT_TRUE(WaitUntilStill(bounds, painted)) << "the box paints";
+  SaveShot(bounds, ("editor-dialog-" + std::string(c.Name)).c_str());
+  if (c.Kind == TDialogKind::ReplaceQuestion) EXPECT_TRUE(OffersNoClose(dialog, bounds));
 
-  if (c.ByAltF4)
-    ASSERT_TRUE(XDoRun("key alt+F4"));
-  else
-    Desktop().AskToClose(std::stoull(dialog));
-  EXPECT_TRUE(WaitFor([&] { return !WindowShows(c.Title); })) << "the dialog went";
-  EXPECT_TRUE(MainWindowHasTheKeys());
+  ASSERT_TRUE(End(c.Ending, dialog, bounds, BoxOf(c.Kind)));
+  EXPECT_TRUE(WaitFor([&] { return !WindowShows(title); })) << "the dialog went";
+  EXPECT_TRUE(WaitFor([&] { return Desktop().Focus() == standsOn; })) << "the keyboard is back";
   switch (c.Kind) {
     case TDialogKind::Settings:
       EXPECT_FALSE(std::filesystem::exists(Folder.File("config.ini"))) << "nothing applied";
@@ -1236,29 +1440,59 @@ TEST_P(QJEditManagedDialog, TheWindowManagersCloseEndsItAsItsCloseBoxDoes) {
       EXPECT_EQ(receiver->Ending, "reset");
       EXPECT_TRUE(WaitFor([&] { return StatusNamesAnImage(); })) << "the status panel says it was cancelled";
       break;
+    case TDialogKind::RefusalByApply:
+    case TDialogKind::RefusalOnLeaving:
+      ASSERT_TRUE(CloseTheSettings());
+      EXPECT_FALSE(std::filesystem::exists(Folder.File("config.ini"))) << "nothing applied";
+      break;
+    case TDialogKind::ReplaceQuestion:
+      ASSERT_TRUE(XDoRun("key Escape")) << "the Save As dialog stays after No";
+      ASSERT_TRUE(WaitFor([&] { return !WindowShows("^Save As$"); }));
+      break;
   }
   ASSERT_NO_FATAL_FAILURE(ExitByKeyboard("the program goes on and asks nothing"));
   EXPECT_TRUE(NoBoxShown()) << BoxesLog();
+  TDBImage kept;
+  EXPECT_TRUE(ReadImageFile(SampleFile(), kept) && std::memcmp(kept.Data(), sample.Data(), TDBImage::Size) == 0)
+      << "nothing saved";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, QJEditManagedDialog,
-    ::testing::Values(TManagedDialogCase{"SettingsByATaskBar", TDialogKind::Settings, kSettingsDialog, false},
-                      TManagedDialogCase{"QuestionByAltF4", TDialogKind::Question, "^Warning$", true},
-                      TManagedDialogCase{"OwnFileDialogByAltF4", TDialogKind::FileOpen, "^Open$", true},
-                      TManagedDialogCase{"TransferDialogByAltF4", TDialogKind::Transfer, kTransferDialogs, true}),
+    ::testing::Values(
+        TManagedDialogCase{"SettingsByATaskBar", TDialogKind::Settings, TEnding::TaskBarClose},
+        TManagedDialogCase{"QuestionByAltF4", TDialogKind::Question, TEnding::AltF4},
+        TManagedDialogCase{"OwnFileDialogByAltF4", TDialogKind::FileOpen, TEnding::AltF4},
+        TManagedDialogCase{"TransferDialogByAltF4", TDialogKind::Transfer, TEnding::AltF4},
+        TManagedDialogCase{"RefusalByApplyClosedByOK", TDialogKind::RefusalByApply, TEnding::OkButton},
+        TManagedDialogCase{"RefusalOnLeavingClosedByItsCloseBox", TDialogKind::RefusalOnLeaving, TEnding::CloseBox},
+        TManagedDialogCase{"RefusalByApplyClosedByItsCloseBoxWithoutAWindowManager", TDialogKind::RefusalByApply,
+                           TEnding::CloseBox, false},
+        TManagedDialogCase{"RefusalOnLeavingClosedByOKWithoutAWindowManager", TDialogKind::RefusalOnLeaving,
+                           TEnding::OkButton, false},
+        TManagedDialogCase{"ReplaceQuestionAnsweredNo", TDialogKind::ReplaceQuestion, TEnding::NoButton}),
     TCaseNameFromDescription());
 
-// Under openbox, another program's window activated over the editor covers its dialog too;
-// the editor brought back by a task bar comes with the dialog above it, active and with the
-// keyboard.
-TEST_F(QJEditProgram, ADialogGoesBehindAnotherProgramWithTheEditorAndComesBackAboveIt) {
+struct TStackingCase {
+  const char* Name;
+  TDialogKind Kind;
+  bool StaysOnTop;  // else it goes behind with the editor
+};
+
+class QJEditStacking : public QJEditDialogs, public ::testing::WithParamInterface<TStackingCase> {};
+
+// Under openbox, another program's window is activated after the editor showed a dialog. The
+// settings dialog, which stays on top, stays above it with its refusal box, while the main window
+// goes behind; a file dialog goes behind with the editor, and comes back above it, active and with
+// the keyboard, when a task bar brings the editor back.
+TEST_P(QJEditStacking, AnotherProgramsWindowActivatedAfterADialog) {
+  const TStackingCase& c = GetParam();
   QJ_NEEDS_PROGRAMS("openbox");
-  ASSERT_NO_FATAL_FAILURE(Start({.Display = 256, .WindowManager = true}));
-  TRect bounds;
-  std::vector<uint32_t> painted;
-  ASSERT_NO_FATAL_FAILURE(OpenTheSettings(bounds, painted));
-  const std::string dialog = WaitForVisibleWindow(kSettingsDialog);
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 256, .Files = "", .WindowManager = true}));
+  ASSERT_TRUE(Open(c.Kind));
+  const std::string dialog = WaitForVisibleWindow(TitleOf(c.Kind));
+  ASSERT_FALSE(dialog.empty()) << "the dialog shows";
+  const TRect bounds = XWindowBounds(dialog);
   const TPoint onCaption{bounds.Left + bounds.Width() * 2 / 3, bounds.Top + 6};
   const uint32_t activeCaption = ScreenColour(clActiveCaption);
   ASSERT_TRUE(WaitFor([&] { return Screen().Pixel(onCaption.X, onCaption.Y) == activeCaption; }));
@@ -1266,21 +1500,37 @@ TEST_F(QJEditProgram, ADialogGoesBehindAnotherProgramWithTheEditorAndComesBackAb
   constexpr uint32_t kOtherProgramColour = 0x2E8B57;
   TXOtherProgramWindow other(Server().Display(), "Another program", {0, 0, 1280, 800}, kOtherProgramColour);
   ASSERT_TRUE(other.Ok());
-  const TPoint centre{(bounds.Left + bounds.Right) / 2, (bounds.Top + bounds.Bottom) / 2};
-  EXPECT_TRUE(WaitFor([&] { return Screen().Pixel(centre.X, centre.Y) == kOtherProgramColour; }))
-      << "the other program's window covers the dialog";
-  SaveShot("editor-dialog-behind-another-program");
-
-  Desktop().AskToActivate(MainWindowId());
-  EXPECT_TRUE(WaitFor([&] { return Screen().Pixel(onCaption.X, onCaption.Y) == activeCaption; }))
-      << "the dialog is above again, active";
-  EXPECT_TRUE(WaitFor([&] { return Desktop().Focus() == std::stoull(dialog); })) << "the dialog has the keyboard";
-  SaveShot("editor-dialog-back");
-
-  ASSERT_TRUE(XClick(SettingsCloseButton(bounds)));
-  ASSERT_TRUE(WaitFor([&] { return !WindowShows(kSettingsDialog); }));
+  // Asked until the window manager has taken the window on and given it the keyboard.
+  ASSERT_TRUE(WaitFor([&] {
+    Desktop().AskToActivate(other.Id());
+    return Desktop().Focus() == other.Id();
+  })) << "the other program is active";
+  auto covered = [&](TPoint p) { return Screen().Pixel(p.X, p.Y) == kOtherProgramColour; };
+  EXPECT_TRUE(WaitFor([&] { return covered(Layout.TVPanel); })) << "the main window went behind";
+  SaveShot({0, 0, 1280, 800}, ("editor-stacking-" + std::string(c.Name)).c_str());
+  if (c.StaysOnTop) {
+    EXPECT_FALSE(covered(Centre(bounds))) << "the refusal box stays above";
+    EXPECT_FALSE(covered({SettingsBounds.Left + 20, SettingsBounds.Top + 6})) << "the settings dialog stays above";
+    ASSERT_TRUE(XClick(Beside(bounds, Layout.RefusalBox.Buttons.at(0))));
+    ASSERT_TRUE(WaitFor([&] { return !WindowShows(TitleOf(c.Kind)); }));
+    ASSERT_TRUE(CloseTheSettings());
+  } else {
+    EXPECT_TRUE(WaitFor([&] { return covered(Centre(bounds)); })) << "the dialog went behind with the editor";
+    Desktop().AskToActivate(MainWindowId());
+    EXPECT_TRUE(WaitFor([&] { return Screen().Pixel(onCaption.X, onCaption.Y) == activeCaption; }))
+        << "the dialog is above again, active";
+    EXPECT_TRUE(WaitFor([&] { return Desktop().Focus() == std::stoull(dialog); })) << "the dialog has the keyboard";
+    ASSERT_TRUE(XDoRun("key Escape"));
+    ASSERT_TRUE(WaitFor([&] { return !WindowShows(TitleOf(c.Kind)); }));
+  }
   ExitByKeyboard();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, QJEditStacking,
+    ::testing::Values(TStackingCase{"SettingsAndItsRefusalStayOnTop", TDialogKind::RefusalByApply, true},
+                      TStackingCase{"FileDialogGoesBehind", TDialogKind::FileOpen, false}),
+    TCaseNameFromDescription());
 
 // Under a window manager, a receiver that reads the upload steadily but slowly (4 KB every 50 ms,
 // about 9 s for the image) through a small buffer, while the editor's socket took the whole image
@@ -1417,6 +1667,37 @@ TEST_F(QJEditProgram, ClosedMaximisedUnderAWindowManagerStartsMaximisedAndRestor
   again.Close();
   ASSERT_EQ(Editor().WaitExit(), 0);
   EXPECT_EQ(StoredWindow().State, Integer(wsNormal));
+}
+
+// Under openbox, the page tabs show their focus rectangle while they hold the keyboard, however it
+// came, and not once it went: Tab round the channel sheet's controls to the tabs shows it on
+// "Channel Edit", Left and Right keep it on the tab they switch to, and Tab takes it away as the
+// favourites combo takes the keyboard.
+TEST_F(QJEditProgram, ThePageTabsShowTheFocusRectangleWhileTheyHoldTheKeyboard) {
+  QJ_NEEDS_PROGRAMS("openbox");
+  ASSERT_TRUE(WriteSample(SampleOfSeed(47)));
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 261, .WindowManager = true}));
+  ASSERT_TRUE(OpenTheSample());
+  ASSERT_TRUE(XDoRun("key ctrl+Tab"));
+  ASSERT_TRUE(WaitFor([&] { return PanelSelected(Layout.TVPanel); })) << "the channel sheet shows";
+  const TRect& tab = Layout.ChannelTabRect;
+  std::vector<uint32_t> unfocused, focused;
+  ASSERT_TRUE(WaitUntilStill(tab, unfocused));
+
+  // Four Tabs from the favourites combo reach the tabs.
+  ASSERT_TRUE(XDoRun("key Tab Tab Tab Tab"));
+  EXPECT_TRUE(WaitFor([&] { return WaitUntilStill(tab, focused) && focused != unfocused; }))
+      << "the tabs took the keyboard and show it";
+  SaveShot(tab, "editor-tabs-focused");
+  ASSERT_TRUE(XDoRun("key Left"));
+  ASSERT_TRUE(WaitFor([&] { return !PanelSelected(Layout.TVPanel); })) << "Left switched the page";
+  ASSERT_TRUE(XDoRun("key Right"));
+  EXPECT_TRUE(WaitFor([&] { return PanelSelected(Layout.TVPanel) && AreaPixels(tab) == focused; }))
+      << "Right came back with the rectangle";
+  ASSERT_TRUE(XDoRun("key Tab"));
+  EXPECT_TRUE(WaitFor([&] { return AreaPixels(tab) == unfocused; })) << "Tab out took the rectangle away";
+  SaveShot(tab, "editor-tabs-left");
+  ExitByKeyboard();
 }
 
 // ------------------------------------------------------------------ typing not yet committed

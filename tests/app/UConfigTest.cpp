@@ -702,7 +702,8 @@ TEST_P(ConfigDialogRefusalBox, TakesTheMouse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, ConfigDialogRefusalBox,
-                         ::testing::Values(TRefusalCase{"RaisedByApply", true}, TRefusalCase{"RaisedByLeavingTheField", false}),
+                         ::testing::Values(TRefusalCase{"RaisedByApply", true},
+                                           TRefusalCase{"RaisedByLeavingTheField", false}),
                          TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ bad settings, from the dialog to a transfer

@@ -30,16 +30,8 @@ class WinMessageBoxTest : public TWinTest {
     TWinTest::TearDown();
   }
 
-  // Screen centre of the box's button `index` of `count` (a row centred at the bottom).
-  static TPoint ButtonCentre(int index, int count) {
-    HWND box = GetActiveWindow();
-    RECT client;
-    GetClientRect(box, &client);
-    int row = count * 75 + (count - 1) * 6;
-    POINT p{(client.Width() - row) / 2 + index * 81 + 37, client.Height() - 12 - 11};
-    ClientToScreen(box, &p);
-    return p;
-  }
+  // Screen centre of the active box's button `index` of `count`.
+  static TPoint ButtonCentre(int index, int count) { return MessageBoxButtonCentre(GetActiveWindow(), index, count); }
 
   HWND Owner = nullptr;
   HWND Child = nullptr;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -16,6 +15,7 @@
 #include "platform/os/Windows.h"
 #include "support/FreshScreen.h"
 #include "support/IdleScript.h"
+#include "support/WindowParts.h"
 
 struct TLoggedMsg {
   HWND Wnd;
@@ -162,20 +162,6 @@ class TWinTest : public ::testing::Test {
     int n = 0;
     for (const TLoggedMsg& m : MsgLog()) n += m.Msg == msg && (!wnd || m.Wnd == wnd);
     return n;
-  }
-
-  // The close box of a window's caption in screen coordinates, as hit testing finds it in the
-  // caption's right end; empty without one.
-  static TRect CloseBoxOf(HWND wnd) {
-    constexpr int kCaptionRows = 40, kRightColumns = 60;
-    RECT w;
-    GetWindowRect(wnd, &w);
-    TRect box{w.Right, w.Bottom, w.Left, w.Top};
-    for (int y = w.Top; y < w.Top + kCaptionRows; ++y)
-      for (int x = w.Right - kRightColumns; x < w.Right; ++x)
-        if (SendMessage(wnd, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE)
-          box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1)};
-    return box.Left < box.Right ? box : TRect{};
   }
 
   // The pixel of a top-level window's surface at the middle of its close box, which the box's

@@ -142,9 +142,13 @@ TEST_F(WinWindowsTest, RelationsAndZOrderFollowCreationAndSetWindowPos) {
 // takes the windows it owns along; a top-most popup of a plain window stays top-most.
 TEST_F(WinWindowsTest, OwnedWindowsStayAboveATopMostOwnerAndFollowItsBand) {
   auto topMost = [](HWND w) { return (GetWindowLongPtr(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+  auto owned = [](HWND owner, DWORD ex, RECT r) {
+    return CreateWindowEx(ex, "QJDbl", "owned", WS_POPUP | WS_VISIBLE, r.Left, r.Top, r.Width(), r.Height(), owner,
+                          nullptr, nullptr, nullptr);
+  };
   HWND dialog = Top(100, 100, 300, 200, WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST);
-  HWND box = CreateWindowEx(0, "QJDbl", "box", WS_POPUP | WS_VISIBLE, 150, 150, 100, 50, dialog, nullptr, nullptr, nullptr);
-  HWND boxOfBox = CreateWindowEx(0, "QJDbl", "box", WS_POPUP | WS_VISIBLE, 160, 160, 20, 20, box, nullptr, nullptr, nullptr);
+  HWND box = owned(dialog, 0, {150, 150, 250, 200});
+  HWND boxOfBox = owned(box, 0, {160, 160, 180, 180});
   EXPECT_TRUE(topMost(box));
   EXPECT_EQ(GetTopWindow(nullptr), boxOfBox);
   EXPECT_EQ(GetWindow(boxOfBox, GW_HWNDNEXT), box);
@@ -159,8 +163,7 @@ TEST_F(WinWindowsTest, OwnedWindowsStayAboveATopMostOwnerAndFollowItsBand) {
   EXPECT_EQ(WindowFromPoint({200, 190}), box);
 
   HWND plain = Top(500, 100, 200, 200);
-  HWND dropDown = CreateWindowEx(WS_EX_TOPMOST, "QJDbl", "list", WS_POPUP | WS_VISIBLE, 520, 150, 50, 50, plain, nullptr,
-                                 nullptr, nullptr);
+  HWND dropDown = owned(plain, WS_EX_TOPMOST, {520, 150, 570, 200});
   SetWindowPos(plain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   EXPECT_TRUE(topMost(dropDown));
 }
