@@ -5,6 +5,7 @@
 #include "qvFilterControlTestSupport.h"
 #include "support/CaseNames.h"
 #include "support/EnumNames.h"
+#include "support/FormActivation.h"
 
 namespace {
 
@@ -333,14 +334,6 @@ struct TEditorFocusCase {
 
 class FilterEditorFocus : public FilterEditing, public ::testing::WithParamInterface<TEditorFocusCase> {
  protected:
-  // The window system takes the form's activation away (another program's window came up) and
-  // the form is painted again while it lies behind, as an uncovered window is.
-  void DeactivateAndUncover() {
-    WinInput::NativeActivated(Form->GetHandle(), false);
-    Pump();
-    RedrawWindow(Form->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-    Pump();
-  }
   void Arrive(TEditorFocusArrival AArrival) {
     switch (AArrival) {
       case efaTyping:
@@ -351,7 +344,7 @@ class FilterEditorFocus : public FilterEditing, public ::testing::WithParamInter
       case efaActivation:
         FocusElement(3, fhkValue, 0);
         Type("7");
-        DeactivateAndUncover();
+        DeactivateAndUncover(Form->GetHandle());
         WinInput::NativeActivated(Form->GetHandle(), true);
         Pump();
         return;

@@ -8,6 +8,7 @@
 #include "platform/os/Theme.h"
 #include "support/CaseNames.h"
 #include "support/EnumNames.h"
+#include "support/FormActivation.h"
 
 namespace {
 
@@ -122,14 +123,6 @@ struct TFocusWayCase {
 
 class PageControlFocusWays : public PageControlFocus, public ::testing::WithParamInterface<TFocusWayCase> {
  protected:
-  // The window system takes the form's activation away (another program's window came up) and
-  // the form is painted again while it lies behind, as an uncovered window is.
-  void DeactivateAndUncover() {
-    WinInput::NativeActivated(FForm->GetHandle(), false);
-    Pump();
-    RedrawWindow(FForm->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-    Pump();
-  }
   void Arrive(TFocusArrival AArrival) {
     switch (AArrival) {
       case faTab:
@@ -154,7 +147,7 @@ class PageControlFocusWays : public PageControlFocus, public ::testing::WithPara
         return;
       case faActivation:
         FPages->SetFocus();
-        DeactivateAndUncover();
+        DeactivateAndUncover(FForm->GetHandle());
         WinInput::NativeActivated(FForm->GetHandle(), true);
         Pump();
         return;
