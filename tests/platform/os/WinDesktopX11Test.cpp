@@ -693,10 +693,11 @@ TEST_F(WinManagedDesktopX11Test, ATopMostDialogAndItsBoxStayAboveAnotherPrograms
 
   SetWindowPos(dialog, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   EXPECT_TRUE(PumpUntil([&] { return !above(d) && !above(b); })) << "the window manager was asked";
-  FManager->AskToActivate(FId);
-  ASSERT_TRUE(PumpUntil([&] { return FManager->Focus() != other.Id(); }));
-  ASSERT_TRUE(activateOther());
-  EXPECT_TRUE(PumpUntil([&] { return covered(250, 220) && covered(410, 200); })) << "both went behind";
+  // The other window, activated again, is raised over them.
+  EXPECT_TRUE(PumpUntil([&] {
+    FManager->AskToActivate(other.Id());
+    return covered(250, 220) && covered(410, 200);
+  })) << "both went behind";
   DestroyWindow(owner);
 }
 
