@@ -1377,8 +1377,8 @@ class QJEditDialogs : public QJEditProgram {
   }
 
   static constexpr size_t kSaveAsItem = 5;
-  // The window the dialog stands on: the main window, but for a box over another dialog.
-  std::string StandsOn = Window;
+  // The window a box over another dialog stands on; empty for the main window.
+  std::string StandsOn;
   // The settings dialog over which a refusal shows, and where it stands.
   std::string Settings;
   TRect SettingsBounds;
@@ -1417,14 +1417,20 @@ TEST_P(QJEditManagedDialog, EndsAsTheUserAsksAndGivesTheKeysBack) {
   const char* title = TitleOf(c.Kind);
   const std::string dialog = WaitForVisibleWindow(title);
   ASSERT_FALSE(dialog.empty()) << "the dialog shows";
-  const uint64_t standsOn = std::stoull(StandsOn.empty() ? Window : StandsOn);
-  if (c.WindowManager) EXPECT_TRUE(IsADialogWithTheKeys(dialog, standsOn));
+  const uint64_t standsOn = StandsOn.empty() ? MainWindowId() : std::stoull(StandsOn);
+  if (c.WindowManager) {
+    EXPECT_TRUE(IsADialogWithTheKeys(dialog, standsOn));
+  }
   const TRect bounds = XWindowBounds(dialog);
   std::vector<uint32_t> painted;
   // A box is clicked where it shows its parts, once it painted them.
-  if (BoxOf(c.Kind)) ASSERT_TRUE(WaitUntilStill(bounds, painted)) << "the box paints";
+  if (BoxOf(c.Kind)) {
+    ASSERT_TRUE(WaitUntilStill(bounds, painted)) << "the box paints";
+  }
   SaveShot(bounds, ("editor-dialog-" + std::string(c.Name)).c_str());
-  if (c.Kind == TDialogKind::ReplaceQuestion) EXPECT_TRUE(OffersNoClose(dialog, bounds));
+  if (c.Kind == TDialogKind::ReplaceQuestion) {
+    EXPECT_TRUE(OffersNoClose(dialog, bounds));
+  }
 
   ASSERT_TRUE(End(c.Ending, dialog, bounds, BoxOf(c.Kind)));
   EXPECT_TRUE(WaitFor([&] { return !WindowShows(title); })) << "the dialog went";
