@@ -136,7 +136,6 @@ struct TEditorLayout {
   TBoxLayout RefusalBox, ReplaceQuestion;
 };
 
-TPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
 // A cell of a view laid out with its records, on the screen.
 TRect CellOnScreen(TqvGridTableView* view, Integer row, Integer column) {
@@ -150,8 +149,7 @@ TRect CellOnScreen(TqvGridTableView* view, Integer row, Integer column) {
 }
 
 TPoint CellCentre(TqvGridTableView* view, Integer row, Integer column) {
-  const TRect r = CellOnScreen(view, row, column);
-  return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  return RectCentre(CellOnScreen(view, row, column));
 }
 
 void MeasureRows(TfrmChannelEdit* form, TEditorLayout& layout) {
@@ -180,7 +178,7 @@ void MeasureTransferDialog(TfrmChannelEdit* form, TEditorLayout& layout) {
   auto* dialog = New<TfrmTransport>(nullptr, DefaultSTBAddr(), *form, TfrmTransport::TDirection::ToPC);
   dialog->Show();
   const TRect window = dialog->GetBoundsRect();
-  const TPoint closeBox = Centre(CloseBoxOf(dialog->GetHandle()));
+  const TPoint closeBox = RectCentre(CloseBoxOf(dialog->GetHandle()));
   layout.TransferCloseBox = {closeBox.X - window.Left, closeBox.Y - window.Top};
   TAnimate* animation = dialog->GetAnimation();
   const TPoint at = animation->ClientToScreen({0, 0});
@@ -194,13 +192,13 @@ TMenuLayout MeasureMenu(TfrmChannelEdit* form, UINT index) {
   TMenuLayout layout;
   RECT bar{};
   GetMenuItemRect(form->GetHandle(), form->GetMainMenu()->GetHandle(), index, &bar);
-  layout.Bar = Centre(bar);
+  layout.Bar = RectCentre(bar);
   HMENU menu = form->GetMainMenu()->GetItems()->GetItem(Integer(index))->GetHandle();
   RunWhenIdle({[&] {
     for (int pos = 0; pos < GetMenuItemCount(menu); ++pos) {
       RECT item{};
       GetMenuItemRect(nullptr, menu, UINT(pos), &item);
-      layout.Items.push_back(Centre(item));
+      layout.Items.push_back(RectCentre(item));
       if (pos == 0) layout.ItemsBox = TRect{item.Left, item.Top, item.Right, item.Top};
       layout.ItemsBox.Bottom = item.Bottom;
     }
@@ -298,6 +296,9 @@ TEditorLayout MeasureLayout(const String& folder) {
   Free(form);
   return layout;
 }
+
+// A point of a window given from its top left corner, on the screen.
+TPoint Beside(const TRect& ABounds, TPoint AOffset) { return {ABounds.Left + AOffset.X, ABounds.Top + AOffset.Y}; }
 
 // The editor started in a folder on the display; killed at the end unless it exited.
 class TEditorProcess {
@@ -621,9 +622,7 @@ class QJEditProgram : public ::testing::Test {
     bounds = XWindowBounds(dialog);
     ASSERT_TRUE(WaitUntilStill(bounds, painted)) << "the dialog paints";
   }
-  TPoint SettingsCloseButton(const TRect& bounds) const {
-    return {bounds.Left + Layout.CloseButtonOffset.X, bounds.Top + Layout.CloseButtonOffset.Y};
-  }
+  TPoint SettingsCloseButton(const TRect& bounds) const { return Beside(bounds, Layout.CloseButtonOffset); }
 
   // The transfer dialog shows and its copy animation moves (it paints while the data move); then
   // the user closes it by its close box, or by Escape, and it goes.
@@ -1285,8 +1284,6 @@ bool IsRefusal(TDialogKind AKind) {
   return AKind == TDialogKind::RefusalByApply || AKind == TDialogKind::RefusalOnLeaving;
 }
 
-TPoint Beside(const TRect& ABounds, TPoint AOffset) { return {ABounds.Left + AOffset.X, ABounds.Top + AOffset.Y}; }
-
 // The editor's dialogs, as the user reaches them and ends them.
 class QJEditDialogs : public QJEditProgram {
  protected:
@@ -1339,7 +1336,7 @@ class QJEditDialogs : public QJEditProgram {
       case TEnding::TaskBarClose: Desktop().AskToClose(std::stoull(ADialog)); return true;
       case TEnding::OkButton: return XClick(Beside(ABounds, ABox->Buttons.at(0)));
       case TEnding::NoButton: return XClick(Beside(ABounds, ABox->Buttons.at(1)));
-      case TEnding::CloseBox: return XClick(Beside(ABounds, Centre(ABox->CloseBox)));
+      case TEnding::CloseBox: return XClick(Beside(ABounds, RectCentre(ABox->CloseBox)));
     }
     return false;
   }
@@ -1515,13 +1512,13 @@ TEST_P(QJEditStacking, AnotherProgramsWindowActivatedAfterADialog) {
   EXPECT_TRUE(WaitFor([&] { return covered(Layout.TVPanel); })) << "the main window went behind";
   SaveShot({0, 0, 1280, 800}, ("editor-stacking-" + std::string(c.Name)).c_str());
   if (c.StaysOnTop) {
-    EXPECT_FALSE(covered(Centre(bounds))) << "the refusal box stays above";
+    EXPECT_FALSE(covered(RectCentre(bounds))) << "the refusal box stays above";
     EXPECT_FALSE(covered({SettingsBounds.Left + 20, SettingsBounds.Top + 6})) << "the settings dialog stays above";
     ASSERT_TRUE(XClick(Beside(bounds, Layout.RefusalBox.Buttons.at(0))));
     ASSERT_TRUE(WaitFor([&] { return !WindowShows(TitleOf(c.Kind)); }));
     ASSERT_TRUE(CloseTheSettings());
   } else {
-    EXPECT_TRUE(WaitFor([&] { return covered(Centre(bounds)); })) << "the dialog went behind with the editor";
+    EXPECT_TRUE(WaitFor([&] { return covered(RectCentre(bounds)); })) << "the dialog went behind with the editor";
     Desktop().AskToActivate(MainWindowId());
     EXPECT_TRUE(WaitFor([&] { return Screen().Pixel(onCaption.X, onCaption.Y) == activeCaption; }))
         << "the dialog is above again, active";

@@ -4,6 +4,6 @@
 
 #include "platform/forms/Controls.h"
 #include "support/ControlPixels.h"
+#include "support/PixelProbe.h"
 
-inline TPoint RectCentre(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
 

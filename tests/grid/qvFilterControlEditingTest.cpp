@@ -340,7 +340,7 @@ class FilterEditorFocus : public FilterEditing, public ::testing::WithParamInter
         FocusElement(3, fhkValue, 0);
         Type("7");
         return;
-      case efaClick: Click(Builder, Centre(Condition(3)->Values->GetValue(0)->ValueRect)); return;
+      case efaClick: Click(Builder, RectCentre(Condition(3)->Values->GetValue(0)->ValueRect)); return;
       case efaActivation:
         FocusElement(3, fhkValue, 0);
         Type("7");
@@ -398,26 +398,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FilterEditing, ClickingElementsActivatesThem) {
   MakeRows();
-  Click(Builder, Centre(Condition(4)->Values->AddButtonRect));
+  Click(Builder, RectCentre(Condition(4)->Values->AddButtonRect));
   ASSERT_EQ(3, Condition(4)->Values->GetCount());
   EXPECT_EQ(fhkValue, FocusedKind());
   EXPECT_EQ(2, FocusedValue());
-  Click(Builder, Centre(Builder->GetViewInfo()->AddConditionRect));
+  Click(Builder, RectCentre(Builder->GetViewInfo()->AddConditionRect));
   EXPECT_EQ(6, Builder->GetRowCount());
-  Click(Builder, Centre(Condition(1)->Values->GetValue(0)->ValueRect));
+  Click(Builder, RectCentre(Condition(1)->Values->GetValue(0)->ValueRect));
   ASSERT_NE(nullptr, Builder->GetValueEditor());
   EXPECT_EQ(1, FocusedRowIndex());
 }
 
 TEST_F(FilterEditing, HoverHighlightsButtonsAndValuesWithAHandCursor) {
   MakeRows();
-  MoveTo(Builder, Centre(Condition(1)->ButtonRect));
+  MoveTo(Builder, RectCentre(Condition(1)->ButtonRect));
   EXPECT_EQ(qvbsHot, Condition(1)->ButtonState);
   EXPECT_EQ(crHandPoint, Builder->GetCursor());
-  MoveTo(Builder, Centre(Builder->GetViewInfo()->AddConditionRect));
+  MoveTo(Builder, RectCentre(Builder->GetViewInfo()->AddConditionRect));
   EXPECT_EQ(qvbsNormal, Condition(1)->ButtonState);
   EXPECT_EQ(qvbsHot, Builder->GetViewInfo()->ButtonState);
-  MoveTo(Builder, Centre(Builder->GetRootRow()->CaptionRect));
+  MoveTo(Builder, RectCentre(Builder->GetRootRow()->CaptionRect));
   EXPECT_EQ(qvbsNormal, Builder->GetViewInfo()->ButtonState);
   EXPECT_EQ(crDefault, Builder->GetCursor());
 }
@@ -428,7 +428,7 @@ TEST_F(FilterEditing, WithoutALinkNothingOpensOrIsAdded) {
   Pump();
   Press(VK_INSERT);
   Press(VK_RETURN);
-  Click(Builder, Centre(Builder->GetRootRow()->ButtonRect));
+  Click(Builder, RectCentre(Builder->GetRootRow()->ButtonRect));
   EXPECT_EQ(1, Builder->GetRowCount());
   EXPECT_EQ(fesNone, Builder->GetEditState());
 }

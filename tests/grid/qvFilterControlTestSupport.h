@@ -15,6 +15,7 @@
 #include "editors/qvTextEdit.h"
 #include "grid/qvFilterControl.h"
 #include "support/EnumNames.h"
+#include "support/PixelProbe.h"
 
 inline std::string HitKindName(TqvFilterHitKind AKind) {
   return NameOf(AKind, {{fhkNone, "None"}, {fhkButton, "Button"}, {fhkBoolOperator, "BoolOperator"}, {fhkItem, "Item"},
@@ -149,7 +150,6 @@ class TFilterControlTest : public TqvControlsTest {
     Builder->GetFocusedInfo().ValueIndex = AValueIndex;
     Builder->SetFocusKind(AKind);
   }
-  static TPoint Centre(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
   // The pixel the window shows at a client point of the builder.
   COLORREF Pixel(TPoint p) const { return ControlPixelOf(Builder, p).Value; }
   static COLORREF RGBOf(TColor c) { return ColorToRGB(c); }

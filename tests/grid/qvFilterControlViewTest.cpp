@@ -194,9 +194,9 @@ TEST_F(FilterView, AHighlightedValueIsNeverNarrowerThanTheMinimum) {
   TqvValueInfo* value = Condition(1)->Values->GetValue(0);
   const Integer plain = value->ValueRect.Width();
   ASSERT_LT(plain, View()->MinValueWidth);
-  MoveTo(Builder, Centre(value->ValueRect));
+  MoveTo(Builder, RectCentre(value->ValueRect));
   EXPECT_EQ(View()->MinValueWidth, value->ValueRect.Width());
-  MoveTo(Builder, Centre(View()->AddConditionRect));
+  MoveTo(Builder, RectCentre(View()->AddConditionRect));
   EXPECT_EQ(plain, value->ValueRect.Width());
 }
 
@@ -224,7 +224,7 @@ TEST_F(FilterView, HitTestNamesEveryElement) {
   for (const auto& c : cases) {
     SCOPED_TRACE(HitKindName(c.Kind));
     TqvFilterHitInfo info;
-    View()->GetHitInfo(0, Centre(c.Rect), info);
+    View()->GetHitInfo(0, RectCentre(c.Rect), info);
     EXPECT_EQ(c.Kind, info.HitKind);
     EXPECT_EQ(c.ValueIndex, info.ValueIndex);
     if (c.Row >= 0) {

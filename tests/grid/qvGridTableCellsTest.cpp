@@ -7,10 +7,10 @@
 #include "editors/qvTextEdit.h"
 #include "qvGridCustomTableTestSupport.h"
 #include "support/CaseNames.h"
+#include "support/PixelProbe.h"
 
 namespace {
 
-TPoint Centre(const TRect& R) { return Point((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
 
 class GridTableCells : public TGridCustomTableTest {
  protected:
@@ -50,7 +50,7 @@ TEST_F(GridTableCells, EachShownRecordHasACellPerItemShowingItsText) {
 TEST_F(GridTableCells, HitTestNamesTheRecordAndTheItem) {
   TTestTableView* view = CellView();
   TqvGridTableDataCellViewInfo* cell = Cell(view, 2, 1);
-  TOwned<TqvCustomGridHitTest> hitTest = view->GetViewInfo()->GetHitTest(Centre(cell->GetBounds()));
+  TOwned<TqvCustomGridHitTest> hitTest = view->GetViewInfo()->GetHitTest(RectCentre(cell->GetBounds()));
   auto* cellHitTest = As<TqvGridRecordCellHitTest>(hitTest.get());
   ASSERT_NE(nullptr, cellHitTest);
   EXPECT_EQ(102, cellHitTest->GetHitTestCode());
@@ -212,7 +212,7 @@ TEST_F(GridTableCells, MovingOverAnEditorButtonRepaintsOnlyWhenTheHotPartChanges
   ASSERT_TRUE(cell->GetHotTrack());
   TqvCustomEditViewInfo* editViewInfo = cell->GetEditViewInfo();
   ASSERT_EQ(1, editViewInfo->GetButtonCount());
-  const TPoint overButton = Centre(editViewInfo->GetButton(0)->Bounds);
+  const TPoint overButton = RectCentre(editViewInfo->GetButton(0)->Bounds);
   TOwned<TqvCustomGridHitTest> onButton = cell->GetHitTest(overButton);
   cell->MouseMove(onButton.get(), 0);
   EXPECT_EQ(overButton, cell->GetMousePos());
@@ -249,13 +249,13 @@ TEST_F(GridTableCells, HintsShowOnlyForCutTextWhileTheFormIsActive) {
   String text;
   TRect textRect;
   bool multiLine = false;
-  EXPECT_TRUE(cut->NeedsHint(Centre(cut->GetBounds()), text, textRect, multiLine));
+  EXPECT_TRUE(cut->NeedsHint(RectCentre(cut->GetBounds()), text, textRect, multiLine));
   EXPECT_EQ("a text far too long for a narrow cell", text);
-  EXPECT_FALSE(fits->NeedsHint(Centre(fits->GetBounds()), text, textRect, multiLine));
+  EXPECT_FALSE(fits->NeedsHint(RectCentre(fits->GetBounds()), text, textRect, multiLine));
   TForm* other = NewForm(100, 100);
   Show(other);
   if (!FForm->GetActive()) {
-    EXPECT_FALSE(cut->NeedsHint(Centre(cut->GetBounds()), text, textRect, multiLine));
+    EXPECT_FALSE(cut->NeedsHint(RectCentre(cut->GetBounds()), text, textRect, multiLine));
   }
 }
 
@@ -271,14 +271,14 @@ TEST_F(GridTableCells, AClickOnTheExpandButtonTogglesWithoutFocusing) {
   ASSERT_FALSE(button.IsEmpty());
   EXPECT_EQ(view->Info()->GetExpandButtonSize(), button.Width());
   EXPECT_EQ(record->GetBounds().Left + 3, button.Left);
-  TOwned<TqvCustomGridHitTest> hitTest = view->GetViewInfo()->GetHitTest(Centre(button));
+  TOwned<TqvCustomGridHitTest> hitTest = view->GetViewInfo()->GetHitTest(RectCentre(button));
   ASSERT_EQ(103, hitTest->GetHitTestCode());
   EXPECT_TRUE(record->MouseDown(hitTest.get(), mbLeft, 0));
   EXPECT_TRUE(view->Data()->GetRecord(3)->GetExpanded());
   EXPECT_EQ(0, view->Controller()->GetFocusedRowIndex());
   // A click on a cell focuses its record and its item.
   TqvGridTableDataCellViewInfo* cell = Cell(view, 5, 1);
-  TOwned<TqvCustomGridHitTest> onCell = view->GetViewInfo()->GetHitTest(Centre(cell->GetBounds()));
+  TOwned<TqvCustomGridHitTest> onCell = view->GetViewInfo()->GetHitTest(RectCentre(cell->GetBounds()));
   onCell->GetViewInfo()->MouseDown(onCell.get(), mbLeft, 0);
   EXPECT_EQ(5, view->Controller()->GetFocusedRowIndex());
   EXPECT_EQ(view->GetItem(1), view->Controller()->GetFocusedItem());

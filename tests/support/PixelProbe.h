@@ -1,6 +1,7 @@
 // Questions the drawing tests ask of a painted surface, through a reader `at(x, y)` that gives
 // the pixel's RGB value (among them whether an outline is a focus rectangle's dotted line), a
-// surface pixel as a colour and back, and how rectangles and points read in failure messages.
+// surface pixel as a colour and back, a rectangle's centre, and how rectangles and points read in
+// failure messages.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 inline std::ostream& operator<<(std::ostream& os, const TRect& r) {
   return os << "(" << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << ")";
 }
+inline TPoint RectCentre(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
+
 inline std::ostream& operator<<(std::ostream& os, const TPoint& p) { return os << "(" << p.X << "," << p.Y << ")"; }
 
 // A surface pixel (0x00RRGGBB; the byte above does not count) as a colour.

@@ -45,12 +45,11 @@ class WinMenuTest : public TWinTest {
     return m;
   }
 
-  static TPoint Centre(const RECT& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
   static TPoint ItemCentre(HMENU menu, UINT pos, HWND bar = nullptr) {
     RECT r;
     EXPECT_TRUE(GetMenuItemRect(bar, menu, pos, &r)) << "item " << pos << " is not on screen";
-    return Centre(r);
+    return RectCentre(r);
   }
 
   static void ClickAt(TPoint p, int button = 0) { Headless::Click(p.X, p.Y, button); }
@@ -414,7 +413,7 @@ TEST_F(WinMenuTest, MarksAreDrawnAtTheDevicePixels) {
     for (TMark& mark : marks) {
       RECT r;
       GetMenuItemRect(nullptr, m, mark.Pos, &r);
-      HWND popup = WindowFromPoint(Centre(r));
+      HWND popup = WindowFromPoint(RectCentre(r));
       RECT w;
       GetWindowRect(popup, &w);
       const TSurface* s = Headless::WindowSurface(popup);
@@ -582,7 +581,7 @@ TEST_F(WinMenuBarTest, BarTakesItsHeightFromTheClientAndHitTestsAsMenu) {
   EXPECT_EQ(SendMessage(Owner, WM_NCHITTEST, 0, MAKELPARAM(file.X, file.Y)), HTMENU);
   RECT edit;
   GetMenuItemRect(Owner, Bar, 1, &edit);
-  EXPECT_EQ(MenuItemFromPoint(Owner, Bar, Centre(edit)), 1);
+  EXPECT_EQ(MenuItemFromPoint(Owner, Bar, RectCentre(edit)), 1);
   EXPECT_GT(edit.Left, file.X);
 
   // A narrow window wraps the bar into more rows.
