@@ -998,11 +998,16 @@ class TX11Backend : public TBackend {
   }
 
   // Raises the window and asks the window manager, when there is one, to give it the focus. The
-  // focus is not taken here otherwise: the window system activates a window when the focus comes,
-  // and a focus taken back and forth would answer every stale report of it.
+  // focus is not moved here between our own windows: the window system activates a window when the
+  // focus comes, and a focus taken back and forth would answer every stale report of it. Without a
+  // window manager the window takes it from another program's window, as nobody else gives it the
+  // focus: activated by a click, it would show itself active while the other has the keyboard.
   void Activate(const TXWindow& win) {
     XRaiseWindow(FDisplay, win.Id);
-    if (!Managed()) return;
+    if (!Managed()) {
+      if (!FocusIsOurs()) XSetInputFocus(FDisplay, win.Id, RevertToParent, CurrentTime);
+      return;
+    }
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = win.Id;

@@ -178,7 +178,9 @@ void DrawIcon(HDC dc, UINT icon, int x, int y) {
   DeleteObject(font);
 }
 
-void DrawButton(HDC dc, const TBoxState& s, size_t i) {
+// The focused button keeps its black frame (Return presses it) while the box is inactive; its
+// dotted rectangle shows only while the box holds the keyboard, which the box's deactivation takes.
+void DrawButton(HDC dc, const TBoxState& s, size_t i, bool holdsKeyboard) {
   const TBoxButton& b = s.Buttons[i];
   RECT r = b.Rect;
   bool focused = static_cast<int>(i) == s.Focused;
@@ -193,7 +195,7 @@ void DrawButton(HDC dc, const TBoxState& s, size_t i) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   DrawText(dc, KindOf(b.Id)->Caption, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  if (focused) {
+  if (focused && holdsKeyboard) {
     RECT focus{r.Left + 3, r.Top + 3, r.Right - 3, r.Bottom - 3};
     DrawFocusRect(dc, &focus);
   }
@@ -211,7 +213,8 @@ void PaintBox(HWND wnd, HDC dc) {
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   RECT text = s->TextRect;
   DrawText(dc, s->Text.c_str(), static_cast<int>(s->Text.size()), &text, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-  for (size_t i = 0; i < s->Buttons.size(); ++i) DrawButton(dc, *s, i);
+  const bool holdsKeyboard = GetFocus() == wnd;
+  for (size_t i = 0; i < s->Buttons.size(); ++i) DrawButton(dc, *s, i, holdsKeyboard);
 }
 
 void RedrawBox(HWND wnd) { InvalidateRect(wnd, nullptr, TRUE); }
@@ -303,6 +306,8 @@ LRESULT BoxProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP: Mouse(wnd, *s, msg, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
     case WM_ERASEBKGND: return 1;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: RedrawBox(wnd); return 0;
     case WM_CAPTURECHANGED:
       s->Pressed = -1;
       s->PressedIn = false;

@@ -1486,8 +1486,9 @@ class QJEditStacking : public QJEditDialogs, public ::testing::WithParamInterfac
 
 // Under openbox, another program's window is activated after the editor showed a dialog. The
 // settings dialog, which stays on top, stays above it with its refusal box, while the main window
-// goes behind; a file dialog goes behind with the editor, and comes back above it, active and with
-// the keyboard, when a task bar brings the editor back.
+// goes behind, and the box shows its focus rectangle only while it has the keyboard; a file dialog
+// goes behind with the editor, and comes back above it, active and with the keyboard, when a task
+// bar brings the editor back.
 TEST_P(QJEditStacking, AnotherProgramsWindowActivatedAfterADialog) {
   const TStackingCase& c = GetParam();
   QJ_NEEDS_PROGRAMS("openbox");
@@ -1514,6 +1515,19 @@ TEST_P(QJEditStacking, AnotherProgramsWindowActivatedAfterADialog) {
   if (c.StaysOnTop) {
     EXPECT_FALSE(covered(RectCentre(bounds))) << "the refusal box stays above";
     EXPECT_FALSE(covered({SettingsBounds.Left + 20, SettingsBounds.Top + 6})) << "the settings dialog stays above";
+    // The refusal's OK shows no focus rectangle while the other program has the keyboard, and shows
+    // it again once a task bar gives the box the keyboard back.
+    const TRect mark = MessageBoxFocusRectAround(Beside(bounds, Layout.RefusalBox.Buttons.at(0)));
+    auto showsMark = [&](bool AShown) {
+      const std::vector<uint32_t> pixels = AreaPixels(mark);
+      return pixels.size() == size_t(mark.Width() * mark.Height()) &&
+             IsDottedOutline(mark, [&](Integer x, Integer y) {
+               return ColorOfPixel(pixels[size_t((y - mark.Top) * mark.Width() + x - mark.Left)]);
+             }) == AShown;
+    };
+    EXPECT_TRUE(WaitFor([&] { return showsMark(false); })) << "the box shows no focus while another program is active";
+    Desktop().AskToActivate(std::stoull(dialog));
+    EXPECT_TRUE(WaitFor([&] { return showsMark(true); })) << "the box shows its focus again with the keyboard";
     ASSERT_TRUE(XClick(Beside(bounds, Layout.RefusalBox.Buttons.at(0))));
     ASSERT_TRUE(WaitFor([&] { return !WindowShows(TitleOf(c.Kind)); }));
     ASSERT_TRUE(CloseTheSettings());

@@ -1,6 +1,6 @@
 // Where the window system draws the parts of a window that tests click or read: the close box of
 // its caption, and the buttons of a message box (a row of equal buttons centred at the bottom of
-// its client area).
+// its client area) with the focused one's focus rectangle.
 #pragma once
 
 #include <algorithm>
@@ -21,14 +21,34 @@ inline TRect CloseBoxOf(HWND wnd) {
   return box.Left < box.Right ? box : TRect{};
 }
 
-// The screen centre of button `index` of the `count` buttons of a message box.
-inline TPoint MessageBoxButtonCentre(HWND box, int index, int count) {
-  constexpr int kButtonWidth = 75, kButtonGap = 6, kBottomMargin = 12, kButtonHeight = 23;
+// The row of a message box's buttons, and the dotted focus rectangle of its focused button inside
+// the button's black frame and raised edge.
+namespace MessageBoxButtons {
+constexpr int kWidth = 75, kHeight = 23, kGap = 6, kBottomMargin = 12, kFocusInset = 4;
+}  // namespace MessageBoxButtons
+
+// Button `index` of the `count` buttons of a message box, in the box's client coordinates.
+inline TRect MessageBoxButtonRect(HWND box, int index, int count) {
+  using namespace MessageBoxButtons;
   RECT client;
   GetClientRect(box, &client);
-  const int row = count * kButtonWidth + (count - 1) * kButtonGap;
-  POINT p{(client.Width() - row) / 2 + index * (kButtonWidth + kButtonGap) + kButtonWidth / 2,
-          client.Height() - kBottomMargin - kButtonHeight / 2};
+  const int row = count * kWidth + (count - 1) * kGap;
+  const int left = (client.Width() - row) / 2 + index * (kWidth + kGap), top = client.Height() - kBottomMargin - kHeight;
+  return {left, top, left + kWidth, top + kHeight};
+}
+
+// The screen centre of button `index` of the `count` buttons of a message box.
+inline TPoint MessageBoxButtonCentre(HWND box, int index, int count) {
+  const TRect r = MessageBoxButtonRect(box, index, count);
+  POINT p{r.Left + MessageBoxButtons::kWidth / 2, r.Top + MessageBoxButtons::kHeight / 2};
   ClientToScreen(box, &p);
   return p;
+}
+
+// The focus rectangle of the message box's button whose centre MessageBoxButtonCentre gives, in
+// the coordinates of that centre.
+inline TRect MessageBoxFocusRectAround(TPoint centre) {
+  using namespace MessageBoxButtons;
+  const int left = centre.X - kWidth / 2, top = centre.Y - kHeight / 2;
+  return {left + kFocusInset, top + kFocusInset, left + kWidth - kFocusInset, top + kHeight - kFocusInset};
 }

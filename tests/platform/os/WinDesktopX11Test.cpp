@@ -1,8 +1,9 @@
 // End to end on a real X display, what the desktop tells a window of the X11 backend: keys of the
 // server's keyboard as virtual keys and characters, the wheel's buttons, the window manager's
-// reports of a window's state, its work area, its requests to close and its pings. The test's own
-// connection plays the window manager (there is none under Xvfb), or a manager of the test's own
-// that ignores every request for a state. Under a real window manager (openbox), a window
+// reports of a window's state, its work area, its requests to close and its pings, and the focus a
+// window activated by a click takes where no window manager gives it. The test's own connection
+// plays the window manager (there is none under Xvfb), or a manager of the test's own that ignores
+// every request for a state. Under a real window manager (openbox), a window
 // maximised or restored by the program, by a double click on its caption or by the window manager
 // itself is so for both, in the window manager's state and on the screen; an owned window with a
 // caption is a managed dialog, a captionless popup is not; a window whose system menu greys Close
@@ -458,6 +459,26 @@ TEST_F(WinDesktopX11Test, TheActivationFollowsWhereTheServerHasTheFocus) {
   EXPECT_EQ(GetActiveWindow(), w) << "the server still has the focus on our window";
   FManager->FocusNothing();
   EXPECT_TRUE(PumpUntil([] { return GetActiveWindow() == nullptr; })) << "the focus left our windows";
+}
+
+// Without a window manager nobody gives a clicked window the keyboard: a window of ours that a
+// click activates, where another program's window had it, takes the server's focus as it shows
+// itself active, and the keys typed then reach it.
+TEST_F(WinDesktopX11Test, WithoutAWindowManagerAWindowActivatedByAClickTakesTheKeyboard) {
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
+  if (!InOwnProcess()) return;
+  ASSERT_NO_FATAL_FAILURE(StartScreen(371));
+  HWND w = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == w; }));
+  TXOtherProgramWindow other(FServer.Display(), "Another program", {600, 0, 150, 100}, 0x2E8B57);
+  ASSERT_TRUE(other.Ok());
+  ASSERT_TRUE(PumpUntil([&] {
+    return XDo("windowfocus " + std::to_string(other.Id())) && FManager->Focus() == other.Id() &&
+           GetActiveWindow() == nullptr;
+  })) << "the other program has the keyboard";
+  ASSERT_TRUE(XDo("mousemove " + std::to_string(kNormal.Left + 150) + " " + std::to_string(kNormal.Top + 100) + " click 1"));
+  EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == w && FManager->Focus() == FId; }));
+  EXPECT_TRUE(InputArrived()) << "the keys reach the window";
 }
 
 // Under openbox: the test's own connection asks it for states as a task bar does, and shows a panel.

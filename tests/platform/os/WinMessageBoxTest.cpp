@@ -1,13 +1,16 @@
-// Message boxes answered by the headless handler, by script answers, by keys and by the mouse, and
-// the close box of those that cannot be cancelled.
+// Message boxes answered by the headless handler, by script answers, by keys and by the mouse, the
+// close box of those that cannot be cancelled, and the focused button's focus rectangle, which
+// goes with the box's activation and comes back with it.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include "platform/os/Clipboard.h"
 #include "platform/os/Gdi.h"
+#include "platform/os/Surface.h"
 #include "platform/os/WinDialogs.h"
 #include "platform/rtl/SysUtils.h"
+#include "support/CaseNames.h"
 #include "support/PixelProbe.h"
 #include "tests/platform/os/WinTestSupport.h"
 
@@ -196,5 +199,103 @@ TEST_F(WinMessageBoxTest, CloseAndQuitEndTheBox) {
   EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT)) << "the quit is passed on";
   EXPECT_EQ(m.wParam, 3u);
 }
+
+// How the activation comes back to a box another program's window took it from.
+enum class TBoxReactivation { WindowSystem, OwnerActivated, ClickOnTheText };
+
+struct TBoxFocusCase {
+  const char* Name;
+  UINT Type;
+  int Buttons;
+  bool TabFirst;  // Tab moves the focus on to the next button before the box loses the activation
+  int Focused;    // the button that holds the focus
+  int Answer;     // that button's, which Return gives
+  TBoxReactivation Back;
+  friend std::ostream& operator<<(std::ostream& os, const TBoxFocusCase& c) { return os << c.Name; }
+};
+
+class WinMessageBoxFocus : public WinMessageBoxTest, public ::testing::WithParamInterface<TBoxFocusCase> {
+ protected:
+  // The colour the screen shows at a screen point of the box, as the box's presents put it there.
+  static COLORREF ShownAt(HWND box, TPoint p) {
+    const TSurface* s = Headless::ShownPixels(box);
+    RECT w;
+    if (!s || !GetWindowRect(box, &w)) return CLR_INVALID;
+    const int x = s->ToDevice(p.X - w.Left), y = s->ToDevice(p.Y - w.Top);
+    if (x < 0 || y < 0 || x >= s->Width || y >= s->Height) return CLR_INVALID;
+    return ColorOfPixel(s->Row(y)[x]);
+  }
+  // The buttons that show a focus rectangle.
+  static std::vector<int> MarkedButtons(HWND box, int count) {
+    std::vector<int> marked;
+    for (int i = 0; i < count; ++i)
+      if (IsDottedOutline(MessageBoxFocusRectAround(MessageBoxButtonCentre(box, i, count)),
+                          [box](int x, int y) { return ShownAt(box, {x, y}); }))
+        marked.push_back(i);
+    return marked;
+  }
+  // The middle of the button's top edge, where the focused button's black frame runs.
+  static COLORREF FramePixel(HWND box, int index, int count) {
+    const TRect r = MessageBoxButtonRect(box, index, count);
+    POINT p{(r.Left + r.Right) / 2, r.Top};
+    ClientToScreen(box, &p);
+    return ShownAt(box, p);
+  }
+  void GiveTheActivationBack(HWND box) {
+    switch (GetParam().Back) {
+      case TBoxReactivation::WindowSystem: WinInput::NativeActivated(box, true); return;
+      case TBoxReactivation::OwnerActivated: WinInput::NativeActivated(Owner, true); return;
+      case TBoxReactivation::ClickOnTheText: {
+        POINT p{kTextCorner, kTextCorner};
+        ClientToScreen(box, &p);
+        Headless::Click(p.X, p.Y);
+        return;
+      }
+    }
+  }
+  static constexpr int kTextCorner = 12;  // the top left corner of a box's text, inside its margin
+};
+
+// Another program's window takes the activation from the box and gives it back. While the box is
+// inactive its focused button keeps its black frame but shows no focus rectangle, as every control
+// that loses the keyboard with its window; with the activation back, by the window system, by the
+// box's owner activated from a task bar or by a click on the box, the rectangle shows on the same
+// button again, and Return presses it. Nothing but the box itself paints it again, as on a screen
+// that keeps an uncovered window's pixels.
+TEST_P(WinMessageBoxFocus, TheFocusedButtonShowsItsFocusRectangleOnlyWhileTheBoxIsActive) {
+  const TBoxFocusCase& c = GetParam();
+  Headless::KeepShownPixels();
+  std::vector<int> active, inactive, back;
+  COLORREF frame = CLR_INVALID;
+  OnceIdle([&] {
+    HWND box = GetActiveWindow();
+    if (c.TabFirst) Press(VK_TAB);
+    active = MarkedButtons(box, c.Buttons);
+    WinInput::NativeActivated(box, false);
+    Pump();
+    inactive = MarkedButtons(box, c.Buttons);
+    frame = FramePixel(box, c.Focused, c.Buttons);
+    GiveTheActivationBack(box);
+    Pump();
+    back = MarkedButtons(box, c.Buttons);
+    Headless::PressKey(VK_RETURN);
+  });
+  EXPECT_EQ(MessageBox(Owner, "Delete selected Channel ?", "Warning", c.Type), c.Answer) << "Return presses it";
+  EXPECT_EQ(active, std::vector<int>{c.Focused}) << "while the box is active";
+  EXPECT_EQ(inactive, std::vector<int>{}) << "while another program's window is active";
+  EXPECT_EQ(frame, RGB(0, 0, 0)) << "the focused button keeps its frame";
+  EXPECT_EQ(back, std::vector<int>{c.Focused}) << "with the activation back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, WinMessageBoxFocus,
+    ::testing::Values(
+        TBoxFocusCase{"an OK box given the activation back by the window system", MB_OK | MB_ICONHAND, 1, false, 0,
+                      IDOK, TBoxReactivation::WindowSystem},
+        TBoxFocusCase{"a Yes No question on No by default, its owner activated", MB_YESNO | MB_DEFBUTTON2, 2, false,
+                      1, IDNO, TBoxReactivation::OwnerActivated},
+        TBoxFocusCase{"a Yes No Cancel question tabbed on to No, clicked", MB_YESNOCANCEL, 3, true, 1,
+                      IDNO, TBoxReactivation::ClickOnTheText}),
+    TCaseNameFromDescription());
 
 }  // namespace
