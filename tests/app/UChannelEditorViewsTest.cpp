@@ -1,6 +1,9 @@
 // The main window's table views: their columns, editors and options, the levels that show them,
 // the events that drive the window (satellite filter, in-place edits), and editing in the views
 // (hexadecimal cells, adding, deleting and reordering transponders and channels).
+#include <map>
+#include <tuple>
+
 #include "ChannelEditorWindowFixture.h"
 #include "grid/qvGridPopupMenu.h"
 #include "grid/qvGridTableView.h"
@@ -783,6 +786,106 @@ TEST_F(ChannelEditorWindow, TransponderAddedForTheFocusedSatelliteCanBeChosenAtO
       static_cast<TqvEditRepositoryItem*>(Form->FindComponent("ICBTransponder"))->GetProperties());
   EXPECT_EQ(choices->GetItems()->GetItem(choices->GetItems()->GetCount() - 1)->GetValue().AsInteger(), id);
 }
+
+// Wherever the view's sorting puts a new record, it is the focused row, in sight, with the
+// command's column focused: what the user types next goes into it and into no other record.
+struct TSortedAddCase {
+  const char* Name;
+  bool Channels;      // Channel Add, else Transponder Add
+  bool Radio;         // the channel view shows the radio channels
+  Integer Satellite;  // the satellite row clicked first: its transponders are shown
+  Integer SortColumn;
+  TqvDataSortOrder Order;
+  const char* Typed;
+};
+
+class SortedAdd : public ChannelEditorInput, public ::testing::WithParamInterface<TSortedAddCase> {
+ protected:
+  // The row lies wholly among the rows the view shows.
+  static bool InSight(TqvGridTableView* AView, Integer ARow) {
+    TqvCustomGridTableController* controller = AView->GetController();
+    const Integer top = controller->GetTopRecordIndex();
+    return ARow >= top && ARow < top + AView->GetViewInfo()->GetRecordsViewInfo()->GetFullyVisibleCount();
+  }
+  // Every channel of the sample but the slot holds its bytes in the saved image.
+  void ExpectOtherChannelsKept(const TDBImage& ASaved, uint16_t AAdded) {
+    for (bool tv : {true, false})
+      for (uint16_t slot : Sample.OrderList(tv)) {
+        const size_t offset = TDBImage::SlotOffset(slot);
+        EXPECT_EQ(std::memcmp(ASaved.Data() + offset, Sample.Data() + offset, ImageLayout::SlotSize), 0)
+            << "slot " << slot;
+      }
+    EXPECT_NE(ASaved.SlotNumber(AAdded), 0xFFFF);
+  }
+  // Every transponder of the sample is saved as it was; the new one with the typed frequency.
+  void ExpectOtherTranspondersKept(const TDBImage& ASaved, uint16_t AAdded, uint32_t AFrequency) {
+    std::map<uint16_t, TTransponderEntry> saved;
+    for (const auto& [index, tp] : ASaved.Transponders()) saved[tp.Id] = tp;
+    for (const auto& [index, tp] : Sample.Transponders()) {
+      ASSERT_TRUE(saved.contains(tp.Id)) << "transponder " << tp.Id;
+      const TTransponderEntry& kept = saved[tp.Id];
+      EXPECT_EQ(std::tie(kept.Frequency, kept.Polarisation, kept.SymbolRate, kept.DvbType, kept.Fec, kept.SatelliteId),
+                std::tie(tp.Frequency, tp.Polarisation, tp.SymbolRate, tp.DvbType, tp.Fec, tp.SatelliteId))
+          << "transponder " << tp.Id;
+    }
+    ASSERT_TRUE(saved.contains(AAdded));
+    EXPECT_EQ(saved[AAdded].Frequency, AFrequency);
+  }
+};
+
+TEST_P(SortedAdd, FocusesTheNewRecordAndTypingGoesIntoIt) {
+  const TSortedAddCase& c = GetParam();
+  OpenShown(c.Channels ? 1 : 0);
+  if (c.Radio) Form->pnRadioClick(nullptr);
+  if (!c.Channels) Click(Tables().tvSATTable, c.Satellite, SatColumn::Name);
+  TqvGridTableView* view = c.Channels ? Tables().tvChanTable : Tables().tvTPTable;
+  TqvCustomDataController* data = view->GetDataController();
+  Click(view, 0, RowNumberColumn);
+  view->GetColumn(c.SortColumn)->SetSortOrder(c.Order);
+  Pump();
+
+  Item(c.Channels ? "CHANNew" : "TPNew")->Click();
+  Pump();
+  const Integer added = data->GetRecordCount() - 1;
+  const Integer row = data->GetRowIndexByRecordIndex(added, false);
+  ASSERT_NE(row, data->GetFilteredRecordCount() - 1) << "the sorting puts the new record before the last row";
+  EXPECT_EQ(data->GetFocusedRecordIndex(), added);
+  EXPECT_TRUE(InSight(view, row)) << "row " << row;
+  TqvGridColumn* column = view->GetColumn(c.Channels ? ChanColumn::CH_NAME : TpColumn::Frequency);
+  EXPECT_EQ(view->GetController()->GetFocusedItem(), column);
+  if (c.Channels) {
+    EXPECT_TRUE(view->GetOptionsData()->GetEditing());
+  } else {
+    EXPECT_TRUE(view->GetOptionsSelection()->GetCellSelect());
+    // Editing ends with the move to the new row; a double-click on the focused row allows it.
+    DoubleClick(view, data->GetFocusedRowIndex(), TpColumn::Frequency);
+  }
+  Type(c.Typed);
+  Press(VK_RETURN);
+  Press('S', ksCtrl);
+
+  TDBImage saved;
+  ASSERT_TRUE(ReadImageFile(Form->GetSourceName(), saved));
+  if (c.Channels) {
+    const uint16_t slot = uint16_t(data->GetValue(added, ChanColumn::CH_NO).AsInteger());
+    EXPECT_EQ(saved.Channel(slot).Name, c.Typed);
+    ExpectOtherChannelsKept(saved, slot);
+  } else {
+    const uint16_t id = uint16_t(data->GetValue(added, TpColumn::TpNo).AsInteger());
+    ExpectOtherTranspondersKept(saved, id, uint32_t(StrToInt(c.Typed)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, SortedAdd,
+    ::testing::Values(
+        // The new channel's satellite sorts it among the first satellite's, far below the top rows.
+        TSortedAddCase{"ChannelsBySatellite", true, false, 0, ChanColumn::CH_SATNO, soAscending, "Newcomer"},
+        TSortedAddCase{"RadioChannelsByName", true, true, 0, ChanColumn::CH_NAME, soAscending, "Newcomer"},
+        TSortedAddCase{"TranspondersByFrequency", false, false, 0, TpColumn::Frequency, soAscending, "12345"},
+        TSortedAddCase{"AnotherSatellitesTranspondersBySymbolRate", false, false, 2, TpColumn::SymbolRate,
+                       soAscending, "12345"}),
+    TCaseNameFromDescription());
 
 struct TLimitCase {
   const char* Name;
