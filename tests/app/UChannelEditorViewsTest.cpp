@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "ChannelEditorWindowFixture.h"
+#include "app/ImageViews.h"
 #include "grid/qvGridPopupMenu.h"
 #include "grid/qvGridTableView.h"
 #include "support/CaseNames.h"
@@ -498,6 +499,104 @@ TEST_F(ChannelEditorInput, ChannelGridWorksAfterAModeSwitchHidesItsFocusedChanne
   Press(VK_DOWN);
   EXPECT_EQ(data->GetFocusedRowIndex(), 1);
 }
+
+// ------------------------------------------------------------------ transponder choices
+
+// A transponder's choice shows the transponder as it is: an edit of its frequency, polarisation
+// or symbol rate changes the drop-down's item and the cells of its channels at once.
+struct TTransponderEditCase {
+  const char* Name;
+  Integer Column;
+  const char* Typed;  // into the cell's text; nullptr: the other item of the cell's list is chosen
+};
+
+// The transponder as the edit leaves it.
+TTransponderEntry Edited(TTransponderEntry ATransponder, const TTransponderEditCase& ACase) {
+  if (ACase.Column == TpColumn::Frequency) ATransponder.Frequency = uint32_t(StrToInt(ACase.Typed));
+  if (ACase.Column == TpColumn::SymbolRate) ATransponder.SymbolRate = uint32_t(StrToInt(ACase.Typed));
+  if (ACase.Column == TpColumn::Polarization) ATransponder.Polarisation = ATransponder.Polarisation ? 0 : 1;
+  return ATransponder;
+}
+
+class TransponderEdits : public ChannelEditorInput, public ::testing::WithParamInterface<TTransponderEditCase> {
+ protected:
+  String ChoiceText(uint16_t AId) {
+    auto* choices = static_cast<TqvImageComboBoxProperties*>(
+        static_cast<TqvEditRepositoryItem*>(Form->FindComponent("ICBTransponder"))->GetProperties());
+    for (Integer i = 0; i < choices->GetItems()->GetCount(); ++i)
+      if (choices->GetItems()->GetItem(i)->GetValue().AsInteger() == AId)
+        return choices->GetItems()->GetItem(i)->GetDescription();
+    ADD_FAILURE() << "no choice for transponder " << AId;
+    return {};
+  }
+  // The texts of the transponder cells of the channel rows in sight that show the transponder.
+  std::vector<String> ShownChannelTexts(uint16_t AId) {
+    TqvGridTableView* view = Tables().tvChanTable;
+    TqvCustomDataController* data = view->GetDataController();
+    TqvCustomGridRecordsViewInfo* rows = view->GetViewInfo()->GetRecordsViewInfo();
+    std::vector<String> texts;
+    for (Integer i = 0; i < rows->GetCount(); ++i) {
+      TqvCustomGridRecordViewInfo* row = rows->GetMadeItem(i);
+      if (!row || !row->GetGridRecord()) continue;
+      if (data->GetValue(row->GetGridRecord()->GetRecordIndex(), ChanColumn::CH_TRANS).AsInteger() != AId) continue;
+      texts.push_back(row->GetCellViewInfoByItem(view->GetColumn(ChanColumn::CH_TRANS))->GetText());
+    }
+    return texts;
+  }
+};
+
+TEST_P(TransponderEdits, ChangeTheTextTheirChannelsShow) {
+  const TTransponderEditCase& c = GetParam();
+  OpenShown(1);
+  // The first TV channel's transponder.
+  const uint16_t id = Sample.Channel(Sample.OrderList(true).front()).TransponderId;
+  TTransponderEntry tp;
+  for (const auto& [index, entry] : Sample.Transponders())
+    if (entry.Id == id) tp = entry;
+  const String before = TransponderChoiceText(tp);
+  // The first channel's row among them.
+  const size_t rows = ShownChannelTexts(id).size();
+  ASSERT_GE(rows, 1u);
+  ASSERT_EQ(ShownChannelTexts(id), std::vector<String>(rows, before));
+
+  Form->GetPageControl()->SetActivePage(Form->GetSheet(0));
+  Pump();
+  Click(Tables().tvSATTable, tp.SatelliteId, SatColumn::Name);
+  TqvCustomDataController* transponders = Views().tvTPTable;
+  Integer row = -1;
+  for (Integer r = 0; r < transponders->GetFilteredRecordCount() && row < 0; ++r)
+    if (transponders->GetValue(transponders->GetRecordIndexByFilteredIndex(r), TpColumn::TpNo).AsInteger() == id) row = r;
+  ASSERT_GE(row, 0);
+  TqvGridTableView* view = Tables().tvTPTable;
+  if (c.Typed) {
+    ASSERT_TRUE(OpenCellEditor(view, row, c.Column));
+    Press('A', ksCtrl);
+    Type(c.Typed);
+  } else {
+    // A double-click on the cell opens its editor with the list dropped down.
+    Click(view, row, c.Column);
+    DoubleClick(view, row, c.Column);
+    auto* edit = As<TqvCustomDropDownEdit>(view->GetController()->GetEditingController()->GetEdit());
+    ASSERT_TRUE(edit && edit->GetDroppedDown());
+    Press(tp.Polarisation ? VK_UP : VK_DOWN);
+    Press(VK_RETURN);
+  }
+  Press(VK_RETURN);
+  ASSERT_FALSE(Tables().tvTPTable->GetController()->IsEditing());
+  const String after = TransponderChoiceText(Edited(tp, c));
+  ASSERT_NE(after, before);
+  EXPECT_EQ(ChoiceText(id), after) << "the drop-down's item";
+
+  Form->GetPageControl()->SetActivePage(Form->GetSheet(1));
+  Pump();
+  EXPECT_EQ(ShownChannelTexts(id), std::vector<String>(rows, after));
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, TransponderEdits,
+                         ::testing::Values(TTransponderEditCase{"Frequency", TpColumn::Frequency, "12000"},
+                                           TTransponderEditCase{"SymbolRate", TpColumn::SymbolRate, "30500"},
+                                           TTransponderEditCase{"Polarization", TpColumn::Polarization, nullptr}),
+                         TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ hexadecimal cells
 
