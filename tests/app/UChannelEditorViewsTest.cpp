@@ -1,6 +1,7 @@
 // The main window's table views: their columns, editors and options, the levels that show them,
 // the events that drive the window (satellite filter, in-place edits), and editing in the views
-// (hexadecimal cells, adding, deleting and reordering transponders and channels).
+// (hexadecimal cells, the transponder choices following their transponders' edits, adding in a
+// sorted view or not, deleting and reordering transponders and channels).
 #include <map>
 #include <tuple>
 
