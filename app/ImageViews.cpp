@@ -151,18 +151,23 @@ void StoreSatellites(TDBImage& image, TqvCustomDataController& satellites) {
   image.ClearSatellites(count);
 }
 
+TTransponderEntry TransponderRecordEntry(TqvCustomDataController& transponders, Integer record) {
+  TTransponderEntry tp;
+  tp.Id = static_cast<uint16_t>(IntValue(transponders, record, TpColumn::TpNo));
+  tp.Frequency = static_cast<uint32_t>(transponders.GetValue(record, TpColumn::Frequency).AsInt64());
+  tp.Polarisation = ByteValue(transponders, record, TpColumn::Polarization) ? 1 : 0;
+  tp.SymbolRate = static_cast<uint32_t>(transponders.GetValue(record, TpColumn::SymbolRate).AsInt64());
+  tp.DvbType = ByteValue(transponders, record, TpColumn::DvbType);
+  tp.Fec = ByteValue(transponders, record, TpColumn::Fec);
+  tp.SatelliteId = ByteValue(transponders, record, TpColumn::SatNumber);
+  return tp;
+}
+
 void StoreTransponders(TDBImage& image, TqvCustomDataController& transponders) {
   const TTransponderKeptBytes keptOfId(image);
   Integer count = std::min(transponders.GetRecordCount(), Integer(TransponderCount));
   for (Integer p = 0; p < count; ++p) {
-    TTransponderEntry tp;
-    tp.Id = static_cast<uint16_t>(IntValue(transponders, p, TpColumn::TpNo));
-    tp.Frequency = static_cast<uint32_t>(transponders.GetValue(p, TpColumn::Frequency).AsInt64());
-    tp.Polarisation = ByteValue(transponders, p, TpColumn::Polarization) ? 1 : 0;
-    tp.SymbolRate = static_cast<uint32_t>(transponders.GetValue(p, TpColumn::SymbolRate).AsInt64());
-    tp.DvbType = ByteValue(transponders, p, TpColumn::DvbType);
-    tp.Fec = ByteValue(transponders, p, TpColumn::Fec);
-    tp.SatelliteId = ByteValue(transponders, p, TpColumn::SatNumber);
+    const TTransponderEntry tp = TransponderRecordEntry(transponders, p);
     // Each transponder's two kept bytes travel with it to its new position.
     const int32_t kept = keptOfId.Of(tp.Id);
     image.WriteTransponder(p, tp);

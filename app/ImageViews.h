@@ -51,6 +51,8 @@ void SetChannelRecord(TqvCustomDataController& dc, Integer record, Integer seq, 
                       const TChannelFields& ch);
 // Writes one channel record into the slot its CH_NO names (the channel record mapping).
 void StoreChannelRecord(TDBImage& image, TqvCustomDataController& channels, Integer record);
+// One transponder record's values as the image holds them; raises for a value that is no number.
+TTransponderEntry TransponderRecordEntry(TqvCustomDataController& transponders, Integer record);
 
 void StoreSatellites(TDBImage& image, TqvCustomDataController& satellites);
 void StoreTransponders(TDBImage& image, TqvCustomDataController& transponders);

@@ -123,6 +123,9 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   void CenterTextPropertiesValidate(TObject* Sender, Variant& DisplayValue, TCaption& ErrorText, bool& Error);
   void tvChanTableDataControllerRecordChanged(TqvCustomDataController* ADataController, Integer ARecordIndex,
                                               Integer AItemIndex);
+  // The channels' choice of the changed transponder shows its new values.
+  void tvTPTableDataControllerRecordChanged(TqvCustomDataController* ADataController, Integer ARecordIndex,
+                                            Integer AItemIndex);
   void TPNewClick(TObject* Sender);
   void TPDelClick(TObject* Sender);
   void CHANNewClick(TObject* Sender);
@@ -249,6 +252,7 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
 
   // Editing (UChannelEditorEditing.cpp)
   void SetViewEditing(TqvGridTableView* AView, bool AEditing);
+  void FocusAddedRecord(TqvGridTableView* AView, Integer ARecord);
   void PostPendingEdits();
   // The channels whose column holds one of the values: their rows leave the favourites view,
   // their slots are freed and, with RemoveRows, their records are deleted.

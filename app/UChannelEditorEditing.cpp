@@ -220,6 +220,16 @@ void TfrmChannelEdit::CHANDelClick(TObject*) {
 // ---------------------------------------------------------------------------------------------
 // Adding
 
+// The added record becomes the focused and only selected row, in sight, wherever the view's
+// sorting put it: the keys the user types next go into it, not into the view's last row.
+void TfrmChannelEdit::FocusAddedRecord(TqvGridTableView* AView, Integer ARecord) {
+  TqvCustomGridRecord* row = AView->GetViewData()->GetRecordByRecordIndex(ARecord);
+  if (!row) return;
+  TqvCustomGridTableController* controller = AView->GetController();
+  controller->FocusRecord(row->GetIndex(), true);
+  controller->MakeFocusedRecordVisible();
+}
+
 void TfrmChannelEdit::TPNewClick(TObject*) {
   if (!FOpened || GetBusy()) return;
   TqvCustomDataController* transponders = FViewData.tvTPTable;
@@ -229,9 +239,10 @@ void TfrmChannelEdit::TPNewClick(TObject*) {
   const Integer id = FDBImage.AllocTransponderId();
   if (id < 0) return ReportError(EditingTexts::NoFreeTransponder);
   const Integer shown = transponders->GetFilteredRecordCount();
+  Integer record = -1;
   {
     TUpdateScope bracket(transponders);
-    const Integer record = transponders->AppendRecord();
+    record = transponders->AppendRecord();
     transponders->SetValue(record, TpColumn::No, shown + 1);
     for (Integer column : {TpColumn::Polarization, TpColumn::DvbType, TpColumn::Fec})
       transponders->SetValue(record, column, 0);
@@ -244,10 +255,9 @@ void TfrmChannelEdit::TPNewClick(TObject*) {
       static_cast<TqvEditRepositoryImageComboBoxItem*>(FindComponent("ICBTransponder"))->GetProperties()->GetItems()->Add();
   choice->SetDescription(TransponderChoiceText(TTransponderEntry{}));
   choice->SetValue(id);
-  TqvCustomGridTableController* controller = FTables.tvTPTable->GetController();
-  controller->GoToLast();
+  FocusAddedRecord(FTables.tvTPTable, record);
   FTables.tvTPTable->GetOptionsSelection()->SetCellSelect(true);
-  controller->SetFocusedItem(FTables.tvTPTable->GetColumn(TpColumn::Frequency));
+  FTables.tvTPTable->GetController()->SetFocusedItem(FTables.tvTPTable->GetColumn(TpColumn::Frequency));
 }
 
 void TfrmChannelEdit::CHANNewClick(TObject*) {
@@ -263,17 +273,17 @@ void TfrmChannelEdit::CHANNewClick(TObject*) {
     return ReportError(EditingTexts::NoFreeChannel);
   }
   const Integer shown = channels->GetFilteredRecordCount();
+  Integer record = -1;
   {
     TUpdateScope bracket(channels);
-    const Integer record = channels->InsertRecord(channels->GetRecordCount());
+    record = channels->InsertRecord(channels->GetRecordCount());
     TChannelFields fields;
     fields.Radio = !FTVMode;
     SetChannelRecord(*channels, record, shown + 1, static_cast<uint16_t>(slot), fields);
   }
-  TqvCustomGridTableController* controller = FTables.tvChanTable->GetController();
-  controller->GoToLast();
+  FocusAddedRecord(FTables.tvChanTable, record);
   SetViewEditing(FTables.tvChanTable, true);
-  controller->SetFocusedItem(FTables.tvChanTable->GetColumn(ChanColumn::CH_NAME));
+  FTables.tvChanTable->GetController()->SetFocusedItem(FTables.tvChanTable->GetColumn(ChanColumn::CH_NAME));
 }
 
 // ---------------------------------------------------------------------------------------------

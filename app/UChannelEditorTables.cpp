@@ -165,6 +165,10 @@ void TfrmChannelEdit::BindEditingEvents() {
       [this](TqvCustomDataController* AData, Integer ARecord, Integer AItem) {
         tvChanTableDataControllerRecordChanged(AData, ARecord, AItem);
       };
+  FTables.tvTPTable->GetDataController()->OnRecordChanged =
+      [this](TqvCustomDataController* AData, Integer ARecord, Integer AItem) {
+        tvTPTableDataControllerRecordChanged(AData, ARecord, AItem);
+      };
   static_cast<TqvEditRepositoryItem*>(FindComponent("CenterText"))->GetProperties()->OnValidate =
       [this](TObject* S, Variant& DisplayValue, TCaption& ErrorText, bool& Error) {
         CenterTextPropertiesValidate(S, DisplayValue, ErrorText, Error);

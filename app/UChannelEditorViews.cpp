@@ -105,6 +105,28 @@ void TfrmChannelEdit::FillComboLists() {
   FFavoriteCombo->SetItemIndex(0);
 }
 
+// A transponder's choice names it as it is now: an edit of its frequency, polarisation or symbol
+// rate changes the text at once, and the channel cells showing the choice repaint with it.
+void TfrmChannelEdit::tvTPTableDataControllerRecordChanged(TqvCustomDataController* ADataController,
+                                                           Integer ARecordIndex, Integer) {
+  if (!FOpened || ARecordIndex < 0 || ARecordIndex >= ADataController->GetRecordCount()) return;
+  TTransponderEntry tp;
+  try {
+    tp = TransponderRecordEntry(*ADataController, ARecordIndex);
+  } catch (const Exception&) {
+    // A cell without a number (an empty one) gives no text; the save says why it cannot store it.
+    return;
+  }
+  const String text = TransponderChoiceText(tp);
+  TqvImageComboBoxItems* choices = RepositoryCombo(this, "ICBTransponder")->GetItems();
+  for (Integer i = 0; i < choices->GetCount(); ++i) {
+    TqvImageComboBoxItem* choice = choices->GetItem(i);
+    if (choice->GetValue().AsInteger() != tp.Id) continue;
+    if (choice->GetDescription() != text) choice->SetDescription(text);
+    return;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // View loads
 

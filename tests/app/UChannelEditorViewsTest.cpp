@@ -1,7 +1,12 @@
 // The main window's table views: their columns, editors and options, the levels that show them,
 // the events that drive the window (satellite filter, in-place edits), and editing in the views
-// (hexadecimal cells, adding, deleting and reordering transponders and channels).
+// (hexadecimal cells, the transponder choices following their transponders' edits, adding in a
+// sorted view or not, deleting and reordering transponders and channels).
+#include <map>
+#include <tuple>
+
 #include "ChannelEditorWindowFixture.h"
+#include "app/ImageViews.h"
 #include "grid/qvGridPopupMenu.h"
 #include "grid/qvGridTableView.h"
 #include "support/CaseNames.h"
@@ -496,6 +501,104 @@ TEST_F(ChannelEditorInput, ChannelGridWorksAfterAModeSwitchHidesItsFocusedChanne
   EXPECT_EQ(data->GetFocusedRowIndex(), 1);
 }
 
+// ------------------------------------------------------------------ transponder choices
+
+// A transponder's choice shows the transponder as it is: an edit of its frequency, polarisation
+// or symbol rate changes the drop-down's item and the cells of its channels at once.
+struct TTransponderEditCase {
+  const char* Name;
+  Integer Column;
+  const char* Typed;  // into the cell's text; nullptr: the other item of the cell's list is chosen
+};
+
+// The transponder as the edit leaves it.
+TTransponderEntry Edited(TTransponderEntry ATransponder, const TTransponderEditCase& ACase) {
+  if (ACase.Column == TpColumn::Frequency) ATransponder.Frequency = uint32_t(StrToInt(ACase.Typed));
+  if (ACase.Column == TpColumn::SymbolRate) ATransponder.SymbolRate = uint32_t(StrToInt(ACase.Typed));
+  if (ACase.Column == TpColumn::Polarization) ATransponder.Polarisation = ATransponder.Polarisation ? 0 : 1;
+  return ATransponder;
+}
+
+class TransponderEdits : public ChannelEditorInput, public ::testing::WithParamInterface<TTransponderEditCase> {
+ protected:
+  String ChoiceText(uint16_t AId) {
+    auto* choices = static_cast<TqvImageComboBoxProperties*>(
+        static_cast<TqvEditRepositoryItem*>(Form->FindComponent("ICBTransponder"))->GetProperties());
+    for (Integer i = 0; i < choices->GetItems()->GetCount(); ++i)
+      if (choices->GetItems()->GetItem(i)->GetValue().AsInteger() == AId)
+        return choices->GetItems()->GetItem(i)->GetDescription();
+    ADD_FAILURE() << "no choice for transponder " << AId;
+    return {};
+  }
+  // The texts of the transponder cells of the channel rows in sight that show the transponder.
+  std::vector<String> ShownChannelTexts(uint16_t AId) {
+    TqvGridTableView* view = Tables().tvChanTable;
+    TqvCustomDataController* data = view->GetDataController();
+    TqvCustomGridRecordsViewInfo* rows = view->GetViewInfo()->GetRecordsViewInfo();
+    std::vector<String> texts;
+    for (Integer i = 0; i < rows->GetCount(); ++i) {
+      TqvCustomGridRecordViewInfo* row = rows->GetMadeItem(i);
+      if (!row || !row->GetGridRecord()) continue;
+      if (data->GetValue(row->GetGridRecord()->GetRecordIndex(), ChanColumn::CH_TRANS).AsInteger() != AId) continue;
+      texts.push_back(row->GetCellViewInfoByItem(view->GetColumn(ChanColumn::CH_TRANS))->GetText());
+    }
+    return texts;
+  }
+};
+
+TEST_P(TransponderEdits, ChangeTheTextTheirChannelsShow) {
+  const TTransponderEditCase& c = GetParam();
+  OpenShown(1);
+  // The first TV channel's transponder.
+  const uint16_t id = Sample.Channel(Sample.OrderList(true).front()).TransponderId;
+  TTransponderEntry tp;
+  for (const auto& [index, entry] : Sample.Transponders())
+    if (entry.Id == id) tp = entry;
+  const String before = TransponderChoiceText(tp);
+  // The first channel's row among them.
+  const size_t rows = ShownChannelTexts(id).size();
+  ASSERT_GE(rows, 1u);
+  ASSERT_EQ(ShownChannelTexts(id), std::vector<String>(rows, before));
+
+  Form->GetPageControl()->SetActivePage(Form->GetSheet(0));
+  Pump();
+  Click(Tables().tvSATTable, tp.SatelliteId, SatColumn::Name);
+  TqvCustomDataController* transponders = Views().tvTPTable;
+  Integer row = -1;
+  for (Integer r = 0; r < transponders->GetFilteredRecordCount() && row < 0; ++r)
+    if (transponders->GetValue(transponders->GetRecordIndexByFilteredIndex(r), TpColumn::TpNo).AsInteger() == id) row = r;
+  ASSERT_GE(row, 0);
+  TqvGridTableView* view = Tables().tvTPTable;
+  if (c.Typed) {
+    ASSERT_TRUE(OpenCellEditor(view, row, c.Column));
+    Press('A', ksCtrl);
+    Type(c.Typed);
+  } else {
+    // A double-click on the cell opens its editor with the list dropped down.
+    Click(view, row, c.Column);
+    DoubleClick(view, row, c.Column);
+    auto* edit = As<TqvCustomDropDownEdit>(view->GetController()->GetEditingController()->GetEdit());
+    ASSERT_TRUE(edit && edit->GetDroppedDown());
+    Press(tp.Polarisation ? VK_UP : VK_DOWN);
+    Press(VK_RETURN);
+  }
+  Press(VK_RETURN);
+  ASSERT_FALSE(Tables().tvTPTable->GetController()->IsEditing());
+  const String after = TransponderChoiceText(Edited(tp, c));
+  ASSERT_NE(after, before);
+  EXPECT_EQ(ChoiceText(id), after) << "the drop-down's item";
+
+  Form->GetPageControl()->SetActivePage(Form->GetSheet(1));
+  Pump();
+  EXPECT_EQ(ShownChannelTexts(id), std::vector<String>(rows, after));
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, TransponderEdits,
+                         ::testing::Values(TTransponderEditCase{"Frequency", TpColumn::Frequency, "12000"},
+                                           TTransponderEditCase{"SymbolRate", TpColumn::SymbolRate, "30500"},
+                                           TTransponderEditCase{"Polarization", TpColumn::Polarization, nullptr}),
+                         TCaseNameFromDescription());
+
 // ------------------------------------------------------------------ hexadecimal cells
 
 struct THexCase {
@@ -783,6 +886,106 @@ TEST_F(ChannelEditorWindow, TransponderAddedForTheFocusedSatelliteCanBeChosenAtO
       static_cast<TqvEditRepositoryItem*>(Form->FindComponent("ICBTransponder"))->GetProperties());
   EXPECT_EQ(choices->GetItems()->GetItem(choices->GetItems()->GetCount() - 1)->GetValue().AsInteger(), id);
 }
+
+// Wherever the view's sorting puts a new record, it is the focused row, in sight, with the
+// command's column focused: what the user types next goes into it and into no other record.
+struct TSortedAddCase {
+  const char* Name;
+  bool Channels;      // Channel Add, else Transponder Add
+  bool Radio;         // the channel view shows the radio channels
+  Integer Satellite;  // the satellite row clicked first: its transponders are shown
+  Integer SortColumn;
+  TqvDataSortOrder Order;
+  const char* Typed;
+};
+
+class SortedAdd : public ChannelEditorInput, public ::testing::WithParamInterface<TSortedAddCase> {
+ protected:
+  // The row lies wholly among the rows the view shows.
+  static bool InSight(TqvGridTableView* AView, Integer ARow) {
+    TqvCustomGridTableController* controller = AView->GetController();
+    const Integer top = controller->GetTopRecordIndex();
+    return ARow >= top && ARow < top + AView->GetViewInfo()->GetRecordsViewInfo()->GetFullyVisibleCount();
+  }
+  // Every channel of the sample but the slot holds its bytes in the saved image.
+  void ExpectOtherChannelsKept(const TDBImage& ASaved, uint16_t AAdded) {
+    for (bool tv : {true, false})
+      for (uint16_t slot : Sample.OrderList(tv)) {
+        const size_t offset = TDBImage::SlotOffset(slot);
+        EXPECT_EQ(std::memcmp(ASaved.Data() + offset, Sample.Data() + offset, ImageLayout::SlotSize), 0)
+            << "slot " << slot;
+      }
+    EXPECT_NE(ASaved.SlotNumber(AAdded), 0xFFFF);
+  }
+  // Every transponder of the sample is saved as it was; the new one with the typed frequency.
+  void ExpectOtherTranspondersKept(const TDBImage& ASaved, uint16_t AAdded, uint32_t AFrequency) {
+    std::map<uint16_t, TTransponderEntry> saved;
+    for (const auto& [index, tp] : ASaved.Transponders()) saved[tp.Id] = tp;
+    for (const auto& [index, tp] : Sample.Transponders()) {
+      ASSERT_TRUE(saved.contains(tp.Id)) << "transponder " << tp.Id;
+      const TTransponderEntry& kept = saved[tp.Id];
+      EXPECT_EQ(std::tie(kept.Frequency, kept.Polarisation, kept.SymbolRate, kept.DvbType, kept.Fec, kept.SatelliteId),
+                std::tie(tp.Frequency, tp.Polarisation, tp.SymbolRate, tp.DvbType, tp.Fec, tp.SatelliteId))
+          << "transponder " << tp.Id;
+    }
+    ASSERT_TRUE(saved.contains(AAdded));
+    EXPECT_EQ(saved[AAdded].Frequency, AFrequency);
+  }
+};
+
+TEST_P(SortedAdd, FocusesTheNewRecordAndTypingGoesIntoIt) {
+  const TSortedAddCase& c = GetParam();
+  OpenShown(c.Channels ? 1 : 0);
+  if (c.Radio) Form->pnRadioClick(nullptr);
+  if (!c.Channels) Click(Tables().tvSATTable, c.Satellite, SatColumn::Name);
+  TqvGridTableView* view = c.Channels ? Tables().tvChanTable : Tables().tvTPTable;
+  TqvCustomDataController* data = view->GetDataController();
+  Click(view, 0, RowNumberColumn);
+  view->GetColumn(c.SortColumn)->SetSortOrder(c.Order);
+  Pump();
+
+  Item(c.Channels ? "CHANNew" : "TPNew")->Click();
+  Pump();
+  const Integer added = data->GetRecordCount() - 1;
+  const Integer row = data->GetRowIndexByRecordIndex(added, false);
+  ASSERT_NE(row, data->GetFilteredRecordCount() - 1) << "the sorting puts the new record before the last row";
+  EXPECT_EQ(data->GetFocusedRecordIndex(), added);
+  EXPECT_TRUE(InSight(view, row)) << "row " << row;
+  TqvGridColumn* column = view->GetColumn(c.Channels ? ChanColumn::CH_NAME : TpColumn::Frequency);
+  EXPECT_EQ(view->GetController()->GetFocusedItem(), column);
+  if (c.Channels) {
+    EXPECT_TRUE(view->GetOptionsData()->GetEditing());
+  } else {
+    EXPECT_TRUE(view->GetOptionsSelection()->GetCellSelect());
+    // Editing ends with the move to the new row; a double-click on the focused row allows it.
+    DoubleClick(view, data->GetFocusedRowIndex(), TpColumn::Frequency);
+  }
+  Type(c.Typed);
+  Press(VK_RETURN);
+  Press('S', ksCtrl);
+
+  TDBImage saved;
+  ASSERT_TRUE(ReadImageFile(Form->GetSourceName(), saved));
+  if (c.Channels) {
+    const uint16_t slot = uint16_t(data->GetValue(added, ChanColumn::CH_NO).AsInteger());
+    EXPECT_EQ(saved.Channel(slot).Name, c.Typed);
+    ExpectOtherChannelsKept(saved, slot);
+  } else {
+    const uint16_t id = uint16_t(data->GetValue(added, TpColumn::TpNo).AsInteger());
+    ExpectOtherTranspondersKept(saved, id, uint32_t(StrToInt(c.Typed)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, SortedAdd,
+    ::testing::Values(
+        // The new channel's satellite sorts it among the first satellite's, far below the top rows.
+        TSortedAddCase{"ChannelsBySatellite", true, false, 0, ChanColumn::CH_SATNO, soAscending, "Newcomer"},
+        TSortedAddCase{"RadioChannelsByName", true, true, 0, ChanColumn::CH_NAME, soAscending, "Newcomer"},
+        TSortedAddCase{"TranspondersByFrequency", false, false, 0, TpColumn::Frequency, soAscending, "12345"},
+        TSortedAddCase{"AnotherSatellitesTranspondersBySymbolRate", false, false, 2, TpColumn::SymbolRate,
+                       soAscending, "12345"}),
+    TCaseNameFromDescription());
 
 struct TLimitCase {
   const char* Name;
