@@ -56,15 +56,6 @@ class WinMenuTest : public TWinTest {
 
   static void ClickAt(TPoint p, int button = 0) { Headless::Click(p.X, p.Y, button); }
 
-  // The colour the window under the screen point shows there.
-  static COLORREF ScreenPixel(TPoint screen) {
-    RECT w;
-    HWND wnd = WindowFromPoint(screen);
-    GetWindowRect(wnd, &w);
-    const TSurface* s = Headless::WindowSurface(wnd);
-    return ColorOfPixel(s->Row(screen.Y - w.Top)[screen.X - w.Left]);
-  }
-
   UINT Track(HMENU menu, UINT flags = TPM_RETURNCMD) { return static_cast<UINT>(TrackPopupMenuEx(menu, flags, 150, 150, Owner, nullptr)); }
 
   const TLoggedMsg* Command() { return Last(WM_COMMAND, Owner); }
@@ -376,16 +367,16 @@ TEST_F(WinMenuTest, SelectedItemIsDrawnHighlighted) {
   RunWhenIdle({[&] {
                  RECT r;
                  GetMenuItemRect(nullptr, m, 1, &r);
-                 before = ScreenPixel({r.Right - 4, r.Top + 1});
+                 before = HeadlessScreenPixel(MenuItemBarPoint(r));
                  Headless::PressKey(VK_DOWN);
                  Headless::PressKey(VK_DOWN);
                },
                [&] {
                  RECT r;
                  GetMenuItemRect(nullptr, m, 1, &r);
-                 after = ScreenPixel({r.Right - 4, r.Top + 1});
+                 after = HeadlessScreenPixel(MenuItemBarPoint(r));
                  GetMenuItemRect(nullptr, m, 0, &r);
-                 other = ScreenPixel({r.Right - 4, r.Top + 1});
+                 other = HeadlessScreenPixel(MenuItemBarPoint(r));
                  EndMenu();
                }});
   Track(m);
@@ -723,12 +714,11 @@ class WinMenuLitItem : public WinMenuTest, public ::testing::WithParamInterface<
     std::string lit;
     auto add = [&](const std::string& caption) { lit += (lit.empty() ? "" : "+") + caption; };
     RECT r;
-    if (Bar && GetMenuItemRect(Owner, Bar, 0, &r) && ScreenPixel({r.Left, r.Top}) == GetSysColor(COLOR_3DSHADOW))
+    if (Bar && GetMenuItemRect(Owner, Bar, 0, &r) && HeadlessScreenPixel({r.Left, r.Top}) == GetSysColor(COLOR_3DSHADOW))
       add(Caption(Bar, 0));
     for (HMENU menu : {File, Recent})
       for (int pos = 0; pos < GetMenuItemCount(menu); ++pos)
-        if (GetMenuItemRect(nullptr, menu, UINT(pos), &r) && ScreenPixel({r.Right - 4, r.Top + 1}) == GetSysColor(COLOR_HIGHLIGHT))
-          add(Caption(menu, pos));
+        if (MenuItemShowsLit(menu, UINT(pos))) add(Caption(menu, pos));
     return lit;
   }
 
