@@ -326,6 +326,9 @@ struct TLevel {
   HMENU Menu = nullptr;
   HWND Wnd = nullptr;  // the pop-up window; nullptr for the bar
   int Selected = -1;
+  // The item the keyboard (or the program) lit: lit again when the pointer leaves the items, so
+  // that only the pointer's own highlight goes with it. -1: none, as in a menu the mouse opened.
+  int Resting = -1;
   std::vector<TRect> Items;  // screen coordinates
   TRect Bounds;              // screen coordinates
   int AccelLeft = 0;         // pop-up client coordinates
@@ -365,6 +368,8 @@ class TMenuTracker {
   bool OpenSubMenuOf(size_t level, bool selectFirst);
   void CloseLevelsAbove(size_t level);
   void Select(size_t level, int index);
+  void Light(size_t level, int index);
+  void PointerOffItems();
   void Repaint(size_t level);
   void Choose(size_t level, int index);
   void Activate(size_t level, int index);
@@ -552,8 +557,17 @@ void TMenuTracker::Repaint(size_t level) {
   }
 }
 
+// The keyboard's (or the program's) choice of item.
 void TMenuTracker::Select(size_t level, int index) {
-  if (level >= FLevels.size() || FLevels[level].Selected == index) return;
+  Light(level, index);
+  if (level < FLevels.size()) FLevels[level].Resting = FLevels[level].Selected;
+}
+
+// Lights the item (-1: none; a separator is never lit) and tells the owner.
+void TMenuTracker::Light(size_t level, int index) {
+  if (level >= FLevels.size()) return;
+  if (const TMenuItemRec* item = Item(level, index); item && item->IsSeparator()) index = -1;
+  if (FLevels[level].Selected == index) return;
   FLevels[level].Selected = index;
   Repaint(level);
   if (!Notify()) return;
@@ -563,7 +577,7 @@ void TMenuTracker::Select(size_t level, int index) {
     return;
   }
   UINT flags = (item->State & (MF_CHECKED | MF_DEFAULT)) | (item->IsDisabled() ? MF_GRAYED : 0) | MF_HILITE |
-               (item->Type & (MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW));
+               (item->Type & (MF_BITMAP | MF_OWNERDRAW));
   UINT id = item->Id;
   if (item->SubMenu) {
     flags |= MF_POPUP;
@@ -571,6 +585,14 @@ void TMenuTracker::Select(size_t level, int index) {
   }
   SendMessage(FOwner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(flags)),
               reinterpret_cast<LPARAM>(FLevels[level].Menu));
+}
+
+// The pointer is over no item (a line, a border, or off the menus): the deepest pop-up shows
+// again the item the keyboard had lit, or none. The items whose sub-menus are open stay lit, and
+// so does the bar's item.
+void TMenuTracker::PointerOffItems() {
+  const size_t deepest = FLevels.size() - 1;
+  if (!IsBar(deepest)) Light(deepest, FLevels[deepest].Resting);
 }
 
 void TMenuTracker::CloseLevelsAbove(size_t level) {
@@ -765,7 +787,12 @@ void TMenuTracker::HandleMouse(const MSG& m) {
   int index = -1;
   bool hit = HitTest(m.pt, level, index);
   if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
-    if (!hit || index < 0) return;
+    const TMenuItemRec* item = hit ? Item(level, index) : nullptr;
+    if (!item || item->IsSeparator()) {
+      // Back on a line of a pop-up, the pointer has left the sub-menu an item of it opened.
+      if (item && !IsBar(level)) CloseLevelsAbove(level);
+      return PointerOffItems();
+    }
     if (IsBar(level)) {
       if (index == FLevels[0].Selected) return;
       bool open = FLevels.size() > 1;
@@ -777,7 +804,7 @@ void TMenuTracker::HandleMouse(const MSG& m) {
     FMouseUsed = true;
     if (FLevels[level].Selected == index && FLevels.size() > level + 1) return;
     CloseLevelsAbove(level);
-    Select(level, index);
+    Light(level, index);
     OpenSubMenuOf(level, false);
     return;
   }
@@ -799,7 +826,7 @@ void TMenuTracker::HandleMouse(const MSG& m) {
     FMouseUsed = true;
     if (index >= 0 && FLevels[level].Selected != index) {
       CloseLevelsAbove(level);
-      Select(level, index);
+      Light(level, index);
       OpenSubMenuOf(level, false);
     }
     return;

@@ -4,9 +4,11 @@
 // Keyboard in a menu: arrows move (left/right across the bar and in and out of sub-menus), Home
 // and End, Enter chooses, Esc closes one level, Alt or F10 leaves; a letter chooses the item whose
 // caption marks it with '&' (several items with the letter: the next one is selected). Mouse:
-// pointing selects and opens sub-menus at once, releasing a button over an item chooses it, a
-// click outside closes the menu. The bar is entered with Alt or F10 alone, Alt+letter (the
-// item's pop-up opens) or a click on it.
+// pointing lights the item and opens its sub-menu at once; off the items (on a line, the border,
+// or out of the menu) a pop-up lights again the item the keyboard lit, or none, while an item
+// whose sub-menu is open stays lit. Releasing a button over an item chooses it, a click outside
+// closes the menu. A line (separator) is never lit. Disabled items light but cannot be chosen.
+// The bar is entered with Alt or F10 alone, Alt+letter (the item's pop-up opens) or a click on it.
 //
 // Chosen items post WM_COMMAND (MAKEWPARAM(id, 0), 0) to the owner window. The owner also gets
 // WM_ENTERMENULOOP/WM_EXITMENULOOP, WM_INITMENU, WM_INITMENUPOPUP before each pop-up shows,

@@ -599,19 +599,21 @@ class QJEditProgram : public ::testing::Test {
     return EditCellInPlace(cell, "End", text) && WaitFor([&] { return WaitUntilStill(area, after) && after != before; });
   }
 
-  // Opens a menu and clicks an item once the menu shows: the editor may take its time to open it,
+  // Opens a menu of the bar; true once the menu shows: the editor may take its time to open it,
   // and a click before that lands on the window beneath. What lies beneath is taken once it held
   // still for three reads in a row: a repaint of the window still under way would pass for the
   // menu.
-  bool ClickMenuItem(const TMenuLayout& menu, size_t item) {
+  bool OpenMenu(const TMenuLayout& menu) {
     std::vector<uint32_t> beneath;
     const bool still = WaitUntilStill(menu.ItemsBox, beneath);
     // The window takes no input while it opens an image: a click then is dropped, and the menu is
     // clicked again when it did not show within five seconds.
     auto menuShows = [&] { return AreaPixels(menu.ItemsBox) != beneath; };
     auto openMenu = [&] { return XClick(menu.Bar) && WaitFor(menuShows, std::chrono::seconds(5)); };
-    return still && WaitFor(openMenu) && XClick(menu.Items.at(item));
+    return still && WaitFor(openMenu);
   }
+  // Opens a menu and clicks an item once the menu shows.
+  bool ClickMenuItem(const TMenuLayout& menu, size_t item) { return OpenMenu(menu) && XClick(menu.Items.at(item)); }
   bool ClickTransportItem(size_t item) { return ClickMenuItem(Layout.Transport, item); }
 
   // The settings dialog from the Transport menu, until it paints: where it stands and what it shows.
@@ -1551,7 +1553,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Under a window manager, a receiver that reads the upload steadily but slowly (4 KB every 50 ms,
 // about 9 s for the image) through a small buffer, while the editor's socket took the whole image
-// at once: the editor waits while the image still moves, and the upload completes.
+// at once: the editor waits while the image still moves, and the upload completes. Before it, the
+// Transport and File menus are pointed through.
 TEST_F(QJEditProgram, AnUploadToASteadySlowReaderCompletes) {
   QJ_NEEDS_PROGRAMS("openbox");
   ASSERT_TRUE(WriteSample(SampleOfSeed(37)));
@@ -1559,6 +1562,33 @@ TEST_F(QJEditProgram, AnUploadToASteadySlowReaderCompletes) {
   receiver.ReadSlowly(4096, 50, HeaderBytes(0x0102, 4) + U32Bytes(0x10));
   ASSERT_NO_FATAL_FAILURE(Start({.Display = 229, .WindowManager = true}));
   ASSERT_TRUE(OpenTheSample());
+
+  // On the way, the menus light no line, and let go of the item the pointer lit once it leaves
+  // them, onto the window or the desktop: nothing lit, they show as they opened, still open.
+  auto pointAt = [&](TPoint p) { return XDoRun("mousemove " + XPos(p)); };
+  auto letsGoOfTheHighlight = [&](const TMenuLayout& menu, size_t item, size_t line, TPoint away, const char* shot) {
+    std::vector<uint32_t> opened;
+    if (!OpenMenu(menu) || !WaitUntilStill(menu.ItemsBox, opened)) return ::testing::AssertionFailure() << "it opens";
+    auto lit = [&] { return AreaPixels(menu.ItemsBox) != opened; };
+    auto nothingLit = [&] { return AreaPixels(menu.ItemsBox) == opened; };
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    if (!pointAt(menu.Items.at(item)) || !WaitFor(lit))
+      result = ::testing::AssertionFailure() << "the item lights";
+    else if (!pointAt(menu.Items.at(line)) || !WaitFor(nothingLit))
+      result = ::testing::AssertionFailure() << "the line is lit";
+    else if (!pointAt(menu.Items.at(item)) || !WaitFor(lit))
+      result = ::testing::AssertionFailure() << "the item lights again";
+    else if (!pointAt(away) || !WaitFor(nothingLit))
+      result = ::testing::AssertionFailure() << "the item stays lit";
+    SaveShot(menu.ItemsBox, shot);
+    // Out of the menu and out of the bar.
+    return XDoRun("key Escape Escape") ? result : ::testing::AssertionFailure() << "it closes";
+  };
+  // Below the window, which leaves the screen's last rows to the desktop.
+  const TPoint desktop{RectCentre(Layout.Window).X, Layout.Window.Bottom + 20};
+  ASSERT_FALSE(Layout.Window.Contains(desktop));
+  EXPECT_TRUE(letsGoOfTheHighlight(Layout.Transport, 0, 1, RectCentre(Layout.Window), "editor-menu-left-to-window"));
+  EXPECT_TRUE(letsGoOfTheHighlight(Layout.File, 4, 2, desktop, "editor-menu-left-to-desktop"));
 
   ASSERT_TRUE(ClickTransportItem(3));
   ASSERT_TRUE(WaitFor([&] { return receiver.Ended.load(); })) << "the upload ended";

@@ -1,11 +1,16 @@
 // Where the window system draws the parts of a window that tests click or read: the close box of
-// its caption, and the buttons of a message box (a row of equal buttons centred at the bottom of
-// its client area) with the focused one's focus rectangle.
+// its caption, the buttons of a message box (a row of equal buttons centred at the bottom of its
+// client area) with the focused one's focus rectangle, and where an open menu's item shows whether
+// it is lit.
 #pragma once
 
 #include <algorithm>
 
+#include "platform/os/Backend.h"
+#include "platform/os/Gdi.h"
+#include "platform/os/WinMenus.h"
 #include "platform/os/Windows.h"
+#include "support/PixelProbe.h"
 
 // The close box of a window's caption in screen coordinates, as hit testing finds it in the
 // caption's right end; empty without one.
@@ -51,4 +56,23 @@ inline TRect MessageBoxFocusRectAround(TPoint centre) {
   using namespace MessageBoxButtons;
   const int left = centre.X - kWidth / 2, top = centre.Y - kHeight / 2;
   return {left + kFocusInset, top + kFocusInset, left + kWidth - kFocusInset, top + kHeight - kFocusInset};
+}
+
+// Where an item of an open pop-up menu (its screen rectangle) shows its highlight bar: the top
+// right corner, clear of its text, its marks and a line's etching.
+inline TPoint MenuItemBarPoint(const RECT& AItem) { return {AItem.Right - 4, AItem.Top + 1}; }
+
+// The colour the window under the point of the headless screen shows there.
+inline COLORREF HeadlessScreenPixel(TPoint AScreen) {
+  HWND wnd = WindowFromPoint(AScreen);
+  RECT w;
+  GetWindowRect(wnd, &w);
+  const TSurface* s = Headless::WindowSurface(wnd);
+  return ColorOfPixel(s->Row(AScreen.Y - w.Top)[AScreen.X - w.Left]);
+}
+
+// The item of the open pop-up menu shows lit on the headless screen.
+inline bool MenuItemShowsLit(HMENU AMenu, UINT APos) {
+  RECT r;
+  return GetMenuItemRect(nullptr, AMenu, APos, &r) && HeadlessScreenPixel(MenuItemBarPoint(r)) == GetSysColor(COLOR_HIGHLIGHT);
 }

@@ -4,6 +4,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/StringList.h"
+#include "support/WindowParts.h"
 
 namespace {
 
@@ -242,6 +243,30 @@ TEST_F(DialogsFileTest, KeysChooseATypeOrDropTheList) {
   EXPECT_EQ(listed, (std::vector<std::vector<String>>{all, images, all, images, images, images}));
   const std::vector<String> list{"*DB Data File(*.IMG)", "All File(*.*)"};
   EXPECT_EQ(dropped, (std::vector<std::vector<String>>{list, list}));
+}
+
+// The dropped list of types lights the type under the pointer; once the pointer leaves the list,
+// the type the keyboard lit is lit again, as Return would take it, and the pointer's goes.
+TEST_F(DialogsFileTest, TheDroppedTypesLightTheKeyboardsTypeAgainWhenThePointerLeaves) {
+  std::vector<std::vector<bool>> lit;
+  auto look = [&](TCustomForm* d) {
+    const HMENU list = TypeList(d)->GetHandle();
+    lit.push_back({MenuItemShowsLit(list, 0), MenuItemShowsLit(list, 1)});
+  };
+  Script({[&](TCustomForm* d) { Types(d)->SetFocus(); }, Keys(VK_F4), Keys(VK_END), look,
+          Act([&](TCustomForm* d) {
+            RECT first;
+            GetMenuItemRect(nullptr, TypeList(d)->GetHandle(), 0, &first);
+            Headless::MoveMouse(RectCentre(first).X, RectCentre(first).Y);
+          }),
+          look,
+          Act([&](TCustomForm* d) {
+            const TPoint onTheFiles = Find<TListBox>(d, "FileList")->ClientToScreen({20, 20});
+            Headless::MoveMouse(onTheFiles.X, onTheFiles.Y);
+          }),
+          look, Keys(VK_ESCAPE), Keys(VK_ESCAPE)});
+  EXPECT_FALSE(Open->Execute());
+  EXPECT_EQ(lit, (std::vector<std::vector<bool>>{{false, true}, {true, false}, {false, true}}));
 }
 
 TEST_F(DialogsFileTest, FoldersOpenFromTheListAndTheTypedPathAndGoUp) {

@@ -1,9 +1,11 @@
 // Menus: the item model, pop-up menus driven by injected keys and mouse, sub-menus, the menu bar
-// entered with Alt, F10, mnemonics and clicks, owner-drawn items and accelerator tables.
+// entered with Alt, F10, mnemonics and clicks, the items the pointer and the keyboard light,
+// owner-drawn items and accelerator tables.
 
 #include "platform/os/Gdi.h"
 #include "platform/os/WinMenus.h"
 #include "tests/platform/os/WinTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/PixelProbe.h"
 
 namespace {
@@ -361,27 +363,20 @@ TEST_F(WinMenuTest, PopupIsPlacedByAlignmentAndKeptOnScreen) {
 TEST_F(WinMenuTest, SelectedItemIsDrawnHighlighted) {
   HMENU m = FilePopup();
   COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT), menu = GetSysColor(COLOR_MENU);
-  auto pixel = [](TPoint screen) {
-    RECT w;
-    HWND popup = WindowFromPoint(screen);
-    GetWindowRect(popup, &w);
-    const TSurface* s = Headless::WindowSurface(popup);
-    return ColorOfPixel(s->Row(screen.Y - w.Top)[screen.X - w.Left]);
-  };
   COLORREF before = 0, after = 0, other = 0;
   RunWhenIdle({[&] {
                  RECT r;
                  GetMenuItemRect(nullptr, m, 1, &r);
-                 before = pixel({r.Right - 4, r.Top + 1});
+                 before = HeadlessScreenPixel(MenuItemBarPoint(r));
                  Headless::PressKey(VK_DOWN);
                  Headless::PressKey(VK_DOWN);
                },
                [&] {
                  RECT r;
                  GetMenuItemRect(nullptr, m, 1, &r);
-                 after = pixel({r.Right - 4, r.Top + 1});
+                 after = HeadlessScreenPixel(MenuItemBarPoint(r));
                  GetMenuItemRect(nullptr, m, 0, &r);
-                 other = pixel({r.Right - 4, r.Top + 1});
+                 other = HeadlessScreenPixel(MenuItemBarPoint(r));
                  EndMenu();
                }});
   Track(m);
@@ -654,6 +649,156 @@ TEST_F(WinMenuBarTest, DestroyingTheWindowDestroysItsBar) {
   EXPECT_FALSE(IsMenu(Bar));
   EXPECT_FALSE(IsMenu(File));
 }
+
+// ------------------------------------------------------------------ the lit item
+
+// A step of the pointer or the keyboard in an open menu, and the items lit after it by caption,
+// the bar's item first while it shows pushed, "+" between them ("" none). Steps: "point <caption>"
+// ("point -" the line), "window" (the owner's client area, off the menu), "desktop" (off every
+// window), "key Up|Down|End".
+struct TLitStep {
+  const char* Do;
+  const char* Lit;
+};
+
+struct TLitCase {
+  const char* Name;
+  bool FromTheBar;    // File dropped from the window's bar, else the same items as a pop-up menu
+  const char* Opens;  // the items lit as the menu opens
+  std::vector<TLitStep> Steps;
+  friend void PrintTo(const TLitCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class WinMenuLitItem : public WinMenuTest, public ::testing::WithParamInterface<TLitCase> {
+ protected:
+  // Recent > (One, Two), Open, a line, Save (disabled), Exit.
+  void BuildMenus() {
+    Recent = CreatePopupMenu();
+    AppendMenu(Recent, MF_STRING, idOne, "&One");
+    AppendMenu(Recent, MF_STRING, idTwo, "&Two");
+    File = CreatePopupMenu();
+    AppendMenu(File, MF_POPUP, reinterpret_cast<UINT_PTR>(Recent), "&Recent");
+    AppendMenu(File, MF_STRING, idOpen, "&Open");
+    AppendMenu(File, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(File, MF_STRING | MF_GRAYED, idSave, "&Save\tCtrl+S");
+    AppendMenu(File, MF_STRING, idExit, "E&xit");
+    if (!GetParam().FromTheBar) return;
+    Bar = CreateMenu();
+    AppendMenu(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(File), "&File");
+    SetMenu(Owner, Bar);
+  }
+
+  static std::string Caption(HMENU menu, int pos) {
+    char text[32] = "";
+    GetMenuString(menu, UINT(pos), text, sizeof text, MF_BYPOSITION);
+    std::string caption;
+    for (const char* c = text; *c && *c != '\t'; ++c)
+      if (*c != '&') caption += *c;
+    return caption.empty() ? "-" : caption;
+  }
+
+  // The open pop-up's item of the caption, on the screen.
+  TPoint ItemOf(const std::string& caption) const {
+    for (HMENU menu : {File, Recent})
+      for (int pos = 0; pos < GetMenuItemCount(menu); ++pos) {
+        RECT r;
+        if (Caption(menu, pos) == caption && GetMenuItemRect(nullptr, menu, UINT(pos), &r)) return RectCentre(r);
+      }
+    ADD_FAILURE() << caption << " does not show";
+    return {};
+  }
+
+  // A pop-up's item is lit where its highlight bar fills it; the bar's item is pushed where its
+  // sunken edge starts.
+  std::string Lit() const {
+    std::string lit;
+    auto add = [&](const std::string& caption) { lit += (lit.empty() ? "" : "+") + caption; };
+    RECT r;
+    if (Bar && GetMenuItemRect(Owner, Bar, 0, &r) && HeadlessScreenPixel({r.Left, r.Top}) == GetSysColor(COLOR_3DSHADOW))
+      add(Caption(Bar, 0));
+    for (HMENU menu : {File, Recent})
+      for (int pos = 0; pos < GetMenuItemCount(menu); ++pos)
+        if (MenuItemShowsLit(menu, UINT(pos))) add(Caption(menu, pos));
+    return lit;
+  }
+
+  void Do(const std::string& step) const {
+    static const std::map<std::string, BYTE> keys = {{"Up", VK_UP}, {"Down", VK_DOWN}, {"End", VK_END}};
+    RECT client;
+    GetClientRect(Owner, &client);
+    POINT window{client.Right - 10, client.Bottom - 10};
+    ClientToScreen(Owner, &window);
+    const TPoint desktop{GetSystemMetrics(SM_CXSCREEN) - 10, GetSystemMetrics(SM_CYSCREEN) - 10};
+    if (step.rfind("point ", 0) == 0) {
+      const TPoint at = ItemOf(step.substr(6));
+      Headless::MoveMouse(at.X, at.Y);
+    } else if (step == "window") {
+      Headless::MoveMouse(window.X, window.Y);
+    } else if (step == "desktop") {
+      Headless::MoveMouse(desktop.X, desktop.Y);
+    } else if (step.rfind("key ", 0) == 0) {
+      Headless::PressKey(keys.at(step.substr(4)));
+    } else {
+      ADD_FAILURE() << "no step " << step;
+    }
+  }
+
+  HMENU File = nullptr, Recent = nullptr, Bar = nullptr;
+};
+
+// The pointer lights the item under it, never a line, and takes its highlight away when it leaves
+// the items, except from an item whose sub-menu is open: the menu then lights the item the
+// keyboard lit, if any. The keyboard skips the line and lights disabled items too, and the bar's
+// item stays pushed while its menu is open. Each step runs once the menu is idle after the last.
+TEST_P(WinMenuLitItem, FollowsThePointerAndTheKeyboard) {
+  const TLitCase& c = GetParam();
+  BuildMenus();
+  std::vector<std::string> expected{c.Opens}, seen;
+  std::vector<TInputStep> script;
+  for (const TLitStep& step : c.Steps) {
+    expected.push_back(step.Lit);
+    script.push_back([this, &seen, step] {
+      seen.push_back(Lit());
+      Do(step.Do);
+    });
+  }
+  script.push_back([this, &seen] {
+    seen.push_back(Lit());
+    EndMenu();
+  });
+  RunWhenIdle(script);
+  if (c.FromTheBar) {
+    ClickAt(ItemCentre(Bar, 0, Owner));
+    Pump();
+  } else {
+    Track(File);
+  }
+  EXPECT_EQ(seen, expected);
+  DestroyMenu(Bar ? Bar : File);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, WinMenuLitItem,
+    ::testing::Values(
+        TLitCase{"the line under the pointer lights nothing", false, "",
+                 {{"point Open", "Open"}, {"point -", ""}, {"point Exit", "Exit"}}},
+        TLitCase{"the line closes the sub-menu the pointer left", false, "",
+                 {{"point Recent", "Recent"}, {"point Two", "Recent+Two"}, {"point -", ""}}},
+        TLitCase{"leaving onto the window takes the highlight away", false, "",
+                 {{"point Open", "Open"}, {"window", ""}}},
+        TLitCase{"leaving onto the desktop takes the highlight away", false, "",
+                 {{"point Exit", "Exit"}, {"desktop", ""}}},
+        TLitCase{"an item whose sub-menu is open stays lit", false, "",
+                 {{"point Recent", "Recent"}, {"point One", "Recent+One"}, {"desktop", "Recent"}, {"window", "Recent"}}},
+        TLitCase{"a disabled item lights under the pointer and goes with it", false, "",
+                 {{"point Save", "Save"}, {"window", ""}}},
+        TLitCase{"the keyboard lights a disabled item and skips the line the pointer stands on", false, "",
+                 {{"key End", "Exit"}, {"key Up", "Save"}, {"key Up", "Open"}, {"point -", "Open"}, {"key Down", "Save"}}},
+        TLitCase{"the keyboard's item lights again when the pointer leaves", false, "",
+                 {{"key Up", "Exit"}, {"point Open", "Open"}, {"window", "Exit"}, {"key Up", "Save"}}},
+        TLitCase{"the bar's item stays pushed while its menu is open", true, "File",
+                 {{"point Open", "File+Open"}, {"window", "File"}, {"point -", "File"}, {"desktop", "File"}}}),
+    TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ accelerators
 
