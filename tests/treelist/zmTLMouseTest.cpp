@@ -316,6 +316,16 @@ TEST_F(zmTLMouse, HotTrackingFollowsThePointerOverCells) {
   EXPECT_EQ(Tree->GetHotSpot().Node, nullptr);
 }
 
+TEST_F(zmTLMouse, AHotHeaderIsPlainOnceThePointerLeftTheWindow) {
+  ThreeColumns();
+  Tree->SetExtraOptions(Tree->GetExtraOptions() | zmxHotTrack);
+  MoveTo(Tree, {150, HeaderY()});
+  ASSERT_EQ(Tree->GetHotSpot().HeaderPart, 1);
+  MoveOffTheWindow(Tree);
+  EXPECT_EQ(Tree->GetHotSpot().HeaderPart, 0);
+  EXPECT_EQ(Tree->GetHotSpot().ColumnIndex, -1);
+}
+
 TEST_F(zmTLMouse, AutoWidthBandSizingIsAbsorbedByTheBandsAfter) {
   ThreeColumns(true);
   Tree->BeginUpdate();
