@@ -410,6 +410,7 @@ class TMouseTrackingTimer : public TTimer {
   friend void BeginMouseTracking(TWinControl*, const TRect&, IqvMouseTrackingCaller*);
   void TimerHandler(TObject* Sender);
   bool IsCallerAlive() const { return !FCallerIsComponent || FCallerAlive; }
+  bool IsPointerInside() const;
 
   IqvMouseTrackingCaller* FCaller = nullptr;
   // A caller or control freed without ending its watch is not called any more.
@@ -422,7 +423,9 @@ class TMouseTrackingTimer : public TTimer {
 
 // Watches ABounds (client coordinates of AControl, or screen coordinates without one) every
 // 10 ms; once the pointer is outside, AControl gets CM_MOUSELEAVE and ACaller MouseLeave, and the
-// watch ends. A caller already watched keeps its first watch.
+// watch ends. With AControl, the pointer on another window than AControl's or its children's (a
+// popup over the bounds, another program's window) is outside too. A caller already watched keeps
+// its first watch.
 void BeginMouseTracking(TWinControl* AControl, const TRect& ABounds, IqvMouseTrackingCaller* ACaller);
 void EndMouseTracking(IqvMouseTrackingCaller* ACaller);
 bool IsMouseTracking(IqvMouseTrackingCaller* ACaller);

@@ -149,12 +149,21 @@ void TMouseTrackingTimer::TimerHandler(TObject*) {
     TrackingList().Retire(this);
     return;
   }
-  if (FBounds.Contains(GetMouseCursorPos())) return;
+  if (IsPointerInside()) return;
   IqvMouseTrackingCaller* caller = FCaller;
   if (FControl && FControlAlive && FControl->HandleAllocated())
     SendMessage(FControl->GetHandle(), CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(FControl));
   if (IsCallerAlive()) caller->MouseLeave();
   EndMouseTracking(caller);
+}
+
+bool TMouseTrackingTimer::IsPointerInside() const {
+  const TPoint p = GetMouseCursorPos();
+  if (!FBounds.Contains(p)) return false;
+  if (!FControl || !FControlAlive || !FControl->HandleAllocated()) return true;
+  const HWND own = FControl->GetHandle();
+  const HWND under = WindowFromPoint(p);
+  return under == own || IsChild(own, under);
 }
 
 TMouseTrackingTimer* FindMouseTrackingTimer(IqvMouseTrackingCaller* ACaller) {

@@ -191,6 +191,10 @@ bool TCustomzmTreeList::HandleWindowMessage(TMessage& Message) {
     case WM_SETCURSOR: return WMSetCursor(Message);
     case WM_NCCALCSIZE: WMNCCalcSize(Message); return false;
     case WM_NCPAINT: WMNCPaint(Message); return true;
+    case WM_NCMOUSEMOVE:
+      // On the border the pointer is on no cell and no header.
+      UpdateHotSpot(TzmTreeListHitTestInfo());
+      return false;
     case WM_SETFOCUS: WMSetFocus(Message); return true;
     case WM_KILLFOCUS: WMKillFocus(Message); return true;
     case WM_CANCELMODE: CancelInteraction(); return false;

@@ -116,6 +116,23 @@ void PositionAligned(TControl* Control, TAlign Align, TRect& R) {
 // ---------------------------------------------------------------------------------------------
 // Window procedure
 
+namespace {
+
+// Asks the window system to post the leave of the window's client area, or of its frame and menu
+// bar, once the pointer moves off it by any route: out of the window, onto another window of the
+// program or another program's. The pointer moving in the part already watched asks nothing.
+void TrackMouseLeave(HWND Wnd, bool NonClient) {
+  const DWORD flags = NonClient ? TME_LEAVE | TME_NONCLIENT : TME_LEAVE;
+  TRACKMOUSEEVENT track;
+  track.dwFlags = TME_QUERY;
+  if (TrackMouseEvent(&track) && track.hwndTrack == Wnd && (track.dwFlags & (TME_LEAVE | TME_NONCLIENT)) == flags) return;
+  track.dwFlags = flags;
+  track.hwndTrack = Wnd;
+  TrackMouseEvent(&track);
+}
+
+}  // namespace
+
 LRESULT ControlWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   auto* control = static_cast<TWinControl*>(GetProp(Wnd, kControlProp));
   if (!control && CreationControl) {
@@ -1111,6 +1128,7 @@ bool TWinControl::IsControlMouseMsg(TMessage& Message) {
 
 void TWinControl::WndProc(TMessage& Message) {
   UINT msg = Message.Msg;
+  if (msg == WM_MOUSEMOVE || msg == WM_NCMOUSEMOVE) TrackMouseLeave(FHandle, msg == WM_NCMOUSEMOVE);
   switch (msg) {
     case WM_SETFOCUS:
       if (TCustomForm* form = GetParentForm(this); form && !form->SetFocusedControl(this)) return;
@@ -1136,6 +1154,11 @@ void TWinControl::WndProc(TMessage& Message) {
     case WM_MBUTTONUP:
     case WM_MBUTTONDBLCLK:
       if (IsControlMouseMsg(Message)) return;
+      break;
+    case WM_MOUSELEAVE:
+    case WM_NCMOUSELEAVE:
+      // Whichever loop dispatched it (a menu's, a message box's), the control the pointer left hears it.
+      if (Application) Application->MouseLeftWindow();
       break;
     default:
       if (msg >= WM_KEYFIRST && msg <= WM_KEYLAST && Dragging()) return;

@@ -341,6 +341,9 @@ class TApplication : public TComponent {
   void HideHint();
   // The control the mouse is over, as enter/leave tracking sees it.
   TControl* GetMouseControl() const { return FMouseControl; }
+  // The window system reported that the pointer left a window of a control: the control under the
+  // pointer now, if any, takes over, and the one it left hears CM_MOUSELEAVE.
+  void MouseLeftWindow();
 
   TExceptionEvent OnException;
   TIdleEvent OnIdle;

@@ -190,6 +190,12 @@ void TApplication::UpdateMouseControl(TPoint Pos) {
   if (FMouseControl == control && control) control->Perform(CM_MOUSEENTER, 0, 0);
 }
 
+void TApplication::MouseLeftWindow() {
+  POINT p;
+  GetCursorPos(&p);
+  UpdateMouseControl(p);
+}
+
 void TApplication::HintMouseMessage(TControl* Control, MSG&) {
   POINT p;
   GetCursorPos(&p);

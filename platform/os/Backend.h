@@ -105,6 +105,10 @@ int RequestedScreenDpi();
 // the queue like any real input. Buttons: 0 left, 1 right, 2 middle.
 namespace WinInput {
 void MouseMove(TPoint screen);
+// The pointer crossed into (entered) or out of a window of ours at the screen point, as the window
+// system saw it. Out of ours, the point lies on a window not ours (the desktop, another program's
+// window, also one over ours) until the pointer moves in a window of ours again.
+void MouseCrossed(TPoint screen, bool entered);
 void MouseButton(int button, bool down);
 void MouseWheel(int delta, bool horizontal);
 // A key; with textFollows the backend delivers the key's printable character itself through

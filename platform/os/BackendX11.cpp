@@ -1114,7 +1114,7 @@ class TX11Backend : public TBackend {
       case EnterNotify:
       case LeaveNotify:
         if (e.xcrossing.mode == NotifyNormal && e.xcrossing.detail != NotifyInferior)
-          WinInput::MouseMove(LogicalPoint(e.xcrossing.x_root, e.xcrossing.y_root));
+          WinInput::MouseCrossed(LogicalPoint(e.xcrossing.x_root, e.xcrossing.y_root), e.type == EnterNotify);
         break;
       case FocusIn:
       case FocusOut: HandleFocus(e.xfocus, e.type == FocusIn); break;

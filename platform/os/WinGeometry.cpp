@@ -228,6 +228,8 @@ void RecalcClientRect(TWindowRec* w, const TRect& oldRect, WINDOWPOS* pos) {
 
 TWindowRec* WindowAtPoint(TPoint screen, LRESULT& hitCode) {
   hitCode = HTNOWHERE;
+  // Where the window system shows the pointer on another program's window, ours under it is hidden.
+  if (WinState().PointerAway && screen == WinState().CursorPos) return nullptr;
   std::vector<HWND> tops;
   for (TWindowRec* t : WinState().TopLevels) tops.push_back(t->Handle);
   for (HWND h : tops) {

@@ -403,8 +403,17 @@ namespace WinInput {
 
 void MouseMove(TPoint screen) {
   auto& st = WinState();
-  if (st.CursorPos == screen) return;  // no move, no message
+  if (st.CursorPos == screen && !st.PointerAway) return;  // no move, no message
   st.CursorPos = screen;
+  st.PointerAway = false;
+  InjectMouse(WM_MOUSEMOVE, 0);
+}
+
+void MouseCrossed(TPoint screen, bool entered) {
+  auto& st = WinState();
+  if (st.CursorPos == screen && st.PointerAway == !entered) return;
+  st.CursorPos = screen;
+  st.PointerAway = !entered;
   InjectMouse(WM_MOUSEMOVE, 0);
 }
 

@@ -146,6 +146,7 @@ struct TWinState {
   bool AppActive = false;
 
   TPoint CursorPos;
+  bool PointerAway = false;  // the window system shows the pointer at CursorPos on a window not ours
   HCURSOR Cursor = nullptr;
   int CursorShowCount = 0;
   BYTE KeyState[256] = {};

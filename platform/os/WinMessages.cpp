@@ -187,6 +187,9 @@ bool RetrieveMessage(MSG& out, HWND wnd, UINT lo, UINT hi, bool remove) {
   auto& st = WinState();
   if (TakeFrom(st.Posted, out, wnd, lo, hi, remove, false)) return true;
   if (TakeFrom(st.Input, out, wnd, lo, hi, remove, true)) return true;
+  // Input that reached no window may have posted on its way: a move off every window of ours
+  // posts the leave of the window it left.
+  if (TakeFrom(st.Posted, out, wnd, lo, hi, remove, false)) return true;
   if (st.QuitPosted && InRange(WM_QUIT, lo, hi)) {
     out = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(st.QuitCode), 0);
     if (remove) st.QuitPosted = false;

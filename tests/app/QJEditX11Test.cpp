@@ -1719,7 +1719,8 @@ TEST_F(QJEditProgram, ClosedMaximisedUnderAWindowManagerStartsMaximisedAndRestor
 // Under openbox, the page tabs show their focus rectangle while they hold the keyboard, however it
 // came, and not once it went: Tab round the channel sheet's controls to the tabs shows it on
 // "Channel Edit", Left and Right keep it on the tab they switch to, and Tab takes it away as the
-// favourites combo takes the keyboard.
+// favourites combo takes the keyboard. Lit by the pointer, the tab shows plain again as soon as the
+// pointer leaves it upwards, straight out of the window or across the menu bar.
 TEST_F(QJEditProgram, ThePageTabsShowTheFocusRectangleWhileTheyHoldTheKeyboard) {
   QJ_NEEDS_PROGRAMS("openbox");
   ASSERT_TRUE(WriteSample(SampleOfSeed(47)));
@@ -1744,6 +1745,25 @@ TEST_F(QJEditProgram, ThePageTabsShowTheFocusRectangleWhileTheyHoldTheKeyboard) 
   ASSERT_TRUE(XDoRun("key Tab"));
   EXPECT_TRUE(WaitFor([&] { return AreaPixels(tab) == unfocused; })) << "Tab out took the rectangle away";
   SaveShot(tab, "editor-tabs-left");
+
+  // The pointer lights the tab, then leaves it: straight up out of the window, or onto the menu bar
+  // (off its items) and on out.
+  const TPoint onTab = RectCentre(tab), aboveTheWindow{onTab.X, Layout.Window.Top / 2},
+               onTheMenuBar{Layout.Window.Right - 100, Layout.File.Bar.Y};
+  std::vector<uint32_t> lit;
+  auto lightTheTab = [&] {
+    return XDoRun("mousemove " + XPos(onTab)) && WaitFor([&] { return WaitUntilStill(tab, lit) && lit != unfocused; });
+  };
+  auto plainWithThePointerAt = [&](TPoint p) {
+    return XDoRun("mousemove " + XPos(p)) && WaitFor([&] { return AreaPixels(tab) == unfocused; });
+  };
+  ASSERT_TRUE(lightTheTab()) << "the pointer lights the tab";
+  SaveShot(tab, "editor-tab-lit");
+  EXPECT_TRUE(plainWithThePointerAt(aboveTheWindow)) << "straight out";
+  ASSERT_TRUE(lightTheTab()) << "the pointer lights the tab again";
+  EXPECT_TRUE(plainWithThePointerAt(onTheMenuBar)) << "onto the menu bar";
+  EXPECT_TRUE(plainWithThePointerAt(aboveTheWindow)) << "on out across the menu bar";
+  SaveShot(tab, "editor-tab-left-upwards");
   ExitByKeyboard();
 }
 

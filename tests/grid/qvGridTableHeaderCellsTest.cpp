@@ -1,6 +1,6 @@
-// Header cells as layout cells: what the header answers under a point, the pressed cell holding
-// the mouse capture, best fit on a double click of the sizing edge, custom drawing, and the
-// header painted through each look-and-feel painter.
+// Header cells as layout cells: what the header answers under a point, a hot cell under a window
+// that takes the pointer, the pressed cell holding the mouse capture, best fit on a double click of
+// the sizing edge, custom drawing, and the header painted through each look-and-feel painter.
 #include <string>
 #include <vector>
 
@@ -110,6 +110,28 @@ TEST_F(GridHeaderCells, TheSizingEdgeShowsTheSizingCursor) {
   const TRect cell = Cell(view, 0)->GetBounds();
   EXPECT_EQ(view->GetController()->GetCurrentCursor(cell.Right - 1, cell.Top + 5), crSizeWE);
   EXPECT_EQ(view->GetController()->GetCurrentCursor(cell.Left + 10, cell.Top + 5), crDefault);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hot tracking
+
+// A window over a cell the pointer lit (a popup, another program's window) takes the pointer:
+// moved onto it, still inside the cell's rectangle, the pointer left the cell, and it is plain.
+TEST_F(GridHeaderCells, AHotCellIsPlainOnceAWindowOverItTakesThePointer) {
+  FGrid->GetLookAndFeel()->SetNativeStyle(true);
+  TqvGridTableView* view = HeaderView();
+  const TRect bounds = Cell(view, 1)->GetBounds();
+  MoveTo(view->GetSite(), {bounds.Left + 10, Middle(bounds).Y});
+  ASSERT_EQ(Cell(view, 1)->GetState(), gcsHot);
+  const TPoint corner = view->GetSite()->ClientToScreen({bounds.Left + 20, bounds.Top});
+  TForm* cover = NewForm(100, 100);
+  cover->SetBorderStyle(bsNone);
+  cover->SetBounds(corner.X, corner.Y, 100, 100);
+  Show(cover);
+  Headless::MoveMouse(corner.X + 10, corner.Y + 3);
+  Pump();
+  Wait(10);
+  EXPECT_EQ(Cell(view, 1)->GetState(), gcsNormal);
 }
 
 // ---------------------------------------------------------------------------------------------

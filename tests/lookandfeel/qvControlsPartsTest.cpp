@@ -1,6 +1,7 @@
 // The parts of the control foundation: drag-start detection, the drag threshold, mouse-leave
-// tracking under the fake clock (also at shut-down), the hourglass, work areas, window mapping,
-// posted mouse moves, the settings controller and the library's cursors.
+// tracking under the fake clock (also with a window over the watched rectangle, and at shut-down),
+// the hourglass, work areas, window mapping, posted mouse moves, the settings controller and the
+// library's cursors.
 #include <set>
 
 #include "qvControlsTestSupport.h"
@@ -154,6 +155,25 @@ TEST_F(ControlParts, LeavingTheWatchedRectangleIsReportedOnceAfterTenMillisecond
   MoveTo(control, {10, 10});
   BeginMouseTracking(control, Rect(0, 0, 50, 50), control);
   EXPECT_TRUE(IsMouseTracking(control)) << "tracking again works";
+}
+
+// A window over the watched rectangle (a popup, another program's window) takes the pointer: moved
+// onto it, the pointer has left the control, though it still lies inside the rectangle.
+TEST_F(ControlParts, ThePointerOnAWindowOverTheWatchedRectangleHasLeftIt) {
+  TTrackedControl* control = MakeControl();
+  MoveTo(control, {10, 10});
+  BeginMouseTracking(control, Rect(0, 0, 50, 50), control);
+  const TPoint origin = control->ClientToScreen({0, 0});
+  TForm* cover = NewForm(100, 100);
+  cover->SetBorderStyle(bsNone);
+  cover->SetBounds(origin.X + 20, origin.Y + 20, 100, 100);
+  Show(cover);
+  Headless::MoveMouse(origin.X + 30, origin.Y + 30);
+  Pump();
+  control->Log.clear();
+  Wait(10);
+  EXPECT_EQ(control->Log, (std::vector<std::string>{"CM_MOUSELEAVE", "tracking leave"}));
+  EXPECT_FALSE(IsMouseTracking(control));
 }
 
 TEST_F(ControlParts, AWatchEndingInItsOwnHandlerIsFreedAfterIt) {

@@ -380,6 +380,15 @@ TEST_F(ScrollBars, PartStatesFollowTheHotAndPressedParts) {
   EXPECT_EQ(bar->GetPartPaintState(spFirstArrow), qvbsDisabled);
 }
 
+TEST_F(ScrollBars, AHotArrowIsPlainOnceThePointerLeftTheWindow) {
+  TProbeScrollBar* bar = StandardBar();
+  MoveTo(bar, {5, 8});
+  ASSERT_EQ(bar->GetPartPaintState(spFirstArrow), qvbsHot);
+  MoveOffTheWindow(bar);
+  EXPECT_EQ(bar->GetHotPart(), spNone);
+  EXPECT_EQ(bar->GetPartPaintState(spFirstArrow), qvbsNormal);
+}
+
 TEST_F(ScrollBars, TheStandardPainterShowsNoHotThumb) {
   TProbeScrollBar* bar = StandardBar();
   bar->GetLookAndFeel()->SetKind(lfStandard);

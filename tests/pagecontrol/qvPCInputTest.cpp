@@ -302,4 +302,18 @@ TEST_F(TabScrolling, AnArrowUnderThePointerIsHot) {
   EXPECT_EQ(nbsDisabled, FControl->GetNavigatorButtonState(nbTopLeft)) << "a disabled arrow is never hot";
 }
 
+// The pointer leaves the window from a hot arrow and from a hot tab: no message of the window
+// tells the row, yet each goes plain.
+TEST_F(TabScrolling, AHotArrowAndAHotTabArePlainOnceThePointerLeftTheWindow) {
+  FControl->SetHotTrack(true);
+  MoveTo(FControl, ArrowPoint(nbBottomRight));
+  ASSERT_EQ(nbsHotTrack, FControl->GetNavigatorButtonState(nbBottomRight));
+  MoveOffTheWindow(FControl);
+  EXPECT_EQ(nbsNormal, FControl->GetNavigatorButtonState(nbBottomRight));
+  MoveTo(FControl, CenterOf(0));
+  ASSERT_EQ(0, FControl->GetHotTab());
+  MoveOffTheWindow(FControl);
+  EXPECT_EQ(-1, FControl->GetHotTab());
+}
+
 }  // namespace

@@ -17,6 +17,15 @@ inline void MoveTo(TControl* AControl, TPoint AAt) {
   Pump();
 }
 
+// The mouse moved off AControl's window altogether, beside its top-level window where no window of
+// the test lies, and what it caused handled: the control hears no message of its own window.
+inline void MoveOffTheWindow(TControl* AControl) {
+  TControl* top = AControl;
+  while (top->GetParent()) top = top->GetParent();
+  Headless::MoveMouse(top->GetLeft() + top->GetWidth() + 10, top->GetTop() + 10);
+  Pump();
+}
+
 // AButton pressed wherever the mouse is (and held).
 inline void Down(TMouseButton AButton = mbLeft) {
   Headless::MouseDown(AButton);

@@ -1,6 +1,6 @@
 // Tree list mouse: scripted presses, moves and releases for expand buttons, column and row
-// sizing, header and band drag and drop with its feedback popups, drag select and the editor
-// delay of each control.
+// sizing, header and band drag and drop with its feedback popups, drag select, hot tracking (also
+// with the pointer off the window or on the list's border) and the editor delay of each control.
 #include "platform/os/Surface.h"
 #include "treelist/zmTLFeedback.h"
 #include "treelist/zmTextEdit.h"
@@ -314,6 +314,30 @@ TEST_F(zmTLMouse, HotTrackingFollowsThePointerOverCells) {
   EXPECT_EQ(Tree->GetHotSpot().HeaderPart, 1);
   Free(b);
   EXPECT_EQ(Tree->GetHotSpot().Node, nullptr);
+}
+
+TEST_F(zmTLMouse, AHotHeaderIsPlainOnceThePointerLeftTheWindow) {
+  ThreeColumns();
+  Tree->SetExtraOptions(Tree->GetExtraOptions() | zmxHotTrack);
+  MoveTo(Tree, {150, HeaderY()});
+  ASSERT_EQ(Tree->GetHotSpot().HeaderPart, 1);
+  MoveOffTheWindow(Tree);
+  EXPECT_EQ(Tree->GetHotSpot().HeaderPart, 0);
+  EXPECT_EQ(Tree->GetHotSpot().ColumnIndex, -1);
+}
+
+// The pointer moved from a hot header onto the list's own border: the frame of the window is no
+// part of the list, and the header is plain there.
+TEST_F(zmTLMouse, ThePointerOnTheListsBorderLightsNoHeader) {
+  ThreeColumns();
+  Tree->SetExtraOptions(Tree->GetExtraOptions() | zmxHotTrack);
+  MoveTo(Tree, {150, HeaderY()});
+  ASSERT_EQ(Tree->GetHotSpot().HeaderPart, 1);
+  RECT window;
+  GetWindowRect(Tree->GetHandle(), &window);
+  Headless::MoveMouse(Tree->ClientToScreen({150, 0}).X, window.Top);
+  Pump();
+  EXPECT_EQ(Tree->GetHotSpot().HeaderPart, 0);
 }
 
 TEST_F(zmTLMouse, AutoWidthBandSizingIsAbsorbedByTheBandsAfter) {

@@ -1,6 +1,12 @@
 // Drag and drop between controls with real mouse input (accept, refuse, threshold, Esc), the
-// mouse enter/leave tracking, hints under the fake clock, and the screen's cursors.
+// mouse enter/leave tracking (the leave by every route off a control), hints under the fake clock,
+// and the screen's cursors.
 #include "ControlsTestSupport.h"
+#include "platform/forms/Menus.h"
+#include "platform/os/WinDialogs.h"
+#include "platform/os/WinMenus.h"
+#include "support/CaseNames.h"
+#include "support/IdleScript.h"
 
 namespace {
 
@@ -162,6 +168,101 @@ TEST_F(ControlsDragHintTest, MouseEnterAndLeaveFollowTheMouse) {
   EXPECT_EQ(seen, (std::vector<std::string>{"enter accepting", "leave accepting", "enter refusing"}));
   EXPECT_EQ(Application->GetMouseControl(), refusing);
 }
+
+// ------------------------------------------------------------------ leaving by any route
+
+enum class TLeaveRoute { Frame, MenuBar, OffTheWindow, OntoAMessageBox, OntoAPopupMenu };
+
+struct TLeaveCase {
+  const char* Name;
+  TLeaveRoute Route;
+  friend void PrintTo(const TLeaveCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class ControlsLeaveRoutes : public TFormsTest, public ::testing::WithParamInterface<TLeaveCase> {
+ protected:
+  // A form with a menu bar, and a control in the top left corner of its client area, as a tab row
+  // lies, with a popup menu.
+  void Build() {
+    form = NewForm(400, 200, 100, 100);
+    row = Add<TProbeControl>(form, "row", Rect(0, 0, 120, 30));
+    row->OnMouseLeave = [this](TObject*) { ++leaves; };
+    form->SetMenu(NewMenu(form, "", {NewItem("&File", 0, false, true, nullptr)}));
+    popup = NewPopupMenu(form, "", paLeft, false, {NewItem("&Copy", 0, false, true, nullptr)});
+    form->Show();
+    Pump();
+  }
+  // What the control heard with the pointer at the end of the route.
+  void Look() {
+    heard = leaves;
+    under = Application->GetMouseControl();
+  }
+
+  TForm* form = nullptr;
+  TProbeControl* row = nullptr;
+  TPopupMenu* popup = nullptr;
+  int leaves = 0, heard = -1;
+  TControl* under = nullptr;
+};
+
+// The pointer leaves a control by a route where it moves in no client area of ours, or in one
+// whose loop is not the application's: the control hears it leave there, and no longer is the
+// control under the pointer.
+TEST_P(ControlsLeaveRoutes, TheControlHearsThePointerLeave) {
+  const TLeaveCase& c = GetParam();
+  Build();
+  const TPoint onRow = row->ClientToScreen({20, 10});
+  Headless::MoveMouse(onRow.X, onRow.Y);
+  Pump();
+  ASSERT_EQ(Application->GetMouseControl(), row);
+  RECT frame;
+  GetWindowRect(form->GetHandle(), &frame);
+  const TPoint client = form->ClientToScreen({0, 0});
+  auto moveAndLook = [this](TPoint p) {
+    Headless::MoveMouse(p.X, p.Y);
+    Pump();
+    Look();
+  };
+  switch (c.Route) {
+    case TLeaveRoute::Frame: moveAndLook({frame.Left + 1, onRow.Y}); break;
+    case TLeaveRoute::MenuBar: moveAndLook({client.X + 300, client.Y - 4}); break;
+    case TLeaveRoute::OffTheWindow: moveAndLook({onRow.X, frame.Top - 20}); break;
+    case TLeaveRoute::OntoAMessageBox:
+      RunWhenIdle({[] {
+                     RECT box;
+                     GetWindowRect(GetActiveWindow(), &box);
+                     Headless::MoveMouse(box.Left + 10, (box.Top + box.Bottom) / 2);
+                   },
+                   [this] {
+                     Look();
+                     Headless::PressKey(VK_RETURN);
+                   }});
+      MessageBox(form->GetHandle(), "Something happened.", "Box", MB_OK);
+      break;
+    case TLeaveRoute::OntoAPopupMenu:
+      RunWhenIdle({[this] {
+                     RECT item;
+                     GetMenuItemRect(nullptr, popup->GetHandle(), 0, &item);
+                     Headless::MoveMouse((item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2);
+                   },
+                   [this] {
+                     Look();
+                     Headless::PressKey(VK_ESCAPE);
+                   }});
+      popup->Popup(onRow.X, onRow.Y);
+      break;
+  }
+  EXPECT_EQ(heard, 1);
+  EXPECT_NE(under, row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, ControlsLeaveRoutes,
+                         ::testing::Values(TLeaveCase{"into the frame of its window", TLeaveRoute::Frame},
+                                           TLeaveCase{"into the menu bar", TLeaveRoute::MenuBar},
+                                           TLeaveCase{"off the window", TLeaveRoute::OffTheWindow},
+                                           TLeaveCase{"onto a message box", TLeaveRoute::OntoAMessageBox},
+                                           TLeaveCase{"onto a popup menu", TLeaveRoute::OntoAPopupMenu}),
+                         TCaseNameFromDescription());
 
 TEST_F(ControlsDragHintTest, HintAppearsAfterThePauseAndGoesOnMoveOutOrClick) {
   Build();

@@ -5,6 +5,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/os/Theme.h"
 #include "support/CaseNames.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -175,6 +176,21 @@ TEST_P(StdCtrlsButtonLook, ShowsTheStates) {
 INSTANTIATE_TEST_SUITE_P(Looks, StdCtrlsButtonLook,
                          ::testing::Values(TButtonLookCase{"Themed", true}, TButtonLookCase{"Classic", false}),
                          TCaseNameFromDescription());
+
+// Themed, a button lit by the pointer shows plain once the pointer left the window, though no
+// message of the window told it.
+TEST_F(StdCtrlsButtonTest, AHotButtonIsPlainOnceThePointerLeftTheWindow) {
+  ASSERT_TRUE(IsThemeActive());
+  BuildDialog();
+  dialog->Show();
+  edit->SetFocus();
+  Pump();
+  const std::vector<uint32_t> normal = Shown(cancel);
+  MoveTo(cancel, ClientCentre(cancel));
+  ASSERT_NE(Shown(cancel), normal) << "lit";
+  MoveOffTheWindow(cancel);
+  EXPECT_EQ(Shown(cancel), normal);
+}
 
 TEST_F(StdCtrlsButtonTest, SpaceAndAcceleratorClickTheButton) {
   BuildDialog();

@@ -1,5 +1,5 @@
 // Input: focus and activation pairs, mouse routing by hit testing and capture, double clicks,
-// mouse leave tracking, key messages and key state, caret and cursors.
+// mouse leave tracking (also off every window), key messages and key state, caret and cursors.
 #include "WinTestSupport.h"
 
 #include "platform/os/Gdi.h"
@@ -241,6 +241,24 @@ TEST_F(WinInputTest, MouseLeaveIsPostedOnceWhenTheTrackedWindowIsLeft) {
   Pump();
   EXPECT_EQ(Count(WM_MOUSEHOVER, top), 1);
   EXPECT_EQ(Last(WM_MOUSEHOVER, top)->L, MAKELPARAM(160, 160));
+}
+
+// The move off every window of ours is routed to no window, yet it posts the leave: the same
+// retrieval hands the leave over, and a loop does not wait for more input first.
+TEST_F(WinInputTest, TheLeaveOfAMoveOffEveryWindowComesInTheSameRetrieval) {
+  HWND top = Top(100, 100, 300, 300);
+  HWND a = Child(top, 0, 0, 100, 100);
+  Headless::MoveMouse(150, 150);
+  Pump();
+  TRACKMOUSEEVENT tme;
+  tme.dwFlags = TME_LEAVE;
+  tme.hwndTrack = a;
+  ASSERT_TRUE(TrackMouseEvent(&tme));
+  Headless::MoveMouse(50, 50);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.hwnd, a);
+  EXPECT_EQ(MsgName(m.message), "MOUSELEAVE");
 }
 
 TEST_F(WinInputTest, KeyStateFollowsRetrievedMessagesAndAsyncStateFollowsTheKeyboard) {

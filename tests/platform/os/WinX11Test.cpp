@@ -1,6 +1,7 @@
 // End to end on a real X display: a window of the X11 backend under Xvfb receives a click made
-// with injected X input, the screen shows the window's pixels (from shared memory where the server
-// can read ours, else through the connection), and desktop services learn the window's X11 id.
+// with injected X input, the pointer moved onto another program's window over it leaves it, the
+// screen shows the window's pixels (from shared memory where the server can read ours, else through
+// the connection), and desktop services learn the window's X11 id.
 #include "WinTestSupport.h"
 
 #include <sys/shm.h>
@@ -83,6 +84,42 @@ TEST_F(WinX11Test, RealWindowReceivesAClickAndShowsItsPixels) {
   Pump();
   EXPECT_EQ(typed(), "aZ!");
   DestroyWindow(w);
+}
+
+// Another program's window over part of ours: the pointer moved onto it from ours has left ours,
+// though it stays inside our window's rectangle. There no window of ours is under the pointer;
+// back on ours, ours is.
+TEST_F(WinX11Test, ThePointerOntoAnotherProgramsWindowOverOursLeavesOurs) {
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
+  ASSERT_TRUE(FServer.Start(121)) << "Xvfb did not start";
+  auto x11 = CreateX11Backend();
+  ASSERT_NE(x11, nullptr);
+  SetBackend(std::move(x11));
+  HWND top = Top(100, 100, 300, 200);
+  HWND a = Child(top, 0, 0, 300, 200);
+  constexpr uint32_t kOtherColour = 0x2E8B57;
+  TXOtherProgramWindow other(FServer.Display(), "Another program", {300, 200, 200, 200}, kOtherColour);
+  ASSERT_TRUE(other.Ok());
+  TXScreenReader screen(FServer.Display());
+  ASSERT_TRUE(PumpUntil([&] { return screen.Pixel(350, 250) == kOtherColour; })) << "the other window shows over ours";
+
+  ASSERT_TRUE(XDo("mousemove 150 150"));
+  ASSERT_TRUE(PumpUntil([&] { return Count(WM_MOUSEMOVE, a) > 0; }));
+  TRACKMOUSEEVENT tme;
+  tme.dwFlags = TME_LEAVE;
+  tme.hwndTrack = a;
+  ASSERT_TRUE(TrackMouseEvent(&tme));
+  ASSERT_TRUE(XDo("mousemove 350 250"));
+  EXPECT_TRUE(PumpUntil([&] { return Count(WM_MOUSELEAVE, a) == 1; }));
+  POINT at;
+  GetCursorPos(&at);
+  EXPECT_EQ(WindowFromPoint(at), nullptr) << at.X << "," << at.Y;
+  ASSERT_TRUE(XDo("mousemove 160 150"));
+  EXPECT_TRUE(PumpUntil([&] {
+    GetCursorPos(&at);
+    return at == TPoint{160, 150} && WindowFromPoint(at) == a;
+  }));
+  DestroyWindow(top);
 }
 
 // A desktop service names our window by its X11 window: the one at the window's place on the
