@@ -122,6 +122,16 @@ TEST_F(GoDialog, EightEntriesShowSevenRowsAndAScrollBar) {
   EXPECT_EQ((TPoint{2, 2}), list->GetBoundsRect().TopLeft());
 }
 
+TEST_F(GoDialog, TheActiveTabBeyondTheSevenRowsOpensInView) {
+  Build(20);
+  FControl->SetTabIndex(15);
+  ClickGo();
+  TqvPCGoDialogListBox* list = Dialog()->GetListBox();
+  ASSERT_EQ(15, list->GetItemIndex());
+  const TRect r = list->ItemRect(15);
+  EXPECT_TRUE(r.Top >= 0 && r.Bottom <= list->GetClientHeight()) << "top index " << list->GetTopIndex();
+}
+
 TEST_F(GoDialog, AWideCaptionAddsRoomForTheHorizontalScrollBar) {
   Build({"Tab 0", "Tab 1", "Tab 2", "A caption far wider than the hundred and twenty-five pixels of the list"});
   ClickGo();

@@ -75,6 +75,17 @@ TEST_F(StdCtrlsListBoxTest, ItemsBeforeTheWindowAreKeptSortedAndSurviveRecreatio
   EXPECT_EQ(list->GetItemIndex(), 2) << "an index past the items changes nothing";
 }
 
+// The item chosen before the list has its window is in view once the window shows it.
+TEST_F(StdCtrlsListBoxTest, AnItemChosenBeforeTheWindowShowsInView) {
+  Build([](TListBox* l) {
+    for (Integer i = 0; i < 40; ++i) l->GetItems()->Add("item " + IntToStr(i));
+    l->SetItemIndex(30);
+  });
+  ASSERT_EQ(list->GetItemIndex(), 30);
+  const TRect r = list->ItemRect(30);
+  EXPECT_TRUE(r.Top >= 0 && r.Bottom <= list->GetClientHeight()) << "top index " << list->GetTopIndex();
+}
+
 TEST_F(StdCtrlsListBoxTest, SingleSelectionByClickAndKeys) {
   Build();
   AddFruit();
