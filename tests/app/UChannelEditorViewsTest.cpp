@@ -12,6 +12,7 @@
 #include "support/CaseNames.h"
 #include "support/ControlPixels.h"
 #include "support/IdleScript.h"
+#include "support/ListItemShown.h"
 #include "support/MouseInput.h"
 
 namespace {
@@ -259,11 +260,7 @@ TEST_F(ChannelEditorInput, TheGenreListOpensOnTheChannelsGenre) {
   ASSERT_EQ(genre->GetText(), "SHOPPING");
   auto expectShownHighlighted = [genre] {
     ASSERT_TRUE(genre->GetDroppedDown());
-    TqvCustomEditListBox* list = genre->GetLookupData()->GetListBox();
-    EXPECT_EQ(list->GetItemIndex(), kShopping);
-    const TRect r = list->ItemRect(kShopping);
-    ASSERT_TRUE(r.Top >= 0 && r.Bottom <= list->GetClientHeight()) << r << ", top index " << list->GetTopIndex();
-    EXPECT_EQ(ControlPixelOf(list, {r.Right - 3, (r.Top + r.Bottom) / 2}), RgbOf(clHighlight));
+    ExpectItemShownHighlighted(genre->GetLookupData()->GetListBox(), kShopping);
   };
   {
     SCOPED_TRACE("dropped by the double-click's press on the list-only cell");

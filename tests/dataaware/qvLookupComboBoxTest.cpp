@@ -8,6 +8,7 @@
 #include "tests/editors/qvExtEditorsTestSupport.h"
 #include "tests/editors/qvTextEditTestSupport.h"
 #include "support/CaseNames.h"
+#include "support/ListItemShown.h"
 
 namespace qvLookupComboBoxTests {
 
@@ -529,16 +530,12 @@ class ComboListMouse : public LookupComboBoxTest, public ::testing::WithParamInt
     return Grid ? Grid->GetFocusedRowIndex() : ACombo->GetLookupData()->GetListBox()->GetItemIndex();
   }
   // Whether the row lies whole in the rows the list shows.
-  bool RowShown(TqvCustomComboBox* ACombo, Integer ARow) const {
-    TRect r;
-    if (Grid) {
-      TqvLookupGridRowViewInfo* row = Grid->GetViewInfo()->FindRow(ARow);
-      if (!row) return false;
-      r = row->Bounds;
-    } else {
-      r = ACombo->GetLookupData()->GetListBox()->ItemRect(ARow);
-    }
-    return r.Top >= 0 && r.Bottom <= List(ACombo)->GetClientHeight();
+  ::testing::AssertionResult RowShown(TqvCustomComboBox* ACombo, Integer ARow) const {
+    if (!Grid) return ShowsItemWhole(ACombo->GetLookupData()->GetListBox(), ARow);
+    TqvLookupGridRowViewInfo* row = Grid->GetViewInfo()->FindRow(ARow);
+    if (row && row->Bounds.Top >= 0 && row->Bounds.Bottom <= Grid->GetClientHeight())
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "row " << ARow << " is not shown whole, top row " << TopRow(ACombo);
   }
   TPoint InCombo(TqvCustomComboBox* ACombo, const TPoint& AListPoint) const {
     return ACombo->ScreenToClient(List(ACombo)->ClientToScreen(AListPoint));
@@ -595,7 +592,7 @@ TEST_P(ComboListMouse, TheListOpensOnItsValueAndTheKeysBringTheHighlightBackInto
   Press(VK_F4);
   ASSERT_TRUE(combo->GetDroppedDown());
   EXPECT_EQ(HighlightedRow(combo), 9);
-  EXPECT_TRUE(RowShown(combo, 9)) << "top row " << TopRow(combo);
+  EXPECT_TRUE(RowShown(combo, 9));
   auto wheelToTheTop = [&] {
     MoveTo(List(combo), {5, 5});
     for (Integer turns = 0; turns < 12 && TopRow(combo) > 0; ++turns) {
@@ -607,11 +604,11 @@ TEST_P(ComboListMouse, TheListOpensOnItsValueAndTheKeysBringTheHighlightBackInto
   wheelToTheTop();
   Press(VK_END);
   EXPECT_EQ(HighlightedRow(combo), 11);
-  EXPECT_TRUE(RowShown(combo, 11)) << "top row " << TopRow(combo);
+  EXPECT_TRUE(RowShown(combo, 11));
   wheelToTheTop();
   Press(VK_END);
   EXPECT_EQ(HighlightedRow(combo), 11);
-  EXPECT_TRUE(RowShown(combo, 11)) << "End on the last row, top row " << TopRow(combo);
+  EXPECT_TRUE(RowShown(combo, 11)) << "End on the last row";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ComboListMouse,

@@ -10,7 +10,7 @@
 #include "editors/qvImageComboBox.h"
 #include "qvDropDownTestSupport.h"
 #include "support/CaseNames.h"
-#include "support/ControlPixels.h"
+#include "support/ListItemShown.h"
 
 namespace {
 
@@ -99,16 +99,9 @@ std::vector<TOpenListParam> AllOpenListParams() {
 
 class TDropDownListOpens : public TDropDownListTest, public ::testing::WithParamInterface<TOpenListParam> {
  protected:
-  // The item is the list's highlighted one, lies whole in the rows shown and is painted in the
-  // highlight colour (at its right end, clear of text and colour boxes).
   static void ExpectShownHighlighted(TqvCustomComboBox* ACombo, Integer AIndex) {
-    TqvCustomEditListBox* list = List(ACombo);
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->GetItemIndex(), AIndex);
-    const TRect r = list->ItemRect(AIndex);
-    ASSERT_TRUE(r.Top >= 0 && r.Bottom <= list->GetClientHeight())
-        << "item " << AIndex << " at " << r << ", top index " << list->GetTopIndex();
-    EXPECT_EQ(ControlPixelOf(list, {r.Right - 3, (r.Top + r.Bottom) / 2}), RgbOf(clHighlight));
+    ASSERT_NE(List(ACombo), nullptr);
+    ExpectItemShownHighlighted(List(ACombo), AIndex);
   }
 };
 

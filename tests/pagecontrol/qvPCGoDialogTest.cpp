@@ -5,6 +5,7 @@
 #include "PageControlTestSupport.h"
 #include "pagecontrol/qvPCGoDialog.h"
 #include "support/CaseNames.h"
+#include "support/ListItemShown.h"
 
 namespace {
 
@@ -128,8 +129,7 @@ TEST_F(GoDialog, TheActiveTabBeyondTheSevenRowsOpensInView) {
   ClickGo();
   TqvPCGoDialogListBox* list = Dialog()->GetListBox();
   ASSERT_EQ(15, list->GetItemIndex());
-  const TRect r = list->ItemRect(15);
-  EXPECT_TRUE(r.Top >= 0 && r.Bottom <= list->GetClientHeight()) << "top index " << list->GetTopIndex();
+  EXPECT_TRUE(ShowsItemWhole(list, 15));
 }
 
 TEST_F(GoDialog, AWideCaptionAddsRoomForTheHorizontalScrollBar) {

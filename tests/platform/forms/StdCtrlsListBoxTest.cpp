@@ -3,6 +3,7 @@
 #include "ControlsTestSupport.h"
 
 #include "platform/forms/StdCtrls.h"
+#include "support/ListItemShown.h"
 
 namespace {
 
@@ -82,8 +83,7 @@ TEST_F(StdCtrlsListBoxTest, AnItemChosenBeforeTheWindowShowsInView) {
     l->SetItemIndex(30);
   });
   ASSERT_EQ(list->GetItemIndex(), 30);
-  const TRect r = list->ItemRect(30);
-  EXPECT_TRUE(r.Top >= 0 && r.Bottom <= list->GetClientHeight()) << "top index " << list->GetTopIndex();
+  EXPECT_TRUE(ShowsItemWhole(list, 30));
 }
 
 TEST_F(StdCtrlsListBoxTest, SingleSelectionByClickAndKeys) {
