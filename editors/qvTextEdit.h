@@ -113,6 +113,9 @@ class TqvCustomEditListBox : public TqvCustomInnerListBox {
   // Leaves Items alone when they already hold ACount strings, else ACount empty ones.
   void SetItemCount(Integer ACount);
   void SetItemIndex(Integer Value);
+  // Scrolls the highlighted item into the rows the list shows now, also when it is highlighted
+  // already (the list was sized or scrolled since).
+  void MakeItemIndexVisible();
 
   void Click() override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;

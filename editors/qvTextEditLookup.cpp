@@ -49,6 +49,13 @@ void TqvCustomEditListBox::SetItemIndex(Integer Value) {
   DoSelectionChanged();
 }
 
+void TqvCustomEditListBox::MakeItemIndexVisible() {
+  if (!HandleAllocated()) return;
+  const Integer index = GetItemIndex();
+  // Selecting an item scrolls it into view, also the item selected already.
+  if (index >= 0) SendMessage(GetHandle(), LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
 void TqvCustomEditListBox::Click() {
   TAliveToken alive = AliveToken();
   inherited::Click();
@@ -274,10 +281,12 @@ void TqvCustomTextEditLookupData::Go(TqvEditLookupDirection ADirection, bool ACy
       if (target >= count) target = ACycle ? (cur == count - 1 ? 0 : count - 1) : count - 1;
       break;
   }
-  if (FList && FList->IsVisible() && !(properties && properties->GetImmediateUpdateText()))
+  if (FList && FList->IsVisible() && !(properties && properties->GetImmediateUpdateText())) {
     SetListItemIndex(target);
-  else
+    FList->MakeItemIndexVisible();
+  } else {
     SetCurrentKey(target);
+  }
 }
 
 void TqvCustomTextEditLookupData::InitializeList(TWinControl* AParent) {
@@ -309,5 +318,8 @@ bool TqvCustomTextEditLookupData::IsMouseOverList(const TPoint& AScreenPoint) {
 }
 
 void TqvCustomTextEditLookupData::PositionList(const TRect& ABounds) {
-  if (FList) FList->SetBoundsRect(ABounds);
+  if (!FList) return;
+  FList->SetBoundsRect(ABounds);
+  // The highlight was set while the list had other rows (its first window, another popup size).
+  FList->MakeItemIndexVisible();
 }

@@ -120,6 +120,8 @@ class TFileTypeBox : public TFocusShowingControl {
   void DropDown() {
     if (FTypes.empty()) return;
     BuildList();
+    // The list opens on the chosen type, as a drop-down list does.
+    HiliteMenuItem(GetHandle(), FList->GetHandle(), static_cast<UINT>(FIndex), MF_BYPOSITION | MF_HILITE);
     TValueScope<bool> dropped(FDropped, true);
     Invalidate();
     const TPoint below = ClientToScreen({0, GetHeight()});

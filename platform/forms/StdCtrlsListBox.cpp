@@ -208,8 +208,9 @@ void TCustomListBox::CreateWnd() {
     for (size_t i = 0; i < FSaveSelection.size(); ++i)
       if (FSaveSelection[i]) SendMessage(FHandle, LB_SETSEL, TRUE, static_cast<LPARAM>(i));
   }
-  if (FSaveItemIndex >= 0) SetItemIndex(FSaveItemIndex);
+  // The top index first: the item index after it scrolls its item into view, as it does with a window.
   SendMessage(FHandle, LB_SETTOPINDEX, static_cast<WPARAM>(FSaveTopIndex), 0);
+  if (FSaveItemIndex >= 0) SetItemIndex(FSaveItemIndex);
   FSaveSelection.clear();
   FSaveItemIndex = -1;
   FSaveTopIndex = 0;

@@ -547,6 +547,15 @@ std::vector<TRect> BarItems(TWindowRec* w) {
 
 // ------------------------------------------------------------------ tracker operations
 
+// The first item highlighted beforehand (HiliteMenuItem), -1 when none is.
+int HilitedItem(HMENU menu) {
+  TMenuRec* m = FindMenuRec(menu);
+  if (!m) return -1;
+  for (size_t i = 0; i < m->Items.size(); ++i)
+    if ((m->Items[i].State & MF_HILITE) && !m->Items[i].IsSeparator()) return static_cast<int>(i);
+  return -1;
+}
+
 void TMenuTracker::Repaint(size_t level) {
   if (level >= FLevels.size()) return;
   if (FLevels[level].Wnd) {
@@ -623,6 +632,7 @@ bool TMenuTracker::OpenPopup(HMENU menu, const TRect& anchor, bool fromBar, int 
                              layout.Size.cx, layout.Size.cy, FOwner, nullptr, nullptr, nullptr);
   if (!level.Wnd) return false;
   FLevels.push_back(level);
+  Select(FLevels.size() - 1, HilitedItem(menu));
   ShowWindow(level.Wnd, SW_SHOWNOACTIVATE);
   UpdateWindow(level.Wnd);
   return true;

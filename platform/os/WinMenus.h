@@ -102,6 +102,8 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);  // returns the previous
 BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
 BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition);  // (UINT)-1: no default
 UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT flags);  // (UINT)-1 when none
+// Highlights an item of the window's bar; an item of a pop-up menu highlighted so is the one the
+// pop-up opens on (a drop-down list of choices opens on the current one).
 BOOL HiliteMenuItem(HWND wnd, HMENU menu, UINT item, UINT flags);
 
 int GetMenuItemCount(HMENU menu);  // -1 for a bad handle

@@ -12,6 +12,7 @@
 #include "support/CaseNames.h"
 #include "support/ControlPixels.h"
 #include "support/IdleScript.h"
+#include "support/ListItemShown.h"
 #include "support/MouseInput.h"
 
 namespace {
@@ -238,6 +239,38 @@ TEST_F(ChannelEditorInput, SatelliteLnbIsChosenInPlaceAtAnyTime) {
   TDBImage saved;
   ASSERT_TRUE(ReadImageFile(Form->GetSourceName(), saved));
   EXPECT_EQ(saved.Satellites()[1].LnbId, chosen);
+}
+
+// A channel's Genre list opens on its genre, SHOPPING, which lies beyond the list's first rows:
+// the genre shows in the list, highlighted, when the double-click drops the list and when Alt+Down
+// drops it again.
+TEST_F(ChannelEditorInput, TheGenreListOpensOnTheChannelsGenre) {
+  static constexpr Integer kShopping = 10;
+  OpenShown(1);
+  TqvGridTableView* channels = Tables().tvChanTable;
+  TqvCustomDataController* view = Views().tvChanTable;
+  Integer row = 0;
+  while (row < view->GetFilteredRecordCount() &&
+         view->GetValue(view->GetRecordIndexByFilteredIndex(row), ChanColumn::CH_GENRE).AsInteger() != kShopping)
+    ++row;
+  ASSERT_LT(row, view->GetFilteredRecordCount()) << "the sample holds a SHOPPING channel";
+  ASSERT_TRUE(OpenCellEditor(channels, row, ChanColumn::CH_GENRE));
+  auto* genre = As<TqvCustomComboBox>(channels->GetController()->GetEditingController()->GetEdit());
+  ASSERT_NE(genre, nullptr);
+  ASSERT_EQ(genre->GetText(), "SHOPPING");
+  auto expectShownHighlighted = [genre] {
+    ASSERT_TRUE(genre->GetDroppedDown());
+    ExpectItemShownHighlighted(genre->GetLookupData()->GetListBox(), kShopping);
+  };
+  {
+    SCOPED_TRACE("dropped by the double-click's press on the list-only cell");
+    expectShownHighlighted();
+  }
+  Press(VK_UP, ksAlt);
+  ASSERT_FALSE(genre->GetDroppedDown());
+  Press(VK_DOWN, ksAlt);
+  SCOPED_TRACE("dropped again by Alt+Down");
+  expectShownHighlighted();
 }
 
 TEST_F(ChannelEditorInput, ChannelNameEditedInPlaceReachesItsSlotAndFavouriteRow) {

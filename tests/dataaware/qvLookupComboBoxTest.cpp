@@ -8,6 +8,7 @@
 #include "tests/editors/qvExtEditorsTestSupport.h"
 #include "tests/editors/qvTextEditTestSupport.h"
 #include "support/CaseNames.h"
+#include "support/ListItemShown.h"
 
 namespace qvLookupComboBoxTests {
 
@@ -476,7 +477,7 @@ TEST_F(LookupComboBoxTest, TheFilterBuilderEntersALookupColumnsValueInALookupCom
   EXPECT_EQ(p->GetDisplayTextByKey(7), "Ch7");
 }
 
-// -- The open list under the mouse: a plain combo box and a lookup combo box alike
+// -- The open list under the mouse and the keys: a plain combo box and a lookup combo box alike
 
 // A fixed-list combo of twelve entries "Ch1" .. "Ch12" showing four rows: a string list or a
 // lookup grid over the channel table.
@@ -524,6 +525,18 @@ class ComboListMouse : public LookupComboBoxTest, public ::testing::WithParamInt
     }
     return RectCentre(ACombo->GetLookupData()->GetListBox()->ItemRect(ARow));
   }
+  // The list's highlighted row: the list box's item or the lookup grid's focused row.
+  Integer HighlightedRow(TqvCustomComboBox* ACombo) const {
+    return Grid ? Grid->GetFocusedRowIndex() : ACombo->GetLookupData()->GetListBox()->GetItemIndex();
+  }
+  // Whether the row lies whole in the rows the list shows.
+  ::testing::AssertionResult RowShown(TqvCustomComboBox* ACombo, Integer ARow) const {
+    if (!Grid) return ShowsItemWhole(ACombo->GetLookupData()->GetListBox(), ARow);
+    TqvLookupGridRowViewInfo* row = Grid->GetViewInfo()->FindRow(ARow);
+    if (row && row->Bounds.Top >= 0 && row->Bounds.Bottom <= Grid->GetClientHeight())
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "row " << ARow << " is not shown whole, top row " << TopRow(ACombo);
+  }
   TPoint InCombo(TqvCustomComboBox* ACombo, const TPoint& AListPoint) const {
     return ACombo->ScreenToClient(List(ACombo)->ClientToScreen(AListPoint));
   }
@@ -570,6 +583,32 @@ TEST_P(ComboListMouse, TheWheelScrollsTheOpenListWhereverThePointerIs) {
     Press(VK_ESCAPE);
     ASSERT_FALSE(combo->GetDroppedDown());
   }
+}
+
+TEST_P(ComboListMouse, TheListOpensOnItsValueAndTheKeysBringTheHighlightBackIntoView) {
+  TqvCustomComboBox* combo = NewCombo();
+  combo->SetEditValue(GetParam().Lookup ? Variant(10) : Variant("Ch10"));
+  Pump();
+  Press(VK_F4);
+  ASSERT_TRUE(combo->GetDroppedDown());
+  EXPECT_EQ(HighlightedRow(combo), 9);
+  EXPECT_TRUE(RowShown(combo, 9));
+  auto wheelToTheTop = [&] {
+    MoveTo(List(combo), {5, 5});
+    for (Integer turns = 0; turns < 12 && TopRow(combo) > 0; ++turns) {
+      Headless::Wheel(WHEEL_DELTA);
+      Pump();
+    }
+    ASSERT_EQ(TopRow(combo), 0);
+  };
+  wheelToTheTop();
+  Press(VK_END);
+  EXPECT_EQ(HighlightedRow(combo), 11);
+  EXPECT_TRUE(RowShown(combo, 11));
+  wheelToTheTop();
+  Press(VK_END);
+  EXPECT_EQ(HighlightedRow(combo), 11);
+  EXPECT_TRUE(RowShown(combo, 11)) << "End on the last row";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ComboListMouse,

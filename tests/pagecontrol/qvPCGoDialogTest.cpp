@@ -5,6 +5,7 @@
 #include "PageControlTestSupport.h"
 #include "pagecontrol/qvPCGoDialog.h"
 #include "support/CaseNames.h"
+#include "support/ListItemShown.h"
 
 namespace {
 
@@ -120,6 +121,15 @@ TEST_F(GoDialog, EightEntriesShowSevenRowsAndAScrollBar) {
   EXPECT_EQ(list->GetWidth() + 4, Dialog()->GetWidth());
   EXPECT_EQ(list->GetHeight() + 4, Dialog()->GetHeight());
   EXPECT_EQ((TPoint{2, 2}), list->GetBoundsRect().TopLeft());
+}
+
+TEST_F(GoDialog, TheActiveTabBeyondTheSevenRowsOpensInView) {
+  Build(20);
+  FControl->SetTabIndex(15);
+  ClickGo();
+  TqvPCGoDialogListBox* list = Dialog()->GetListBox();
+  ASSERT_EQ(15, list->GetItemIndex());
+  EXPECT_TRUE(ShowsItemWhole(list, 15));
 }
 
 TEST_F(GoDialog, AWideCaptionAddsRoomForTheHorizontalScrollBar) {

@@ -4,6 +4,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/StringList.h"
+#include "support/CaseNames.h"
 #include "support/WindowParts.h"
 
 namespace {
@@ -268,6 +269,38 @@ TEST_F(DialogsFileTest, TheDroppedTypesLightTheKeyboardsTypeAgainWhenThePointerL
   EXPECT_FALSE(Open->Execute());
   EXPECT_EQ(lit, (std::vector<std::vector<bool>>{{false, true}, {true, false}, {false, true}}));
 }
+
+// The dropped list opens on the chosen type, highlighted, and the arrows move on from it.
+struct TDroppedTypeCase {
+  const char* Name;
+  Integer Chosen;  // the filter index the dialog opens with
+  BYTE Key;
+  Integer Taken;  // the type listed after the key and Enter
+};
+
+class DialogsFileDroppedTypes : public DialogsFileTest, public ::testing::WithParamInterface<TDroppedTypeCase> {};
+
+TEST_P(DialogsFileDroppedTypes, OpenOnTheChosenType) {
+  const TDroppedTypeCase& c = GetParam();
+  std::vector<bool> lit;
+  std::vector<String> listed;
+  Script({[&](TCustomForm* d) { Types(d)->SetFocus(); }, Keys(VK_F4),
+          [&](TCustomForm* d) {
+            const HMENU list = TypeList(d)->GetHandle();
+            lit = {MenuItemShowsLit(list, 0), MenuItemShowsLit(list, 1)};
+          },
+          Keys(c.Key), Keys(VK_RETURN), [&](TCustomForm* d) { listed = Listed(d); }, Keys(VK_ESCAPE)});
+  Open->SetFilterIndex(c.Chosen);
+  EXPECT_FALSE(Open->Execute());
+  EXPECT_EQ(lit, (std::vector<bool>{c.Chosen == 1, c.Chosen == 2})) << "the chosen type lit as the list opens";
+  const std::vector<String> images{"sub/", "chan.img"}, all{"sub/", "chan.img", "notes.txt"};
+  EXPECT_EQ(listed, c.Taken == 1 ? images : all);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DialogsFileDroppedTypes,
+                         ::testing::Values(TDroppedTypeCase{"TheFirstChosenDownTakesTheSecond", 1, VK_DOWN, 2},
+                                           TDroppedTypeCase{"TheSecondChosenUpTakesTheFirst", 2, VK_UP, 1}),
+                         TCaseNameFromDescription());
 
 TEST_F(DialogsFileTest, FoldersOpenFromTheListAndTheTypedPathAndGoUp) {
   std::vector<String> inSub, afterUp, typed;

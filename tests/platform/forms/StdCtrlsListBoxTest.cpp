@@ -3,6 +3,7 @@
 #include "ControlsTestSupport.h"
 
 #include "platform/forms/StdCtrls.h"
+#include "support/ListItemShown.h"
 
 namespace {
 
@@ -73,6 +74,16 @@ TEST_F(StdCtrlsListBoxTest, ItemsBeforeTheWindowAreKeptSortedAndSurviveRecreatio
   EXPECT_THROW(list->GetSelected(-1), EListError);
   list->SetItemIndex(42);
   EXPECT_EQ(list->GetItemIndex(), 2) << "an index past the items changes nothing";
+}
+
+// The item chosen before the list has its window is in view once the window shows it.
+TEST_F(StdCtrlsListBoxTest, AnItemChosenBeforeTheWindowShowsInView) {
+  Build([](TListBox* l) {
+    for (Integer i = 0; i < 40; ++i) l->GetItems()->Add("item " + IntToStr(i));
+    l->SetItemIndex(30);
+  });
+  ASSERT_EQ(list->GetItemIndex(), 30);
+  EXPECT_TRUE(ShowsItemWhole(list, 30));
 }
 
 TEST_F(StdCtrlsListBoxTest, SingleSelectionByClickAndKeys) {

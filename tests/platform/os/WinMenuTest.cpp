@@ -183,6 +183,29 @@ TEST_F(WinMenuTest, PopupKeysMoveChooseAndCancel) {
   DestroyMenu(m);
 }
 
+// A pop-up whose item was highlighted beforehand opens on it (as a drop-down list of choices opens
+// on the current one): Enter takes it, the arrows move on from it.
+TEST_F(WinMenuTest, APopupOpensOnItsHighlightedItem) {
+  struct TCase {
+    UINT Highlighted;
+    std::vector<BYTE> Keys;
+    UINT Result;
+  };
+  const TCase cases[] = {
+      {1, {VK_RETURN}, idOpen},
+      {1, {VK_UP, VK_RETURN}, idNew},
+      {0, {VK_DOWN, VK_RETURN}, idOpen},
+      {4, {VK_DOWN, VK_RETURN}, idNew},  // wraps from the last
+  };
+  for (const TCase& c : cases) {
+    HMENU m = FilePopup();
+    ASSERT_TRUE(HiliteMenuItem(Owner, m, c.Highlighted, MF_BYPOSITION | MF_HILITE));
+    for (BYTE k : c.Keys) Headless::PressKey(k);
+    EXPECT_EQ(Track(m), c.Result) << "highlighted " << c.Highlighted << ", case ending in key " << int(c.Keys.back());
+    DestroyMenu(m);
+  }
+}
+
 TEST_F(WinMenuTest, ChosenItemPostsCommandAfterTheNotifications) {
   HMENU m = FilePopup();
   Headless::PressKey(VK_DOWN);
