@@ -466,6 +466,9 @@ class TqvCustomGrid : public TqvControl, public IqvNavigator {
   void Paint() override;
   void WndProc(TMessage& Message) override;
   void DoCancelMode() override;
+  // Also while a cell editor of the focused view holds the focus a click asked for: it refused to
+  // give it up, and the click (on a level tab) does nothing more.
+  bool IsFocusRefused() override;
   void BeforeMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;

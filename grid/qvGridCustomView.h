@@ -594,6 +594,9 @@ class TqvGridSite : public TqvControl {
   bool CanStartAutoDrag(Integer X, Integer Y) const override;
   // A click on the site's scroll bar focuses the site only while the grid is not focused.
   bool FocusWhenChildIsClicked(TControl* AChild) override;
+  // Also while a cell editor holds the focus the click asked for: it refused to give it up (its
+  // value does not validate), and the click does nothing more than that one refusal.
+  bool IsFocusRefused() override;
   TCursor GetCurrentCursor(Integer X, Integer Y) override;
   // Inherited, or the left button is down and the controller accepts the hit test there.
   bool GetDesignHitTest(Integer X, Integer Y, TShiftState Shift) override;

@@ -61,6 +61,8 @@ bool TqvGridSite::FocusWhenChildIsClicked(TControl* AChild) {
   return inherited::FocusWhenChildIsClicked(AChild) && !(grid && grid->IsFocused());
 }
 
+bool TqvGridSite::IsFocusRefused() { return inherited::IsFocusRefused() || GetController()->HasFocusedControls(); }
+
 bool TqvGridSite::MayFocus() const { return inherited::MayFocus() && GetController()->MayFocus(); }
 
 void TqvGridSite::DoExit() {

@@ -118,6 +118,10 @@ bool TqvCustomGrid::IsFocused() {
   return active->Focused();
 }
 
+bool TqvCustomGrid::IsFocusRefused() {
+  return inherited::IsFocusRefused() || (FFocusedView && FFocusedView->GetController()->HasFocusedControls());
+}
+
 void TqvCustomGrid::SetControlFocused(bool AFocused) {
   if (AFocused == FControlFocused) return;
   if (!AFocused && IsFocused()) return;

@@ -178,9 +178,17 @@ void TqvControl::WndProc(TMessage& Message) {
   switch (msg) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS: FocusChanged(); break;
-    case WM_LBUTTONDOWN: AfterMouseDown(mbLeft, p.X, p.Y); break;
-    case WM_RBUTTONDOWN: AfterMouseDown(mbRight, p.X, p.Y); break;
-    case WM_MBUTTONDOWN: AfterMouseDown(mbMiddle, p.X, p.Y); break;
+    // A dropped press starts no drag and no anchor scrolling: the box that refused it took its
+    // release, and waiting for it would turn the next click into a drag.
+    case WM_LBUTTONDOWN:
+      if (!FMouseDownDropped) AfterMouseDown(mbLeft, p.X, p.Y);
+      break;
+    case WM_RBUTTONDOWN:
+      if (!FMouseDownDropped) AfterMouseDown(mbRight, p.X, p.Y);
+      break;
+    case WM_MBUTTONDOWN:
+      if (!FMouseDownDropped) AfterMouseDown(mbMiddle, p.X, p.Y);
+      break;
     default: break;
   }
 }
@@ -293,11 +301,13 @@ void TqvControl::SetMouseCaptureObject(TObject* Value) {
 
 void TqvControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   FMouseDownPos = {X, Y};
+  FMouseDownDropped = false;
   TAliveToken alive = AliveToken();
   if (FocusOnClick() && !(Shift & ssDouble)) {
     SetFocus();
     if (!alive) return;
-    if (!IsFocused() && !AllowMouseDownWithoutFocus()) {
+    if (IsFocusRefused() && !AllowMouseDownWithoutFocus()) {
+      FMouseDownDropped = true;
       SetMouseCapture(false);
       return;
     }

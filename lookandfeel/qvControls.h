@@ -221,6 +221,10 @@ class TqvControl : public TCustomControl {
   // control holds the mouse capture while an object is set.
   void SetMouseCaptureObject(TObject* Value);
   TPoint GetMouseDownPos() const { return FMouseDownPos; }
+  // The last mouse-down was dropped because the focus it asked for was refused (an editor kept
+  // it with a value it would not give up): a descendant that acts on the press after the
+  // inherited handling, or on its release, leaves it alone too, so that one click asks once.
+  bool IsMouseDownDropped() const { return FMouseDownDropped; }
   bool IsMouseInPressedArea(Integer X, Integer Y) const;
 
   void AddFontListener(IqvFontListener* AListener);
@@ -248,6 +252,10 @@ class TqvControl : public TCustomControl {
   virtual void EndMouseOperation();
   virtual bool FocusOnClick();
   virtual bool FocusWhenChildIsClicked(TControl* /*AChild*/) { return FocusOnClick(); }
+  // Asked right after a click's SetFocus: whether the focus it asked for did not come (by default
+  // the control does not hold it). A control whose inner control may keep the focus it was asked
+  // to give up says so too.
+  virtual bool IsFocusRefused() { return !IsFocused(); }
   virtual Integer GetBorderSize() const;
   virtual TRect GetBounds();
   virtual TRect GetClientBounds();
@@ -347,6 +355,7 @@ class TqvControl : public TCustomControl {
   TOwned<TqvLookAndFeel> FLookAndFeel;
   TObject* FMouseCaptureObject = nullptr;
   TPoint FMouseDownPos;
+  bool FMouseDownDropped = false;
   TScrollStyle FScrollBars = ssBoth;
   TqvSizeGrip* FSizeGrip = nullptr;
   bool FUpdatingScrollBars = false;

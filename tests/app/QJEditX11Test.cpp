@@ -1478,6 +1478,150 @@ INSTANTIATE_TEST_SUITE_P(
         TManagedDialogCase{"ReplaceQuestionAnsweredNo", TDialogKind::ReplaceQuestion, TEnding::NoButton}),
     TCaseNameFromDescription());
 
+// ------------------------------------------------------------------ a refused cell left by a click
+
+// A cell the user leaves with a value its editor refuses, and where it is met on the screen: the
+// cell, a cell of another row, the tab of the other page, the text typed and the refusal's box.
+struct TRefusedCell {
+  const char* Name;
+  bool ChannelPage;  // on "Channel Edit"; else on "SAT & TP Edit"
+  TRect Cell;
+  TPoint OtherRow, OtherTab;
+  std::string Typed;
+  TBoxLayout Box;
+};
+
+// The first transponder's frequency typed with a letter, and the second channel's SID(Hex) with a
+// fifth digit, measured on the headless screen with the other page's tab of each.
+std::vector<TRefusedCell> MeasureRefusedCells(const String& folder, const TEditorLayout& layout) {
+  TXDisplayScreenScope screen;
+  TqvLookAndFeelUnits units;
+  auto* form = New<TfrmChannelEdit>(nullptr, folder + "/config.ini");
+  form->Show();
+  auto cell = [&](const char* name, Integer page, TqvGridTableView* view, Integer row, Integer column, TPoint tab,
+                  const char* typed, const char* refusal) {
+    form->GetPageControl()->SetActivePage(form->GetSheet(page));
+    view->GetDataController()->SetRecordCount(6);
+    Application->ProcessMessages();
+    const TBoxLayout box = MeasureBox(form->GetHandle(), refusal, ChannelEditorTexts::AppTitle, MB_OK | MB_ICONHAND, 1);
+    return TRefusedCell{name, page == 1, CellOnScreen(view, row, column), CellCentre(view, 4, column), tab, typed, box};
+  };
+  const TChannelTableViews& views = form->GetTableViews();
+  std::vector<TRefusedCell> cells = {
+      cell("transponder frequency", 0, views.tvTPTable, 0, TpColumn::Frequency, layout.ChannelTab, "12a45",
+           "Out of Range (0 ~ 4294967295)"),
+      cell("channel SID", 1, views.tvChanTable, 1, ChanColumn::CH_SID, RectCentre(layout.SatelliteTabRect), "12345",
+           "Out of Range (0000 ~ FFFF)")};
+  Free(form);
+  return cells;
+}
+
+// How the user leaves the cell and answers the refusal.
+struct TCellLeaving {
+  const char* Name;
+  bool ByTab;              // a click on the other page's tab; else on a cell of another row
+  TEnding Answer;          // the box's OK or its close box, unless a key answers
+  const char* Key = nullptr;  // Return or Escape
+};
+
+class QJEditCellRefusal : public QJEditDialogs {
+ protected:
+  // The cell's editor shows a selection: the highlight inside the cell's borders.
+  bool ShowsASelection(const TRect& cell) {
+    const uint32_t highlight = ScreenColour(clHighlight);
+    for (uint32_t p : AreaPixels(TRect{cell.Left + 3, cell.Top + 3, cell.Right - 3, cell.Bottom - 3}))
+      if (p == highlight) return true;
+    return false;
+  }
+  // What the cell's editor holds: Shift+Home from its end selects all of it, which another client
+  // then reads as the selection the editor offers.
+  std::string EditorText(const TRect& cell) {
+    TXPrimarySelection other(Server().Display());
+    std::string text;
+    if (!other.Ok() || !XDoRun("key End shift+Home") || !WaitFor([&] { return ShowsASelection(cell); })) return "";
+    other.Request();
+    return WaitFor([&] { return other.Arrived(text); }) ? text : "";
+  }
+  // Opens the cell's editor (its row clicked until the window takes input after the open) and
+  // types over its text.
+  ::testing::AssertionResult TypeOver(const TRefusedCell& c) {
+    const TPoint at = RectCentre(c.Cell);
+    auto rowShows = [&] { return ShowsASelection(TRect{c.Cell.Left - 40, c.Cell.Top, c.Cell.Left, c.Cell.Bottom}); };
+    if (!WaitFor([&] { return XClick(at) && WaitFor(rowShows, std::chrono::seconds(2)); }))
+      return ::testing::AssertionFailure() << "the row took no click";
+    if (!XDoRun("mousemove " + XPos(at) + " click --repeat 2 --delay 40 1") || !XDoRun("key F2 End shift+Home") ||
+        !XDoRun("type --delay 20 '" + c.Typed + "'"))
+      return ::testing::AssertionFailure() << "typing";
+    if (const std::string held = EditorText(c.Cell); held != c.Typed)
+      return ::testing::AssertionFailure() << "the editor holds \"" << held << "\"";
+    return ::testing::AssertionSuccess();
+  }
+  // The click leaves the cell and its refusal is answered; one box came, and the editor holds
+  // the typed text, selected, in the cell on the page, with the keyboard.
+  void LeaveAndAnswer(const TRefusedCell& c, const TCellLeaving& leaving) {
+    ASSERT_TRUE(XClick(leaving.ByTab ? c.OtherTab : c.OtherRow));
+    const std::string box = WaitForVisibleWindow(kApplicationBoxes);
+    ASSERT_FALSE(box.empty()) << "the refusal shows";
+    EXPECT_TRUE(IsADialogWithTheKeys(box, MainWindowId()));
+    const TRect bounds = XWindowBounds(box);
+    std::vector<uint32_t> painted;
+    ASSERT_TRUE(WaitUntilStill(bounds, painted)) << "the box paints";
+    SaveShot(bounds, (std::string("editor-cell-refusal-") + leaving.Name).c_str());
+    ASSERT_TRUE(leaving.Key ? XDoRun(std::string("key ") + leaving.Key) : End(leaving.Answer, box, bounds, &c.Box));
+    ASSERT_TRUE(WaitFor([&] { return !WindowShows(kApplicationBoxes); })) << "no second box comes";
+    EXPECT_TRUE(MainWindowHasTheKeys());
+    EXPECT_TRUE(WaitFor([&] { return ShowsASelection(c.Cell); })) << "the editor shows its text selected in the cell";
+    // A key reaches the editor, not a box: End takes the selection away.
+    ASSERT_TRUE(XDoRun("key End"));
+    EXPECT_TRUE(WaitFor([&] { return !ShowsASelection(c.Cell); })) << "the editor takes the keys";
+    EXPECT_FALSE(WindowShows(kApplicationBoxes)) << "no second box came";
+    EXPECT_EQ(EditorText(c.Cell), c.Typed);
+    EXPECT_EQ(PanelSelected(Layout.TVPanel), c.ChannelPage) << "the page stays";
+  }
+};
+
+// Under openbox, a value the cell's editor refuses (a letter in a transponder's frequency, a fifth
+// digit in a channel's SID) is asked about once when a click on another row or on the other page's
+// tab leaves the cell, whether the box is answered by OK, its close box, Return or Escape: then no
+// second box comes, the keyboard is back with the main window and the editor holds the typed
+// text, selected, in the same cell, on the same page. One editor meets every way in turn.
+TEST_F(QJEditCellRefusal, AClickLeavingTheCellAsksOnce) {
+  QJ_NEEDS_PROGRAMS("openbox");
+  const TDBImage sample = SampleOfSeed(53);
+  ASSERT_TRUE(WriteSample(sample));
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 266, .WindowManager = true}));
+  const std::vector<TRefusedCell> cells = MeasureRefusedCells(Folder.Path(), Layout);
+  const std::vector<TCellLeaving> leavings = {{"RowClickAnsweredByOK", false, TEnding::OkButton},
+                                              {"TabClickAnsweredByTheCloseBox", true, TEnding::CloseBox},
+                                              {"RowClickAnsweredByEscape", false, TEnding::OkButton, "Escape"},
+                                              {"TabClickAnsweredByReturn", true, TEnding::OkButton, "Return"}};
+  ASSERT_TRUE(OpenTheSample());
+  for (const TRefusedCell& c : cells) {
+    SCOPED_TRACE(c.Name);
+    if (c.ChannelPage) {
+      ASSERT_TRUE(XClick(Layout.ChannelTab));
+      ASSERT_TRUE(WaitFor([&] { return PanelSelected(Layout.TVPanel); })) << "the channel page shows";
+    }
+    ASSERT_TRUE(TypeOver(c));
+    for (const TCellLeaving& leaving : leavings) {
+      SCOPED_TRACE(leaving.Name);
+      ASSERT_NO_FATAL_FAILURE(LeaveAndAnswer(c, leaving));
+    }
+    // Escape gives the typed text up.
+    ASSERT_TRUE(XDoRun("key Escape"));
+  }
+  // The records were edited: Exit asks whether to save, and No keeps the file.
+  ASSERT_TRUE(XDoRun("key ctrl+z"));
+  const std::string question = WaitForVisibleWindow(kApplicationBoxes);
+  ASSERT_FALSE(question.empty()) << "Exit asks whether to save";
+  ASSERT_TRUE(IsADialogWithTheKeys(question, MainWindowId()));
+  ASSERT_TRUE(XDoRun("key n"));
+  EXPECT_EQ(Editor().WaitExit(), 0);
+  TDBImage kept;
+  EXPECT_TRUE(ReadImageFile(SampleFile(), kept) && std::memcmp(kept.Data(), sample.Data(), TDBImage::Size) == 0)
+      << "nothing saved";
+}
+
 struct TStackingCase {
   const char* Name;
   TDialogKind Kind;

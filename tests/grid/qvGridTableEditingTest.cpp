@@ -1,12 +1,15 @@
 // In-place cell editing: opening the editor by keys and code, committing with validation,
-// Esc, moving on with Enter, the pooled editor, parking while the cell is scrolled out, the
-// delayed start, the events and a handler that frees the view.
+// a refused value left by a click, Esc, moving on with Enter, the pooled editor, parking while
+// the cell is scrolled out, the delayed start, the events and a handler that frees the view.
 #include "editors/qvEdit.h"
 #include "editors/qvTextEdit.h"
+#include "grid/qvGridDetailsSite.h"
+#include "grid/qvGridLevel.h"
 #include "platform/rtl/Variants.h"
 #include "qvGridCustomTableTestSupport.h"
 #include "support/CaseNames.h"
 #include "support/MouseInput.h"
+#include "support/PixelProbe.h"
 
 namespace {
 
@@ -412,6 +415,80 @@ TEST_F(GridTableEditing, LeavingTheGridWithARefusedValueKeepsTheFocusInTheEditor
   EXPECT_EQ("badname", EditText(view));
   EXPECT_EQ(std::vector<String>{"No bad names."}, AskedTexts());
 }
+
+// Where a click leaves a cell whose editor refuses its value.
+enum class TLeavingClick {
+  AnotherRow,           // a cell of row 3
+  AnotherCellOfTheRow,  // the second item's cell of the edited row
+  ALevelTab,            // the tab of a second top level
+};
+
+struct TRefusedClickCase {
+  const char* Name;
+  TLeavingClick Click;
+};
+
+class GridTableRefusedClick : public GridTableEditing, public ::testing::WithParamInterface<TRefusedClickCase> {
+ protected:
+  // EditView's view laid out with a data cell per item, 80 pixels wide, which a click can hit.
+  TTestTableView* CellEditView() {
+    TTestTableView* view = EditView();
+    view->WithDataCells = true;
+    for (Integer i = 0; i < view->GetItemCount(); ++i) view->GetItem(i)->SetWidth(80);
+    view->GetViewInfo()->Recalculate();
+    return view;
+  }
+  // The centre of a laid-out cell, in the site's client coordinates.
+  static TPoint CellCentre(TTestTableView* AView, Integer ARow, Integer AItem) {
+    AView->GetViewInfo()->Recalculate();
+    TqvCustomGridRecordViewInfo* record = AView->GetViewInfo()->GetRecordsViewInfo()->GetRecordViewInfo(ARow);
+    return RectCentre(record->GetCellViewInfoByItem(AView->GetItem(AItem))->GetBounds());
+  }
+  void ClickToLeave(TTestTableView* AView, TLeavingClick AClick) {
+    switch (AClick) {
+      case TLeavingClick::AnotherRow: Click(AView->GetSite(), CellCentre(AView, 3, 0)); return;
+      case TLeavingClick::AnotherCellOfTheRow: Click(AView->GetSite(), CellCentre(AView, 1, 1)); return;
+      case TLeavingClick::ALevelTab:
+        Click(FGrid, RectCentre(FGrid->GetViewInfo()->GetDetailsSite()->GetTabsViewInfo()->GetItem(1)->GetBounds()));
+        return;
+    }
+  }
+};
+
+// The click asks the editor for the focus, which refuses it once with its message and keeps it;
+// the click then goes no further: moving the row, the item or the level would ask again. The
+// editor keeps the typed text, all of it selected, in its cell.
+TEST_P(GridTableRefusedClick, AsksOnceAndKeepsTheTextSelectedInItsCell) {
+  const TRefusedClickCase& c = GetParam();
+  if (c.Click == TLeavingClick::ALevelTab) FGrid->GetRootLevelOptions()->SetDetailTabsPosition(dtpTop);
+  TTestTableView* view = CellEditView();
+  if (c.Click == TLeavingClick::ALevelTab) {
+    AddTableView();
+    view->GetSite()->SetFocus();
+    Pump();
+  }
+  RefuseBadTexts(view);
+  AnswerMessageBoxes(IDOK);
+  Press(VK_F2);
+  Type("badname");
+  ClickToLeave(view, c.Click);
+  EXPECT_EQ(std::vector<String>{"No bad names."}, AskedTexts());
+  ASSERT_TRUE(view->Controller()->IsEditing());
+  EXPECT_EQ(view, FGrid->GetFocusedView());
+  EXPECT_EQ(view->GetLevel(), FGrid->GetActiveLevel());
+  EXPECT_EQ(1, view->Controller()->GetFocusedRowIndex());
+  EXPECT_EQ(view->GetItem(0), Editing(view)->GetEditingItem());
+  EXPECT_TRUE(Edit(view)->IsEditFocused());
+  EXPECT_EQ("badname", EditText(view));
+  EXPECT_EQ("badname", As<TqvCustomTextEdit>(Edit(view))->GetSelText());
+  EXPECT_EQ("r1c0", Value(view, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridTableRefusedClick,
+                         ::testing::Values(TRefusedClickCase{"on another row", TLeavingClick::AnotherRow},
+                                           TRefusedClickCase{"on another cell of the row", TLeavingClick::AnotherCellOfTheRow},
+                                           TRefusedClickCase{"on a level tab", TLeavingClick::ALevelTab}),
+                         TCaseNameFromDescription());
 
 TEST_F(GridTableEditing, CtrlDeleteInTheEditorDeletesTheRecord) {
   TTestTableView* view = EditView(1, 4);

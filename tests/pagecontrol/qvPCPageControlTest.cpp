@@ -5,6 +5,7 @@
 #include "PageControlTestSupport.h"
 #include "lookandfeel/qvLookAndFeels.h"
 #include "platform/forms/StdCtrls.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -130,19 +131,41 @@ TEST_F(PageControl, TheFocusMovesToTheNewPagesFirstControl) {
   EXPECT_EQ(second, FForm->GetActiveControl());
 }
 
-TEST_F(PageControl, AControlThatKeepsTheFocusStopsTheChange) {
+struct TKeptFocusCase {
+  const char* Name;
+  // The control says why it keeps the focus, as an editor refusing its value does.
+  bool Refuses;
+};
+
+class PageControlKeptFocus : public PageControl, public ::testing::WithParamInterface<TKeptFocusCase> {};
+
+// A click on another tab asks the focused control once to let the focus go: the press and its
+// release select no tab once it kept it, and the page stays.
+TEST_P(PageControlKeptFocus, AControlThatKeepsTheFocusStopsTheChange) {
   auto* stubborn = Add<TEdit>(Page(0), Rect(10, 10, 100, 30));
   Add<TEdit>(Page(1), Rect(10, 10, 100, 30));
   Show(FForm);
   stubborn->SetFocus();
   Pump();
-  stubborn->OnExit = [&](TObject*) { stubborn->SetFocus(); };
+  std::vector<std::string> refusals;
+  Application->OnException = [&](TObject*, Exception* E) { refusals.push_back(E->Message()); };
+  stubborn->OnExit = [&](TObject*) {
+    stubborn->SetFocus();
+    if (GetParam().Refuses) throw Exception("not a number");
+  };
   Click(FControl, TabCenter(1));
+  Application->OnException = nullptr;
+  EXPECT_EQ(GetParam().Refuses ? std::vector<std::string>{"not a number"} : std::vector<std::string>{}, refusals);
   EXPECT_EQ(Page(0), FControl->GetActivePage());
   EXPECT_EQ(0, FControl->GetTabIndex()) << "the tab is set back";
   EXPECT_TRUE(Page(0)->GetVisible());
   EXPECT_FALSE(Page(1)->GetVisible());
+  EXPECT_TRUE(stubborn->Focused());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, PageControlKeptFocus,
+                         ::testing::Values(TKeptFocusCase{"quietly", false}, TKeptFocusCase{"with a refusal", true}),
+                         TCaseNameFromDescription());
 
 TEST_F(PageControl, CtrlTabFromInsideAPageSwitchesPages) {
   auto* edit = Add<TEdit>(Page(0), Rect(10, 10, 100, 30));
