@@ -471,6 +471,8 @@ class TqvCustomFilterControl : public TqvControl, public IqvFormatListener, publ
   bool CanHotTrack();
   // The control, its value editor or its drop-down list has the focus.
   bool HasFocusInside();
+  // Without the control itself while the keyboard is in its value editor or drop-down list.
+  void GetTabOrderList(std::vector<TWinControl*>& List) override;
 
   // -- State
   TqvFilterControlCriteria* GetCriteria() const { return FCriteria.get(); }

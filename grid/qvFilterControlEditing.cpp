@@ -279,6 +279,11 @@ bool TqvCustomFilterControl::HasFocusInside() {
   return (FValueEditor && FValueEditor->Focused()) || (FCombo && FCombo->Focused());
 }
 
+void TqvCustomFilterControl::GetTabOrderList(std::vector<TWinControl*>& List) {
+  inherited::GetTabOrderList(List);
+  DropOwnTabStopWhileFocusedInside(List);
+}
+
 bool TqvCustomFilterControl::CanHotTrack() {
   return GetEnabled() && HasItems() && (FHotTrackOnUnfocused || HasFocusInside());
 }

@@ -393,6 +393,8 @@ class TqvCustomGrid : public TqvControl, public IqvNavigator {
   bool GetControlFocused() const { return FControlFocused; }
   // The grid window has the focus, or the focused control of its form lies inside the grid.
   bool IsFocused() override;
+  // Without the grid itself while the keyboard is inside it: its view's window is the stop.
+  void GetTabOrderList(std::vector<TWinControl*>& List) override;
   // The client area inside the border: where the views are laid out.
   TRect GetClientBounds() override { return TqvControl::GetClientBounds(); }
 

@@ -1533,6 +1533,8 @@ class TqvCustomGridTableController : public TqvCustomGridController, public IqvG
   bool IsFocusedRecordFirst();
   bool IsFocusedRecordLast();
   void MakeFocusedRecordVisible();
+  // The records layout's InvalidateFocusStandIn.
+  void InvalidateFocusStandIn();
   Integer GetSelectedRecordCount() const;
   // nullptr when there is none.
   TqvCustomGridRecord* GetSelectedRecord(Integer AIndex);
@@ -1937,6 +1939,9 @@ class TqvCustomGridRecordViewInfo : public TqvCustomGridViewCellViewInfo {
   void RecalculateRecord();
   // The view's answer.
   bool GetFocused();
+  // The first record shown while the view holds the keyboard without a focused record: it
+  // carries the focus rectangle, without being focused or selected.
+  bool IsFocusStandIn();
   // Cached per layout.
   bool GetExpanded();
   const TRect& GetExpandButtonBounds() const { return FExpandButtonBounds; }
@@ -1967,7 +1972,7 @@ class TqvCustomGridRecordViewInfo : public TqvCustomGridViewCellViewInfo {
 };
 
 // Paints a record layout: its expand button and background bitmap, then (for an inverted
-// selection) its focus rectangle. Rows paint their cells.
+// selection, or as the focus stand-in) its focus rectangle. Rows paint their cells.
 class TqvCustomGridRecordPainter : public TqvCustomGridCellPainter {
   QJ_CLASS(TqvCustomGridRecordPainter, TqvCustomGridCellPainter)
  public:
@@ -2038,7 +2043,15 @@ class TqvCustomGridRecordsViewInfo : public TObject {
   virtual Integer AdjustRecordHeight(Integer AHeight) { return AHeight; }
   virtual TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P);
   virtual void OffsetRecords(Integer ADelta);
+  // Where the focus rectangle shows while the view holds the keyboard without records: empty
+  // here (nowhere).
+  virtual TRect GetEmptyFocusRectBounds() { return TRect(); }
 
+  // The view holds the keyboard without a focused record: the first record shown carries the
+  // focus rectangle, as a list's first row does, or without records GetEmptyFocusRectBounds.
+  bool ShowsFocusWithoutFocusedRecord();
+  // The first record shown paints again, or without records the place of the rectangle.
+  void InvalidateFocusStandIn();
   // BeforeCalculating, Calculate, AfterCalculating; every layout made before goes first.
   void MainCalculate();
   Integer GetCount() const { return static_cast<Integer>(FItems.size()); }
@@ -2317,6 +2330,8 @@ class TqvCustomGridTablePainter : public TqvCustomGridPainter {
   using TqvCustomGridPainter::TqvCustomGridPainter;
   // The built-in navigator while its cell is visible, then the records.
   void PaintContent() override;
+  // Then the focus rectangle of a view without records, over the background.
+  void AfterPaint() override;
   // The navigator's buttons, then its cell.
   virtual void DrawNavigator();
   TqvCustomGridTableViewInfo* GetViewInfo() const;

@@ -300,6 +300,10 @@ void TqvCustomGridTableController::InvalidateFocusedRecord() {
   if (TqvCustomGridRecord* record = GetFocusedRecord()) record->Invalidate();
 }
 
+void TqvCustomGridTableController::InvalidateFocusStandIn() {
+  if (TqvCustomGridRecordsViewInfo* records = GetViewInfo()->GetRecordsViewInfo()) records->InvalidateFocusStandIn();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Items
 

@@ -154,8 +154,12 @@ void TqvGridFocusedRecordChange::Execute() {
   if (!view->IsVisibleOrPattern()) return;
   TqvCustomGridTableController* controller = view->GetController();
   TAliveToken alive = view->AliveToken();
+  // The focus rectangle leaves the first record shown, or comes to it, wherever a scroll to the
+  // focused record moves it.
+  if (FOldFocusedRowIndex == -1) controller->InvalidateFocusStandIn();
   controller->MakeFocusedRecordVisible();
   if (!alive) return;
+  if (FFocusedRowIndex == -1) controller->InvalidateFocusStandIn();
   TqvCustomGridTableViewData* viewData = view->GetViewData();
   if (viewData->IsRecordIndexValid(FOldFocusedRowIndex))
     if (TqvCustomGridRecord* record = viewData->GetMadeRecord(FOldFocusedRowIndex)) record->Invalidate();

@@ -96,6 +96,10 @@ bool TqvCustomGridRecordViewInfo::GetExpanded() {
 
 bool TqvCustomGridRecordViewInfo::GetFocused() { return GetGridView()->DrawRecordFocused(GetGridRecord()); }
 
+bool TqvCustomGridRecordViewInfo::IsFocusStandIn() {
+  return FRecordsViewInfo->GetMadeItem(0) == this && FRecordsViewInfo->ShowsFocusWithoutFocusedRecord();
+}
+
 void TqvCustomGridRecordViewInfo::ControlFocusChanged() {
   FSelectedCalculated = false;
   Invalidate();
@@ -207,7 +211,7 @@ void TqvCustomGridRecordPainter::BeforePaint() {
 void TqvCustomGridRecordPainter::AfterPaint() {
   if (!IsViewInfoAlive()) return;
   TqvCustomGridRecordViewInfo* record = GetViewInfo();
-  if (record->GetFocused() && record->GetInvertSelect()) DrawFocusRect();
+  if ((record->GetFocused() && record->GetInvertSelect()) || record->IsFocusStandIn()) DrawFocusRect();
   record->GetGridView()->GetPainter()->ExcludeFromBackground(record->GetBounds());
 }
 
@@ -281,6 +285,21 @@ TBitmap* TqvCustomGridRecordsViewInfo::GetBackgroundBitmap() {
 void TqvCustomGridRecordsViewInfo::ControlFocusChanged() {
   for (Integer i = 0; i < GetCount(); ++i)
     if (TqvCustomGridRecordViewInfo* item = GetMadeItem(i)) item->ControlFocusChanged();
+  if (GetCount() == 0) InvalidateFocusStandIn();
+}
+
+void TqvCustomGridRecordsViewInfo::InvalidateFocusStandIn() {
+  if (TqvCustomGridRecordViewInfo* first = GetMadeItem(0)) {
+    first->Invalidate();
+    return;
+  }
+  if (GetCount() != 0) return;
+  if (const TRect r = GetEmptyFocusRectBounds(); !r.IsEmpty()) FViewInfo->GetGridView()->InvalidateRect(r);
+}
+
+bool TqvCustomGridRecordsViewInfo::ShowsFocusWithoutFocusedRecord() {
+  TqvCustomGridTableView* view = FViewInfo->GetGridView();
+  return view->IsFocused() && view->IsControlFocused() && !view->GetController()->GetFocusedRecord();
 }
 
 void TqvCustomGridRecordsViewInfo::VisibilityChanged(bool AVisible) {
@@ -426,4 +445,14 @@ void TqvCustomGridTablePainter::PaintContent() {
   if (TqvNavigatorSiteViewInfo* site = GetViewInfo()->GetNavigatorSiteViewInfo(); site && site->GetVisible())
     DrawNavigator();
   GetViewInfo()->GetRecordsViewInfo()->Paint();
+}
+
+// The rectangle lies on the background, which the base draws last.
+void TqvCustomGridTablePainter::AfterPaint() {
+  TAliveToken alive = GetGridView()->AliveToken();
+  inherited::AfterPaint();
+  if (!alive) return;
+  TqvCustomGridRecordsViewInfo* records = GetViewInfo()->GetRecordsViewInfo();
+  if (!records || records->GetCount() != 0 || !records->ShowsFocusWithoutFocusedRecord()) return;
+  if (const TRect r = records->GetEmptyFocusRectBounds(); !r.IsEmpty()) DrawFocusRect(r, true);
 }

@@ -122,6 +122,11 @@ bool TqvCustomGrid::IsFocusRefused() {
   return inherited::IsFocusRefused() || (FFocusedView && FFocusedView->GetController()->HasFocusedControls());
 }
 
+void TqvCustomGrid::GetTabOrderList(std::vector<TWinControl*>& List) {
+  inherited::GetTabOrderList(List);
+  DropOwnTabStopWhileFocusedInside(List);
+}
+
 void TqvCustomGrid::SetControlFocused(bool AFocused) {
   if (AFocused == FControlFocused) return;
   if (!AFocused && IsFocused()) return;

@@ -805,8 +805,8 @@ class TqvGridTablePainter : public TqvCustomGridTablePainter {
   // that shows its info text.
   virtual bool CanScrollWindow(bool AVertical);
   // Lays the rows out ADelta records further and moves their pixels instead of repainting: only
-  // the strip that comes free and the focused row repaint. False (nothing done) when the image
-  // may not move or the site has no window.
+  // the strip that comes free and the row with the focus rectangle repaint. False (nothing done)
+  // when the image may not move or the site has no window.
   virtual bool ScrollRecords(Integer ADelta);
   // Lays the view out AShiftX pixels further right (negative: left) and moves the header's,
   // the rows' and the footer's pixels; False (nothing done) as ScrollRecords.
@@ -826,6 +826,10 @@ class TqvGridTablePainter : public TqvCustomGridTablePainter {
   void ExcludeBand(const TRect& R);
 
  private:
+  // The row with the focus rectangle, the focused one or without a focused record the first one
+  // shown, paints again after its pixels moved: the rectangle's dots keep their step to the
+  // window, not to the pixels.
+  void InvalidateFocusRectRow();
   // Every collected line in one call: a line one pixel high runs along its top, any other
   // along its left edge.
   void DrawGridLines();
@@ -1402,6 +1406,8 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
   void OffsetRecord(Integer AIndex, Integer ADistance) override;
   TqvCustomGridRecordViewInfoClass GetRecordViewInfoClass(TqvCustomGridRecord* ARecord) override;
   TqvCustomGridRecordsPainterClass GetPainterClass() override;
+  // Where the first row would stand: as high as a data row, as wide as the data.
+  TRect GetEmptyFocusRectBounds() override;
 
   // In slot order.
   virtual void CalculateConsts();
@@ -1437,6 +1443,8 @@ class TqvGridRowsViewInfo : public TqvCustomGridRecordsViewInfo {
   // AHeight with the horizontal grid line.
   Integer AdjustRecordHeight(Integer AHeight) override;
   Integer GetGroupRowHeight() const { return FGroupRowHeight; }
+  // R less the grid lines on its right and bottom edges: a focus rectangle leaves them alone.
+  TRect WithoutGridLines(TRect R) const;
   Integer GetFullyVisibleCount() const override { return FFullyVisibleCount; }
   TqvGridNewItemRowViewInfo* GetNewItemRowViewInfo() const { return FNewItemRow.get(); }
   TqvGridTableView* GetGridView() const;

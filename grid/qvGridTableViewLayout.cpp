@@ -102,6 +102,19 @@ TqvCustomGridRecordViewInfoClass TqvGridRowsViewInfo::GetNewItemRowViewInfoClass
 
 TqvCustomGridRecordsPainterClass TqvGridRowsViewInfo::GetPainterClass() { return &TqvGridRowsPainter::StaticClass(); }
 
+TRect TqvGridRowsViewInfo::GetEmptyFocusRectBounds() {
+  const Integer left = GetRecordLeft(0);
+  return WithoutGridLines(
+      TRect{left, FRowsAreaBounds.Top, left + GetDataWidth(), FRowsAreaBounds.Top + GetDataRowHeight()});
+}
+
+TRect TqvGridRowsViewInfo::WithoutGridLines(TRect R) const {
+  const TqvGridLines lines = GetGridView()->GetOptionsView()->GetGridLines();
+  if (lines != glNone) --R.Right;
+  if (lines == glBoth || lines == glHorizontal) --R.Bottom;
+  return R;
+}
+
 TqvGridDataRowCellsAreaViewInfoClass TqvGridRowsViewInfo::GetDataRowCellsAreaViewInfoClass() {
   return &TqvGridDataRowCellsAreaViewInfo::StaticClass();
 }

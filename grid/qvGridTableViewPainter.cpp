@@ -129,6 +129,10 @@ bool TqvGridTablePainter::ScrollRecords(Integer ADelta) {
   TqvGridSite* site = GetSite();
   if (ADelta == 0 || !site || !site->HandleAllocated() || !CanScrollWindow(true)) return false;
   auto* viewInfo = GetViewInfo();
+  TqvCustomGridTableController* controller = viewInfo->GetController();
+  // Without a focused record the rectangle leaves the old first row, whose invalid area moves
+  // with the pixels.
+  if (!controller->GetFocusedRecord()) controller->InvalidateFocusStandIn();
   TRect scrollRect, uncovered;
   if (ADelta > 0) viewInfo->GetVScrollRects(ADelta, scrollRect, uncovered);
   viewInfo->DoOffset(ADelta, 0, 0);
@@ -137,9 +141,17 @@ bool TqvGridTablePainter::ScrollRecords(Integer ADelta) {
   const Integer distance = viewInfo->GetRecordsViewInfo()->GetLastScrollDistance();
   ScrollWindowEx(site->GetHandle(), 0, distance, &area, &area, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
   InvalidateRect(uncovered);
-  if (TqvCustomGridRecord* focused = viewInfo->GetController()->GetFocusedRecord())
-    if (TqvCustomGridRecordViewInfo* row = focused->GetViewInfo()) InvalidateRect(row->GetBounds());
+  InvalidateFocusRectRow();
   return true;
+}
+
+void TqvGridTablePainter::InvalidateFocusRectRow() {
+  TqvCustomGridTableController* controller = GetViewInfo()->GetController();
+  if (TqvCustomGridRecord* focused = controller->GetFocusedRecord()) {
+    if (TqvCustomGridRecordViewInfo* row = focused->GetViewInfo()) InvalidateRect(row->GetBounds());
+  } else {
+    controller->InvalidateFocusStandIn();
+  }
 }
 
 // The header, the rows and the footer move sideways inside the horizontal scroll area; the strip
@@ -154,6 +166,7 @@ bool TqvGridTablePainter::ScrollHorizontally(Integer AShiftX) {
   const TRect area = viewInfo->GetHScrollAreaBounds();
   ScrollWindowEx(site->GetHandle(), AShiftX, 0, &area, &area, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
   InvalidateRect(uncovered);
+  InvalidateFocusRectRow();
   // The footer's frame stands at the client's edges while its cells move.
   if (TqvGridFooterViewInfo* footer = viewInfo->GetFooterViewInfo(); footer && footer->GetHeight() != 0)
     InvalidateRect(footer->GetBounds());

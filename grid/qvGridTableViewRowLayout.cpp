@@ -113,11 +113,8 @@ TRect TqvCustomGridRowViewInfo::GetRecordContentBounds() {
 }
 
 TRect TqvCustomGridRowViewInfo::GetFocusRectBounds() {
-  const TqvGridLines lines = GetGridView()->GetOptionsView()->GetGridLines();
-  TRect r{GetCellsAreaLeft(), GetBounds().Top, GetBounds().Right, GetBounds().Top + GetContentHeight()};
-  if (lines != glNone) --r.Right;
-  if (lines == glBoth || lines == glHorizontal) --r.Bottom;
-  return r;
+  return GetRowsViewInfo()->WithoutGridLines(
+      TRect{GetCellsAreaLeft(), GetBounds().Top, GetBounds().Right, GetBounds().Top + GetContentHeight()});
 }
 
 TRect TqvCustomGridRowViewInfo::GetBoundsForInvalidate(TqvCustomGridTableItem* AItem) {

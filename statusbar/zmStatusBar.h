@@ -389,6 +389,8 @@ class TzmCustomStatusBar : public TqvControl {
 
  protected:
   bool HasScrollBars() const override { return false; }
+  // A status bar only shows: it is no tab stop, and a click leaves the keyboard where it was.
+  bool MayFocus() const override { return false; }
   void LookAndFeelChanged(TqvLookAndFeel* Sender, TqvLookAndFeelValues AChangedValues) override;
   void FontChanged() override;
   void Paint() override;

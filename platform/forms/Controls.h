@@ -671,6 +671,12 @@ class TWinControl : public TControl {
   virtual void KeyUp(Word& Key, TShiftState Shift);
   virtual void DoEnter();
   virtual void DoExit();
+  // For a control that hands the keyboard to a window inside it (a grid to its view's window, a
+  // list to its cell editor), from its GetTabOrderList: while the form's active control lies
+  // inside, the control's own entry leaves List, so that a step backwards from inside leaves the
+  // control as a step forwards does, instead of landing on the control, which would only hand
+  // the keyboard back in or take it from the editor.
+  void DropOwnTabStopWhileFocusedInside(std::vector<TWinControl*>& List);
   virtual void ShowControl(TControl*) {}
   void UpdateShowing();
   virtual void SetShowing(bool Value);

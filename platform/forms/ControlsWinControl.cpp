@@ -733,6 +733,13 @@ void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) {
   }
 }
 
+void TWinControl::DropOwnTabStopWhileFocusedInside(std::vector<TWinControl*>& List) {
+  TCustomForm* form = GetParentForm(this);
+  TWinControl* active = form ? form->GetActiveControl() : nullptr;
+  if (!active || active == this || !ContainsControl(active)) return;
+  if (auto self = std::find(List.rbegin(), List.rend(), this); self != List.rend()) List.erase(std::next(self).base());
+}
+
 TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent) {
   std::vector<TWinControl*> list;
   GetTabOrderList(list);

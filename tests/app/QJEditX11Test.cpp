@@ -15,7 +15,8 @@
 // box takes the mouse (with and without a window manager); the question whether to replace a file
 // draws its close box disabled and refuses the close; the settings dialog and its refusal stay
 // above another program's window while a file dialog goes behind it with the editor and comes
-// back above it; the page tabs show their focus rectangle while they hold the keyboard only.
+// back above it; Tab and Shift+Tab round both pages, every stop showing the keyboard focus while it
+// holds the keyboard only.
 // Screenshots of each step go to QJ_E2E_SHOT_DIR when it is set.
 #include <poll.h>
 #include <sys/socket.h>
@@ -1860,54 +1861,140 @@ TEST_F(QJEditProgram, ClosedMaximisedUnderAWindowManagerStartsMaximisedAndRestor
   EXPECT_EQ(StoredWindow().State, Integer(wsNormal));
 }
 
-// Under openbox, the page tabs show their focus rectangle while they hold the keyboard, however it
-// came, and not once it went: Tab round the channel sheet's controls to the tabs shows it on
-// "Channel Edit", Left and Right keep it on the tab they switch to, and Tab takes it away as the
-// favourites combo takes the keyboard. Lit by the pointer, the tab shows plain again as soon as the
-// pointer leaves it upwards, straight out of the window or across the menu bar.
-TEST_F(QJEditProgram, ThePageTabsShowTheFocusRectangleWhileTheyHoldTheKeyboard) {
+// ------------------------------------------------------------------ keyboard stops
+
+// The top of a control on the screen, as far down as its first rows.
+TRect TopOnScreen(TControl* AControl, Integer AHeight) {
+  const TPoint origin = AControl->ClientToScreen({0, 0});
+  return TRect{origin.X, origin.Y, origin.X + AControl->GetWidth(),
+               origin.Y + std::min(AHeight, AControl->GetHeight())};
+}
+
+// Where the main window's keyboard stops show the focus, besides the page tabs: the first rows of
+// each grid (a focused row, or the first row without one) and the favourites combo.
+struct TKeyboardStopAreas {
+  TRect SatelliteGrid, TransponderGrid, ChannelGrid, FavoriteCombo, FavoriteGrid;
+};
+
+TKeyboardStopAreas MeasureKeyboardStops(const String& folder) {
+  TXDisplayScreenScope screen;
+  TqvLookAndFeelUnits units;
+  auto* form = New<TfrmChannelEdit>(nullptr, folder + "/config.ini");
+  form->Show();
+  constexpr Integer kFirstRows = 90;
+  auto top = [&](const char* AName) { return TopOnScreen(static_cast<TControl*>(form->FindComponent(AName)), kFirstRows); };
+  TKeyboardStopAreas areas;
+  areas.SatelliteGrid = top("tvSAT");
+  areas.TransponderGrid = top("tvTP");
+  form->GetPageControl()->SetActivePage(form->GetSheet(1));
+  areas.ChannelGrid = top("tvChannel");
+  areas.FavoriteCombo = top("ICBFavorite");
+  areas.FavoriteGrid = top("tvFavorite");
+  Free(form);
+  return areas;
+}
+
+// A stop of the round: where it shows the keyboard focus, and what shows there without the
+// keyboard and with it.
+struct TKeyboardStop {
+  const char* Name;
+  TRect Area;
+  std::vector<uint32_t> Plain{}, Focused{};
+};
+
+class QJEditKeyboardStops : public QJEditProgram {
+ protected:
+  // Tab round the stops of a page in their order, from the first, which holds the keyboard: at
+  // each stop something shows where the keyboard came and the mark goes where it left; then
+  // Shift+Tab round back: each stop shows again what it showed with the keyboard, the one it came
+  // from what it showed without.
+  void RoundTheStops(std::vector<TKeyboardStop>& AStops) {
+    const size_t n = AStops.size();
+    ASSERT_TRUE(WaitUntilStill(AStops[0].Area, AStops[0].Focused)) << AStops[0].Name;
+    for (size_t i = 0; i < n; ++i) {
+      TKeyboardStop& from = AStops[i];
+      TKeyboardStop& to = AStops[(i + 1) % n];
+      if (i > 0) {
+        ASSERT_TRUE(WaitUntilStill(from.Area, from.Focused)) << from.Name;
+      }
+      ASSERT_TRUE(WaitUntilStill(to.Area, to.Plain)) << to.Name;
+      ASSERT_TRUE(XDoRun("key Tab"));
+      ASSERT_TRUE(WaitFor([&] { return AreaPixels(to.Area) != to.Plain && AreaPixels(from.Area) != from.Focused; }))
+          << "Tab from " << from.Name << " to " << to.Name;
+      SaveShot((std::string("editor-keyboard-") + to.Name).c_str());
+    }
+    for (size_t i = 0; i < n; ++i) {
+      TKeyboardStop& from = AStops[(n - i) % n];
+      TKeyboardStop& to = AStops[n - i - 1];
+      ASSERT_TRUE(XDoRun("key shift+Tab"));
+      ASSERT_TRUE(WaitFor([&] { return AreaPixels(to.Area) == to.Focused && AreaPixels(from.Area) == from.Plain; }))
+          << "Shift+Tab from " << from.Name << " to " << to.Name;
+    }
+  }
+};
+
+// Under openbox, Tab and Shift+Tab round both pages of the main window: every stop shows that it
+// holds the keyboard (a grid without a focused row on its first row) and the one that gave it
+// shows it no more; the status bar is no stop; Shift+Tab leaves each grid. The page tabs keep
+// their focus rectangle on the tab Left and Right switch to. Lit by the pointer, the tab shows
+// plain again as soon as the pointer leaves it upwards, straight out of the window or across the
+// menu bar.
+TEST_F(QJEditKeyboardStops, TabAndShiftTabRoundBothPagesShowingTheFocusAtEveryStop) {
   QJ_NEEDS_PROGRAMS("openbox");
   ASSERT_TRUE(WriteSample(SampleOfSeed(47)));
+  const TKeyboardStopAreas areas = MeasureKeyboardStops(Folder.Path());
   ASSERT_NO_FATAL_FAILURE(Start({.Display = 261, .WindowManager = true}));
+  // The window manager leaves the window where the program put it, as measured.
+  ASSERT_TRUE(WaitFor([&] { return XWindowBounds(Window) == Layout.Window; })) << DescribeRect(XWindowBounds(Window));
+  // The pointer rests on the status bar, away from every stop.
+  ASSERT_TRUE(XDoRun("mousemove " + XPos(RectCentre(Layout.StatusText))));
   ASSERT_TRUE(OpenTheSample());
-  ASSERT_TRUE(XDoRun("key ctrl+Tab"));
-  ASSERT_TRUE(WaitFor([&] { return PanelSelected(Layout.TVPanel); })) << "the channel sheet shows";
-  const TRect& tab = Layout.ChannelTabRect;
-  std::vector<uint32_t> unfocused, focused;
-  ASSERT_TRUE(WaitUntilStill(tab, unfocused));
+  const TRect tabs = UnionOf(Layout.SatelliteTabRect, Layout.ChannelTabRect);
 
-  // Four Tabs from the favourites combo reach the tabs.
-  ASSERT_TRUE(XDoRun("key Tab Tab Tab Tab"));
-  EXPECT_TRUE(WaitFor([&] { return WaitUntilStill(tab, focused) && focused != unfocused; }))
-      << "the tabs took the keyboard and show it";
-  SaveShot(tab, "editor-tabs-focused");
-  ASSERT_TRUE(XDoRun("key Left"));
-  ASSERT_TRUE(WaitFor([&] { return !PanelSelected(Layout.TVPanel); })) << "Left switched the page";
+  // The satellite grid holds the keyboard after the open.
+  std::vector<TKeyboardStop> satellites{{"satellites", areas.SatelliteGrid},
+                                        {"transponders", areas.TransponderGrid},
+                                        {"satellite-tab", tabs}};
+  ASSERT_NO_FATAL_FAILURE(RoundTheStops(satellites));
+  TKeyboardStop& satelliteTab = satellites.back();
+  ASSERT_TRUE(XDoRun("key shift+Tab"));
+  ASSERT_TRUE(WaitFor([&] { return AreaPixels(tabs) == satelliteTab.Focused; })) << "the tabs hold the keyboard";
   ASSERT_TRUE(XDoRun("key Right"));
-  EXPECT_TRUE(WaitFor([&] { return PanelSelected(Layout.TVPanel) && AreaPixels(tab) == focused; }))
+  ASSERT_TRUE(WaitFor([&] { return PanelSelected(Layout.TVPanel); })) << "Right switched the page";
+
+  std::vector<TKeyboardStop> channels{{"channel-tab", tabs},
+                                      {"favourites-combo", areas.FavoriteCombo},
+                                      {"favourites", areas.FavoriteGrid},
+                                      {"channels", areas.ChannelGrid}};
+  ASSERT_NO_FATAL_FAILURE(RoundTheStops(channels));
+  ASSERT_TRUE(XDoRun("key Left"));
+  EXPECT_TRUE(WaitFor([&] { return !PanelSelected(Layout.TVPanel) && AreaPixels(tabs) == satelliteTab.Focused; }))
+      << "Left went back with the rectangle";
+  ASSERT_TRUE(XDoRun("key Right"));
+  EXPECT_TRUE(WaitFor([&] { return PanelSelected(Layout.TVPanel) && AreaPixels(tabs) == channels[0].Focused; }))
       << "Right came back with the rectangle";
   ASSERT_TRUE(XDoRun("key Tab"));
-  EXPECT_TRUE(WaitFor([&] { return AreaPixels(tab) == unfocused; })) << "Tab out took the rectangle away";
-  SaveShot(tab, "editor-tabs-left");
+  const std::vector<uint32_t>& unfocused = channels[0].Plain;
+  EXPECT_TRUE(WaitFor([&] { return AreaPixels(tabs) == unfocused; })) << "Tab out took the rectangle away";
 
   // The pointer lights the tab, then leaves it: straight up out of the window, or onto the menu bar
   // (off its items) and on out.
-  const TPoint onTab = RectCentre(tab), aboveTheWindow{onTab.X, Layout.Window.Top / 2},
+  const TPoint onTab = RectCentre(Layout.ChannelTabRect), aboveTheWindow{onTab.X, Layout.Window.Top / 2},
                onTheMenuBar{Layout.Window.Right - 100, Layout.File.Bar.Y};
   std::vector<uint32_t> lit;
   auto lightTheTab = [&] {
-    return XDoRun("mousemove " + XPos(onTab)) && WaitFor([&] { return WaitUntilStill(tab, lit) && lit != unfocused; });
+    return XDoRun("mousemove " + XPos(onTab)) && WaitFor([&] { return WaitUntilStill(tabs, lit) && lit != unfocused; });
   };
   auto plainWithThePointerAt = [&](TPoint p) {
-    return XDoRun("mousemove " + XPos(p)) && WaitFor([&] { return AreaPixels(tab) == unfocused; });
+    return XDoRun("mousemove " + XPos(p)) && WaitFor([&] { return AreaPixels(tabs) == unfocused; });
   };
   ASSERT_TRUE(lightTheTab()) << "the pointer lights the tab";
-  SaveShot(tab, "editor-tab-lit");
+  SaveShot(tabs, "editor-tab-lit");
   EXPECT_TRUE(plainWithThePointerAt(aboveTheWindow)) << "straight out";
   ASSERT_TRUE(lightTheTab()) << "the pointer lights the tab again";
   EXPECT_TRUE(plainWithThePointerAt(onTheMenuBar)) << "onto the menu bar";
   EXPECT_TRUE(plainWithThePointerAt(aboveTheWindow)) << "on out across the menu bar";
-  SaveShot(tab, "editor-tab-left-upwards");
+  SaveShot(tabs, "editor-tab-left-upwards");
   ExitByKeyboard();
 }
 

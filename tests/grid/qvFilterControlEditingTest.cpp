@@ -103,6 +103,27 @@ TEST_F(FilterEditing, WithoutWantTabsTabMovesToTheNextControl) {
   EXPECT_EQ(fhkItem, FocusedKind());
 }
 
+// Shift+Tab leaves the builder backwards as Tab leaves it forwards, from the value editor too.
+TEST_F(FilterEditing, WithoutWantTabsTheValueEditorLeavesForwardsAndBackwards) {
+  auto* before = Add<TEdit>(Form, Rect(10, 330, 100, 350));
+  before->SetTabOrder(0);
+  auto* after = Add<TEdit>(Form, Rect(110, 330, 200, 350));
+  MakeRows();
+  struct TStep {
+    unsigned Shift;
+    TEdit* Expected;
+    const char* Name;
+  };
+  for (const TStep& step : {TStep{ksNone, after, "Tab"}, TStep{ksShift, before, "Shift+Tab"}}) {
+    Builder->SetFocus();
+    FocusElement(3, fhkValue, 0);
+    Type("7");
+    ASSERT_TRUE(Builder->GetValueEditor() && Builder->GetValueEditor()->Focused()) << step.Name;
+    Press(VK_TAB, step.Shift);
+    EXPECT_TRUE(step.Expected->Focused()) << step.Name;
+  }
+}
+
 TEST_F(FilterEditing, CtrlTabLeavesEvenWithWantTabs) {
   auto* other = Add<TEdit>(Form, Rect(10, 330, 100, 350));
   MakeRows();

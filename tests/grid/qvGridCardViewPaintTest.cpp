@@ -87,7 +87,9 @@ TEST_F(GridCardViewPaint, ABorderBitmapTilesTheFourStripsAroundTheContent) {
   bitmap->GetCanvas()->FillRect(Rect(0, 0, 2, 2));
   view->GetBackgroundBitmaps()->SetValue(TqvGridCardViewBackgroundBitmaps::bbCardBorder, bitmap.get());
   Relayout(view);
-  TqvGridCardViewInfo* card = Card(view, 0);
+  // The second card: the first carries the focus rectangle while the view holds the keyboard
+  // without a focused record.
+  TqvGridCardViewInfo* card = Card(view, 1);
   ASSERT_NE(nullptr, card);
   ASSERT_NE(nullptr, card->GetCardBorderBitmap());
   TOwned<TBitmap> shot = PaintSiteOnSentinel(view->GetSite());

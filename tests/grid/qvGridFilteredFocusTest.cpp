@@ -2,16 +2,12 @@
 // the change, as a window that takes no input meanwhile): no row stays focused, the view gets
 // the keyboard focus back, and clicks, keys and the cell editor work again; in the table, banded
 // and card views, whichever way the filter came to hide the record.
-#include "grid/qvGridBandedTableView.h"
-#include "grid/qvGridCardView.h"
-#include "qvGridTableViewTestSupport.h"
+#include "qvGridViewKindsTestSupport.h"
 #include "support/CaseNames.h"
 #include "support/KeyInput.h"
 #include "support/MouseInput.h"
 
 namespace {
-
-enum class TFilteredViewKind { Table, Banded, Card };
 
 // How the record comes to be hidden: an item added to the filter criteria; a filter switched on
 // by the filter box's activate button; a value of the record changed under an active filter.
@@ -19,7 +15,7 @@ enum class THidingFilter { CriteriaItem, FilterBoxButton, ChangedValue };
 
 struct TFilteredFocusCase {
   const char* Name;
-  TFilteredViewKind Kind;
+  TGridViewKind Kind;
   THidingFilter Filter;
   friend void PrintTo(const TFilteredFocusCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
 };
@@ -27,39 +23,14 @@ struct TFilteredFocusCase {
 constexpr Integer kHiddenRecord = 2;
 const char* const kHiddenValue = "hidden";
 
-class GridFilteredFocus : public TGridTest, public ::testing::WithParamInterface<TFilteredFocusCase> {
+class GridFilteredFocus : public TGridViewKindsTest, public ::testing::WithParamInterface<TFilteredFocusCase> {
  protected:
-  // A top level showing a view of the kind with one string item and ten records.
-  TqvCustomGridTableView* AddView(TFilteredViewKind AKind) {
-    auto* level = New<TqvGridLevel>(FForm);
-    FGrid->GetRootLevel()->AddChild(level);
-    TqvCustomGridTableView* view = nullptr;
-    if (AKind == TFilteredViewKind::Card) {
-      auto* cards = New<TqvGridCardView>(FForm);
-      cards->CreateRow()->SetCaption("A");
-      view = cards;
-    } else {
-      auto* table = AKind == TFilteredViewKind::Banded ? New<TqvGridBandedTableView>(FForm) : New<TqvGridTableView>(FForm);
-      if (auto* banded = As<TqvGridBandedTableView>(table)) banded->GetBands()->Add();
-      table->CreateColumn()->SetCaption("A");
-      table->GetFiltering()->SetVisible(fvAlways);
-      view = table;
-    }
-    level->SetGridView(view);
-    view->GetDataController()->ChangeValueTypeClass(0, TqvStringValueType::Class());
-    FillGridRecordValues(view->GetDataController(), 10);
+  // A view of the kind with ten records; a table view shows its filter box.
+  TqvCustomGridTableView* AddFilteredView(TGridViewKind AKind) {
+    TqvCustomGridTableView* view = AddView(AKind);
+    if (auto* table = As<TqvGridTableView>(view)) table->GetFiltering()->SetVisible(fvAlways);
     Pump();
     return view;
-  }
-  // The site point in the middle of ARow's first cell.
-  static TPoint RecordPoint(TqvCustomGridTableView* AView, Integer ARow) {
-    AView->GetViewInfo()->Recalculate();
-    TqvCustomGridRecordViewInfo* record = AView->GetViewInfo()->GetRecordsViewInfo()->GetRecordViewInfo(ARow);
-    EXPECT_TRUE(record) << "row " << ARow << " is laid out";
-    if (!record) return {};
-    TqvGridTableDataCellViewInfo* cell = record->GetCellViewInfoByItem(AView->GetItem(0));
-    const TRect r = cell ? cell->GetBounds() : record->GetBounds();
-    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
   }
   // The filter set up before the record is hidden: none, or one that does not hide it yet.
   static void PrepareFilter(TqvCustomGridTableView* AView, THidingFilter AFilter) {
@@ -95,7 +66,7 @@ class GridFilteredFocus : public TGridTest, public ::testing::WithParamInterface
 
 TEST_P(GridFilteredFocus, ClicksKeysAndTheEditorWorkAfterTheFocusedRecordIsHidden) {
   const TFilteredFocusCase& c = GetParam();
-  TqvCustomGridTableView* view = AddView(c.Kind);
+  TqvCustomGridTableView* view = AddFilteredView(c.Kind);
   TqvCustomDataController* data = view->GetDataController();
   TqvCustomGridTableController* controller = view->GetController();
   PrepareFilter(view, c.Filter);
@@ -127,14 +98,14 @@ TEST_P(GridFilteredFocus, ClicksKeysAndTheEditorWorkAfterTheFocusedRecordIsHidde
 INSTANTIATE_TEST_SUITE_P(
     Views, GridFilteredFocus,
     ::testing::Values(
-        TFilteredFocusCase{"table criteria item", TFilteredViewKind::Table, THidingFilter::CriteriaItem},
-        TFilteredFocusCase{"table filter box button", TFilteredViewKind::Table, THidingFilter::FilterBoxButton},
-        TFilteredFocusCase{"table changed value", TFilteredViewKind::Table, THidingFilter::ChangedValue},
-        TFilteredFocusCase{"banded criteria item", TFilteredViewKind::Banded, THidingFilter::CriteriaItem},
-        TFilteredFocusCase{"banded filter box button", TFilteredViewKind::Banded, THidingFilter::FilterBoxButton},
-        TFilteredFocusCase{"banded changed value", TFilteredViewKind::Banded, THidingFilter::ChangedValue},
-        TFilteredFocusCase{"card criteria item", TFilteredViewKind::Card, THidingFilter::CriteriaItem},
-        TFilteredFocusCase{"card changed value", TFilteredViewKind::Card, THidingFilter::ChangedValue}),
+        TFilteredFocusCase{"table criteria item", TGridViewKind::Table, THidingFilter::CriteriaItem},
+        TFilteredFocusCase{"table filter box button", TGridViewKind::Table, THidingFilter::FilterBoxButton},
+        TFilteredFocusCase{"table changed value", TGridViewKind::Table, THidingFilter::ChangedValue},
+        TFilteredFocusCase{"banded criteria item", TGridViewKind::Banded, THidingFilter::CriteriaItem},
+        TFilteredFocusCase{"banded filter box button", TGridViewKind::Banded, THidingFilter::FilterBoxButton},
+        TFilteredFocusCase{"banded changed value", TGridViewKind::Banded, THidingFilter::ChangedValue},
+        TFilteredFocusCase{"card criteria item", TGridViewKind::Card, THidingFilter::CriteriaItem},
+        TFilteredFocusCase{"card changed value", TGridViewKind::Card, THidingFilter::ChangedValue}),
     TCaseNameFromDescription());
 
 }  // namespace

@@ -128,7 +128,9 @@ TEST_F(GridTableCellsPaint, AnExpandableRecordShowsItsExpandButtonAndLinesUpWith
   EXPECT_LT(0, drawn);
   const TRect plainStrip = view->Info()->GetRecordsViewInfo()->GetRecordViewInfo(0)->GetExpandButtonAreaBounds();
   EXPECT_EQ(0, Probe(bitmap.get(), plainStrip, clWhite).first) << "the strip of a record that cannot expand";
-  // The text "r<row>c0" starts with the same letter on the same column in every row.
+  // The text "r<row>c0" starts with the same letter on the same column in every row (from the
+  // second on: the first carries the focus rectangle while the view holds the keyboard without a
+  // focused record).
   auto textLeft = [&](Integer ARow) {
     const TRect cell = Cell(view, ARow, 0)->GetBounds();
     for (Integer x = cell.Left; x < cell.Right; ++x)
@@ -136,9 +138,9 @@ TEST_F(GridTableCellsPaint, AnExpandableRecordShowsItsExpandButtonAndLinesUpWith
         if (COLORREF(bitmap->GetCanvas()->GetPixel(x, y)) == ColorToRGB(clBlack)) return x;
     return -1;
   };
-  ASSERT_NE(textLeft(0), -1);
-  EXPECT_EQ(textLeft(1), textLeft(0));
-  EXPECT_EQ(textLeft(2), textLeft(0));
+  ASSERT_NE(textLeft(2), -1);
+  EXPECT_EQ(textLeft(1), textLeft(2));
+  EXPECT_EQ(textLeft(3), textLeft(2));
 }
 
 }  // namespace

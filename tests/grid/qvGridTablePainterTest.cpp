@@ -161,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                           true, true}),
     TCaseNameFromDescription());
 
-// Scrolling one record down: only the strip that comes free (and the focused row) is repainted,
-// unless a band forbids moving the image.
+// Scrolling one record down: only the strip that comes free (and the focused row, here the first
+// one, which scrolls out) is repainted, unless a band forbids moving the image.
 struct TScrollRepaintCase {
   const char* Name;
   bool FooterBitmap;
@@ -174,6 +174,7 @@ class GridTablePainterScrollRepaint : public TGridTableViewTest, public ::testin
 TEST_P(GridTablePainterScrollRepaint, LeavesTheMovedRowsAlone) {
   TqvGridTableView* view = AddGridTableView(2, 50);
   if (GetParam().FooterBitmap) SetTestBitmap(view, TqvGridTableBackgroundBitmaps::bbFooter);
+  view->GetViewData()->GetRecord(0)->SetFocused(true);
   Relayout(view);
   TqvGridSite* site = view->GetSite();
   UpdateWindow(site->GetHandle());

@@ -11,6 +11,7 @@
 #include "statusbar/zmOffice11.h"
 #include "support/CaseNames.h"
 #include "support/EnumNames.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -520,6 +521,51 @@ TEST_F(StatusBarHints, AHiddenBarTakesNoHintsFromTheApplication) {
   Application->SetHint("Opens a channel file");
   EXPECT_EQ(HintPanel->GetText(), "ready");
 }
+
+// ------------------------------------------------------------------ the keyboard
+
+// What the user does on a form of two edits above a bar, the second edit holding the keyboard.
+struct TBarKeyboardCase {
+  const char* Name;
+  std::function<void(TzmStatusBar*)> Act;
+  bool FirstEditTakesIt;  // else the second keeps it
+};
+
+class StatusBarKeyboard : public TStatusBarTest, public ::testing::WithParamInterface<TBarKeyboardCase> {};
+
+// A status bar only shows: Tab and Shift+Tab pass it, a click on it leaves the keyboard where it
+// was.
+TEST_P(StatusBarKeyboard, IsNoKeyboardStop) {
+  const TBarKeyboardCase& c = GetParam();
+  TForm* form = NewForm();
+  auto* first = New<TEdit>(form);
+  first->SetParent(form);
+  auto* second = New<TEdit>(form);
+  second->SetTop(40);
+  second->SetParent(form);
+  TzmStatusBar* bar = AddBar(form);
+  AddPanel(bar, "TzmStatusBarTextPanelStyle")->SetText("ready");
+  Show(form);
+  second->SetFocus();
+  Pump();
+  c.Act(bar);
+  EXPECT_TRUE((c.FirstEditTakesIt ? first : second)->Focused());
+  EXPECT_FALSE(bar->Focused());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, StatusBarKeyboard,
+    ::testing::Values(TBarKeyboardCase{"Tab", [](TzmStatusBar*) { Press(VK_TAB); }, true},
+                      TBarKeyboardCase{"ShiftTabTwice",
+                                       [](TzmStatusBar*) {
+                                         Press(VK_TAB, ksShift);
+                                         Press(VK_TAB, ksShift);
+                                       },
+                                       false},
+                      TBarKeyboardCase{"LeftClick", [](TzmStatusBar* ABar) { Click(ABar, {30, 10}); }, false},
+                      TBarKeyboardCase{"RightClick", [](TzmStatusBar* ABar) { Click(ABar, {30, 10}, mbRight); }, false},
+                      TBarKeyboardCase{"DoubleClick", [](TzmStatusBar* ABar) { DoubleClick(ABar, {30, 10}); }, false}),
+    TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ the gradient bar
 
