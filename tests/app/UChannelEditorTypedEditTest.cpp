@@ -1,0 +1,149 @@
+// A value typed into a cell editor without Enter reaches its record before a command of the view
+// runs, however the command is reached while the editor holds it: the grid's menu opened by a
+// right click on the view's scroll bar (no press on the cells ended the editing). A value the
+// editor refuses is shown once and stops the command, and the editor keeps the typed text.
+#include "ChannelEditorWindowFixture.h"
+#include "support/IdleScript.h"
+#include "support/MouseInput.h"
+
+namespace {
+
+enum class TCommandRoute {
+  ScrollBarMenu,  // a right click on the view's vertical scroll bar, the menu's item chosen by keys
+};
+
+// The edit typed into the first row's cell: the channel's name, the transponder's frequency.
+struct TTypedEdit {
+  Integer Record = -1;
+  String Typed;  // the editor's whole text
+};
+
+class TypedEditInput : public ChannelEditorInput {
+ protected:
+  TqvGridTableView* View(bool ATransponders) const {
+    return ATransponders ? Tables().tvTPTable : Tables().tvChanTable;
+  }
+  // The page of the view shown, low enough for the view to scroll, and AText typed at the end of
+  // the first row's cell in AColumn.
+  TTypedEdit TypeIntoFirstRow(bool ATransponders, Integer AColumn, const char* AText) {
+    OpenShown(ATransponders ? 0 : 1);
+    Form->SetHeight(Form->GetHeight() / 3);
+    Pump();
+    TqvGridTableView* view = View(ATransponders);
+    EXPECT_TRUE(view->GetSite()->GetVScrollBar()->GetVisible()) << "the view scrolls";
+    EXPECT_TRUE(OpenCellEditor(view, 0, AColumn));
+    Press(VK_END);
+    Type(AText);
+    TqvCustomEdit* editor = view->GetController()->GetEditingController()->GetEdit();
+    return {view->GetDataController()->GetRecordIndexByFilteredIndex(0), editor ? editor->GetText() : String()};
+  }
+  // The command reached the route's way; AItem (by name) is chosen in the menu, none: Esc closes it.
+  void RunCommand(TqvGridTableView* AView, TCommandRoute, const char* AItem) {
+    std::vector<TInputStep> steps;
+    if (AItem)
+      for (Integer i = 0; i < ItemSteps(Item(AItem)); ++i) steps.push_back([] { Headless::PressKey(VK_DOWN); });
+    steps.push_back([AItem] { Headless::PressKey(AItem ? VK_RETURN : VK_ESCAPE); });
+    RunWhenIdle(std::move(steps));
+    TqvControlScrollBar* bar = AView->GetSite()->GetVScrollBar();
+    ::Click(bar, {bar->GetWidth() / 2, bar->GetHeight() / 2}, mbRight);
+    Headless::SetIdleHandler(nullptr);
+  }
+  // The Down presses that highlight the item in its menu, lines skipped.
+  static Integer ItemSteps(TMenuItem* AItem) {
+    Integer steps = 0;
+    for (Integer i = 0; i <= AItem->GetMenuIndex(); ++i) steps += AItem->GetParent()->GetItem(i)->IsLine() ? 0 : 1;
+    return steps;
+  }
+  // The number of times the view's menus opened from now on.
+  std::shared_ptr<Integer> CountMenus() {
+    auto shown = std::make_shared<Integer>(0);
+    for (const char* name : {"TPopup", "ChanPopup"})
+      static_cast<TPopupMenu*>(Form->FindComponent(name))->OnPopup = [shown](TObject*) { ++*shown; };
+    return shown;
+  }
+};
+
+struct TTypedEditCase {
+  const char* Name;
+  bool Transponders;  // Frequency in the transponder view, else Ch Name in the channel view
+  TCommandRoute Route;
+  const char* Item;  // the menu item the route runs
+  int Answer;        // to the delete question; 0: none is asked
+};
+
+class TypedEditCommands : public TypedEditInput, public ::testing::WithParamInterface<TTypedEditCase> {};
+
+// The typed value is saved in its record; the command's own change aside, nothing else is.
+TEST_P(TypedEditCommands, SeeTheTypedValueCommittedFirst) {
+  const TTypedEditCase& c = GetParam();
+  const TTypedEdit edit = TypeIntoFirstRow(c.Transponders, c.Transponders ? TpColumn::Frequency : ChanColumn::CH_NAME,
+                                           c.Transponders ? "1" : "!");
+  TqvGridTableView* view = View(c.Transponders);
+  TqvCustomDataController* data = view->GetDataController();
+  const Integer records = data->GetRecordCount();
+  TDBImage expected = Sample;
+  if (c.Transponders) {
+    const uint16_t id = uint16_t(data->GetValue(edit.Record, TpColumn::TpNo).AsInteger());
+    for (const auto& [index, tp] : Sample.Transponders()) {
+      if (tp.Id != id) continue;
+      TTransponderEntry edited = tp;
+      edited.Frequency = uint32_t(StrToInt64(edit.Typed));
+      expected.WriteTransponder(index, edited);
+    }
+  } else {
+    const uint16_t slot = uint16_t(data->GetValue(edit.Record, ChanColumn::CH_NO).AsInteger());
+    TChannelFields edited = Sample.Channel(slot);
+    edited.Name = edit.Typed;
+    expected.WriteChannel(slot, edited);
+  }
+  if (c.Answer) BoxAnswers.push_back(c.Answer);
+
+  RunCommand(view, c.Route, c.Item);
+  const char* question = c.Transponders ? "Delete selected Transponder ?" : "Delete selected Channel ?";
+  EXPECT_EQ(Boxes, c.Answer ? std::vector<String>{question} : std::vector<String>{});
+  EXPECT_EQ(data->GetRecordCount(), c.Answer ? records : records + 1);
+  Form->mnSaveClick(nullptr);
+  TDBImage saved;
+  ASSERT_TRUE(ReadImageFile(Form->GetSourceName(), saved));
+  ExpectChannelSlotsAsIn(expected, saved);
+  ExpectTranspondersAsIn(expected, saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, TypedEditCommands,
+    ::testing::Values(
+        TTypedEditCase{"ChannelAddFromTheMenu", false, TCommandRoute::ScrollBarMenu, "CHANNew", 0},
+        TTypedEditCase{"TransponderAddFromTheMenu", true, TCommandRoute::ScrollBarMenu, "TPNew", 0}),
+    TCaseNameFromDescription());
+
+struct TRefusedEditCase {
+  const char* Name;
+  bool Transponders;  // a frequency that is no 32-bit number, else a SID of five hexadecimal digits
+  TCommandRoute Route;
+};
+
+class RefusedTypedEdit : public TypedEditInput, public ::testing::WithParamInterface<TRefusedEditCase> {};
+
+// As Enter shows the refusal: once, with no menu and no question, the editor open with the text.
+TEST_P(RefusedTypedEdit, ShowsOnceAndStopsTheCommand) {
+  const TRefusedEditCase& c = GetParam();
+  const TTypedEdit edit =
+      TypeIntoFirstRow(c.Transponders, c.Transponders ? TpColumn::Frequency : ChanColumn::CH_SID, "99999999999");
+  TqvGridTableView* view = View(c.Transponders);
+  const Integer records = view->GetDataController()->GetRecordCount();
+  const std::shared_ptr<Integer> menus = CountMenus();
+
+  RunCommand(view, c.Route, nullptr);
+  EXPECT_EQ(Boxes, std::vector<String>{c.Transponders ? "Out of Range (0 ~ 4294967295)" : "Out of Range (0000 ~ FFFF)"});
+  EXPECT_EQ(*menus, 0);
+  EXPECT_EQ(view->GetDataController()->GetRecordCount(), records);
+  ASSERT_TRUE(view->GetController()->IsEditing());
+  EXPECT_EQ(view->GetController()->GetEditingController()->GetEdit()->GetText(), edit.Typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, RefusedTypedEdit,
+                         ::testing::Values(TRefusedEditCase{"ChannelMenu", false, TCommandRoute::ScrollBarMenu},
+                                           TRefusedEditCase{"TransponderMenu", true, TCommandRoute::ScrollBarMenu}),
+                         TCaseNameFromDescription());
+
+}  // namespace
