@@ -1,7 +1,8 @@
 // A value typed into a cell editor without Enter reaches its record before a command of the view
 // runs, however the command is reached while the editor holds it: the grid's menu opened by a
-// right click on the view's scroll bar (no press on the cells ended the editing). A value the
-// editor refuses is shown once and stops the command, and the editor keeps the typed text.
+// right click on the view's scroll bar (no press on the cells ended the editing), or Ctrl+Delete
+// in the editor. A value the editor refuses is shown once and stops the command, and the editor
+// keeps the typed text.
 #include "ChannelEditorWindowFixture.h"
 #include "support/IdleScript.h"
 #include "support/MouseInput.h"
@@ -10,6 +11,7 @@ namespace {
 
 enum class TCommandRoute {
   ScrollBarMenu,  // a right click on the view's vertical scroll bar, the menu's item chosen by keys
+  CtrlDelete,     // Ctrl+Delete in the cell editor
 };
 
 // The edit typed into the first row's cell: the channel's name, the transponder's frequency.
@@ -38,7 +40,11 @@ class TypedEditInput : public ChannelEditorInput {
     return {view->GetDataController()->GetRecordIndexByFilteredIndex(0), editor ? editor->GetText() : String()};
   }
   // The command reached the route's way; AItem (by name) is chosen in the menu, none: Esc closes it.
-  void RunCommand(TqvGridTableView* AView, TCommandRoute, const char* AItem) {
+  void RunCommand(TqvGridTableView* AView, TCommandRoute ARoute, const char* AItem) {
+    if (ARoute == TCommandRoute::CtrlDelete) {
+      Press(VK_DELETE, ksCtrl);
+      return;
+    }
     std::vector<TInputStep> steps;
     if (AItem)
       for (Integer i = 0; i < ItemSteps(Item(AItem)); ++i) steps.push_back([] { Headless::PressKey(VK_DOWN); });
@@ -113,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, TypedEditCommands,
     ::testing::Values(
         TTypedEditCase{"ChannelAddFromTheMenu", false, TCommandRoute::ScrollBarMenu, "CHANNew", 0},
-        TTypedEditCase{"TransponderAddFromTheMenu", true, TCommandRoute::ScrollBarMenu, "TPNew", 0}),
+        TTypedEditCase{"ChannelDeleteByCtrlDeleteDeclined", false, TCommandRoute::CtrlDelete, nullptr, IDCANCEL},
+        TTypedEditCase{"TransponderAddFromTheMenu", true, TCommandRoute::ScrollBarMenu, "TPNew", 0},
+        TTypedEditCase{"TransponderDeleteByCtrlDeleteDeclined", true, TCommandRoute::CtrlDelete, nullptr, IDCANCEL}),
     TCaseNameFromDescription());
 
 struct TRefusedEditCase {
@@ -143,7 +151,9 @@ TEST_P(RefusedTypedEdit, ShowsOnceAndStopsTheCommand) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, RefusedTypedEdit,
                          ::testing::Values(TRefusedEditCase{"ChannelMenu", false, TCommandRoute::ScrollBarMenu},
-                                           TRefusedEditCase{"TransponderMenu", true, TCommandRoute::ScrollBarMenu}),
+                                           TRefusedEditCase{"ChannelCtrlDelete", false, TCommandRoute::CtrlDelete},
+                                           TRefusedEditCase{"TransponderMenu", true, TCommandRoute::ScrollBarMenu},
+                                           TRefusedEditCase{"TransponderCtrlDelete", true, TCommandRoute::CtrlDelete}),
                          TCaseNameFromDescription());
 
 }  // namespace
