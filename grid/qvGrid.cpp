@@ -196,8 +196,15 @@ void TqvCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, I
 }
 
 // The menu is asked for by the keyboard, or by a right click where no press of the view ended
-// the editing (its scroll bars): either way a cell editor may still hold typed text.
+// the editing (its scroll bars): either way a cell editor may still hold typed text. A click
+// whose press was dropped (the editor refused its value and kept the focus) asked it already.
 void TqvCustomGrid::DoContextPopup(TPoint MousePos, bool& Handled) {
+  const bool byKeyboard = MousePos == TPoint{-1, -1};
+  if (auto* pressed = byKeyboard ? nullptr : As<TqvControl>(FindDragTarget(ClientToScreen(MousePos), false));
+      pressed && pressed->IsMouseDownDropped()) {
+    Handled = true;
+    return;
+  }
   if (FFocusedView) {
     TqvCustomGridController* controller = FFocusedView->GetController();
     TAliveToken alive = AliveToken();

@@ -1,16 +1,17 @@
 // A value typed into a cell editor without Enter reaches its record before a command of the view
 // runs, however the command is reached while the editor holds it: the grid's menu opened by a
 // right click on the view's scroll bar (no press on the cells ended the editing), or Ctrl+Delete
-// in the editor. A value the editor refuses is shown once and stops the command, and the editor
-// keeps the typed text.
+// in the editor. A value the editor refuses is shown once, by whichever route, and stops the
+// command, no menu opening; the editor keeps the typed text.
 #include "ChannelEditorWindowFixture.h"
 #include "support/IdleScript.h"
-#include "support/MouseInput.h"
 
 namespace {
 
 enum class TCommandRoute {
-  ScrollBarMenu,  // a right click on the view's vertical scroll bar, the menu's item chosen by keys
+  ScrollBarMenu,  // a right click on the view's vertical scroll bar
+  CellMenu,       // a right click on another row's cell
+  HeaderMenu,     // a right click on a column header
   CtrlDelete,     // Ctrl+Delete in the cell editor
 };
 
@@ -39,20 +40,46 @@ class TypedEditInput : public ChannelEditorInput {
     TqvCustomEdit* editor = view->GetController()->GetEditingController()->GetEdit();
     return {view->GetDataController()->GetRecordIndexByFilteredIndex(0), editor ? editor->GetText() : String()};
   }
-  // The command reached the route's way; AItem (by name) is chosen in the menu, none: Esc closes it.
-  void RunCommand(TqvGridTableView* AView, TCommandRoute ARoute, const char* AItem) {
+  // The command reached the route's way: in the menu AItem (by name) is chosen by keys; without
+  // one, each menu that opens is closed by Esc. The number of menus that opened.
+  Integer RunCommand(TqvGridTableView* AView, TCommandRoute ARoute, const char* AItem) {
     if (ARoute == TCommandRoute::CtrlDelete) {
       Press(VK_DELETE, ksCtrl);
-      return;
+      return 0;
     }
+    auto menus = std::make_shared<Integer>(0);
     std::vector<TInputStep> steps;
-    if (AItem)
+    if (AItem) {
       for (Integer i = 0; i < ItemSteps(Item(AItem)); ++i) steps.push_back([] { Headless::PressKey(VK_DOWN); });
-    steps.push_back([AItem] { Headless::PressKey(AItem ? VK_RETURN : VK_ESCAPE); });
+      steps.push_back([] { Headless::PressKey(VK_RETURN); });
+    } else {
+      for (Integer i = 0; i < kMostMenus; ++i)
+        steps.push_back([menus] {
+          ++*menus;
+          Headless::PressKey(VK_ESCAPE);
+        });
+    }
     RunWhenIdle(std::move(steps));
-    TqvControlScrollBar* bar = AView->GetSite()->GetVScrollBar();
-    ::Click(bar, {bar->GetWidth() / 2, bar->GetHeight() / 2}, mbRight);
+    const TPoint at = RightClickPoint(AView, ARoute);
+    Headless::Click(at.X, at.Y, kRightButton);
+    Pump();
     Headless::SetIdleHandler(nullptr);
+    return *menus;
+  }
+  // Where the route's right click lands, on the screen.
+  TPoint RightClickPoint(TqvGridTableView* AView, TCommandRoute ARoute) {
+    const Integer column = AView->GetController()->GetFocusedItem()->GetIndex();
+    switch (ARoute) {
+      case TCommandRoute::CellMenu: return CellPoint(AView, 2, column);
+      case TCommandRoute::HeaderMenu: {
+        const TPoint cell = CellPoint(AView, 0, column);
+        return {cell.X, AView->GetSite()->ClientToScreen({0, kHeaderY}).Y};
+      }
+      default: {
+        TqvControlScrollBar* bar = AView->GetSite()->GetVScrollBar();
+        return bar->ClientToScreen({bar->GetWidth() / 2, bar->GetHeight() / 2});
+      }
+    }
   }
   // The Down presses that highlight the item in its menu, lines skipped.
   static Integer ItemSteps(TMenuItem* AItem) {
@@ -60,13 +87,10 @@ class TypedEditInput : public ChannelEditorInput {
     for (Integer i = 0; i <= AItem->GetMenuIndex(); ++i) steps += AItem->GetParent()->GetItem(i)->IsLine() ? 0 : 1;
     return steps;
   }
-  // The number of times the view's menus opened from now on.
-  std::shared_ptr<Integer> CountMenus() {
-    auto shown = std::make_shared<Integer>(0);
-    for (const char* name : {"TPopup", "ChanPopup"})
-      static_cast<TPopupMenu*>(Form->FindComponent(name))->OnPopup = [shown](TObject*) { ++*shown; };
-    return shown;
-  }
+
+  static constexpr int kRightButton = 1;
+  static constexpr Integer kMostMenus = 3;
+  static constexpr Integer kHeaderY = 5;  // within the column headers, at the site's top
 };
 
 struct TTypedEditCase {
@@ -139,20 +163,20 @@ TEST_P(RefusedTypedEdit, ShowsOnceAndStopsTheCommand) {
       TypeIntoFirstRow(c.Transponders, c.Transponders ? TpColumn::Frequency : ChanColumn::CH_SID, "99999999999");
   TqvGridTableView* view = View(c.Transponders);
   const Integer records = view->GetDataController()->GetRecordCount();
-  const std::shared_ptr<Integer> menus = CountMenus();
 
-  RunCommand(view, c.Route, nullptr);
+  EXPECT_EQ(RunCommand(view, c.Route, nullptr), 0) << "menus opened";
   EXPECT_EQ(Boxes, std::vector<String>{c.Transponders ? "Out of Range (0 ~ 4294967295)" : "Out of Range (0000 ~ FFFF)"});
-  EXPECT_EQ(*menus, 0);
   EXPECT_EQ(view->GetDataController()->GetRecordCount(), records);
   ASSERT_TRUE(view->GetController()->IsEditing());
   EXPECT_EQ(view->GetController()->GetEditingController()->GetEdit()->GetText(), edit.Typed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, RefusedTypedEdit,
-                         ::testing::Values(TRefusedEditCase{"ChannelMenu", false, TCommandRoute::ScrollBarMenu},
+                         ::testing::Values(TRefusedEditCase{"ChannelScrollBarMenu", false, TCommandRoute::ScrollBarMenu},
+                                           TRefusedEditCase{"ChannelCellMenu", false, TCommandRoute::CellMenu},
+                                           TRefusedEditCase{"ChannelHeaderMenu", false, TCommandRoute::HeaderMenu},
                                            TRefusedEditCase{"ChannelCtrlDelete", false, TCommandRoute::CtrlDelete},
-                                           TRefusedEditCase{"TransponderMenu", true, TCommandRoute::ScrollBarMenu},
+                                           TRefusedEditCase{"TransponderScrollBarMenu", true, TCommandRoute::ScrollBarMenu},
                                            TRefusedEditCase{"TransponderCtrlDelete", true, TCommandRoute::CtrlDelete}),
                          TCaseNameFromDescription());
 
