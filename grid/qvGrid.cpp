@@ -195,6 +195,28 @@ void TqvCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, I
   if (alive) FController->MouseUp(Button, Shift, X, Y);
 }
 
+// The menu is asked for by the keyboard, or by a right click where no press of the view ended
+// the editing (its scroll bars): either way a cell editor may still hold typed text. A click
+// whose press was dropped (the editor refused its value and kept the focus) asked it already.
+void TqvCustomGrid::DoContextPopup(TPoint MousePos, bool& Handled) {
+  const bool byKeyboard = MousePos == TPoint{-1, -1};
+  if (auto* pressed = byKeyboard ? nullptr : As<TqvControl>(FindDragTarget(ClientToScreen(MousePos), false));
+      pressed && pressed->IsMouseDownDropped()) {
+    Handled = true;
+    return;
+  }
+  if (FFocusedView) {
+    TqvCustomGridController* controller = FFocusedView->GetController();
+    TAliveToken alive = AliveToken();
+    controller->EndEditing();
+    if (!alive || controller->HasFocusedControls()) {
+      Handled = true;
+      return;
+    }
+  }
+  inherited::DoContextPopup(MousePos, Handled);
+}
+
 void TqvCustomGrid::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
   TAliveToken alive = AliveToken();
   inherited::DragOver(Source, X, Y, State, Accept);

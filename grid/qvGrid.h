@@ -474,6 +474,9 @@ class TqvCustomGrid : public TqvControl, public IqvNavigator {
   void BeforeMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // The focused view's editing ends first, as a press on its cells ends it: the menu's commands
+  // see the typed value committed. A value the editor refuses is shown once and no menu opens.
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
 
  public:
   void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;

@@ -363,9 +363,16 @@ void TqvGridEditingController::EditKeyDown(TObject*, Word& AKey, TShiftState ASh
       break;
     }
     case VK_DELETE:
+      // Ctrl+Delete deletes records, which the user may still decline: the typed value is
+      // committed first, and a value the editor refuses (shown once) keeps the key from them.
       if (ShiftKeysOf(AShift) == ssCtrl) {
-        HideEdit(false);
-        if (alive) FController->KeyDown(AKey, AShift);
+        FController->EndEditing();
+        if (!alive) return;
+        if (IsEditing()) {
+          AKey = 0;
+          return;
+        }
+        FController->KeyDown(AKey, AShift);
       }
       break;
     default: break;

@@ -9,6 +9,8 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <tuple>
 
 #include "app/SampleImage.h"
 #include "app/UChannelEditor.h"
@@ -57,6 +59,29 @@ inline std::vector<Integer> ShownIntegers(TqvCustomDataController* AView, Intege
   for (Integer i = 0; i < AView->GetFilteredRecordCount(); ++i)
     values.push_back(AView->GetValue(AView->GetRecordIndexByFilteredIndex(i), AColumn).AsInteger());
   return values;
+}
+
+// Every channel slot AExpected's order lists name holds in ASaved the bytes it holds in AExpected.
+inline void ExpectChannelSlotsAsIn(const TDBImage& AExpected, const TDBImage& ASaved) {
+  for (bool tv : {true, false})
+    for (uint16_t slot : AExpected.OrderList(tv)) {
+      const size_t offset = TDBImage::SlotOffset(slot);
+      EXPECT_EQ(std::memcmp(ASaved.Data() + offset, AExpected.Data() + offset, ImageLayout::SlotSize), 0)
+          << "slot " << slot;
+    }
+}
+
+// Every transponder of AExpected is saved with its fields, wherever the table holds it.
+inline void ExpectTranspondersAsIn(const TDBImage& AExpected, const TDBImage& ASaved) {
+  std::map<uint16_t, TTransponderEntry> saved;
+  for (const auto& [index, tp] : ASaved.Transponders()) saved[tp.Id] = tp;
+  for (const auto& [index, tp] : AExpected.Transponders()) {
+    ASSERT_TRUE(saved.contains(tp.Id)) << "transponder " << tp.Id;
+    const TTransponderEntry& kept = saved[tp.Id];
+    EXPECT_EQ(std::tie(kept.Frequency, kept.Polarisation, kept.SymbolRate, kept.DvbType, kept.Fec, kept.SatelliteId),
+              std::tie(tp.Frequency, tp.Polarisation, tp.SymbolRate, tp.DvbType, tp.Fec, tp.SatelliteId))
+        << "transponder " << tp.Id;
+  }
 }
 
 inline std::vector<Integer> OneToN(size_t n) {

@@ -940,30 +940,6 @@ class SortedAdd : public ChannelEditorInput, public ::testing::WithParamInterfac
     const Integer top = controller->GetTopRecordIndex();
     return ARow >= top && ARow < top + AView->GetViewInfo()->GetRecordsViewInfo()->GetFullyVisibleCount();
   }
-  // Every channel of the sample but the slot holds its bytes in the saved image.
-  void ExpectOtherChannelsKept(const TDBImage& ASaved, uint16_t AAdded) {
-    for (bool tv : {true, false})
-      for (uint16_t slot : Sample.OrderList(tv)) {
-        const size_t offset = TDBImage::SlotOffset(slot);
-        EXPECT_EQ(std::memcmp(ASaved.Data() + offset, Sample.Data() + offset, ImageLayout::SlotSize), 0)
-            << "slot " << slot;
-      }
-    EXPECT_NE(ASaved.SlotNumber(AAdded), 0xFFFF);
-  }
-  // Every transponder of the sample is saved as it was; the new one with the typed frequency.
-  void ExpectOtherTranspondersKept(const TDBImage& ASaved, uint16_t AAdded, uint32_t AFrequency) {
-    std::map<uint16_t, TTransponderEntry> saved;
-    for (const auto& [index, tp] : ASaved.Transponders()) saved[tp.Id] = tp;
-    for (const auto& [index, tp] : Sample.Transponders()) {
-      ASSERT_TRUE(saved.contains(tp.Id)) << "transponder " << tp.Id;
-      const TTransponderEntry& kept = saved[tp.Id];
-      EXPECT_EQ(std::tie(kept.Frequency, kept.Polarisation, kept.SymbolRate, kept.DvbType, kept.Fec, kept.SatelliteId),
-                std::tie(tp.Frequency, tp.Polarisation, tp.SymbolRate, tp.DvbType, tp.Fec, tp.SatelliteId))
-          << "transponder " << tp.Id;
-    }
-    ASSERT_TRUE(saved.contains(AAdded));
-    EXPECT_EQ(saved[AAdded].Frequency, AFrequency);
-  }
 };
 
 TEST_P(SortedAdd, FocusesTheNewRecordAndTypingGoesIntoIt) {
@@ -1002,10 +978,15 @@ TEST_P(SortedAdd, FocusesTheNewRecordAndTypingGoesIntoIt) {
   if (c.Channels) {
     const uint16_t slot = uint16_t(data->GetValue(added, ChanColumn::CH_NO).AsInteger());
     EXPECT_EQ(saved.Channel(slot).Name, c.Typed);
-    ExpectOtherChannelsKept(saved, slot);
+    EXPECT_NE(saved.SlotNumber(slot), 0xFFFF);
+    ExpectChannelSlotsAsIn(Sample, saved);
   } else {
     const uint16_t id = uint16_t(data->GetValue(added, TpColumn::TpNo).AsInteger());
-    ExpectOtherTranspondersKept(saved, id, uint32_t(StrToInt(c.Typed)));
+    ExpectTranspondersAsIn(Sample, saved);
+    bool found = false;
+    for (const auto& [index, tp] : saved.Transponders())
+      if (tp.Id == id) found = tp.Frequency == uint32_t(StrToInt(c.Typed));
+    EXPECT_TRUE(found) << "the new transponder is saved with the typed frequency";
   }
 }
 
