@@ -1417,6 +1417,8 @@ class TCustomzmTreeList : public TCustomzmContainer {
   bool IsEditorWindow(HWND Window);
   void InvalidateFocusColours();
   void CMCancelMode(TMessage& Message);
+  void WMNCLButtonDown(TMessage& Message);
+  bool WMContextMenu(TMessage& Message);
   void WMLButtonDown(TMessage& Message);
   void WMImeStartComposition(TMessage& Message);
   void CMFontChanged(TMessage& Message);
@@ -1470,8 +1472,8 @@ class TCustomzmTreeList : public TCustomzmContainer {
   void TimerTick(UINT_PTR Id);
   void NodePressed(TMouseButton Button, TShiftState Shift, bool FirstClick);
   void NewItemRowPressed(TMouseButton Button, bool FirstClick);
-  // The steps of MouseDown. The editor closes for a press unless it keeps the mouse or refuses
-  // its value (false); the control takes the focus (false when it cannot).
+  // The steps of MouseDown. The editor closes for a press unless it keeps the mouse (false); a
+  // value it refuses raises. The control takes the focus (false when it cannot).
   bool EditorLetsGoOfPress();
   bool FocusForPress(bool& FirstClick);
   // A sizing edge starts sizing (a double click best-fits); true when it did.
@@ -1621,6 +1623,9 @@ class TCustomzmTreeList : public TCustomzmContainer {
   bool FBandButtonDown = false;
   bool FHeaderButtonDown = false;
   bool FPressWithModifier = false;
+  // The last press was refused by the editor (its value does not validate): its release, its
+  // context menu and a double click's second press are dropped too.
+  bool FPressRefused = false;
   bool FPendingSelectOnRelease = false;
   bool FSortMultiRequested = false;
   bool FSortResetRequested = false;

@@ -27,8 +27,12 @@ void TCustomzmTreeList::CreateWnd() {
   UpdateScrollBars();
 }
 
+// A scroll the user asks for (the wheel, the scroll bars) leaves editing first, as a key does:
+// a value the editor refuses raises and nothing scrolls. The scrolls the control makes itself
+// give a refused value up instead.
 void TCustomzmTreeList::ScrollMessage(int Bar, Word Code) {
   if (Code > SB_BOTTOM || !CanScrollByBars() || GetVisibleColumnCount() == 0) return;
+  LeaveEditing();
   SCROLLINFO info{};
   info.cbSize = sizeof(info);
   info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
@@ -200,6 +204,9 @@ bool TCustomzmTreeList::HandleWindowMessage(TMessage& Message) {
     case WM_CANCELMODE: CancelInteraction(); return false;
     case CM_CANCELMODE: CMCancelMode(Message); return false;
     case WM_DESTROY: CancelHint(); return false;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK: WMNCLButtonDown(Message); return false;
+    case WM_CONTEXTMENU: return WMContextMenu(Message);
     case WM_LBUTTONDOWN: WMLButtonDown(Message); return true;
     case WM_IME_STARTCOMPOSITION: WMImeStartComposition(Message); return true;
     case CM_COLORCHANGED:
@@ -317,6 +324,20 @@ void TCustomzmTreeList::InvalidateFocusColours() {
 void TCustomzmTreeList::CMCancelMode(TMessage& Message) {
   CancelInteraction();
   if (FActiveEditor) FActiveEditor->Perform(CM_CANCELMODE, Message.WParam, Message.LParam);
+}
+
+// A press on a scroll bar leaves editing before the bar scrolls: a value the editor refuses
+// raises, and the bar is not pressed.
+void TCustomzmTreeList::WMNCLButtonDown(TMessage& Message) {
+  if (Message.WParam == HTVSCROLL || Message.WParam == HTHSCROLL) LeaveEditing();
+}
+
+// The release of a right press the editor refused opens no context menu.
+bool TCustomzmTreeList::WMContextMenu(TMessage& Message) {
+  bool fromMouse = Message.LParam != -1 && reinterpret_cast<HWND>(Message.WParam) == GetHandle();
+  if (!FPressRefused || !fromMouse) return false;
+  Message.Result = 1;
+  return true;
 }
 
 void TCustomzmTreeList::WMLButtonDown(TMessage& Message) {

@@ -288,6 +288,10 @@ void TCustomzmTreeList::NewItemRowPressed(TMouseButton Button, bool FirstClick) 
 }
 
 void TCustomzmTreeList::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // The second press of a double click whose first press was refused is the same action: it
+  // does not ask the editor again.
+  if ((Shift & ssDouble) && FPressRefused) return;
+  FPressRefused = false;
   if (!EditorLetsGoOfPress()) return;
   FPressWithModifier = FPendingSelectOnRelease = FPendingEditorOnRelease = false;
   bool firstClick = false;
@@ -321,7 +325,10 @@ bool TCustomzmTreeList::EditorLetsGoOfPress() {
   try {
     EndEditing();
   } catch (EzmEditInvalidInput&) {
-    return false;  // the editor keeps the focus and its text; the press goes no further
+    // The editor keeps the focus and its text, and the press and its release go no further; the
+    // application reports the refusal, as it does when a key tries to end editing.
+    FPressRefused = true;
+    throw;
   }
   return true;
 }
@@ -531,6 +538,7 @@ void TCustomzmTreeList::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 }
 
 void TCustomzmTreeList::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (FPressRefused) return;  // the release of a press the editor refused
   TzmTreeListSelectionScope selection(this);
   TAliveToken alive = AliveToken();
   TzmTreeListState noted = FInteractionState;

@@ -1,10 +1,13 @@
 // Tree list mouse: scripted presses, moves and releases for expand buttons, column and row
 // sizing, header and band drag and drop with its feedback popups, drag select, hot tracking (also
-// with the pointer off the window or on the list's border) and the editor delay of each control.
+// with the pointer off the window or on the list's border), the editor delay of each control and
+// the clicks that try to leave a value the editor refuses.
 #include "platform/os/Surface.h"
 #include "treelist/zmTLFeedback.h"
 #include "treelist/zmTextEdit.h"
 #include "treelist/zmTLResources.h"
+#include "platform/forms/StdCtrls.h"
+#include "support/CaseNames.h"
 #include "support/MouseInput.h"
 #include "zmTLTestSupport.h"
 
@@ -674,5 +677,171 @@ TEST_F(zmTLMouse, TheNewItemRowTakesTheFocusFromMouseAndKeys) {
   Pump();
   EXPECT_TRUE(tree->GetNewItemRowFocused());
 }
+
+// ------------------------------------------------------------------ a refused value left by a click
+
+// Where a click tries to end the editing of a cell whose value its column refuses.
+enum class TLeavingClick {
+  AnotherRow,           // a cell of another row
+  AnotherCellOfTheRow,  // the next cell of the edited row
+  AHeader,              // the first column's header
+  TheIndicator,         // another row's indicator
+  TheNewItemRow,        // the new-item row's cell
+  AnExpandButton,       // the button of a node with children
+  ADoubleClick,         // two clicks on another row within the double-click time
+  ARightClick,          // the right button on another row
+  TheWheel,             // the wheel turned over another row
+  TheScrollBar,         // the vertical scroll bar's lower arrow
+  AnotherControl,       // an edit beside the tree list
+};
+
+struct TRefusedClickCase {
+  const char* Name;
+  TLeavingClick Click;
+  friend void PrintTo(const TRefusedClickCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+};
+
+// A tree list with a new-item row that notes its column clicks and new-item row presses.
+class TRefusingTree : public TTestTreeList {
+  QJ_INLINE_CLASS(TRefusingTree, TTestTreeList)
+ public:
+  using TTestTreeList::TTestTreeList;
+
+ protected:
+  bool IsNewItemRowShown() override { return true; }
+  void DoNewItemRowPressed() override { Log.push_back("new-item row pressed"); }
+  void DoColumnClick(Integer Column) override { Log.push_back("column click " + std::to_string(Column)); }
+};
+
+class zmTLRefusedClick : public zmTLMouse, public ::testing::WithParamInterface<TRefusedClickCase> {
+ protected:
+  void SetUp() override {
+    zmTLMouse::SetUp();
+    Application->OnException = [this](TObject*, Exception* E) {
+      Errors.push_back(E->ClassName() + ": " + E->Message());
+    };
+    Beside = Add<TEdit>(Form, "Beside", Rect(10, 240, 150, 262));
+    Use<TRefusingTree>();
+    ThreeColumns();
+    ClientSize(340, 200);  // the vertical scroll bar inside the form
+    Tree->SetIndicatorVisible(true);
+    Tree->SetBehaviorOptions((Tree->GetBehaviorOptions() | zmbEditing | zmbConvertsEditorClicks) &
+                             ~static_cast<TzmTreeListOptions>(zmbRowSelect));
+    Roots(20);
+    Node("child", Tree->GetRootNode(3));
+    Tree->ColumnAt(1)->OnValidate = [](TObject*, String& Text, bool& Accept) {
+      Text = "Out of range";
+      Accept = false;
+    };
+    Pump();
+  }
+  void TearDown() override {
+    Application->OnException = nullptr;
+    zmTLMouse::TearDown();
+  }
+  // The editor open on the second root's second cell, holding a typed value.
+  TzmInplaceEdit* EditRefusedValue() {
+    Tree->SetFocus();
+    Tree->SetFocusedNodeColumn(Tree->GetRootNode(1), 1, false);
+    Tree->ShowEditor();
+    Pump();
+    TzmInplaceEdit* editor = Tree->GetActiveEditor();
+    editor->SelectAll();
+    Type("12a45");
+    return editor;
+  }
+  // The middle of a row, at X.
+  TPoint InRow(TzmTreeListNode* Node, Integer X) {
+    TRect row = Tree->GetNodeRect(Node);
+    return {X, (row.Top + row.Bottom) / 2};
+  }
+  void ClickToLeave(TLeavingClick AClick) {
+    TzmTreeListDrawInfo info;
+    Tree->CalcAreaRects(info);
+    TzmTreeListNode* another = Tree->GetRootNode(4);
+    switch (AClick) {
+      case TLeavingClick::AnotherRow: Click(Tree, InRow(another, 150)); return;
+      case TLeavingClick::AnotherCellOfTheRow: Click(Tree, InRow(Tree->GetRootNode(1), 250)); return;
+      case TLeavingClick::AHeader: Click(Tree, {50, HeaderY()}); return;
+      case TLeavingClick::TheIndicator:
+        Click(Tree, InRow(another, (info.IndicatorRect.Left + info.IndicatorRect.Right) / 2));
+        return;
+      case TLeavingClick::TheNewItemRow:
+        Click(Tree, {250, (info.NewItemRowRect.Top + info.NewItemRowRect.Bottom) / 2});
+        return;
+      case TLeavingClick::AnExpandButton: {
+        TzmTreeListHitTestInfo hit;
+        TPoint p = InRow(Tree->GetRootNode(3), info.IndicatorRect.Right + 8);
+        Tree->CalcHitTest(p, hit);
+        ASSERT_EQ(hit.Kind, tlhButton);
+        Click(Tree, p);
+        return;
+      }
+      case TLeavingClick::ADoubleClick: DoubleClick(Tree, InRow(another, 150)); return;
+      case TLeavingClick::ARightClick: Click(Tree, InRow(another, 150), mbRight); return;
+      case TLeavingClick::TheWheel:
+        MoveTo(Tree, InRow(another, 150));
+        Headless::Wheel(-WHEEL_DELTA);
+        Pump();
+        return;
+      case TLeavingClick::TheScrollBar:
+        // Released in whichever loop holds the button: the bar repeats its scroll while it is down.
+        DragAlong({Tree->ClientToScreen(
+            Point(Tree->GetClientWidth() + GetSystemMetrics(SM_CXVSCROLL) / 2, Tree->GetClientHeight() - 3))});
+        return;
+      case TLeavingClick::AnotherControl: Click(Beside, {20, 10}); return;
+    }
+  }
+
+  TEdit* Beside = nullptr;
+  std::vector<String> Errors;
+};
+
+// The click asks the editor to let go once: the refusal reaches the application, which reports it
+// as it does for the keys, and the click goes no further (no focus moving, no node toggling, no
+// column click, no context menu, no editor delay); the editor keeps the typed text and the focus.
+TEST_P(zmTLRefusedClick, ReportsOnceAndKeepsTheEditorWithItsText) {
+  TzmInplaceEdit* editor = EditRefusedValue();
+  Tree->RecordEvents();
+  Tree->OnClick = [this](TObject*) { Tree->Log.push_back("click"); };
+  Tree->OnDblClick = [this](TObject*) { Tree->Log.push_back("double click"); };
+  Tree->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+    Tree->Log.push_back("mouse down");
+  };
+  Tree->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, Integer, Integer) { Tree->Log.push_back("mouse up"); };
+  Tree->OnContextPopup = [this](TObject*, TPoint, bool&) { Tree->Log.push_back("context popup"); };
+  ClickToLeave(GetParam().Click);
+  EXPECT_EQ(Errors, std::vector<String>{"EzmEditInvalidInput: Out of range"});
+  EXPECT_EQ(Tree->GetInteractionState(), tlsEditing);
+  EXPECT_TRUE(editor->IsEditVisible());
+  EXPECT_EQ(GetFocus(), editor->GetHandle());
+  EXPECT_EQ(editor->GetText(), "12a45");
+  EXPECT_EQ(Tree->GetFocusedNode(), Tree->GetRootNode(1));
+  EXPECT_EQ(Tree->GetFocusedVisibleColumn(), 1);
+  EXPECT_FALSE(Tree->GetNewItemRowFocused());
+  EXPECT_FALSE(Tree->GetRootNode(3)->GetExpanded());
+  EXPECT_EQ(Tree->GetTopIndex(), 0);
+  EXPECT_EQ(Tree->Log, std::vector<std::string>{});
+  EXPECT_FALSE(Tree->IsEditorTimerRunning());
+  EXPECT_EQ(GetCapture(), nullptr);
+  Headless::AdvanceClock(1000);
+  Pump();
+  EXPECT_EQ(Tree->GetInteractionState(), tlsEditing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, zmTLRefusedClick,
+    ::testing::Values(TRefusedClickCase{"on another row", TLeavingClick::AnotherRow},
+                      TRefusedClickCase{"on another cell of the row", TLeavingClick::AnotherCellOfTheRow},
+                      TRefusedClickCase{"on a header", TLeavingClick::AHeader},
+                      TRefusedClickCase{"on the indicator", TLeavingClick::TheIndicator},
+                      TRefusedClickCase{"on the new item row", TLeavingClick::TheNewItemRow},
+                      TRefusedClickCase{"on an expand button", TLeavingClick::AnExpandButton},
+                      TRefusedClickCase{"a double click", TLeavingClick::ADoubleClick},
+                      TRefusedClickCase{"a right click", TLeavingClick::ARightClick},
+                      TRefusedClickCase{"the wheel", TLeavingClick::TheWheel},
+                      TRefusedClickCase{"on the scroll bar", TLeavingClick::TheScrollBar},
+                      TRefusedClickCase{"on another control", TLeavingClick::AnotherControl}),
+    TCaseNameFromDescription());
 
 }  // namespace
