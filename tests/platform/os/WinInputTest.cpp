@@ -1,8 +1,10 @@
 // Input: focus and activation pairs, mouse routing by hit testing and capture, double clicks,
-// mouse leave tracking (also off every window), key messages and key state, caret and cursors.
+// mouse leave tracking (also off every window), key messages and key state (also of input no
+// window hears), caret and cursors.
 #include "WinTestSupport.h"
 
 #include "platform/os/Gdi.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -290,6 +292,59 @@ TEST_F(WinInputTest, KeyStateFollowsRetrievedMessagesAndAsyncStateFollowsTheKeyb
   EXPECT_EQ(GetKeyState(300), 0);
   EXPECT_FALSE(GetKeyboardState(nullptr));
 }
+
+// Input that reaches no window of ours, or that a hook eats, still moves the key state: a key or
+// button let go there is up for what is handled after it, as the keyboard says.
+struct TUnheardReleaseCase {
+  const char* Name;
+  BYTE Vk;  // the key or button held, then let go
+  std::function<void()> Hold;  // presses it where the window hears it
+  std::function<void(HWND)> LetGo;  // lets it go where no window of the top-level window hears it
+  friend void PrintTo(const TUnheardReleaseCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+LRESULT EatKeyUps(int, WPARAM, LPARAM keyData) { return (keyData & KF_UP_BIT) ? 1 : 0; }
+
+const TUnheardReleaseCase kUnheardReleaseCases[] = {
+    {"Alt let go as the window loses the activation", VK_MENU, [] { Headless::KeyDown(VK_MENU); },
+     [](HWND top) {
+       Headless::KeyUp(VK_MENU);
+       WinInput::NativeActivated(top, false);
+     }},
+    {"the left button let go off every window of ours", VK_LBUTTON,
+     [] {
+       Headless::MoveMouse(50, 50);
+       Headless::MouseDown(0);
+     },
+     [](HWND) {
+       Headless::MoveMouse(500, 500);
+       Headless::MouseUp(0);
+     }},
+    {"Shift let go into a keyboard hook that eats it", VK_SHIFT, [] { Headless::KeyDown(VK_SHIFT); },
+     [](HWND) {
+       SetWindowsHookEx(WH_KEYBOARD, EatKeyUps, nullptr, GetCurrentThreadId());
+       Headless::KeyUp(VK_SHIFT);
+     }},
+};
+
+class WinUnheardReleaseTest : public TWinTest, public ::testing::WithParamInterface<TUnheardReleaseCase> {};
+
+TEST_P(WinUnheardReleaseTest, LeavesTheKeyUp) {
+  const TUnheardReleaseCase& c = GetParam();
+  HWND top = Top(0, 0, 100, 100);
+  SetActiveWindow(top);
+  Pump();
+  c.Hold();
+  Pump();
+  ASSERT_LT(GetKeyState(c.Vk), 0) << "held";
+  c.LetGo(top);
+  Pump();
+  EXPECT_GE(GetKeyState(c.Vk), 0);
+  EXPECT_GE(GetAsyncKeyState(c.Vk), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, WinUnheardReleaseTest, ::testing::ValuesIn(kUnheardReleaseCases),
+                         TCaseNameFromDescription());
 
 TEST_F(WinInputTest, TypedTextBecomesWindows1252Characters) {
   Top(0, 0, 100, 100);
