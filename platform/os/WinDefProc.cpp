@@ -134,9 +134,14 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXT: return CopyWindowText(w, wParam, lParam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->Text.size());
     case WM_CLOSE: DestroyWindow(wnd); return 0;
+    case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      if (wParam == VK_F4 && (lParam & KF_ALTDOWN_BIT))
+      if (msg == WM_SYSKEYDOWN && wParam == VK_F4 && (lParam & KF_ALTDOWN_BIT))
         PostMessage(TopLevelOf(w)->Handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+      // Shift+F10 asks for a context menu at no position as F10 goes down: Shift may be let go
+      // before F10 (typed fast, or sent by a tool), and a held F10's repeats ask no more.
+      if (wParam == VK_F10 && !(lParam & KF_REPEAT_BIT) && (GetKeyState(VK_SHIFT) & 0x8000))
+        SendMessage(wnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(wnd), -1);
       return 0;
     case WM_WINDOWPOSCHANGED:
       if (lParam) PositionChanged(w, reinterpret_cast<const WINDOWPOS*>(lParam));
@@ -160,9 +165,8 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYUP:
     case WM_SYSKEYUP:
-      // The menu key and Shift+F10 ask for a context menu at no position.
-      if (wParam == VK_APPS || (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)))
-        SendMessage(wnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(wnd), -1);
+      // The menu key asks for a context menu at no position as it comes up.
+      if (wParam == VK_APPS) SendMessage(wnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(wnd), -1);
       return 0;
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:

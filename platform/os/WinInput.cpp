@@ -364,6 +364,8 @@ void SyncKeyStateFromMessage(const MSG& m) {
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYUP:
+      if (m.wParam == VK_F10 && !(m.lParam & KF_UP_BIT) && !Down(st.KeyState, VK_F10))
+        st.F10WithShift = Down(st.KeyState, VK_SHIFT);
       if (m.wParam != VK_PACKET) SetKeyBoth(st.KeyState, static_cast<int>(m.wParam), !(m.lParam & KF_UP_BIT));
       break;
     case WM_LBUTTONDOWN:

@@ -153,6 +153,7 @@ struct TWinState {
   BYTE AsyncKeyState[256] = {};
   HWND MouseWindow = nullptr;  // window under the mouse at the last move
   bool AltCombined = false;    // a key went down while Alt was held
+  bool F10WithShift = false;   // Shift was down as the last F10 went down (a context menu's)
   TCaretState Caret;
   TClickState Click;
   TMouseTracking Tracking;

@@ -731,7 +731,10 @@ void TMenuTracker::HandleKey(const MSG& m) {
         CloseLevelsAbove(deepest - 1);
       return;
     case VK_MENU:
-    case VK_F10: FLeaveKeyDown = true; return;
+    case VK_F10:
+      // A key held since before the menu opened (the F10 of Shift+F10 repeating) does not leave it.
+      if (!(m.lParam & KF_REPEAT_BIT)) FLeaveKeyDown = true;
+      return;
     default: TranslateMessage(&m); return;
   }
 }
@@ -1014,8 +1017,9 @@ bool MenuBarDefProc(TWindowRec* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESU
       return true;
     }
     case WM_SYSKEYUP:
-      // Alt or F10 alone enters the bar (Shift+F10 asks for a context menu instead).
-      if (wParam != VK_MENU && !(wParam == VK_F10 && !(GetKeyState(VK_SHIFT) & 0x8000))) return false;
+      // Alt or F10 alone enters the bar; F10 that went down with Shift asked for a context menu,
+      // whether Shift was let go before it or after.
+      if (wParam != VK_MENU && !(wParam == VK_F10 && !WinState().F10WithShift)) return false;
       SendMessage(root, WM_SYSCOMMAND, SC_KEYMENU, 0);
       result = 0;
       return true;

@@ -136,14 +136,18 @@ bool InputHookedWhileCooking = false;
 
 long CookAt(TMsgQueue& queue, size_t i) {
   uint64_t seq = queue[i].Seq;
-  MSG m = queue[i].Msg;
+  const MSG raw = queue[i].Msg;
+  MSG m = raw;
   InputHookedWhileCooking = false;
   bool routed = CookInput(m);  // may send messages that change the queue
   const bool hooked = std::exchange(InputHookedWhileCooking, false);
   auto it = std::find_if(queue.begin(), queue.end(), [&](const TQueuedMsg& q) { return q.Seq == seq; });
   if (it == queue.end()) return -1;
   if (!routed) {
+    // Input that reaches no window (a key let go as our window lost the activation, a button let
+    // go over another program's window) still moves the key state, or it would stay down.
     queue.erase(it);
+    SyncKeyStateFromMessage(raw);
     return -1;
   }
   it->Msg = m;
@@ -170,6 +174,7 @@ bool TakeFrom(TMsgQueue& queue, MSG& out, HWND wnd, UINT lo, UINT hi, bool remov
     uint64_t seq = queue[i].Seq;
     if (input && !queue[i].Hooked && InputEatenByHooks(m, remove)) {
       EraseSeq(queue, seq);  // the hook may have changed the queue
+      SyncKeyStateFromMessage(m);
       i = 0;
       continue;
     }

@@ -241,6 +241,7 @@ void ResetWindowSystem() {
   std::fill(std::begin(st.KeyState), std::end(st.KeyState), BYTE(0));
   PublishKeyState();
   std::fill(std::begin(st.AsyncKeyState), std::end(st.AsyncKeyState), BYTE(0));
+  st.F10WithShift = false;
   st.Caret = TCaretState();
   st.Caret.BlinkTime = blink;
   st.Click = TClickState();

@@ -1,14 +1,15 @@
 // End to end on a real X display, what the desktop tells a window of the X11 backend: keys of the
-// server's keyboard as virtual keys and characters, the wheel's buttons, the window manager's
-// reports of a window's state, its work area, its requests to close and its pings, and the focus a
-// window activated by a click takes where no window manager gives it. The test's own connection
-// plays the window manager (there is none under Xvfb), or a manager of the test's own that ignores
-// every request for a state. Under a real window manager (openbox), a window
-// maximised or restored by the program, by a double click on its caption or by the window manager
-// itself is so for both, in the window manager's state and on the screen; an owned window with a
-// caption is a managed dialog, a captionless popup is not; a window whose system menu greys Close
-// tells the window manager it offers no close; a dialog that stays on top, and the box it owns,
-// stay above another program's window.
+// server's keyboard as virtual keys and characters, Shift+F10 as a tool sends it, a key held as the
+// keyboard leaves our windows, the wheel's buttons, the window manager's reports of a window's
+// state, its work area, its requests to close and its pings, and the focus a window activated by a
+// click takes where no window manager gives it. The test's own connection plays the window manager
+// (there is none under Xvfb), or a manager of the test's own that ignores every request for a
+// state. Under a real window manager (openbox), a window maximised or restored by the program, by a
+// double click on its caption or by the window manager itself is so for both, in the window
+// manager's state and on the screen; an owned window with a caption is a managed dialog, a
+// captionless popup is not; a window whose system menu greys Close tells the window manager it
+// offers no close; a dialog that stays on top, and the box it owns, stay above another program's
+// window.
 #include "WinTestSupport.h"
 
 #include <algorithm>
@@ -427,6 +428,43 @@ TEST_F(WinDesktopX11Test, AltLetGoAfterAnotherProgramTookTheKeyboardIsNoAltAlone
   };
   EXPECT_EQ(altUp(false), "SYSKEYUP");
   EXPECT_EQ(altUp(true), "KEYUP");
+}
+
+// Shift+F10 as xdotool sends it, Shift let go before F10, asks the focus for a context menu;
+// F10 alone enters the menu bar.
+TEST_F(WinDesktopX11Test, ShiftF10AsksForAContextMenuWhicheverKeyIsLetGoFirst) {
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
+  if (!InOwnProcess()) return;
+  ASSERT_NO_FATAL_FAILURE(StartScreen(361));
+  ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  auto asked = [](const char* keys) {
+    MsgLog().clear();
+    if (!XDo(std::string("key ") + keys) || !InputArrived()) return TStrings{"no input"};
+    TStrings seen;
+    for (const TLoggedMsg& m : MsgLog()) {
+      if (m.Msg == WM_CONTEXTMENU) seen.push_back("context menu");
+      if (m.Msg == WM_SYSCOMMAND && (m.W & 0xFFF0) == SC_KEYMENU) seen.push_back("menu bar");
+    }
+    return seen;
+  };
+  EXPECT_EQ(asked("shift+F10"), TStrings{"context menu"});
+  EXPECT_EQ(asked("F10"), TStrings{"menu bar"});
+}
+
+// A key held as the keyboard leaves our windows (the Alt of Alt+Tab, let go while another program
+// has the keyboard) is up for the key state afterwards, as it is for the keyboard.
+TEST_F(WinDesktopX11Test, AKeyHeldAsTheKeyboardLeavesOurWindowsIsUpAfterwards) {
+  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
+  if (!InOwnProcess()) return;
+  ASSERT_NO_FATAL_FAILURE(StartScreen(366));
+  HWND w = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == w; }));
+  ASSERT_TRUE(XDo("keydown alt"));
+  ASSERT_TRUE(PumpUntil([] { return GetKeyState(VK_MENU) < 0; }));
+  FManager->FocusNothing();
+  ASSERT_TRUE(PumpUntil([] { return GetActiveWindow() == nullptr; }));
+  EXPECT_GE(GetKeyState(VK_MENU), 0);
+  EXPECT_TRUE(XDo("keyup alt"));
 }
 
 // The window manager's close button asks the window to close as the system menu's Close does, and

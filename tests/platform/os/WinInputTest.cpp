@@ -1,8 +1,10 @@
 // Input: focus and activation pairs, mouse routing by hit testing and capture, double clicks,
-// mouse leave tracking (also off every window), key messages and key state, caret and cursors.
+// mouse leave tracking (also off every window), key messages and key state (also of input no
+// window hears), Shift+F10 and the menu key, caret and cursors.
 #include "WinTestSupport.h"
 
 #include "platform/os/Gdi.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -291,6 +293,59 @@ TEST_F(WinInputTest, KeyStateFollowsRetrievedMessagesAndAsyncStateFollowsTheKeyb
   EXPECT_FALSE(GetKeyboardState(nullptr));
 }
 
+// Input that reaches no window of ours, or that a hook eats, still moves the key state: a key or
+// button let go there is up for what is handled after it, as the keyboard says.
+struct TUnheardReleaseCase {
+  const char* Name;
+  BYTE Vk;  // the key or button held, then let go
+  std::function<void()> Hold;  // presses it where the window hears it
+  std::function<void(HWND)> LetGo;  // lets it go where no window of the top-level window hears it
+  friend void PrintTo(const TUnheardReleaseCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+LRESULT EatKeyUps(int, WPARAM, LPARAM keyData) { return (keyData & KF_UP_BIT) ? 1 : 0; }
+
+const TUnheardReleaseCase kUnheardReleaseCases[] = {
+    {"Alt let go as the window loses the activation", VK_MENU, [] { Headless::KeyDown(VK_MENU); },
+     [](HWND top) {
+       Headless::KeyUp(VK_MENU);
+       WinInput::NativeActivated(top, false);
+     }},
+    {"the left button let go off every window of ours", VK_LBUTTON,
+     [] {
+       Headless::MoveMouse(50, 50);
+       Headless::MouseDown(0);
+     },
+     [](HWND) {
+       Headless::MoveMouse(500, 500);
+       Headless::MouseUp(0);
+     }},
+    {"Shift let go into a keyboard hook that eats it", VK_SHIFT, [] { Headless::KeyDown(VK_SHIFT); },
+     [](HWND) {
+       SetWindowsHookEx(WH_KEYBOARD, EatKeyUps, nullptr, GetCurrentThreadId());
+       Headless::KeyUp(VK_SHIFT);
+     }},
+};
+
+class WinUnheardReleaseTest : public TWinTest, public ::testing::WithParamInterface<TUnheardReleaseCase> {};
+
+TEST_P(WinUnheardReleaseTest, LeavesTheKeyUp) {
+  const TUnheardReleaseCase& c = GetParam();
+  HWND top = Top(0, 0, 100, 100);
+  SetActiveWindow(top);
+  Pump();
+  c.Hold();
+  Pump();
+  ASSERT_LT(GetKeyState(c.Vk), 0) << "held";
+  c.LetGo(top);
+  Pump();
+  EXPECT_GE(GetKeyState(c.Vk), 0);
+  EXPECT_GE(GetAsyncKeyState(c.Vk), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, WinUnheardReleaseTest, ::testing::ValuesIn(kUnheardReleaseCases),
+                         TCaseNameFromDescription());
+
 TEST_F(WinInputTest, TypedTextBecomesWindows1252Characters) {
   Top(0, 0, 100, 100);
   Pump();
@@ -504,5 +559,54 @@ TEST_F(WinModalInputTest, MenuKeyAsksForAContextMenuAtNoPosition) {
   Pump();
   EXPECT_EQ(Last(WM_CONTEXTMENU, c)->L, MAKELPARAM(10, 10)) << "right release asks with the screen position";
 }
+
+// Shift+F10 asks the focus for a context menu as F10 goes down, by the key state as of that
+// press, whichever key is let go first; F10 alone enters the menu bar as it comes up.
+struct TKeyStep {
+  BYTE Vk;
+  bool Down;
+};
+constexpr TKeyStep kShiftDown{VK_SHIFT, true}, kShiftUp{VK_SHIFT, false}, kF10Down{VK_F10, true}, kF10Up{VK_F10, false};
+
+struct TShiftF10Case {
+  const char* Name;
+  std::vector<TKeyStep> Keys;  // all sent before any is handled, as the keys of a fast hand or a tool
+  TStrings Seen;  // the F10 messages of the focus, its context menus and the top's menu bar entries
+  friend void PrintTo(const TShiftF10Case& c, std::ostream* os) { *os << c.Name; }
+};
+
+const TShiftF10Case kShiftF10Cases[] = {
+    {"Shift let go before F10, as xdotool sends Shift+F10", {kShiftDown, kF10Down, kShiftUp, kF10Up},
+     {"F10 down", "context menu", "F10 up"}},
+    {"Shift let go after F10", {kShiftDown, kF10Down, kF10Up, kShiftUp}, {"F10 down", "context menu", "F10 up"}},
+    {"F10 held with Shift repeats", {kShiftDown, kF10Down, kF10Down, kF10Down, kF10Up, kShiftUp},
+     {"F10 down", "context menu", "F10 down", "F10 down", "F10 up"}},
+    {"F10 alone after Shift+F10", {kShiftDown, kF10Down, kShiftUp, kF10Up, kF10Down, kF10Up},
+     {"F10 down", "context menu", "F10 up", "F10 down", "F10 up", "menu bar"}},
+    {"Shift pressed while F10 is down", {kF10Down, kShiftDown, kF10Up, kShiftUp}, {"F10 down", "F10 up", "menu bar"}},
+};
+
+class WinShiftF10Test : public TWinTest, public ::testing::WithParamInterface<TShiftF10Case> {};
+
+TEST_P(WinShiftF10Test, AsksForAContextMenuAsF10GoesDown) {
+  const TShiftF10Case& c = GetParam();
+  HWND top = Top(0, 0, 100, 100);
+  HWND focus = Child(top, 0, 0, 50, 50);
+  SetFocus(focus);
+  Pump();
+  MsgLog().clear();
+  for (const TKeyStep& k : c.Keys) WinInput::Key(k.Vk, k.Down);
+  Pump();
+  TStrings seen;
+  for (const TLoggedMsg& m : MsgLog()) {
+    if (m.Wnd == focus && m.W == VK_F10 && (m.Msg == WM_SYSKEYDOWN || m.Msg == WM_SYSKEYUP))
+      seen.push_back(m.Msg == WM_SYSKEYDOWN ? "F10 down" : "F10 up");
+    if (m.Wnd == focus && m.Msg == WM_CONTEXTMENU) seen.push_back("context menu");
+    if (m.Wnd == top && m.Msg == WM_SYSCOMMAND && (m.W & 0xFFF0) == SC_KEYMENU) seen.push_back("menu bar");
+  }
+  EXPECT_EQ(seen, c.Seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyOrders, WinShiftF10Test, ::testing::ValuesIn(kShiftF10Cases), TCaseNameFromDescription());
 
 }  // namespace

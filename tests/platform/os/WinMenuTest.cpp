@@ -1,6 +1,6 @@
-// Menus: the item model, pop-up menus driven by injected keys and mouse, sub-menus, the menu bar
-// entered with Alt, F10, mnemonics and clicks, the items the pointer and the keyboard light,
-// owner-drawn items and accelerator tables.
+// Menus: the item model, pop-up menus driven by injected keys and mouse (also a context menu a
+// held Shift+F10 opens), sub-menus, the menu bar entered with Alt, F10, mnemonics and clicks, the
+// items the pointer and the keyboard light, owner-drawn items and accelerator tables.
 
 #include "platform/os/Gdi.h"
 #include "platform/os/WinMenus.h"
@@ -180,6 +180,34 @@ TEST_F(WinMenuTest, PopupKeysMoveChooseAndCancel) {
   }
   Pump();
   EXPECT_EQ(Command(), nullptr) << "TPM_RETURNCMD posts no WM_COMMAND";
+  DestroyMenu(m);
+}
+
+// A context menu that Shift+F10 opens as F10 goes down stays open as the held F10, repeating into
+// it, is let go: only a press made in the menu leaves it.
+TEST_F(WinMenuTest, AContextMenuOpenedByAHeldShiftF10StaysOpenAsF10IsLetGo) {
+  HMENU m = FilePopup();
+  bool f10HeldAsItOpened = false, openAfterTheKeys = false;
+  MsgHandler() = [&](HWND w, UINT msg, WPARAM, LPARAM, LRESULT& r) {
+    if (w != Owner || msg != WM_CONTEXTMENU) return false;
+    f10HeldAsItOpened = GetKeyState(VK_F10) < 0;
+    OnceIdle([&] {
+      openAfterTheKeys = GetMenuOwner() != nullptr;
+      Headless::PressKey(VK_ESCAPE);
+    });
+    Track(m);
+    r = 0;
+    return true;
+  };
+  Headless::KeyDown(VK_SHIFT);
+  Headless::KeyDown(VK_F10);
+  Headless::KeyDown(VK_F10);
+  Headless::KeyUp(VK_F10);
+  Headless::KeyUp(VK_SHIFT);
+  Pump();
+  EXPECT_TRUE(f10HeldAsItOpened);
+  EXPECT_TRUE(openAfterTheKeys);
+  EXPECT_EQ(GetMenuOwner(), nullptr);
   DestroyMenu(m);
 }
 
