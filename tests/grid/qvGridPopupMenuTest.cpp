@@ -289,6 +289,30 @@ struct TRightClickCase {
 
 void PrintTo(const TRightClickCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
 
+// The hit type the component reads at the place (the menu key: the focused cell's).
+TqvGridViewHitType PlaceHitType(TRightClickPlace APlace) {
+  switch (APlace) {
+    case rcpColumnHeader: return gvhtColumnHeader;
+    case rcpCell: return gvhtCell;
+    case rcpFooterCell: return gvhtFooterCell;
+    case rcpGroupByBox: return gvhtGroupByBox;
+    case rcpIndicator: return gvhtIndicator;
+    case rcpRowIndicator: return gvhtRowIndicator;
+    case rcpEmptyArea: return gvhtNone;
+    case rcpScrollBar: return gvhtNone;
+    case rcpMenuKey: return gvhtCell;
+  }
+  return gvhtUnknown;
+}
+
+// What the log calls a menu the component opens.
+std::string MenuName(TComponent* AMenu) {
+  if (auto* noting = As<TNotingPopupMenu>(AMenu)) return noting->Label;
+  if (As<TqvGridStdHeaderMenu>(AMenu)) return "header menu";
+  if (As<TqvGridStdFooterMenu>(AMenu)) return "footer menu";
+  return AMenu ? AMenu->ClassName() : "no menu";
+}
+
 // Counts the context-menu requests the grid's subscribers hear.
 class TRequestCounter : public TqvCustomGridNotification {
   QJ_INLINE_CLASS(TRequestCounter, TqvCustomGridNotification)
@@ -306,9 +330,7 @@ class GridRightClickMenus : public GridPopupMenu, public ::testing::WithParamInt
     GridPopupMenu::SetUp();
     Menu->SetUseBuiltInPopupMenus(true);
     Menu->OnPopup = [](TComponent* AMenu, TqvCustomGridHitTest*, Integer, Integer, bool& AAllow) {
-      if (auto* noting = As<TNotingPopupMenu>(AMenu)) LogPopup(noting->Label);
-      else if (As<TqvGridStdHeaderMenu>(AMenu)) LogPopup("header menu");
-      else if (As<TqvGridStdFooterMenu>(AMenu)) LogPopup("footer menu");
+      LogPopup(MenuName(AMenu));
       AAllow = false;
     };
     FGrid->SetPopupMenu(NewMenu("grid menu"));
@@ -349,10 +371,7 @@ class GridRightClickMenus : public GridPopupMenu, public ::testing::WithParamInt
 
 TEST_P(GridRightClickMenus, OpenExactlyTheMenuOfThePlace) {
   const TRightClickCase& c = GetParam();
-  static const TqvGridViewHitType kPlaceHitTypes[] = {gvhtColumnHeader, gvhtCell,        gvhtFooterCell,
-                                                      gvhtGroupByBox,   gvhtIndicator,   gvhtRowIndicator,
-                                                      gvhtNone,         gvhtNone,        gvhtCell};
-  const TqvGridViewHitType hitType = kPlaceHitTypes[c.Place];
+  const TqvGridViewHitType hitType = PlaceHitType(c.Place);
   if (c.Registered) Menu->RegisterPopupMenu(OwnMenu, gvhtBit(hitType), View);
   TqvControlScrollBar* bar = View->GetSite()->GetHScrollBar();
   if (c.Place == rcpScrollBar) {
