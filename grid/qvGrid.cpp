@@ -198,6 +198,9 @@ void TqvCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, I
 // The menu is asked for by the keyboard, or by a right click where no press of the view ended
 // the editing (its scroll bars): either way a cell editor may still hold typed text. A click
 // whose press was dropped (the editor refused its value and kept the focus) asked it already.
+// One request opens one menu: a right click is offered to the subscribers (the popup menu
+// component, which knows the place under the pointer) before the grid's own PopupMenu, which
+// opens only when none of them took it. The keyboard names no place: it gets the PopupMenu.
 void TqvCustomGrid::DoContextPopup(TPoint MousePos, bool& Handled) {
   const bool byKeyboard = MousePos == TPoint{-1, -1};
   if (auto* pressed = byKeyboard ? nullptr : As<TqvControl>(FindDragTarget(ClientToScreen(MousePos), false));
@@ -205,9 +208,9 @@ void TqvCustomGrid::DoContextPopup(TPoint MousePos, bool& Handled) {
     Handled = true;
     return;
   }
+  TAliveToken alive = AliveToken();
   if (FFocusedView) {
     TqvCustomGridController* controller = FFocusedView->GetController();
-    TAliveToken alive = AliveToken();
     controller->EndEditing();
     if (!alive || controller->HasFocusedControls()) {
       Handled = true;
@@ -215,6 +218,11 @@ void TqvCustomGrid::DoContextPopup(TPoint MousePos, bool& Handled) {
     }
   }
   inherited::DoContextPopup(MousePos, Handled);
+  if (!alive) Handled = true;
+  if (Handled || byKeyboard) return;
+  TMessage request{WM_CONTEXTMENU, 0, 0, 0};
+  SendNotification(nkContextPopup, &request);
+  Handled = !alive || request.Result != 0;
 }
 
 void TqvCustomGrid::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {

@@ -183,7 +183,7 @@ enum TqvGridNotificationKind {
   nkFocusedView,    // the focused view changed
   nkFocusedRecord,  // a table view's focused record changed
   nkRecordCount,    // a table view rebuilt its records
-  nkContextPopup,   // the right button was released over the grid or a site
+  nkContextPopup,   // a right click over the grid or a site asked for a context menu
   nkCustomization,  // a table view's customization form was shown or hidden
   nkKeyDown,        // a key-down notification reached a site; the data is the message
 };
@@ -199,7 +199,8 @@ class TqvCustomGridNotification : public TObject {
  public:
   virtual TqvGridNotificationKinds GetSupportedKinds() = 0;
   // AData: the key message for nkKeyDown (a Result set to non-zero suppresses the site's own
-  // handling), nullptr otherwise.
+  // handling); for nkContextPopup the request, whose Result a subscriber sets to non-zero when it
+  // took the click (the grid's own PopupMenu then stays closed); nullptr otherwise.
   virtual void Notify(TqvGridNotificationKind AKind, TMessage* AData) = 0;
 };
 
@@ -248,7 +249,7 @@ class TqvGridController : public TObject {
   // The cell under the point hears the press.
   virtual void MouseDown(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y);
   // The cell holding the mouse capture hears them, else the cell under the point (the tabs
-  // hot-track); a right-button release then sends nkContextPopup.
+  // hot-track).
   virtual void MouseMove(TShiftState AShift, Integer X, Integer Y);
   virtual void MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y);
   // The active view's controller ends what the mouse was doing.
@@ -476,6 +477,8 @@ class TqvCustomGrid : public TqvControl, public IqvNavigator {
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   // The focused view's editing ends first, as a press on its cells ends it: the menu's commands
   // see the typed value committed. A value the editor refuses is shown once and no menu opens.
+  // Then OnContextPopup and, for a right click, the subscribers (nkContextPopup): one menu opens,
+  // the PopupMenu only when none of them took the click.
   void DoContextPopup(TPoint MousePos, bool& Handled) override;
 
  public:

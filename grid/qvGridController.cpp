@@ -41,10 +41,8 @@ void TqvGridController::MouseMove(TShiftState AShift, Integer X, Integer Y) {
 }
 
 void TqvGridController::MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) {
-  TAliveToken alive = FControl->AliveToken();
   TOwned<TqvCustomGridHitTest> hitTest = FControl->GetViewInfo()->GetHitTest({X, Y});
   if (TqvCustomGridCellViewInfo* cell = MouseTargetCell(hitTest.get())) cell->MouseUp(hitTest.get(), AButton, AShift);
-  if (alive && AButton == mbRight) FControl->SendNotification(nkContextPopup);
 }
 
 void TqvGridController::DoCancelMode() {

@@ -513,8 +513,8 @@ constexpr UINT WM_QV_GRIDSITE_DEFERREDSIZE = WM_USER + 1;
 //   mouse down             inherited, then MouseDown (window made)
 //   mouse move             inherited, then MouseMove unless an internal drag is pressed or runs
 //   mouse up               while an internal drag runs inherited first, else the controller
-//                          first; then a right-button release tells the grid's subscribers
-//                          (nkContextPopup)
+//                          first (the context menu a right click asks for is the grid's, before:
+//                          TqvCustomGrid::DoContextPopup)
 //   key down               the controller (which fires OnKeyDown after its own keys)
 //   key press, up          inherited, then the controller
 //   CN_KEYDOWN/SYSKEYDOWN  the grid's subscribers (nkKeyDown); inherited only while the

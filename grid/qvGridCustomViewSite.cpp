@@ -239,9 +239,6 @@ void TqvGridSite::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Int
     GetController()->MouseUp(Button, Shift, X, Y);
     if (alive) inherited::MouseUp(Button, Shift, X, Y);
   }
-  // A dropped press asked its editor once already: the release opens no menu over it.
-  if (!alive || Button != mbRight || IsMouseDownDropped()) return;
-  if (TqvCustomGrid* grid = GetGridView()->GetGrid()) grid->SendNotification(nkContextPopup);
 }
 
 // The controller fires OnKeyDown itself, after its own keys (KeyDownEvent).

@@ -236,9 +236,9 @@ TqvGridNotificationKinds TqvGridContextPopupNotification::GetSupportedKinds() {
 }
 
 void TqvGridContextPopupNotification::Notify(TqvGridNotificationKind AKind, TMessage* AData) {
-  if (AKind == nkContextPopup)
-    FOwner->TryPopup();
-  else if (AKind == nkKeyDown && AData)
+  if (AKind == nkContextPopup) {
+    if (FOwner->TryPopup() && AData) AData->Result = 1;
+  } else if (AKind == nkKeyDown && AData)
     FOwner->KeyDown(AData);
 }
 

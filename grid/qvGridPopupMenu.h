@@ -1,9 +1,10 @@
-// The grid's popup menus: a component beside a grid that, when the right button is released
-// over it, finds what lies under the cursor and shows the menu registered for that view and hit
-// type (the application's own entries first, then the library's built-in header and footer
-// menus), and lets the registered menus' shortcuts work while the grid has the focus. Also the
-// standard menu the built-in menus are made of: items made from registered menu operations,
-// always owner-drawn, with the operations' images in one shared 16 x 16 image list.
+// The grid's popup menus: a component beside a grid that, when a right click over it asks for a
+// context menu, finds what lies under the cursor and shows the menu registered for that view and
+// hit type (the application's own entries first, then the library's built-in header and footer
+// menus) instead of the grid's own PopupMenu, and lets the registered menus' shortcuts work while
+// the grid has the focus. Also the standard menu the built-in menus are made of: items made from
+// registered menu operations, always owner-drawn, with the operations' images in one shared
+// 16 x 16 image list.
 //
 // Where the parts live:
 //   hit types, entries, the menu components, the context popup    qvGridPopupMenu.cpp

@@ -484,19 +484,63 @@ TEST_F(RefusedPendingEdit, KeepsTheWindowAndTheEditorOpen) {
 }
 
 // The grid popup menu's entries name no hit type: a right click on a channel shows the grid's own
-// menu with the editing commands.
-TEST_F(ChannelEditorInput, RightClickOnAChannelShowsTheChannelMenu) {
+// menu with the editing commands, one on a column header the library's header menu, and each
+// click opens that menu alone.
+enum class TChannelGridPlace { Cell, Header };
+
+struct TChannelGridMenuCase {
+  const char* Name;
+  TChannelGridPlace Place;
+  const char* Shown;
+};
+
+void PrintTo(const TChannelGridMenuCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+class ChannelGridRightClick : public ChannelEditorInput,
+                              public ::testing::WithParamInterface<TChannelGridMenuCase> {
+ protected:
+  TPopupMenu* HeaderMenu() const {
+    TqvPopupMenuInfos* infos = Form->GetGridPopupMenu()->GetBuiltInPopupMenus()->GetPopupMenuInfos();
+    for (Integer i = 0; i < infos->GetCount(); ++i)
+      if (auto* menu = As<TqvGridStdHeaderMenu>(infos->GetItem(i)->GetPopupMenu())) return menu;
+    return nullptr;
+  }
+  TPoint HeaderPoint(TqvGridTableView* AView, Integer AColumn) const {
+    AView->GetViewInfo()->Recalculate();
+    const TRect r = AView->GetViewInfo()->GetHeaderViewInfo()->FindItem(AView->GetColumn(AColumn))->GetBounds();
+    return AView->GetSite()->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  }
+};
+
+TEST_P(ChannelGridRightClick, OpensTheMenuOfThePlaceAlone) {
   OpenShown(1);
-  auto* popup = static_cast<TPopupMenu*>(Form->FindComponent("ChanPopup"));
-  bool shown = false;
-  popup->OnPopup = [&shown](TObject*) { shown = true; };
-  const TPoint p = CellPoint(Tables().tvChanTable, 2, ChanColumn::CH_NAME);
-  OnceIdle([] { Headless::PressKey(VK_ESCAPE); });
+  std::vector<std::string> opened;
+  TPopupMenu* header = HeaderMenu();
+  ASSERT_TRUE(header);
+  auto* channel = static_cast<TPopupMenu*>(Form->FindComponent("ChanPopup"));
+  channel->OnPopup = [&opened](TObject*) { opened.push_back("ChanPopup"); };
+  header->OnPopup = [&opened](TObject*) { opened.push_back("header menu"); };
+  size_t closed = 0;
+  Headless::SetIdleHandler([&] {
+    if (closed < opened.size()) {
+      ++closed;
+      Headless::PressKey(VK_ESCAPE);
+    }
+  });
+  TqvGridTableView* view = Tables().tvChanTable;
+  const TPoint p = GetParam().Place == TChannelGridPlace::Header ? HeaderPoint(view, ChanColumn::CH_NAME)
+                                                                   : CellPoint(view, 2, ChanColumn::CH_NAME);
   Headless::Click(p.X, p.Y, 1);
   Pump();
   Headless::SetIdleHandler(nullptr);
-  EXPECT_TRUE(shown);
+  EXPECT_EQ(opened, std::vector<std::string>{GetParam().Shown});
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, ChannelGridRightClick,
+                         ::testing::Values(TChannelGridMenuCase{"Channel", TChannelGridPlace::Cell, "ChanPopup"},
+                                           TChannelGridMenuCase{"ColumnHeader", TChannelGridPlace::Header,
+                                                                "header menu"}),
+                         TCaseNameFromDescription());
 
 // A mode switch takes input from the window while it filters away the focused channel: the
 // channel grid takes clicks, keys, editing and the delete question afterwards, in both modes.

@@ -285,7 +285,8 @@ const TRoutingCase kRoutingCases[] = {
        Down(mbRight);
        Up(mbRight);
      },
-     {"MouseDown", "OnMouseDown", "MouseUp", "OnMouseUp", "nkContextPopup"},
+     // The release's context-menu request reaches the grid before the release itself, once.
+     {"MouseDown", "OnMouseDown", "nkContextPopup", "MouseUp", "OnMouseUp"},
      {"MouseDown", "nkContextPopup"}},
     {"MouseMove", [](TqvGridSite* s) { MoveTo(s, {100, 60}); },
      [](TqvGridSite* s) { MoveTo(s, {110, 65}); }, {"OnMouseMove", "MouseMove"}},

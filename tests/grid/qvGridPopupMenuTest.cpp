@@ -271,6 +271,153 @@ TEST_F(GridPopupMenu, ARightClickOnADataCellOpensTheCellEntry) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// One menu per right click, wherever it lands
+
+// Where a right click lands, or the keyboard's menu key while the pointer rests on a header.
+enum TRightClickPlace {
+  rcpColumnHeader, rcpCell, rcpFooterCell, rcpGroupByBox, rcpIndicator, rcpRowIndicator, rcpEmptyArea,
+  rcpScrollBar, rcpMenuKey,
+};
+
+struct TRightClickCase {
+  std::string Name;
+  TRightClickPlace Place;
+  // An own entry of the view for the place's hit type (the menu key: for cells).
+  bool Registered;
+  std::string Shown;
+};
+
+void PrintTo(const TRightClickCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+// The hit type the component reads at the place (the menu key: the focused cell's).
+TqvGridViewHitType PlaceHitType(TRightClickPlace APlace) {
+  switch (APlace) {
+    case rcpColumnHeader: return gvhtColumnHeader;
+    case rcpCell: return gvhtCell;
+    case rcpFooterCell: return gvhtFooterCell;
+    case rcpGroupByBox: return gvhtGroupByBox;
+    case rcpIndicator: return gvhtIndicator;
+    case rcpRowIndicator: return gvhtRowIndicator;
+    case rcpEmptyArea: return gvhtNone;
+    case rcpScrollBar: return gvhtNone;
+    case rcpMenuKey: return gvhtCell;
+  }
+  return gvhtUnknown;
+}
+
+// What the log calls a menu the component opens.
+std::string MenuName(TComponent* AMenu) {
+  if (auto* noting = As<TNotingPopupMenu>(AMenu)) return noting->Label;
+  if (As<TqvGridStdHeaderMenu>(AMenu)) return "header menu";
+  if (As<TqvGridStdFooterMenu>(AMenu)) return "footer menu";
+  return AMenu ? AMenu->ClassName() : "no menu";
+}
+
+// Counts the context-menu requests the grid's subscribers hear.
+class TRequestCounter : public TqvCustomGridNotification {
+  QJ_INLINE_CLASS(TRequestCounter, TqvCustomGridNotification)
+ public:
+  TqvGridNotificationKinds GetSupportedKinds() override { return nkBit(nkContextPopup); }
+  void Notify(TqvGridNotificationKind, TMessage*) override { ++Requests; }
+  Integer Requests = 0;
+};
+
+// The view shows every part a right click may land on; the grid has a menu of its own and the
+// component its library menus. What would open is noted instead of run.
+class GridRightClickMenus : public GridPopupMenu, public ::testing::WithParamInterface<TRightClickCase> {
+ protected:
+  void SetUp() override {
+    GridPopupMenu::SetUp();
+    Menu->SetUseBuiltInPopupMenus(true);
+    Menu->OnPopup = [](TComponent* AMenu, TqvCustomGridHitTest*, Integer, Integer, bool& AAllow) {
+      LogPopup(MenuName(AMenu));
+      AAllow = false;
+    };
+    FGrid->SetPopupMenu(NewMenu("grid menu"));
+    FGrid->AddNotification(&Counter);
+    TqvGridTableOptionsView* options = View->GetOptionsView();
+    options->SetFooter(true);
+    options->SetGroupByBox(true);
+    options->SetIndicator(true);
+    TqvDataSummaryItem* count = View->GetDataController()->GetSummary()->GetFooterSummaryItems()->Add();
+    count->SetItemLink(View->GetColumn(0));  // a footer cell shows under a column with a summary
+    count->SetKind(skCount);
+    for (Integer i = 0; i < View->GetColumnCount(); ++i) View->GetColumn(i)->SetWidth(FGrid->GetWidth());
+    Relayout(View);
+  }
+  void TearDown() override {
+    if (FGrid) FGrid->RemoveNotification(&Counter);
+    GridPopupMenu::TearDown();
+  }
+  // The hit type the component reads at a point of the view's site.
+  TqvGridViewHitType HitTypeAt(TPoint ASitePoint) const {
+    const TPoint gridPoint = FGrid->ScreenToClient(View->GetSite()->ClientToScreen(ASitePoint));
+    return GetHitTypeByHitCode(FGrid->GetViewInfo()->GetHitTest(gridPoint)->GetHitTestCode());
+  }
+  // The first point of the site's client area whose hit type is AType.
+  ::testing::AssertionResult FindPoint(TqvGridViewHitType AType, TPoint& APoint) const {
+    const TRect r = View->GetSite()->GetClientRect();
+    for (Integer y = r.Top + 1; y < r.Bottom; y += 2)
+      for (Integer x = r.Left + 1; x < r.Right; x += 2)
+        if (HitTypeAt({x, y}) == AType) {
+          APoint = {x, y};
+          return ::testing::AssertionSuccess();
+        }
+    return ::testing::AssertionFailure() << "no point of hit type " << int(AType);
+  }
+
+  TRequestCounter Counter;
+};
+
+TEST_P(GridRightClickMenus, OpenExactlyTheMenuOfThePlace) {
+  const TRightClickCase& c = GetParam();
+  const TqvGridViewHitType hitType = PlaceHitType(c.Place);
+  if (c.Registered) Menu->RegisterPopupMenu(OwnMenu, gvhtBit(hitType), View);
+  TqvControlScrollBar* bar = View->GetSite()->GetHScrollBar();
+  if (c.Place == rcpScrollBar) {
+    ASSERT_TRUE(bar->GetVisible()) << "the columns are wider than the grid";
+    const TPoint middle = bar->ClientToScreen({bar->GetWidth() / 2, bar->GetHeight() / 2});
+    ASSERT_EQ(HitTypeAt(View->GetSite()->ScreenToClient(middle)), hitType);
+    Click(bar, {bar->GetWidth() / 2, bar->GetHeight() / 2}, mbRight);
+  } else if (c.Place == rcpMenuKey) {
+    TPoint header;
+    ASSERT_TRUE(FindPoint(gvhtColumnHeader, header));
+    View->GetSite()->SetFocus();
+    MoveTo(View->GetSite(), header);
+    Press(VK_APPS);
+  } else {
+    TPoint p;
+    ASSERT_TRUE(FindPoint(hitType, p));
+    Click(View->GetSite(), p, mbRight);
+  }
+  EXPECT_EQ(Log, std::vector<std::string>{c.Shown});
+  EXPECT_EQ(Counter.Requests, c.Place == rcpMenuKey ? 0 : 1) << "the component is asked once, for the mouse";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, GridRightClickMenus,
+    ::testing::Values(
+        TRightClickCase{"column header opens the header menu", rcpColumnHeader, false, "header menu"},
+        TRightClickCase{"column header with an entry opens it", rcpColumnHeader, true, "own menu"},
+        TRightClickCase{"cell opens the grid menu", rcpCell, false, "grid menu"},
+        TRightClickCase{"cell with an entry opens it", rcpCell, true, "own menu"},
+        TRightClickCase{"footer cell opens the footer menu", rcpFooterCell, false, "footer menu"},
+        TRightClickCase{"footer cell with an entry opens it", rcpFooterCell, true, "own menu"},
+        TRightClickCase{"group by box opens the grid menu", rcpGroupByBox, false, "grid menu"},
+        TRightClickCase{"group by box with an entry opens it", rcpGroupByBox, true, "own menu"},
+        TRightClickCase{"indicator opens the grid menu", rcpIndicator, false, "grid menu"},
+        TRightClickCase{"indicator with an entry opens it", rcpIndicator, true, "own menu"},
+        TRightClickCase{"row indicator opens the grid menu", rcpRowIndicator, false, "grid menu"},
+        TRightClickCase{"row indicator with an entry opens it", rcpRowIndicator, true, "own menu"},
+        TRightClickCase{"empty area opens the grid menu", rcpEmptyArea, false, "grid menu"},
+        TRightClickCase{"empty area with an entry opens it", rcpEmptyArea, true, "own menu"},
+        TRightClickCase{"scroll bar opens the grid menu", rcpScrollBar, false, "grid menu"},
+        TRightClickCase{"scroll bar with an entry opens it", rcpScrollBar, true, "own menu"},
+        TRightClickCase{"menu key opens the grid menu", rcpMenuKey, false, "grid menu"},
+        TRightClickCase{"menu key names no place an entry is for", rcpMenuKey, true, "grid menu"}),
+    TCaseNameFromDescription());
+
+// ---------------------------------------------------------------------------------------------
 // Registration
 
 TEST_F(GridPopupMenu, ASecondEntryForTheSameMenuAndViewRaisesUnlessLoading) {
