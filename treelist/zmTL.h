@@ -1420,6 +1420,8 @@ class TCustomzmTreeList : public TCustomzmContainer {
   void WMNCLButtonDown(TMessage& Message);
   bool WMContextMenu(TMessage& Message);
   void WMLButtonDown(TMessage& Message);
+  // A left press or double click: the control's own in automatic drag mode too.
+  void LeftPress(TMessage& Message);
   void WMImeStartComposition(TMessage& Message);
   void CMFontChanged(TMessage& Message);
   void CMCtl3DChanged(TMessage& Message);

@@ -208,6 +208,7 @@ bool TCustomzmTreeList::HandleWindowMessage(TMessage& Message) {
     case WM_NCLBUTTONDBLCLK: WMNCLButtonDown(Message); return false;
     case WM_CONTEXTMENU: return WMContextMenu(Message);
     case WM_LBUTTONDOWN: WMLButtonDown(Message); return true;
+    case WM_LBUTTONDBLCLK: LeftPress(Message); return true;
     case WM_IME_STARTCOMPOSITION: WMImeStartComposition(Message); return true;
     case CM_COLORCHANGED:
     case CM_FONTCHANGED: CMFontChanged(Message); return true;
@@ -343,8 +344,22 @@ bool TCustomzmTreeList::WMContextMenu(TMessage& Message) {
 void TCustomzmTreeList::WMLButtonDown(TMessage& Message) {
   KillEditorTimer();
   TAliveToken alive = AliveToken();
-  inherited::WndProc(Message);
+  LeftPress(Message);
   if (alive && FActiveEditor) FActiveEditor->SetOpenClickTime(GetMessageTime());
+}
+
+// In automatic drag mode the class library would wait for a drag at every left press and never
+// pass it on: the press is the control's own instead, as in manual mode (it ends editing,
+// focuses, selects, sizes and presses), and MouseMove asks for a node drag once the pointer is
+// more than five pixels from it. A graphic child still takes its own presses.
+void TCustomzmTreeList::LeftPress(TMessage& Message) {
+  if (HasState(csDesigning) || GetDragMode() != dmAutomatic || Dragging()) {
+    inherited::WndProc(Message);
+    return;
+  }
+  if (IsControlMouseMsg(Message)) return;
+  FControlState |= csLButtonDown;
+  Dispatch(Message);
 }
 
 void TCustomzmTreeList::WMImeStartComposition(TMessage& Message) {

@@ -686,6 +686,9 @@ class TWinControl : public TControl {
   void AlignChildren(TRect& Rect, TControl* AControl);
   void AnchorChildren(TSize NewSize);
   void DoubleBufferedPaint(HDC DC);
+  // A mouse message at a graphic child (or the child holding the capture) goes to that child:
+  // true when it went.
+  bool IsControlMouseMsg(TMessage& Message);
 
   void WMPaint(TMessage& M);
   void WMEraseBkgnd(TMessage& M);
@@ -725,7 +728,6 @@ class TWinControl : public TControl {
 
  private:
   friend LRESULT ControlWindowProc(HWND, UINT, WPARAM, LPARAM);
-  bool IsControlMouseMsg(TMessage& Message);
   void SetZOrderPosition(TControl* Control, bool TopMost);
   // The window of the next windowed child above Control that has one, else HWND_TOP.
   HWND PrecedingWindow(TWinControl* Control) const;

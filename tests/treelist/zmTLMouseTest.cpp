@@ -1,7 +1,7 @@
 // Tree list mouse: scripted presses, moves and releases for expand buttons, column and row
 // sizing, header and band drag and drop with its feedback popups, drag select, hot tracking (also
 // with the pointer off the window or on the list's border), the editor delay of each control and
-// the clicks that try to leave a value the editor refuses.
+// the clicks that try to leave a value the editor refuses, and the presses in automatic drag mode.
 #include "platform/os/Surface.h"
 #include "treelist/zmTLFeedback.h"
 #include "treelist/zmTextEdit.h"
@@ -24,6 +24,11 @@ class zmTLMouse : public TzmTreeListTest {
     Up();
   }
   Integer HeaderY() { return Tree->GetMetrics().BandRowHeight + Tree->GetMetrics().HeaderAreaHeight / 2; }
+  // The middle of a node's row, at X.
+  TPoint InRow(TzmTreeListNode* Node, Integer X) {
+    TRect row = Tree->GetNodeRect(Node);
+    return {X, (row.Top + row.Bottom) / 2};
+  }
   // Puts a tree list of the class T where the fixture's one was.
   template <class T>
   T* Use() {
@@ -698,19 +703,30 @@ enum class TLeavingClick {
 struct TRefusedClickCase {
   const char* Name;
   TLeavingClick Click;
+  TDragMode DragMode = dmManual;
   friend void PrintTo(const TRefusedClickCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
 };
 
-// A tree list with a new-item row that notes its column clicks and new-item row presses.
-class TRefusingTree : public TTestTreeList {
-  QJ_INLINE_CLASS(TRefusingTree, TTestTreeList)
+// A tree list that notes its column clicks and header button clicks.
+class TClickNotingTree : public TTestTreeList {
+  QJ_INLINE_CLASS(TClickNotingTree, TTestTreeList)
  public:
   using TTestTreeList::TTestTreeList;
 
  protected:
+  void DoColumnClick(Integer Column) override { Log.push_back("column click " + std::to_string(Column)); }
+  void DoHeaderButtonClick() override { Log.push_back("header button click"); }
+};
+
+// One with a new-item row that notes its presses too.
+class TRefusingTree : public TClickNotingTree {
+  QJ_INLINE_CLASS(TRefusingTree, TClickNotingTree)
+ public:
+  using TClickNotingTree::TClickNotingTree;
+
+ protected:
   bool IsNewItemRowShown() override { return true; }
   void DoNewItemRowPressed() override { Log.push_back("new-item row pressed"); }
-  void DoColumnClick(Integer Column) override { Log.push_back("column click " + std::to_string(Column)); }
 };
 
 class zmTLRefusedClick : public zmTLMouse, public ::testing::WithParamInterface<TRefusedClickCase> {
@@ -722,6 +738,7 @@ class zmTLRefusedClick : public zmTLMouse, public ::testing::WithParamInterface<
     };
     Beside = Add<TEdit>(Form, "Beside", Rect(10, 240, 150, 262));
     Use<TRefusingTree>();
+    Tree->SetDragMode(GetParam().DragMode);
     ThreeColumns();
     ClientSize(340, 200);  // the vertical scroll bar inside the form
     Tree->SetIndicatorVisible(true);
@@ -749,11 +766,6 @@ class zmTLRefusedClick : public zmTLMouse, public ::testing::WithParamInterface<
     editor->SelectAll();
     Type("12a45");
     return editor;
-  }
-  // The middle of a row, at X.
-  TPoint InRow(TzmTreeListNode* Node, Integer X) {
-    TRect row = Tree->GetNodeRect(Node);
-    return {X, (row.Top + row.Bottom) / 2};
   }
   void ClickToLeave(TLeavingClick AClick) {
     TzmTreeListDrawInfo info;
@@ -841,7 +853,154 @@ INSTANTIATE_TEST_SUITE_P(
                       TRefusedClickCase{"a right click", TLeavingClick::ARightClick},
                       TRefusedClickCase{"the wheel", TLeavingClick::TheWheel},
                       TRefusedClickCase{"on the scroll bar", TLeavingClick::TheScrollBar},
-                      TRefusedClickCase{"on another control", TLeavingClick::AnotherControl}),
+                      TRefusedClickCase{"on another control", TLeavingClick::AnotherControl},
+                      TRefusedClickCase{"on another row in automatic drag mode", TLeavingClick::AnotherRow, dmAutomatic},
+                      TRefusedClickCase{"on a header in automatic drag mode", TLeavingClick::AHeader, dmAutomatic},
+                      TRefusedClickCase{"on an expand button in automatic drag mode", TLeavingClick::AnExpandButton,
+                                        dmAutomatic},
+                      TRefusedClickCase{"a double click in automatic drag mode", TLeavingClick::ADoubleClick,
+                                        dmAutomatic}),
     TCaseNameFromDescription());
+
+// ------------------------------------------------------------------ automatic drag mode
+
+// Where the left button goes in automatic drag mode. The press is the control's, as in manual
+// mode: the class library's own wait for a drag at the press would keep it from the control.
+enum class TAutoDragPress {
+  ACellOfAnotherRow,      // a click on the second cell of the row "b"
+  AnExpandButton,         // a click on the button of "p"
+  ADoubleClickOnAParent,  // a double click on the second cell of "p"
+  AHeaderEdge,            // the first column's right edge dragged 40 pixels to the right
+  AHeader,                // a click on the second column's header
+  TheHeaderCorner,        // a click on the header's corner button
+};
+
+struct TAutoDragPressCase {
+  const char* Name;
+  TAutoDragPress Press;
+  std::vector<std::string> Expected;  // the events, then the selected nodes and the column widths
+  friend void PrintTo(const TAutoDragPressCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+};
+
+// Roots "a", "b" and "p" (with a child "c") under three columns, with multi-select, cells apart
+// and the header corner's button, "a" focused in the first column; the drag mode is automatic.
+class zmTLAutoDrag : public zmTLMouse {
+ protected:
+  void SetUp() override {
+    zmTLMouse::SetUp();
+    Use<TClickNotingTree>();
+    ThreeColumns();
+    Tree->SetIndicatorVisible(true);
+    Tree->KeepsSelection = true;
+    Tree->SetBehaviorOptions((Tree->GetBehaviorOptions() | zmbMultiSelect) & ~static_cast<TzmTreeListOptions>(zmbRowSelect));
+    Tree->SetExtraOptions(Tree->GetExtraOptions() | zmxHeaderButton);
+    Tree->SetDragMode(dmAutomatic);
+    A = Node("a");
+    B = Node("b");
+    P = Node("p");
+    Node("c", P);
+    Tree->SetFocus();
+    Tree->SetFocusedNodeColumn(A, 0, false);
+    Pump();
+    Tree->RecordEvents();
+    Tree->OnClick = [this](TObject*) { Tree->Log.push_back("click"); };
+    Tree->OnDblClick = [this](TObject*) { Tree->Log.push_back("double click"); };
+  }
+  // A point of the kind asked, checked by the control's hit test.
+  TPoint At(TzmTreeListHitKind Kind, TPoint Point) {
+    TzmTreeListHitTestInfo hit;
+    Tree->CalcHitTest(Point, hit);
+    EXPECT_EQ(hit.Kind, Kind) << "at " << Point.X << "," << Point.Y;
+    return Point;
+  }
+  void PressAs(TAutoDragPress APress) {
+    TzmTreeListDrawInfo info;
+    Tree->CalcDrawInfo(info);
+    switch (APress) {
+      case TAutoDragPress::ACellOfAnotherRow: Click(Tree, At(tlhCell, InRow(B, 150))); return;
+      case TAutoDragPress::AnExpandButton: Click(Tree, At(tlhButton, InRow(P, info.IndicatorRect.Right + 8))); return;
+      case TAutoDragPress::ADoubleClickOnAParent: DoubleClick(Tree, At(tlhCell, InRow(P, 150))); return;
+      case TAutoDragPress::AHeaderEdge: {
+        TPoint edge = At(tlhHeaderEdge, {info.Headers.front().Bounds.Right - 1, HeaderY()});
+        Down(Tree, edge);
+        MoveTo(Tree, {edge.X + 40, edge.Y});
+        Up();
+        return;
+      }
+      case TAutoDragPress::AHeader: Click(Tree, At(tlhHeader, {150, HeaderY()})); return;
+      case TAutoDragPress::TheHeaderCorner:
+        Click(Tree, At(tlhHeaderCorner, {(info.IndicatorRect.Left + info.IndicatorRect.Right) / 2, HeaderY()}));
+        return;
+    }
+  }
+  // The events noted, then the selected nodes and the column widths.
+  std::vector<std::string> Outcome() {
+    std::vector<std::string> outcome = Tree->Log;
+    std::string selected = "selected", widths = "widths";
+    for (Integer i = 0; i < Tree->GetVisibleNodeCount(); ++i)
+      if (Tree->VisibleNodeAt(i)->GetSelected()) selected += " " + Tree->VisibleNodeAt(i)->GetStrings(0);
+    for (Integer i = 0; i < 3; ++i) widths += " " + std::to_string(Tree->ColumnAt(i)->GetWidth());
+    outcome.push_back(selected);
+    outcome.push_back(widths);
+    return outcome;
+  }
+
+  TzmTreeListNode* A = nullptr;
+  TzmTreeListNode* B = nullptr;
+  TzmTreeListNode* P = nullptr;
+};
+
+class zmTLAutoDragPress : public zmTLAutoDrag, public ::testing::WithParamInterface<TAutoDragPressCase> {};
+
+TEST_P(zmTLAutoDragPress, DoesWhatItDoesInManualMode) {
+  PressAs(GetParam().Press);
+  EXPECT_EQ(Outcome(), GetParam().Expected);
+  EXPECT_FALSE(Tree->Dragging()) << "no drag waits after the release";
+  EXPECT_EQ(Tree->GetInteractionState(), tlsIdle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, zmTLAutoDragPress,
+    ::testing::Values(
+        TAutoDragPressCase{"a click on a cell of another row",
+                           TAutoDragPress::ACellOfAnotherRow,
+                           {"focused b", "column 1", "click", "selected b", "widths 100 100 100"}},
+        TAutoDragPressCase{"a click on an expand button",
+                           TAutoDragPress::AnExpandButton,
+                           {"expanding p", "expanded p", "selected", "widths 100 100 100"}},
+        TAutoDragPressCase{"a double click on a parent",
+                           TAutoDragPress::ADoubleClickOnAParent,
+                           {"focused p", "column 1", "click", "expanding p", "expanded p", "double click", "selected p",
+                            "widths 100 100 100"}},
+        TAutoDragPressCase{"a header edge dragged", TAutoDragPress::AHeaderEdge, {"selected", "widths 140 100 100"}},
+        TAutoDragPressCase{"a click on a header", TAutoDragPress::AHeader, {"column click 1", "selected", "widths 100 100 100"}},
+        TAutoDragPressCase{"a click on the header corner",
+                           TAutoDragPress::TheHeaderCorner,
+                           {"header button click", "selected", "widths 100 100 100"}}),
+    TCaseNameFromDescription());
+
+// The press only focuses and selects; past five pixels from it the drag is asked for, and the
+// drag itself starts once the pointer leaves the drag square around that point.
+TEST_F(zmTLAutoDrag, ANodeDragStartsOnlyBeyondFivePixels) {
+  std::vector<std::string> started;
+  Tree->OnNodeDragStart = [&](TObject*, TzmTreeListNode* Node) { started.push_back(Node->GetStrings(0)); };
+  TPoint press = InRow(B, 150);
+  Down(Tree, press);
+  EXPECT_EQ(Tree->GetFocusedNode(), B);
+  EXPECT_TRUE(B->GetSelected());
+  EXPECT_EQ(Tree->GetInteractionState(), tlsNodeDown);
+  MoveTo(Tree, {press.X + 5, press.Y - 5});
+  EXPECT_EQ(Tree->GetInteractionState(), tlsNodeDown) << "five pixels are not beyond";
+  EXPECT_FALSE(Tree->Dragging());
+  MoveTo(Tree, {press.X + 6, press.Y});
+  EXPECT_TRUE(Tree->Dragging()) << "the drag is asked for";
+  MoveTo(Tree, {press.X + 12, press.Y});
+  EXPECT_EQ(Tree->GetInteractionState(), tlsNodeDragging);
+  EXPECT_EQ(Tree->GetDraggedNode(), B);
+  EXPECT_EQ(started, std::vector<std::string>{"b"});
+  Up();
+  EXPECT_EQ(Tree->GetInteractionState(), tlsIdle);
+  EXPECT_FALSE(Tree->Dragging());
+}
 
 }  // namespace
