@@ -15,8 +15,11 @@
 // box takes the mouse (with and without a window manager); the question whether to replace a file
 // draws its close box disabled and refuses the close; the settings dialog and its refusal stay
 // above another program's window while a file dialog goes behind it with the editor and comes
-// back above it; Tab and Shift+Tab round both pages, every stop showing the keyboard focus while it
-// holds the keyboard only.
+// back above it, the refusal box dropping its focus rectangle while the other program is active;
+// Tab and Shift+Tab round both pages, every stop showing the keyboard focus while it holds the
+// keyboard only; a lit page tab goes plain once the pointer leaves it upwards, straight out or
+// across the menu bar; the menus light no line and let go of the item the pointer left; a refused
+// cell left by a click on another row or on a page tab asks once.
 // Screenshots of each step go to QJ_E2E_SHOT_DIR when it is set.
 #include <poll.h>
 #include <sys/socket.h>
