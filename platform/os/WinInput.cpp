@@ -403,17 +403,12 @@ bool CookInput(MSG& m) { return m.message >= WM_KEYFIRST && m.message <= WM_KEYL
 
 namespace WinInput {
 
-void MouseMove(TPoint screen) {
-  auto& st = WinState();
-  if (st.CursorPos == screen && !st.PointerAway) return;  // no move, no message
-  st.CursorPos = screen;
-  st.PointerAway = false;
-  InjectMouse(WM_MOUSEMOVE, 0);
-}
+// A move in a window of ours is a crossing into ours at that point.
+void MouseMove(TPoint screen) { MouseCrossed(screen, true); }
 
 void MouseCrossed(TPoint screen, bool entered) {
   auto& st = WinState();
-  if (st.CursorPos == screen && st.PointerAway == !entered) return;
+  if (st.CursorPos == screen && st.PointerAway == !entered) return;  // no move, no message
   st.CursorPos = screen;
   st.PointerAway = !entered;
   InjectMouse(WM_MOUSEMOVE, 0);

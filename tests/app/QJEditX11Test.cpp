@@ -1676,8 +1676,12 @@ TEST_P(QJEditStacking, AnotherProgramsWindowActivatedAfterADialog) {
              }) == AShown;
     };
     EXPECT_TRUE(WaitFor([&] { return showsMark(false); })) << "the box shows no focus while another program is active";
-    Desktop().AskToActivate(std::stoull(dialog));
-    EXPECT_TRUE(WaitFor([&] { return showsMark(true); })) << "the box shows its focus again with the keyboard";
+    // Asked until the window manager gives the box the keyboard: a request it took before the
+    // other program's activation settled may be overtaken by it.
+    EXPECT_TRUE(WaitFor([&] {
+      Desktop().AskToActivate(std::stoull(dialog));
+      return WaitFor([&] { return showsMark(true); }, std::chrono::seconds(2));
+    })) << "the box shows its focus again with the keyboard";
     ASSERT_TRUE(XClick(Beside(bounds, Layout.RefusalBox.Buttons.at(0))));
     ASSERT_TRUE(WaitFor([&] { return !WindowShows(TitleOf(c.Kind)); }));
     ASSERT_TRUE(CloseTheSettings());
