@@ -140,7 +140,7 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         PostMessage(TopLevelOf(w)->Handle, WM_SYSCOMMAND, SC_CLOSE, 0);
       // Shift+F10 asks for a context menu at no position as F10 goes down: Shift may be let go
       // before F10 (typed fast, or sent by a tool), and a held F10's repeats ask no more.
-      if (wParam == VK_F10 && !(lParam & KF_REPEAT_BIT) && (GetKeyState(VK_SHIFT) & 0x8000))
+      if (wParam == VK_F10 && !(lParam & KF_REPEAT_BIT) && F10AsksForContextMenu())
         SendMessage(wnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(wnd), -1);
       return 0;
     case WM_WINDOWPOSCHANGED:

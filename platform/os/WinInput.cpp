@@ -364,7 +364,8 @@ void SyncKeyStateFromMessage(const MSG& m) {
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYUP:
-      if (m.wParam == VK_F10 && !(m.lParam & KF_UP_BIT) && !Down(st.KeyState, VK_F10))
+      // Shift+F10 is decided here alone, as the press is taken: its repeats and its release keep it.
+      if (m.wParam == VK_F10 && !(m.lParam & (KF_UP_BIT | KF_REPEAT_BIT)))
         st.F10WithShift = Down(st.KeyState, VK_SHIFT);
       if (m.wParam != VK_PACKET) SetKeyBoth(st.KeyState, static_cast<int>(m.wParam), !(m.lParam & KF_UP_BIT));
       break;
@@ -390,6 +391,8 @@ void SyncKeyStateFromMessage(const MSG& m) {
   }
   PublishKeyState();
 }
+
+bool F10AsksForContextMenu() { return WinState().F10WithShift; }
 
 void PublishKeyState() {
   const BYTE* keys = WinState().KeyState;

@@ -153,7 +153,7 @@ struct TWinState {
   BYTE AsyncKeyState[256] = {};
   HWND MouseWindow = nullptr;  // window under the mouse at the last move
   bool AltCombined = false;    // a key went down while Alt was held
-  bool F10WithShift = false;   // Shift was down as the last F10 went down (a context menu's)
+  bool F10WithShift = false;   // Shift was down as the last F10 went down (F10AsksForContextMenu)
   TCaretState Caret;
   TClickState Click;
   TMouseTracking Tracking;
@@ -269,6 +269,10 @@ void CaretBeforePaint(TWindowRec* w);
 void CaretAfterPaint(TWindowRec* w);
 HCURSOR StandardCursor(uintptr_t id);
 void SyncKeyStateFromMessage(const MSG& msg);
+// Shift+F10, decided once as an F10 press is taken from the queue, by the key state of that press:
+// true from that press until the next, so that DefWindowProc asks for a context menu on the press
+// and the release enters no menu bar, whichever key is let go first and whatever runs in between.
+bool F10AsksForContextMenu();
 // Hands the key state to other threads' GetKeyState after it changed.
 void PublishKeyState();
 // The letter a caption marks with '&' (upper case), 0 when none; "&&" is a plain ampersand.

@@ -1019,7 +1019,7 @@ bool MenuBarDefProc(TWindowRec* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_SYSKEYUP:
       // Alt or F10 alone enters the bar; F10 that went down with Shift asked for a context menu,
       // whether Shift was let go before it or after.
-      if (wParam != VK_MENU && !(wParam == VK_F10 && !WinState().F10WithShift)) return false;
+      if (wParam != VK_MENU && !(wParam == VK_F10 && !F10AsksForContextMenu())) return false;
       SendMessage(root, WM_SYSCOMMAND, SC_KEYMENU, 0);
       result = 0;
       return true;

@@ -3,6 +3,8 @@
 // window hears), Shift+F10 and the menu key, caret and cursors.
 #include "WinTestSupport.h"
 
+#include <utility>
+
 #include "platform/os/Gdi.h"
 #include "support/CaseNames.h"
 
@@ -561,7 +563,8 @@ TEST_F(WinModalInputTest, MenuKeyAsksForAContextMenuAtNoPosition) {
 }
 
 // Shift+F10 asks the focus for a context menu as F10 goes down, by the key state as of that
-// press, whichever key is let go first; F10 alone enters the menu bar as it comes up.
+// press, whichever key is let go first and whatever comes before the focus passes the press on;
+// F10 alone enters the menu bar as it comes up.
 struct TKeyStep {
   BYTE Vk;
   bool Down;
@@ -572,6 +575,9 @@ struct TShiftF10Case {
   const char* Name;
   std::vector<TKeyStep> Keys;  // all sent before any is handled, as the keys of a fast hand or a tool
   TStrings Seen;  // the F10 messages of the focus, its context menus and the top's menu bar entries
+  // Keys handled while the focus holds F10's press, before it passes the press on (as a box shown
+  // on the key lets them through).
+  std::vector<TKeyStep> WhilePressHeld = {};
   friend void PrintTo(const TShiftF10Case& c, std::ostream* os) { *os << c.Name; }
 };
 
@@ -584,6 +590,10 @@ const TShiftF10Case kShiftF10Cases[] = {
     {"F10 alone after Shift+F10", {kShiftDown, kF10Down, kShiftUp, kF10Up, kF10Down, kF10Up},
      {"F10 down", "context menu", "F10 up", "F10 down", "F10 up", "menu bar"}},
     {"Shift pressed while F10 is down", {kF10Down, kShiftDown, kF10Up, kShiftUp}, {"F10 down", "F10 up", "menu bar"}},
+    {"Shift let go while the focus holds the F10 press", {kShiftDown, kF10Down}, {"F10 down", "F10 up", "context menu"},
+     {kShiftUp, kF10Up}},
+    {"Shift pressed while the focus holds the F10 press", {kF10Down}, {"F10 down", "F10 up", "menu bar"},
+     {kShiftDown, kF10Up}},
 };
 
 class WinShiftF10Test : public TWinTest, public ::testing::WithParamInterface<TShiftF10Case> {};
@@ -594,6 +604,15 @@ TEST_P(WinShiftF10Test, AsksForAContextMenuAsF10GoesDown) {
   HWND focus = Child(top, 0, 0, 50, 50);
   SetFocus(focus);
   Pump();
+  bool pressHeld = false;
+  MsgHandler() = [&](HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& r) {
+    if (w != focus || msg != WM_SYSKEYDOWN || wp != VK_F10 || c.WhilePressHeld.empty() || std::exchange(pressHeld, true))
+      return false;
+    for (const TKeyStep& k : c.WhilePressHeld) WinInput::Key(k.Vk, k.Down);
+    Pump();
+    r = DefWindowProc(w, msg, wp, lp);
+    return true;
+  };
   MsgLog().clear();
   for (const TKeyStep& k : c.Keys) WinInput::Key(k.Vk, k.Down);
   Pump();
