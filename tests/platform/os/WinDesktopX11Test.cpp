@@ -409,14 +409,18 @@ TEST_F(WinDesktopX11Test, AMaximiseTheWindowManagerIgnoresLeavesTheWindowWhereTh
   DestroyWindow(w);
 }
 
-// Alt pressed and let go alone is a system key-up, which enters a menu bar; when another program
-// took the keyboard meanwhile (a window manager's shortcut, Alt+F4 or Alt+Tab), keys went there
-// that the window never saw, and letting Alt go is a plain key-up.
-TEST_F(WinDesktopX11Test, AltLetGoAfterAnotherProgramTookTheKeyboardIsNoAltAlone) {
+// Keys that make or end a system key, one after another on one screen. Alt pressed and let go
+// alone is a system key-up, which enters a menu bar; when another program took the keyboard
+// meanwhile (a window manager's shortcut, Alt+F4 or Alt+Tab), keys went there that the window
+// never saw, and letting Alt go is a plain key-up. Shift+F10 as xdotool sends it, Shift let go
+// before F10, asks the focus for a context menu; F10 alone enters the menu bar. A key held as the
+// keyboard leaves our windows (the Alt of Alt+Tab, let go while another program has the keyboard)
+// is up for the key state afterwards, as it is for the keyboard.
+TEST_F(WinDesktopX11Test, AltShiftF10AndAKeyHeldAsTheKeyboardLeavesOurWindows) {
   QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
   if (!InOwnProcess()) return;
   ASSERT_NO_FATAL_FAILURE(StartScreen(356));
-  ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND w = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   auto altUp = [&](bool grabbed) {
     MsgLog().clear();
     if (!XDo("keydown alt") || !PumpUntil([] { return GetKeyState(VK_MENU) < 0; })) return std::string("no Alt");
@@ -428,15 +432,7 @@ TEST_F(WinDesktopX11Test, AltLetGoAfterAnotherProgramTookTheKeyboardIsNoAltAlone
   };
   EXPECT_EQ(altUp(false), "SYSKEYUP");
   EXPECT_EQ(altUp(true), "KEYUP");
-}
 
-// Shift+F10 as xdotool sends it, Shift let go before F10, asks the focus for a context menu;
-// F10 alone enters the menu bar.
-TEST_F(WinDesktopX11Test, ShiftF10AsksForAContextMenuWhicheverKeyIsLetGoFirst) {
-  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
-  if (!InOwnProcess()) return;
-  ASSERT_NO_FATAL_FAILURE(StartScreen(361));
-  ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   auto asked = [](const char* keys) {
     MsgLog().clear();
     if (!XDo(std::string("key ") + keys) || !InputArrived()) return TStrings{"no input"};
@@ -449,15 +445,8 @@ TEST_F(WinDesktopX11Test, ShiftF10AsksForAContextMenuWhicheverKeyIsLetGoFirst) {
   };
   EXPECT_EQ(asked("shift+F10"), TStrings{"context menu"});
   EXPECT_EQ(asked("F10"), TStrings{"menu bar"});
-}
 
-// A key held as the keyboard leaves our windows (the Alt of Alt+Tab, let go while another program
-// has the keyboard) is up for the key state afterwards, as it is for the keyboard.
-TEST_F(WinDesktopX11Test, AKeyHeldAsTheKeyboardLeavesOurWindowsIsUpAfterwards) {
-  QJ_NEEDS_PROGRAMS("Xvfb", "xdotool");
-  if (!InOwnProcess()) return;
-  ASSERT_NO_FATAL_FAILURE(StartScreen(366));
-  HWND w = ShownWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  // Last: the keyboard leaves our windows for good.
   ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == w; }));
   ASSERT_TRUE(XDo("keydown alt"));
   ASSERT_TRUE(PumpUntil([] { return GetKeyState(VK_MENU) < 0; }));
