@@ -377,6 +377,10 @@ void TqvCustomMaskEdit::DoEnter() {
   inherited::DoEnter();
 }
 
+void TqvCustomMaskEdit::BeforeSelectAll() {
+  if (IsMasked() && FMode) FMode->PrepareSelectAll();
+}
+
 void TqvCustomMaskEdit::DblClick() {
   if (FMode) FMode->PrepareSelectAll();
   inherited::DblClick();
@@ -490,7 +494,8 @@ void TqvCustomMaskEdit::DoEditKeyPress(char& Key) {
     return;
   }
   if (Key == '\r' || FInternalKey) return;
-  if (Key == '\x03' || Key == '\x16' || Key == '\x18') {
+  // Select All and the clipboard keys are the inner edit's, as in the text edit.
+  if (Key == '\x01' || Key == '\x03' || Key == '\x16' || Key == '\x18') {
     inherited::DoEditKeyPress(Key);
     return;
   }

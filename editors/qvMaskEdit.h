@@ -236,6 +236,8 @@ class TqvMaskEditRegExprExMode : public TqvMaskEditRegExprMode {
   String GetEmptyText() override;
   String GetFormattedText(const String& AText) override;
   bool IsTextValid(const String& AText) override;
+  // The split follows the selection at the next key, unit by unit.
+  void PrepareSelectAll() override;
   void BeforePaste() override { Resync(); }
   // The caret goes after the forced literals that follow the pasted text.
   void AfterPaste() override;
@@ -381,6 +383,8 @@ class TqvCustomMaskEdit : public TqvCustomTextEdit {
   friend class TqvMaskEditCustomMode;
 
   bool IsSendingInternalKey() const override { return FInternalKey; }
+  // Every select-all, however asked for, lets the mode take the whole text first.
+  void BeforeSelectAll() override;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   void DoEditKeyPress(char& Key) override;
   void DoEditKeyUp(Word& Key, TShiftState Shift) override;

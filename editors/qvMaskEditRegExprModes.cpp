@@ -484,6 +484,10 @@ void TqvMaskEditRegExprExMode::ForgetSplit() {
   FResyncNeeded = true;
 }
 
+void TqvMaskEditRegExprExMode::PrepareSelectAll() {
+  if (FExpression->IsCompiled()) ForgetSplit();
+}
+
 std::vector<Integer> TqvMaskEditRegExprExMode::UnitBoundaries() {
   ForgetSplit();
   FTail = InnerText();

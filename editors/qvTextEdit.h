@@ -557,6 +557,8 @@ class TqvCustomInnerTextEdit : public TqvInnerTextEditBase {
   void WMChar(TMessage& Message);
   void WMImeChar(TMessage& Message);
   void WMClipboard(TMessage& Message);
+  // A selection set in the window; a select-all is announced to the editor first.
+  void EMSetSel(TMessage& Message);
   void WMGetDlgCode(TMessage& Message);
 
   TqvEditEchoMode FEchoMode = eemNormal;
@@ -643,6 +645,9 @@ class TqvCustomTextEdit : public TqvCustomEdit {
   // -- Virtual operations of the text edit
   // A key the editor sends its inner edit itself: no after-key-down handling.
   virtual bool IsSendingInternalKey() const { return false; }
+  // The inner edit is about to select its whole text, whoever asked (Ctrl+A, its menu's Select
+  // All, SelectAll).
+  virtual void BeforeSelectAll() {}
   virtual void AdjustInnerEditAppearance();
   virtual void CheckEditorValueBounds();
   virtual void CheckEditValueBounds() {}

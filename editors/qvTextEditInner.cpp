@@ -1,6 +1,7 @@
 // What the inner edit window of text editors adds to the shared inner-edit layer: unused keys on
 // to the editor's after-key-down handler, Enter and Tab kept from the window, clipboard messages
-// through the editor, input-method characters, alignment, echo mode and margins.
+// through the editor, a select-all announced to the editor, input-method characters, alignment,
+// echo mode and margins.
 #include "editors/qvTextEdit.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -214,6 +215,13 @@ void TqvCustomInnerTextEdit::WMClipboard(TMessage& Message) {
   container->Perform(Message.Msg, 0, 0);
 }
 
+void TqvCustomInnerTextEdit::EMSetSel(TMessage& Message) {
+  const bool all = Message.WParam == 0 && Message.LParam == -1;
+  TAliveToken alive = AliveToken();
+  if (TqvCustomTextEdit* container = GetContainer(); all && container) container->BeforeSelectAll();
+  if (alive) inherited::Dispatch(Message);
+}
+
 void TqvCustomInnerTextEdit::WMGetDlgCode(TMessage& Message) {
   inherited::Dispatch(Message);
   Message.Result |= DLGC_WANTCHARS;
@@ -231,6 +239,7 @@ void TqvCustomInnerTextEdit::Dispatch(TMessage& Message) {
     case WM_PASTE:
     case WM_CLEAR: WMClipboard(Message); return;
     case WM_GETDLGCODE: WMGetDlgCode(Message); return;
+    case EM_SETSEL: EMSetSel(Message); return;
     case WM_CONTEXTMENU:
       if (TqvCustomTextEdit* container = GetContainer(); !container || container->CanShowInnerEdit())
         inherited::Dispatch(Message);

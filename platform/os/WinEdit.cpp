@@ -526,9 +526,9 @@ void KeyDownMessage(TEdit& e, WPARAM vk) {
 void CharMessage(TEdit& e, char ch) {
   auto byte = static_cast<unsigned char>(ch);
   switch (byte) {
-    // The clipboard keys go through the window's own messages, so that a subclassed edit sees
-    // (and may refuse) them.
-    case 0x01: SetSelection(e, 0, e.Len()); return;           // Ctrl+A
+    // Select All and the clipboard keys go through the window's own messages, so that a
+    // subclassed edit sees (and may refuse) them.
+    case 0x01: SendMessage(e.Wnd, EM_SETSEL, 0, -1); return;  // Ctrl+A
     case 0x03: SendMessage(e.Wnd, WM_COPY, 0, 0); return;    // Ctrl+C
     case 0x16: SendMessage(e.Wnd, WM_PASTE, 0, 0); return;   // Ctrl+V
     case 0x18: SendMessage(e.Wnd, WM_CUT, 0, 0); return;     // Ctrl+X

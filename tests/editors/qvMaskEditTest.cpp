@@ -539,6 +539,105 @@ INSTANTIATE_TEST_SUITE_P(
                     1, 0, 1}),
     TCaseNameFromDescription());
 
+// ---------------------------------------------------------------------------------------------
+// Select all, in a standalone edit and in an edit in place (as a grid's cells have), by Ctrl+A
+// and by the edit's own menu: after Home it selects the whole text in every mode, and the keys
+// that follow act on that selection.
+
+enum class TMaskEditPlace { Standalone, Cell };
+enum class TSelectAllRoute { CtrlA, Menu };
+
+struct TSelectAllCase {
+  const char* Name;
+  TqvEditMaskKind Kind;
+  const char* Mask;
+  const char* Initial;
+  std::vector<TKeyStep> Keys;  // after the select-all
+  const char* Text;
+  std::pair<Integer, Integer> Selection;  // start and length
+};
+
+const TSelectAllCase kSelectAllCases[] = {
+    {"classic overwrites from the start", emkStandard, "00/00", "5678", {Chars("12")}, "12/78", {3, 1}},
+    {"regular expression replaces the text", emkRegExpr, kHexMask, "4C2D", {Chars("12")}, "12", {2, 0}},
+    {"regular expression replaces a selection shrunk from its end", emkRegExpr, "\\d\\d\\d", "123",
+     {Key(VK_LEFT, ksShift), Chars("9")}, "93", {1, 0}},
+    {"extended keeps the leading literal", emkRegExprEx, "\\(\\d\\d\\d\\)", "(345)", {Chars("12")}, "(12",
+     {3, 0}},
+    {"extended takes back the last unit after the selection", emkRegExprEx, "\\(\\d\\d\\d\\)", "(345)",
+     {Key(VK_RIGHT), Key(VK_BACK)}, "(34", {3, 0}},
+    {"without a mask as the text edit", emkStandard, "", "4C2D", {Chars("12")}, "12", {2, 0}},
+};
+
+std::string PlaceName(TMaskEditPlace P) {
+  return NameOf(P, {QJ_NAMED(TMaskEditPlace::Standalone), QJ_NAMED(TMaskEditPlace::Cell)});
+}
+std::string RouteName(TSelectAllRoute R) {
+  return NameOf(R, {QJ_NAMED(TSelectAllRoute::CtrlA), QJ_NAMED(TSelectAllRoute::Menu)});
+}
+void PrintTo(TMaskEditPlace P, std::ostream* os) { *os << PlaceName(P); }
+void PrintTo(TSelectAllRoute R, std::ostream* os) { *os << RouteName(R); }
+void PrintTo(const TSelectAllCase& c, std::ostream* os) { *os << c.Name << " (" << KindName(c.Kind) << ")"; }
+
+class MaskEditSelectAll
+    : public MaskEdit,
+      public ::testing::WithParamInterface<std::tuple<TMaskEditPlace, TSelectAllRoute, TSelectAllCase>> {
+ protected:
+  void TearDown() override {
+    delete CellData;
+    MaskEdit::TearDown();
+  }
+  // The edit of the case, focused with its initial value and the caret at the start.
+  TqvMaskEdit* Start(TMaskEditPlace APlace, const TSelectAllCase& ACase) {
+    TqvMaskEdit* edit = APlace == TMaskEditPlace::Cell ? NewTextEdit<TqvMaskEdit>(true, Rect(10, 40, 170, 61)) : Edit;
+    edit->GetProperties()->SetBeepOnError(true);
+    edit->GetProperties()->SetMaskKind(ACase.Kind);
+    edit->GetProperties()->SetEditMask(ACase.Mask);
+    edit->SetEditValue(String(ACase.Initial));
+    if (APlace == TMaskEditPlace::Cell) {
+      edit->SetVisible(false);
+      edit->Activate(CellData);
+      Pump();
+    } else {
+      Focus(edit);
+    }
+    Press(VK_HOME);
+    return edit;
+  }
+  static void SelectAll(TqvMaskEdit* AEdit, TSelectAllRoute ARoute) {
+    if (ARoute == TSelectAllRoute::CtrlA) {
+      Press('A', ksCtrl);
+      return;
+    }
+    // Esc closes the menu should its Select All be greyed.
+    RunWhenIdle({[] { Headless::PressKey('A'); }, [] { Headless::PressKey(VK_ESCAPE); }});
+    TControl* inner = Inner(AEdit);
+    Click(inner, {inner->GetWidth() / 2, inner->GetHeight() / 2}, mbRight);
+  }
+  TqvCustomEditData* CellData = nullptr;
+};
+
+TEST_P(MaskEditSelectAll, SelectsTheWholeText) {
+  const auto& [place, route, c] = GetParam();
+  TqvMaskEdit* edit = Start(place, c);
+  const int beeps = Headless::BeepCount();
+  SelectAll(edit, route);
+  EXPECT_EQ(Selection(edit), std::make_pair(0, Integer(WindowText(edit).size())));
+  RunKeys(c.Keys);
+  EXPECT_EQ(WindowText(edit), String(c.Text));
+  EXPECT_EQ(Selection(edit), c.Selection);
+  EXPECT_EQ(Headless::BeepCount() - beeps, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MaskEditSelectAll,
+                         ::testing::Combine(::testing::Values(TMaskEditPlace::Standalone, TMaskEditPlace::Cell),
+                                            ::testing::Values(TSelectAllRoute::CtrlA, TSelectAllRoute::Menu),
+                                            ::testing::ValuesIn(kSelectAllCases)),
+                         [](const auto& info) {
+                           return PlaceName(std::get<0>(info.param)) + RouteName(std::get<1>(info.param)) +
+                                  CaseName(std::get<2>(info.param).Name);
+                         });
+
 }  // namespace
 
 namespace {

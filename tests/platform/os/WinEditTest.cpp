@@ -194,6 +194,25 @@ TEST_F(WinEditTest, CutCopyPasteAndClearGoThroughTheClipboard) {
   EXPECT_EQ(GetClipboardText(nullptr), "kept") << "a password is never copied";
 }
 
+TEST_F(WinEditTest, CtrlASelectsAllThroughTheWindowsOwnMessage) {
+  HWND e = Edit(ES_AUTOHSCROLL, 300, 24, "select me");
+  SetSel(e, 3, 3);
+  // A subclassing window procedure, as an editor's inner edit has, sees the select-all.
+  static std::vector<std::pair<WPARAM, LPARAM>> selects;
+  static WNDPROC edit;
+  selects.clear();
+  edit = reinterpret_cast<WNDPROC>(GetWindowLongPtr(e, GWLP_WNDPROC));
+  SetWindowLongPtr(e, GWLP_WNDPROC,
+                   reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                     if (m == EM_SETSEL) selects.emplace_back(wp, lp);
+                     return CallWindowProc(edit, w, m, wp, lp);
+                   }));
+  Press('A', ksCtrl);
+  EXPECT_EQ(Sel(e), std::make_pair(0, 9));
+  EXPECT_EQ(selects, (std::vector<std::pair<WPARAM, LPARAM>>{{0, -1}}));
+  SetWindowLongPtr(e, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(edit));
+}
+
 TEST_F(WinEditTest, UndoRestoresTheLastChangeAndUndoingAgainRedoes) {
   HWND e = Edit(ES_AUTOHSCROLL, 300);
   EXPECT_EQ(SendMessage(e, EM_CANUNDO, 0, 0), FALSE);
