@@ -252,7 +252,9 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
 
   // Editing (UChannelEditorEditing.cpp)
   void SetViewEditing(TqvGridTableView* AView, bool AEditing);
-  void FocusAddedRecord(TqvGridTableView* AView, Integer ARecord);
+  // False when the record could not be focused: the view's filter hides it, or the focus
+  // stayed on another row.
+  bool FocusAddedRecord(TqvGridTableView* AView, Integer ARecord);
   void PostPendingEdits();
   // The channels whose column holds one of the values: their rows leave the favourites view,
   // their slots are freed and, with RemoveRows, their records are deleted.
