@@ -137,7 +137,6 @@ void TfrmChannelEdit::RemoveFavoriteRows(const std::unordered_set<uint16_t>& ASl
   for (Integer r = 0; r < view->GetRecordCount(); ++r)
     if (ASlots.contains(static_cast<uint16_t>(IntegerAt(view, r, FavColumn::Slot)))) rows.push_back(r);
   if (rows.empty()) return;
-  TCounterScope own(FOwnChangeCount);
   DeleteRecords(view, rows);
   RenumberView(view);
 }
@@ -304,7 +303,6 @@ void TfrmChannelEdit::CopySelectedRows(TqvGridTableView* Source, TqvGridTableVie
   TqvCustomDataController* from = Source->GetDataController();
   TqvCustomDataController* to = Scratch->GetDataController();
   const Integer columns = std::min(from->GetItemCount(), to->GetItemCount());
-  TCounterScope own(FOwnChangeCount);
   TUpdateScope bracket(to);
   to->SetRecordCount(0);
   for (Integer record : SelectedRecords(Source)) {
@@ -386,7 +384,6 @@ Integer TfrmChannelEdit::MoveSelectedRows(TqvGridTableView* AView, TqvGridTableV
   const Integer target = DataCellRecordAt(AView, X, Y);
   const std::vector<Integer> selected = SelectedRecords(AView);
   if (target < 0 || selected.empty()) return 0;
-  TCounterScope own(FOwnChangeCount);
   const Integer moved = CutSelectedRows(AView, AScratch);
   const Integer index = DropIndex(selected.back(), target, moved, AView->GetDataController()->GetRecordCount());
   InsertRowsAt(AScratch, AView, index);
@@ -401,5 +398,5 @@ void TfrmChannelEdit::tvChanTableDragOver(TObject*, TObject* Source, Integer X, 
 void TfrmChannelEdit::tvChanTableDragDrop(TObject*, TObject*, Integer X, Integer Y) {
   if (GetBusy()) return;
   TScreenCursorScope wait(Screen, crHourGlass);
-  if (MoveSelectedRows(FTables.tvChanTable, FTables.tvChanTmp, X, Y) > 0) FModified = true;
+  MoveSelectedRows(FTables.tvChanTable, FTables.tvChanTmp, X, Y);
 }
