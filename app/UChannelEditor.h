@@ -81,7 +81,7 @@ struct TChannelViewData {
   TqvCustomDataController* tvFavTmp = nullptr;
 
   TImageViews ImageViews() const { return {tvSATTable, tvTPTable, tvChanTable}; }
-  // The views the window empties and watches for edits.
+  // The views the window empties.
   std::vector<TqvCustomDataController*> Shown() const {
     return {tvSATTable, tvTPTable, tvChanTable, tvFavTV, tvFavRadio};
   }
@@ -181,8 +181,12 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   bool GetOpened() const { return FOpened; }
   // The image came from the receiver (set by a download, not guessed from its name).
   bool GetFromReceiver() const { return FFromReceiver; }
-  // Edits since the image was opened or last saved.
-  bool GetModified() const { return FModified; }
+  // The image counts as changed exactly when a save would write other bytes than it wrote, or
+  // would have written, when the image was opened or last saved: a cancelled edit, a value
+  // entered as it was, sorting, grouping, selecting and the views' own numbering change nothing.
+  // An image no save could write then counts as changed once a save could. Rebuilds the image a
+  // save would write to compare (some milliseconds for a full image).
+  bool GetModified();
   // True while a load or a mode switch runs: the window takes no input then.
   bool GetBusy() const { return FBusyCount > 0; }
   const TSTBAddr& GetSTBAddr() const { return FSTBAddr; }
@@ -252,7 +256,9 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
 
   // Editing (UChannelEditorEditing.cpp)
   void SetViewEditing(TqvGridTableView* AView, bool AEditing);
-  void FocusAddedRecord(TqvGridTableView* AView, Integer ARecord);
+  // False when the record could not be focused: the view's filter hides it, or the focus
+  // stayed on another row.
+  bool FocusAddedRecord(TqvGridTableView* AView, Integer ARecord);
   void PostPendingEdits();
   // The channels whose column holds one of the values: their rows leave the favourites view,
   // their slots are freed and, with RemoveRows, their records are deleted.
@@ -279,7 +285,6 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
 
   // View data (UChannelEditorViews.cpp)
   void CreateViewData();
-  void WatchViewEdits();
   void ApplyModeFilter(bool TV);
   void StyleModePanel(TPanel* APanel, bool ASelected);
   void SwitchMode(bool TV);
@@ -321,6 +326,8 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   bool QuerySaveChanges();
   // Ends an open cell editor as Enter would; false (the refusal shown) when it refused its value.
   bool EndCellEditing();
+  // What a save would write now becomes the unchanged image.
+  void RememberSavedImage();
   bool SaveTo(const String& AFileName);
   bool RunSaveDialog(String& AFileName);
   bool SaveCurrent();
@@ -340,10 +347,13 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   bool FTVMode = true;
   bool FOpened = false;
   bool FFromReceiver = false;
-  bool FModified = false;
   Integer FBusyCount = 0;
-  // The window's own changes of the views (loads, numbering, filters) are no edits.
-  Integer FOwnChangeCount = 0;
+  // What a save wrote or would have written when the image was opened or last saved, where a
+  // save could write it then (FSavable). FRebuiltImage is the comparison's scratch; both keep
+  // their pages from one image to the next.
+  TDBImage FSavedImage;
+  bool FSavable = false;
+  TDBImage FRebuiltImage;
 
   TChannelTableViews FTables;
   TChannelViewData FViewData;

@@ -1,5 +1,7 @@
 // The main window's commands: the open and closed states, loading an image, the file commands
 // with the save question, and the window's side of a receiver transfer.
+#include <cstring>
+
 #include "app/UChannelEditor.h"
 
 #include "core/qvCustomData.h"
@@ -41,7 +43,7 @@ void TfrmChannelEdit::SetCommandsEnabled(bool Opened) {
 void TfrmChannelEdit::SetOpenState(bool Opened) {
   FDBImage.Clear();
   FOpened = Opened;
-  FModified = false;
+  FSavable = false;
   FFromReceiver = false;
   SetCommandsEnabled(Opened);
   if (Opened) return;
@@ -83,7 +85,6 @@ void TfrmChannelEdit::FocusSatelliteGrid() {
 }
 
 bool TfrmChannelEdit::LoadIntoViews(const String& Name) {
-  TCounterScope own(FOwnChangeCount);
   Application->ProcessMessages();
   if (!FDBImage.HasMagic()) {
     // The window was closed before: the caption stands, and the status panel keeps what it
@@ -106,7 +107,7 @@ bool TfrmChannelEdit::LoadIntoViews(const String& Name) {
     FSourceName = Name;
     FViewData.tvSATTable->ChangeFocusedRowIndex(0);
   }
-  FModified = false;
+  RememberSavedImage();
   // Told now rather than at the first save, which would fail whatever was edited meanwhile.
   if (const String reason = FDBImage.UnsavableReason(); !reason.empty())
     ReportError(MessageWithReason(CannotSave, reason));
@@ -161,7 +162,7 @@ bool TfrmChannelEdit::SaveTo(const String& AFileName) {
   }
   if (!saved) return false;
   ShowImageName(String(Caption) + " " + AFileName, AFileName);
-  FModified = false;
+  RememberSavedImage();
   return true;
 }
 
@@ -185,10 +186,33 @@ void TfrmChannelEdit::mnSaveCloseClick(TObject*) {
   if (FOpened && !GetBusy() && SaveCurrent()) CloseImage();
 }
 
+// Both sides of the comparison are rebuilt the same way from the image and the views, so that
+// what a rebuild normalises in a freshly opened image counts as no change.
+void TfrmChannelEdit::RememberSavedImage() {
+  FSavable = false;
+  try {
+    RebuildImageInto(FDBImage, FViewData.ImageViews(), FSavedImage);
+    FSavable = true;
+  } catch (const Exception&) {
+    // No save can write the image as it is.
+  }
+}
+
+bool TfrmChannelEdit::GetModified() {
+  if (!FOpened) return false;
+  try {
+    RebuildImageInto(FDBImage, FViewData.ImageViews(), FRebuiltImage);
+  } catch (const Exception&) {
+    // A save would fail now: something changed when a save could write the image before.
+    return FSavable;
+  }
+  return !FSavable || std::memcmp(FSavedImage.Data(), FRebuiltImage.Data(), TDBImage::Size) != 0;
+}
+
 bool TfrmChannelEdit::QuerySaveChanges() {
   if (!FOpened) return true;
   if (!EndCellEditing()) return false;
-  if (!FModified) return true;
+  if (!GetModified()) return true;
   switch (Application->MessageBox(SaveQuestion, Application->GetTitle(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
       return SaveCurrent();

@@ -137,7 +137,6 @@ void TfrmChannelEdit::RemoveFavoriteRows(const std::unordered_set<uint16_t>& ASl
   for (Integer r = 0; r < view->GetRecordCount(); ++r)
     if (ASlots.contains(static_cast<uint16_t>(IntegerAt(view, r, FavColumn::Slot)))) rows.push_back(r);
   if (rows.empty()) return;
-  TCounterScope own(FOwnChangeCount);
   DeleteRecords(view, rows);
   RenumberView(view);
 }
@@ -220,14 +219,17 @@ void TfrmChannelEdit::CHANDelClick(TObject*) {
 // ---------------------------------------------------------------------------------------------
 // Adding
 
-// The added record becomes the focused and only selected row, in sight, wherever the view's
-// sorting put it: the keys the user types next go into it, not into the view's last row.
-void TfrmChannelEdit::FocusAddedRecord(TqvGridTableView* AView, Integer ARecord) {
-  TqvCustomGridRecord* row = AView->GetViewData()->GetRecordByRecordIndex(ARecord);
-  if (!row) return;
+// The added record becomes the focused and only selected row, its groups expanded and the row in
+// sight, wherever the view's sorting and grouping put it: the keys the user types next go into
+// it, not into the row focused before. Where it cannot be focused, the Add switches editing in
+// the view off, so that no key typed next reaches another record.
+bool TfrmChannelEdit::FocusAddedRecord(TqvGridTableView* AView, Integer ARecord) {
+  const Integer row = AView->GetDataController()->GetRowIndexByRecordIndex(ARecord, true);
+  if (row < 0) return false;
   TqvCustomGridTableController* controller = AView->GetController();
-  controller->FocusRecord(row->GetIndex(), true);
+  if (!controller->FocusRecord(row, true)) return false;
   controller->MakeFocusedRecordVisible();
+  return true;
 }
 
 void TfrmChannelEdit::TPNewClick(TObject*) {
@@ -255,9 +257,10 @@ void TfrmChannelEdit::TPNewClick(TObject*) {
       static_cast<TqvEditRepositoryImageComboBoxItem*>(FindComponent("ICBTransponder"))->GetProperties()->GetItems()->Add();
   choice->SetDescription(TransponderChoiceText(TTransponderEntry{}));
   choice->SetValue(id);
-  FocusAddedRecord(FTables.tvTPTable, record);
-  FTables.tvTPTable->GetOptionsSelection()->SetCellSelect(true);
-  FTables.tvTPTable->GetController()->SetFocusedItem(FTables.tvTPTable->GetColumn(TpColumn::Frequency));
+  TqvGridTableView* view = FTables.tvTPTable;
+  if (!FocusAddedRecord(view, record)) return SetViewEditing(view, false);
+  view->GetOptionsSelection()->SetCellSelect(true);
+  view->GetController()->SetFocusedItem(view->GetColumn(TpColumn::Frequency));
 }
 
 void TfrmChannelEdit::CHANNewClick(TObject*) {
@@ -281,9 +284,10 @@ void TfrmChannelEdit::CHANNewClick(TObject*) {
     fields.Radio = !FTVMode;
     SetChannelRecord(*channels, record, shown + 1, static_cast<uint16_t>(slot), fields);
   }
-  FocusAddedRecord(FTables.tvChanTable, record);
-  SetViewEditing(FTables.tvChanTable, true);
-  FTables.tvChanTable->GetController()->SetFocusedItem(FTables.tvChanTable->GetColumn(ChanColumn::CH_NAME));
+  TqvGridTableView* view = FTables.tvChanTable;
+  if (!FocusAddedRecord(view, record)) return SetViewEditing(view, false);
+  SetViewEditing(view, true);
+  view->GetController()->SetFocusedItem(view->GetColumn(ChanColumn::CH_NAME));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -299,7 +303,6 @@ void TfrmChannelEdit::CopySelectedRows(TqvGridTableView* Source, TqvGridTableVie
   TqvCustomDataController* from = Source->GetDataController();
   TqvCustomDataController* to = Scratch->GetDataController();
   const Integer columns = std::min(from->GetItemCount(), to->GetItemCount());
-  TCounterScope own(FOwnChangeCount);
   TUpdateScope bracket(to);
   to->SetRecordCount(0);
   for (Integer record : SelectedRecords(Source)) {
@@ -381,7 +384,6 @@ Integer TfrmChannelEdit::MoveSelectedRows(TqvGridTableView* AView, TqvGridTableV
   const Integer target = DataCellRecordAt(AView, X, Y);
   const std::vector<Integer> selected = SelectedRecords(AView);
   if (target < 0 || selected.empty()) return 0;
-  TCounterScope own(FOwnChangeCount);
   const Integer moved = CutSelectedRows(AView, AScratch);
   const Integer index = DropIndex(selected.back(), target, moved, AView->GetDataController()->GetRecordCount());
   InsertRowsAt(AScratch, AView, index);
@@ -396,5 +398,5 @@ void TfrmChannelEdit::tvChanTableDragOver(TObject*, TObject* Source, Integer X, 
 void TfrmChannelEdit::tvChanTableDragDrop(TObject*, TObject*, Integer X, Integer Y) {
   if (GetBusy()) return;
   TScreenCursorScope wait(Screen, crHourGlass);
-  if (MoveSelectedRows(FTables.tvChanTable, FTables.tvChanTmp, X, Y) > 0) FModified = true;
+  MoveSelectedRows(FTables.tvChanTable, FTables.tvChanTmp, X, Y);
 }

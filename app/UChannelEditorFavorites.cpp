@@ -67,7 +67,6 @@ void TfrmChannelEdit::ICBFavoritePropertiesChange(TObject*) {
 }
 
 void TfrmChannelEdit::LoadFavoriteView(const std::vector<uint16_t>& AList) {
-  TCounterScope own(FOwnChangeCount);
   TqvCustomDataController* view = CurrentFavoriteView();
   TUpdateScope bracket(view);
   view->SetRecordCount(0);
@@ -101,7 +100,6 @@ void TfrmChannelEdit::RefreshFavoriteRow(uint16_t Slot) {
   const Integer record = FindRecord(view, FavColumn::Slot, Slot);
   if (record < 0) return;
   const TChannelFields channel = FDBImage.Channel(Slot);
-  TCounterScope own(FOwnChangeCount);
   TUpdateScope bracket(view);
   view->SetValue(record, FavColumn::Name, channel.Name);
   view->SetValue(record, FavColumn::Sid, HexFieldText(channel.Sid));
@@ -119,7 +117,6 @@ TfrmChannelEdit::TFavoriteAdd TfrmChannelEdit::CheckFavoriteAdd(Integer Slot) {
     return TFavoriteAdd::GroupFull;
   }
   if (!TDBImage::IsValidSlot(Slot) || FindRecord(view, FavColumn::Slot, Slot) >= 0) return TFavoriteAdd::Skipped;
-  TCounterScope own(FOwnChangeCount);
   TUpdateScope bracket(view);
   AppendFavoriteRow(*view, FDBImage, view->GetRecordCount() + 1, uint16_t(Slot));
   return TFavoriteAdd::Added;
@@ -146,7 +143,7 @@ void TfrmChannelEdit::ApplyGenre(TqvGridTableView* Scratch, TqvGridTableView* Ch
 }
 
 // Every selected channel, in selection order, until a full group stops the drop; the group's
-// list is then written whole. A genre set in the channel view marks the image changed there.
+// list is then written whole.
 void TfrmChannelEdit::DropChannelsOnFavorites() {
   const Integer group = ShownFavoriteGroup();
   TqvCustomDataController* favorites = CurrentFavoriteView();
@@ -163,7 +160,6 @@ void TfrmChannelEdit::DropChannelsOnFavorites() {
                FFavoriteCombo->GetItemIndex() - ImageLayout::FavoriteGroupCount);
   } else if (!added.empty()) {
     StoreFavoriteView();
-    FModified = true;
   }
   FocusAddedRows(favorites, added);
 }
@@ -175,9 +171,7 @@ void TfrmChannelEdit::DropChannelsOnFavorites() {
 void TfrmChannelEdit::ReorderFavorites(Integer X, Integer Y) {
   TqvGridTableView* view = CurrentFavoriteTable();
   if (ShownFavoriteGroup() < 0 || IsViewSorted(view)) return;
-  if (MoveSelectedRows(view, FTables.tvFavTmp, X, Y) == 0) return;
-  StoreFavoriteView();
-  FModified = true;
+  if (MoveSelectedRows(view, FTables.tvFavTmp, X, Y) > 0) StoreFavoriteView();
 }
 
 void TfrmChannelEdit::tvFavTVDragOver(TObject*, TObject* Source, Integer X, Integer Y, TDragState, bool& Accept) {
@@ -216,12 +210,9 @@ void TfrmChannelEdit::DeleteSelectedFavorites() {
   for (Integer r = 0; r < view->GetRecordCount(); ++r)
     if (std::find(slots.begin(), slots.end(), FavoriteSlotAt(view, r)) != slots.end()) rows.push_back(r);
   if (rows.empty()) return;
-  TCounterScope own(FOwnChangeCount);
   DeleteRecords(view, rows);
   RenumberView(view);
-  if (ShownFavoriteGroup() < 0) return;
   StoreFavoriteView();
-  FModified = true;
 }
 
 // ---------------------------------------------------------------------------------------------

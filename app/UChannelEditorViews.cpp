@@ -30,17 +30,6 @@ void TfrmChannelEdit::CreateViewData() {
                .tvFavTV = data(FTables.tvFavTV),
                .tvFavRadio = data(FTables.tvFavRadio),
                .tvFavTmp = data(FTables.tvFavTmp)};
-  WatchViewEdits();
-}
-
-void TfrmChannelEdit::WatchViewEdits() {
-  for (TqvCustomDataController* view : FViewData.Shown())
-    view->AddDataChangedListener(
-        [](void* AData, TqvCustomDataController*) {
-          auto* form = static_cast<TfrmChannelEdit*>(AData);
-          if (form->FOpened && form->FOwnChangeCount == 0) form->FModified = true;
-        },
-        this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -137,7 +126,6 @@ void TfrmChannelEdit::LoadTransponderView() { ::LoadTransponderView(FDBImage, *F
 void TfrmChannelEdit::LoadChannelView() { ::LoadChannelView(FDBImage, *FViewData.tvChanTable); }
 
 void TfrmChannelEdit::EmptyViews() {
-  TCounterScope own(FOwnChangeCount);
   for (TqvCustomDataController* view : FViewData.Shown()) {
     view->SetRecordCount(0);
     view->ClearSorting(true);
@@ -167,7 +155,6 @@ void TfrmChannelEdit::ApplyModeFilter(bool TV) {
 void TfrmChannelEdit::SwitchMode(bool TV) {
   PostPendingEdits();
   TBusyScope busy(*this);
-  TCounterScope own(FOwnChangeCount);
   ApplyModeFilter(TV);
   SetTVMode(TV);
   FFavoriteLevel->SetGridView(TV ? FTables.tvFavTV : FTables.tvFavRadio);
@@ -196,7 +183,6 @@ void TfrmChannelEdit::tvSATTableFocusedRecordChanged() {
   TqvCustomDataController* satellites = FViewData.tvSATTable;
   const Integer focused = satellites->GetFocusedRecordIndex();
   if (satellites->GetRecordCount() == 0 || focused < 0) return;
-  TCounterScope own(FOwnChangeCount);
   TqvCustomDataController* transponders = FViewData.tvTPTable;
   {
     TUpdateScope bracket(transponders);
@@ -209,7 +195,6 @@ void TfrmChannelEdit::tvSATTableFocusedRecordChanged() {
 }
 
 void TfrmChannelEdit::RenumberView(TqvCustomDataController* View) {
-  TCounterScope own(FOwnChangeCount);
   TUpdateScope bracket(View);
   for (Integer i = 0; i < View->GetFilteredRecordCount(); ++i)
     View->SetValue(View->GetRecordIndexByFilteredIndex(i), RowNumberColumn, i + 1);

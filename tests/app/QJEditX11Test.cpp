@@ -1614,13 +1614,11 @@ TEST_F(QJEditCellRefusal, AClickLeavingTheCellAsksOnce) {
     // Escape gives the typed text up.
     ASSERT_TRUE(XDoRun("key Escape"));
   }
-  // The records were edited: Exit asks whether to save, and No keeps the file.
+  // Every typed text was given up, so nothing a save writes changed: Exit asks nothing and the
+  // file stays as it was.
   ASSERT_TRUE(XDoRun("key ctrl+z"));
-  const std::string question = WaitForVisibleWindow(kApplicationBoxes);
-  ASSERT_FALSE(question.empty()) << "Exit asks whether to save";
-  ASSERT_TRUE(IsADialogWithTheKeys(question, MainWindowId()));
-  ASSERT_TRUE(XDoRun("key n"));
-  EXPECT_EQ(Editor().WaitExit(), 0);
+  EXPECT_EQ(Editor().WaitExit(), 0) << "Exit ends the program at once";
+  EXPECT_FALSE(BoxSaid("Save it?")) << BoxesLog();
   TDBImage kept;
   EXPECT_TRUE(ReadImageFile(SampleFile(), kept) && std::memcmp(kept.Data(), sample.Data(), TDBImage::Size) == 0)
       << "nothing saved";

@@ -82,13 +82,14 @@ struct TFavDropCase {
 class FavouriteDrops : public Favourites, public ::testing::WithParamInterface<TFavDropCase> {
  protected:
   // The sample open in the case's mode with its group shown, holding the prefilled and the filler
-  // channels; their slots.
+  // channels as the image was saved; their slots.
   std::vector<Integer> ShowTheGroup(const TFavDropCase& c) {
     OpenShown(1);
     if (c.Radio) Form->pnRadioClick(nullptr);
     std::vector<Integer> slots = Slots(c.Prefill);
     for (Integer i = 0; i < c.Filler; ++i) slots.push_back(ChannelSlot(100 + i));
     SetGroup(c.Group, slots);
+    Form->mnSaveClick(nullptr);
     return slots;
   }
 };
