@@ -147,32 +147,15 @@ TPoint TqvControl::MessagePoint(const TMessage& Message) {
   return {GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
 }
 
-// With automatic dragging the left button goes to the control's own handlers, so that a drag
-// starts only once the pointer leaves the drag square (AfterMouseDown), not at the press.
-void TqvControl::DispatchAutoDragButton(TMessage& Message, TPoint P) {
-  if (IsDesigning() && !GetDesignHitTest(P.X, P.Y, ssLeft)) {
-    inherited::WndProc(Message);
-    return;
-  }
-  if (ControlAtPos(P, false)) {
-    inherited::WndProc(Message);
-    return;
-  }
-  TAliveToken alive = AliveToken();
-  FControlState |= csLButtonDown;
-  Dispatch(Message);
-  if (alive) FControlState &= ~static_cast<TControlState>(csLButtonDown);
-}
-
+// With automatic dragging the left button goes to the control's own handlers as in manual mode,
+// so that a drag starts only once the pointer leaves the drag square (AfterMouseDown), not at the
+// press.
 void TqvControl::WndProc(TMessage& Message) {
   TAliveToken alive = AliveToken();
   const UINT msg = Message.Msg;
   const bool button = msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK;
   const TPoint p = button ? MessagePoint(Message) : TPoint();
-  if (GetDragMode() == dmAutomatic && !Dragging() && (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK))
-    DispatchAutoDragButton(Message, p);
-  else
-    inherited::WndProc(Message);
+  if (!DispatchPressWithoutDragWait(Message)) inherited::WndProc(Message);
   // A control on its way out (its focus leaving while it is freed) reports nothing more.
   if (!alive || IsDestroying()) return;
   switch (msg) {

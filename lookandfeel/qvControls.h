@@ -331,7 +331,6 @@ class TqvControl : public TCustomControl {
   bool IsScrollBarAllowed(TScrollBarKind AKind) const;
   void ScrollBarMetricsChanged();
   TPoint MessagePoint(const TMessage& Message);
-  void DispatchAutoDragButton(TMessage& Message, TPoint P);
   void CMMouseEnterLeave(TMessage& Message, bool Enter);
   void WMSetCursor(TMessage& Message);
 

@@ -351,15 +351,9 @@ void TCustomzmTreeList::WMLButtonDown(TMessage& Message) {
 // In automatic drag mode the class library would wait for a drag at every left press and never
 // pass it on: the press is the control's own instead, as in manual mode (it ends editing,
 // focuses, selects, sizes and presses), and MouseMove asks for a node drag once the pointer is
-// more than five pixels from it. A graphic child still takes its own presses.
+// more than five pixels from it.
 void TCustomzmTreeList::LeftPress(TMessage& Message) {
-  if (HasState(csDesigning) || GetDragMode() != dmAutomatic || Dragging()) {
-    inherited::WndProc(Message);
-    return;
-  }
-  if (IsControlMouseMsg(Message)) return;
-  FControlState |= csLButtonDown;
-  Dispatch(Message);
+  if (!DispatchPressWithoutDragWait(Message)) inherited::WndProc(Message);
 }
 
 void TCustomzmTreeList::WMImeStartComposition(TMessage& Message) {

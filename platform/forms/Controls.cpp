@@ -553,14 +553,18 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
   return m.Result;
 }
 
+bool TControl::WaitsForAutoDrag(UINT Msg) const {
+  return (Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONDBLCLK) && FDragMode == dmAutomatic && FDragKind == dkDrag &&
+         !Dragging() && !HasState(csDesigning);
+}
+
 void TControl::WndProc(TMessage& Message) {
   UINT msg = Message.Msg;
+  if (WaitsForAutoDrag(msg)) {
+    BeginAutoDrag();
+    return;
+  }
   if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && !HasState(csDesigning)) {
-    if ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && FDragMode == dmAutomatic && FDragKind == dkDrag &&
-        !Dragging()) {
-      BeginAutoDrag();
-      return;
-    }
     if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) FControlState |= csLButtonDown;
     if (msg == WM_LBUTTONUP) FControlState &= ~static_cast<TControlState>(csLButtonDown);
   }

@@ -490,6 +490,8 @@ class TControl : public TComponent {
  private:
   void SetParentInternal(TWinControl* AParent);
   void DoMouseButtonEvent(TMouseButton Button, bool Down, TShiftState Shift, Integer X, Integer Y);
+  // WndProc holds the message for the class library's wait for an automatic drag.
+  bool WaitsForAutoDrag(UINT Msg) const;
 
   TAlign FAlign = alNone;
   TAnchors FAnchors = akLeft | akTop;
@@ -686,9 +688,12 @@ class TWinControl : public TControl {
   void AlignChildren(TRect& Rect, TControl* AControl);
   void AnchorChildren(TSize NewSize);
   void DoubleBufferedPaint(HDC DC);
-  // A mouse message at a graphic child (or the child holding the capture) goes to that child:
-  // true when it went.
-  bool IsControlMouseMsg(TMessage& Message);
+  // For a control that waits for its own drag after a left press (it starts one only once the
+  // pointer has moved away): a left press or double click that WndProc would hold for the class
+  // library's wait for an automatic drag is dispatched as in manual mode instead, to a graphic
+  // child at the point or else to the control, the left button down until its release. False,
+  // with nothing done, for any other message, which the caller passes on to WndProc.
+  bool DispatchPressWithoutDragWait(TMessage& Message);
 
   void WMPaint(TMessage& M);
   void WMEraseBkgnd(TMessage& M);
@@ -732,6 +737,9 @@ class TWinControl : public TControl {
   // The window of the next windowed child above Control that has one, else HWND_TOP.
   HWND PrecedingWindow(TWinControl* Control) const;
   void BrushChanged(TObject*);
+  // A mouse message at a graphic child (or the child holding the capture) goes to that child:
+  // true when it went.
+  bool IsControlMouseMsg(TMessage& Message);
 
   std::vector<TControl*> FControls;     // graphic children, bottom first
   std::vector<TWinControl*> FWinControls;  // windowed children, bottom first

@@ -1,5 +1,6 @@
 // Mouse input through hit testing: events of windowed and graphic controls, capture while a
-// button is down, clicks and double clicks, the wheel, and the default message box.
+// button is down, clicks and double clicks, the wheel, the default message box, and the presses
+// of automatic drag mode that a control takes itself.
 #include "ControlsTestSupport.h"
 
 namespace {
@@ -145,6 +146,55 @@ TEST_F(ControlsMouseTest, TheDefaultMessageBoxIsTheWindowSystemsOwnedByTheActive
   EXPECT_EQ(caption, "QJ Editor");
   EXPECT_TRUE(ownerDisabled);
   EXPECT_TRUE(IsWindowEnabled(form->GetHandle()));
+}
+
+// ------------------------------------------------------------------ automatic drag mode
+
+// Takes its left presses itself in automatic drag mode, as in manual mode, and notes whether the
+// left button shows down while a press is handled.
+class TOwnDragWaiter : public TProbeControl {
+  QJ_INLINE_CLASS(TOwnDragWaiter, TProbeControl)
+ public:
+  using TProbeControl::TProbeControl;
+  std::vector<std::string> ButtonStates;
+
+ protected:
+  void WndProc(TMessage& M) override {
+    if (!DispatchPressWithoutDragWait(M)) TProbeControl::WndProc(M);
+  }
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
+    ButtonStates.push_back((GetControlState() & csLButtonDown) ? "left down" : "left up");
+    TProbeControl::MouseDown(Button, Shift, X, Y);
+  }
+};
+
+// The class library holds a left press of automatic drag mode for its wait for a drag; a control
+// that waits for its drag itself gets it as in manual mode, the left button down until its
+// release, while a graphic child on it still takes its own presses.
+TEST_F(ControlsMouseTest, AControlThatWaitsForItsOwnDragTakesItsLeftPresses) {
+  TForm* form = NewForm(300, 200, 0, 0);
+  auto* waiter = Add<TOwnDragWaiter>(form, "waiter", Rect(10, 10, 210, 110));
+  auto* graphic = Add<TProbeGraphic>(waiter, "graphic", Rect(20, 20, 70, 50));
+  auto* plain = Add<TProbeControl>(form, "plain", Rect(220, 10, 290, 110));
+  waiter->SetDragMode(dmAutomatic);
+  plain->SetDragMode(dmAutomatic);
+  const std::vector<TControl*> clicked = {waiter, graphic, plain};
+  for (TControl* c : clicked) Record(c);
+  form->Show();
+  Pump();
+  for (TControl* c : clicked) {
+    const TPoint p = c->ClientToScreen({30, 5});
+    Headless::Click(p.X, p.Y);
+    Pump();
+    Headless::AdvanceClock(GetDoubleClickTime() + 1);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"waiter:down0@30,5", "waiter:click", "waiter:up0@30,5", "graphic:down0@30,5",
+                                           "graphic:click", "graphic:up0@30,5"}))
+      << "the plain control's press went to the wait for a drag";
+  EXPECT_EQ(waiter->ButtonStates, std::vector<std::string>{"left down"});
+  EXPECT_FALSE(waiter->GetControlState() & csLButtonDown) << "up with the release";
+  EXPECT_FALSE(waiter->Dragging());
+  EXPECT_FALSE(plain->Dragging());
 }
 
 }  // namespace
