@@ -164,13 +164,13 @@ void TqvControl::WndProc(TMessage& Message) {
     // A dropped press starts no drag and no anchor scrolling: the box that refused it took its
     // release, and waiting for it would turn the next click into a drag.
     case WM_LBUTTONDOWN:
-      if (!FMouseDownDropped) AfterMouseDown(mbLeft, p.X, p.Y);
+      if (!IsMouseDownDropped()) AfterMouseDown(mbLeft, p.X, p.Y);
       break;
     case WM_RBUTTONDOWN:
-      if (!FMouseDownDropped) AfterMouseDown(mbRight, p.X, p.Y);
+      if (!IsMouseDownDropped()) AfterMouseDown(mbRight, p.X, p.Y);
       break;
     case WM_MBUTTONDOWN:
-      if (!FMouseDownDropped) AfterMouseDown(mbMiddle, p.X, p.Y);
+      if (!IsMouseDownDropped()) AfterMouseDown(mbMiddle, p.X, p.Y);
       break;
     default: break;
   }
@@ -282,19 +282,19 @@ void TqvControl::SetMouseCaptureObject(TObject* Value) {
   SetMouseCapture(Value != nullptr);
 }
 
+bool TqvControl::FocusForPress() {
+  TAliveToken alive = AliveToken();
+  SetFocus();
+  return alive && (!IsFocusRefused() || AllowMouseDownWithoutFocus());
+}
+
+bool TqvControl::AcceptPress(TMouseButton, TShiftState Shift, Integer, Integer) {
+  return !FocusOnClick() || (Shift & ssDouble) || FocusForPress();
+}
+
 void TqvControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   FMouseDownPos = {X, Y};
-  FMouseDownDropped = false;
   TAliveToken alive = AliveToken();
-  if (FocusOnClick() && !(Shift & ssDouble)) {
-    SetFocus();
-    if (!alive) return;
-    if (IsFocusRefused() && !AllowMouseDownWithoutFocus()) {
-      FMouseDownDropped = true;
-      SetMouseCapture(false);
-      return;
-    }
-  }
   if (Button == mbLeft && !(Shift & ssDouble)) {
     if (!StartDragAndDrop({X, Y}))
       FinishDragAndDrop(false);

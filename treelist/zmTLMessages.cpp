@@ -206,7 +206,6 @@ bool TCustomzmTreeList::HandleWindowMessage(TMessage& Message) {
     case WM_DESTROY: CancelHint(); return false;
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK: WMNCLButtonDown(Message); return false;
-    case WM_CONTEXTMENU: return WMContextMenu(Message);
     case WM_LBUTTONDOWN: WMLButtonDown(Message); return true;
     case WM_LBUTTONDBLCLK: LeftPress(Message); return true;
     case WM_IME_STARTCOMPOSITION: WMImeStartComposition(Message); return true;
@@ -331,14 +330,6 @@ void TCustomzmTreeList::CMCancelMode(TMessage& Message) {
 // raises, and the bar is not pressed.
 void TCustomzmTreeList::WMNCLButtonDown(TMessage& Message) {
   if (Message.WParam == HTVSCROLL || Message.WParam == HTHSCROLL) LeaveEditing();
-}
-
-// The release of a right press the editor refused opens no context menu.
-bool TCustomzmTreeList::WMContextMenu(TMessage& Message) {
-  bool fromMouse = Message.LParam != -1 && reinterpret_cast<HWND>(Message.WParam) == GetHandle();
-  if (!FPressRefused || !fromMouse) return false;
-  Message.Result = 1;
-  return true;
 }
 
 void TCustomzmTreeList::WMLButtonDown(TMessage& Message) {

@@ -96,17 +96,19 @@ void TButtonControl::DoExit() {
   inherited::DoExit();
 }
 
+// A left press focuses the button. Taking the focus may end the press: a field that refused its
+// value raised a box, which cancelled the mode and took the mouse, and the release went to the box.
+bool TButtonControl::AcceptPress(TMouseButton Button, TShiftState, Integer, Integer) {
+  if (Button != mbLeft || !CanFocus() || Focused()) return true;
+  TAliveToken alive = AliveToken();
+  SetFocus();
+  return alive && GetMouseCapture();
+}
+
 void TButtonControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   if (Button == mbLeft) {
-    TAliveToken alive = AliveToken();
-    if (CanFocus() && !Focused()) SetFocus();
-    if (!alive) return;
-    // Taking the focus may have ended the press: a field that refused its value raised a box,
-    // which cancelled the mode and took the mouse, and the release went to the box.
-    if (GetMouseCapture()) {
-      FMouseDown = true;
-      SetPressed(true);
-    }
+    FMouseDown = true;
+    SetPressed(true);
   }
   inherited::MouseDown(Button, Shift, X, Y);
 }
