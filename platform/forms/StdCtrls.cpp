@@ -133,6 +133,13 @@ void TButtonControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   if (press && alive) Press();
 }
 
+// A box, a menu or another window took the mouse, and the release with it: the press ends
+// without a click.
+void TButtonControl::MousePressLost() {
+  FMouseDown = false;
+  if (!FSpaceDown) SetPressed(false);
+}
+
 void TButtonControl::KeyDown(Word& Key, TShiftState Shift) {
   inherited::KeyDown(Key, Shift);
   if (Key == VK_SPACE && !FMouseDown) {
@@ -175,9 +182,11 @@ void TButtonControl::Dispatch(TMessage& Message) {
       Invalidate();
       return;
     case WM_CANCELMODE:
-      // A box or a menu took the mouse: the press ends without a click.
-      FMouseDown = false;
-      if (!FSpaceDown) SetPressed(false);
+      MousePressLost();
+      inherited::Dispatch(Message);
+      return;
+    case WM_CAPTURECHANGED:
+      if (Message.LParam && reinterpret_cast<HWND>(Message.LParam) != GetHandle()) MousePressLost();
       inherited::Dispatch(Message);
       return;
     case WM_GETDLGCODE: Message.Result = DLGC_BUTTON; return;

@@ -311,6 +311,8 @@ class TButtonControl : public TCustomControl {
   void DrawCaption(TRect& R, UINT Flags);
 
  private:
+  void MousePressLost();
+
   bool FPressed = false;
   bool FMouseInside = false;
   bool FMouseDown = false;

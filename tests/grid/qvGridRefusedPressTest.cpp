@@ -1,7 +1,8 @@
 // A click while a grid's cell editor keeps the focus with a value it refuses, on each control of
 // the libraries the click may land on: the refusal shows once, and the press goes no further on
 // that control (no mouse or click event, no scrolling, no step, no repeat afterwards, no page,
-// row or menu); the editor keeps its text and the focus.
+// row or menu); the editor keeps its text and the focus. And a held press whose mouse another
+// window takes repeats no more and comes up.
 #include "editors/qvButtonEdit.h"
 #include "editors/qvComboBox.h"
 #include "editors/qvSpinEdit.h"
@@ -203,6 +204,90 @@ INSTANTIATE_TEST_SUITE_P(
                       TRefusedPressCase{"an editor's button", TPressTarget::AnEditorsButton},
                       TRefusedPressCase{"a spin button", TPressTarget::ASpinButton},
                       TRefusedPressCase{"a combo box's button", TPressTarget::AComboBoxsButton}),
+    TCaseNameFromDescription());
+
+// ------------------------------------------------------------------ a held press that loses its mouse
+
+// What the mouse holds down.
+enum class THeldPart {
+  TheDownArrow,     // the lower arrow of the other grid's scroll bar
+  TheTrack,         // the other grid's scroll bar below its thumb
+  ASpinButton,      // the up button of the spin edit
+  AButton,          // the button
+};
+
+struct THeldPressCase {
+  const char* Name;
+  THeldPart Part;
+  std::vector<std::string> Log;  // what the press made reach the events, all of it at the press
+  friend void PrintTo(const THeldPressCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+};
+
+class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<THeldPressCase> {
+ protected:
+  TPoint PartCentre(THeldPart APart) {
+    switch (APart) {
+      case THeldPart::TheDownArrow: return RectCentre(OtherBar()->GetPartBounds(spSecondArrow));
+      case THeldPart::TheTrack: return RectCentre(OtherBar()->GetPartBounds(spSecondPage));
+      case THeldPart::ASpinButton: return ButtonCentre(Spin, skUp);
+      case THeldPart::AButton: return ClientCentre(Button);
+    }
+    return {};
+  }
+  TControl* PartControl(THeldPart APart) {
+    switch (APart) {
+      case THeldPart::TheDownArrow:
+      case THeldPart::TheTrack: return OtherBar();
+      case THeldPart::ASpinButton: return Spin;
+      case THeldPart::AButton: return Button;
+    }
+    return nullptr;
+  }
+  // Whether the part looks pressed.
+  bool LooksPressed(THeldPart APart) {
+    switch (APart) {
+      case THeldPart::TheDownArrow:
+      case THeldPart::TheTrack: return OtherBar()->GetPressedPart() != spNone;
+      case THeldPart::ASpinButton: return Spin->GetViewInfo()->PressedButtonIndex >= 0;
+      case THeldPart::AButton: return Button->GetDrawState() == qvbsPressed;
+    }
+    return false;
+  }
+  // What a repeat would change.
+  std::string Steps() {
+    return "top row " + std::to_string(Other->GetController()->GetTopRecordIndex()) + ", spin value " +
+           VarToStr(Spin->GetEditValue());
+  }
+};
+
+// A held press whose mouse another window of the program takes (as a box takes it, and the
+// release with it) repeats no more and comes up at once; the release, and the pointer coming
+// back over the part afterwards, click nothing.
+TEST_P(HeldPressLost, RepeatsNoMoreAndComesUp) {
+  const THeldPart part = GetParam().Part;
+  Down(PartControl(part), PartCentre(part));
+  ASSERT_TRUE(LooksPressed(part));
+  const std::string afterThePress = Steps();
+  SetCapture(FForm->GetHandle());
+  Pump();
+  EXPECT_FALSE(LooksPressed(part));
+  Headless::AdvanceClock(2000);
+  Pump();
+  EXPECT_EQ(Steps(), afterThePress) << "no repeat";
+  EXPECT_FALSE(Spin->IsSpinning());
+  Up();
+  ReleaseCapture();
+  MoveTo(PartControl(part), PartCentre(part));
+  EXPECT_FALSE(LooksPressed(part));
+  EXPECT_EQ(Log, GetParam().Log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeldPressLost,
+    ::testing::Values(THeldPressCase{"the down arrow of a scroll bar", THeldPart::TheDownArrow, {}},
+                      THeldPressCase{"the track of a scroll bar", THeldPart::TheTrack, {}},
+                      THeldPressCase{"a spin button", THeldPart::ASpinButton, {"spin edit mouse down"}},
+                      THeldPressCase{"a button", THeldPart::AButton, {"button mouse down"}}),
     TCaseNameFromDescription());
 
 }  // namespace
