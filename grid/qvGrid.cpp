@@ -196,18 +196,14 @@ void TqvCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, I
 }
 
 // The menu is asked for by the keyboard, or by a right click where no press of the view ended
-// the editing (its scroll bars): either way a cell editor may still hold typed text. A click
-// whose press was dropped (the editor refused its value and kept the focus) asked it already.
-// One request opens one menu: a right click is offered to the subscribers (the popup menu
-// component, which knows the place under the pointer) before the grid's own PopupMenu, which
-// opens only when none of them took it. The keyboard names no place: it gets the PopupMenu.
+// the editing (its scroll bars): either way a cell editor may still hold typed text. (A click
+// whose press was dropped, the editor having refused its value and kept the focus, asks for no
+// menu: its release goes nowhere.) One request opens one menu: a right click is offered to the
+// subscribers (the popup menu component, which knows the place under the pointer) before the
+// grid's own PopupMenu, which opens only when none of them took it. The keyboard names no place:
+// it gets the PopupMenu.
 void TqvCustomGrid::DoContextPopup(TPoint MousePos, bool& Handled) {
   const bool byKeyboard = MousePos == TPoint{-1, -1};
-  if (auto* pressed = byKeyboard ? nullptr : As<TqvControl>(FindDragTarget(ClientToScreen(MousePos), false));
-      pressed && pressed->IsMouseDownDropped()) {
-    Handled = true;
-    return;
-  }
   TAliveToken alive = AliveToken();
   if (FFocusedView) {
     TqvCustomGridController* controller = FFocusedView->GetController();

@@ -608,7 +608,7 @@ void TqvContainer::SetFocus() {
 }
 
 bool TqvContainer::FocusOnClick() {
-  return !(FInnerControl && FInnerControl->Focused()) && !FInnerControlMouseDown;
+  return !(FInnerControl && FInnerControl->Focused());
 }
 
 bool TqvContainer::MayFocus() const { return !(FInnerControl && FInnerControl->Focused()); }
@@ -633,7 +633,6 @@ void TqvContainer::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TqvContainer::InnerControlMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TValueScope mouseDown(FInnerControlMouseDown, true, AliveToken());
   MouseDown(Button, Shift, X, Y);
 }
 

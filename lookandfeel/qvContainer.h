@@ -328,8 +328,9 @@ class TqvContainer : public TqvControl, public IqvContainerActiveControl {
   void KeyPress(char& Key) override { inherited::KeyPress(Key); }
   void KeyUp(Word& Key, TShiftState Shift) override { inherited::KeyUp(Key, Shift); }
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-  // The mouse-down an inner control hands over (X, Y in the container's client coordinates),
-  // marked as coming from the inner control while it runs.
+  // The mouse-down an inner control hands over (X, Y in the container's client coordinates): it
+  // does not come through the container's press dispatch, so the container does not take the
+  // focus for it.
   void InnerControlMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -406,7 +407,6 @@ class TqvContainer : public TqvControl, public IqvContainerActiveControl {
   TColor CalculateBackgroundColor();
 
   TWinControl* FInnerControl = nullptr;
-  bool FInnerControlMouseDown = false;
   TRect FSavedRegion;
   bool FHasSavedRegion = false;
   bool FContainerDestroying = false;

@@ -147,32 +147,15 @@ TPoint TqvControl::MessagePoint(const TMessage& Message) {
   return {GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
 }
 
-// With automatic dragging the left button goes to the control's own handlers, so that a drag
-// starts only once the pointer leaves the drag square (AfterMouseDown), not at the press.
-void TqvControl::DispatchAutoDragButton(TMessage& Message, TPoint P) {
-  if (IsDesigning() && !GetDesignHitTest(P.X, P.Y, ssLeft)) {
-    inherited::WndProc(Message);
-    return;
-  }
-  if (ControlAtPos(P, false)) {
-    inherited::WndProc(Message);
-    return;
-  }
-  TAliveToken alive = AliveToken();
-  FControlState |= csLButtonDown;
-  Dispatch(Message);
-  if (alive) FControlState &= ~static_cast<TControlState>(csLButtonDown);
-}
-
+// With automatic dragging the left button goes to the control's own handlers as in manual mode,
+// so that a drag starts only once the pointer leaves the drag square (AfterMouseDown), not at the
+// press.
 void TqvControl::WndProc(TMessage& Message) {
   TAliveToken alive = AliveToken();
   const UINT msg = Message.Msg;
   const bool button = msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK;
   const TPoint p = button ? MessagePoint(Message) : TPoint();
-  if (GetDragMode() == dmAutomatic && !Dragging() && (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK))
-    DispatchAutoDragButton(Message, p);
-  else
-    inherited::WndProc(Message);
+  if (!DispatchPressWithoutDragWait(Message)) inherited::WndProc(Message);
   // A control on its way out (its focus leaving while it is freed) reports nothing more.
   if (!alive || IsDestroying()) return;
   switch (msg) {
@@ -181,13 +164,13 @@ void TqvControl::WndProc(TMessage& Message) {
     // A dropped press starts no drag and no anchor scrolling: the box that refused it took its
     // release, and waiting for it would turn the next click into a drag.
     case WM_LBUTTONDOWN:
-      if (!FMouseDownDropped) AfterMouseDown(mbLeft, p.X, p.Y);
+      if (!IsMouseDownDropped()) AfterMouseDown(mbLeft, p.X, p.Y);
       break;
     case WM_RBUTTONDOWN:
-      if (!FMouseDownDropped) AfterMouseDown(mbRight, p.X, p.Y);
+      if (!IsMouseDownDropped()) AfterMouseDown(mbRight, p.X, p.Y);
       break;
     case WM_MBUTTONDOWN:
-      if (!FMouseDownDropped) AfterMouseDown(mbMiddle, p.X, p.Y);
+      if (!IsMouseDownDropped()) AfterMouseDown(mbMiddle, p.X, p.Y);
       break;
     default: break;
   }
@@ -299,19 +282,19 @@ void TqvControl::SetMouseCaptureObject(TObject* Value) {
   SetMouseCapture(Value != nullptr);
 }
 
+bool TqvControl::FocusForPress() {
+  TAliveToken alive = AliveToken();
+  SetFocus();
+  return alive && (!IsFocusRefused() || AllowMouseDownWithoutFocus());
+}
+
+bool TqvControl::AcceptPress(TMouseButton, TShiftState Shift, Integer, Integer) {
+  return !FocusOnClick() || (Shift & ssDouble) || FocusForPress();
+}
+
 void TqvControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   FMouseDownPos = {X, Y};
-  FMouseDownDropped = false;
   TAliveToken alive = AliveToken();
-  if (FocusOnClick() && !(Shift & ssDouble)) {
-    SetFocus();
-    if (!alive) return;
-    if (IsFocusRefused() && !AllowMouseDownWithoutFocus()) {
-      FMouseDownDropped = true;
-      SetMouseCapture(false);
-      return;
-    }
-  }
   if (Button == mbLeft && !(Shift & ssDouble)) {
     if (!StartDragAndDrop({X, Y}))
       FinishDragAndDrop(false);

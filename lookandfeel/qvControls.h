@@ -86,9 +86,11 @@ class TqvControlScrollBar : public TqvScrollBar {
   void ApplyData();
 
  protected:
-  // A click focuses the control when it agrees, or any other parent that can take the focus.
-  virtual void FocusParent();
-  void WndProc(TMessage& Message) override;
+  // A click focuses the control when it agrees, or any other parent that can take the focus:
+  // false when the control's focus was refused and the press goes no further.
+  virtual bool FocusParent();
+  // A left press that is no double click focuses the parent (FocusParent).
+  bool AcceptPress(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void Dispatch(TMessage& Message) override;
 
  private:
@@ -221,10 +223,6 @@ class TqvControl : public TCustomControl {
   // control holds the mouse capture while an object is set.
   void SetMouseCaptureObject(TObject* Value);
   TPoint GetMouseDownPos() const { return FMouseDownPos; }
-  // The last mouse-down was dropped because the focus it asked for was refused (an editor kept
-  // it with a value it would not give up): a descendant that acts on the press after the
-  // inherited handling, or on its release, leaves it alone too, so that one click asks once.
-  bool IsMouseDownDropped() const { return FMouseDownDropped; }
   bool IsMouseInPressedArea(Integer X, Integer Y) const;
 
   void AddFontListener(IqvFontListener* AListener);
@@ -254,8 +252,11 @@ class TqvControl : public TCustomControl {
   virtual bool FocusWhenChildIsClicked(TControl* /*AChild*/) { return FocusOnClick(); }
   // Asked right after a click's SetFocus: whether the focus it asked for did not come (by default
   // the control does not hold it). A control whose inner control may keep the focus it was asked
-  // to give up says so too.
+  // to give up says so too. A refused press is dropped (AcceptPress) unless the control takes
+  // presses without the focus (AllowMouseDownWithoutFocus).
   virtual bool IsFocusRefused() { return !IsFocused(); }
+  // Focuses the control for a press: false when the press must go no further.
+  bool FocusForPress();
   virtual Integer GetBorderSize() const;
   virtual TRect GetBounds();
   virtual TRect GetClientBounds();
@@ -318,6 +319,8 @@ class TqvControl : public TCustomControl {
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
   void DoStartDrag(TDragObject*& DragObject) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // A click that is no double click focuses the control when FocusOnClick (FocusForPress).
+  bool AcceptPress(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -331,7 +334,6 @@ class TqvControl : public TCustomControl {
   bool IsScrollBarAllowed(TScrollBarKind AKind) const;
   void ScrollBarMetricsChanged();
   TPoint MessagePoint(const TMessage& Message);
-  void DispatchAutoDragButton(TMessage& Message, TPoint P);
   void CMMouseEnterLeave(TMessage& Message, bool Enter);
   void WMSetCursor(TMessage& Message);
 
@@ -355,7 +357,6 @@ class TqvControl : public TCustomControl {
   TOwned<TqvLookAndFeel> FLookAndFeel;
   TObject* FMouseCaptureObject = nullptr;
   TPoint FMouseDownPos;
-  bool FMouseDownDropped = false;
   TScrollStyle FScrollBars = ssBoth;
   TqvSizeGrip* FSizeGrip = nullptr;
   bool FUpdatingScrollBars = false;

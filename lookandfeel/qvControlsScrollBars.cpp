@@ -41,23 +41,16 @@ void TqvControlScrollBar::ApplyData() {
   SetVisible(FData.Visible);
 }
 
-void TqvControlScrollBar::FocusParent() {
+bool TqvControlScrollBar::FocusParent() {
   TWinControl* parent = GetParent();
-  if (!parent) return;
-  if (auto* control = As<TqvControl>(parent)) {
-    if (control->FocusWhenChildIsClicked(this)) control->SetFocus();
-  } else if (parent->CanFocus()) {
-    parent->SetFocus();
-  }
+  if (!parent) return true;
+  if (auto* control = As<TqvControl>(parent)) return !control->FocusWhenChildIsClicked(this) || control->FocusForPress();
+  if (parent->CanFocus()) parent->SetFocus();
+  return true;
 }
 
-void TqvControlScrollBar::WndProc(TMessage& Message) {
-  if (Message.Msg == WM_LBUTTONDOWN) {
-    TAliveToken alive = AliveToken();
-    FocusParent();
-    if (!alive) return;
-  }
-  inherited::WndProc(Message);
+bool TqvControlScrollBar::AcceptPress(TMouseButton Button, TShiftState Shift, Integer, Integer) {
+  return Button != mbLeft || (Shift & ssDouble) || FocusParent();
 }
 
 void TqvControlScrollBar::Dispatch(TMessage& Message) {

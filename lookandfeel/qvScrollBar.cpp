@@ -472,6 +472,12 @@ void TqvScrollBar::Dispatch(TMessage& Message) {
       EndPress();
       inherited::Dispatch(Message);
       return;
+    // A press whose mouse another window took (a box, a menu), and its release with it, repeats
+    // no more and comes up.
+    case WM_CAPTURECHANGED:
+      inherited::Dispatch(Message);
+      if (Message.LParam && reinterpret_cast<HWND>(Message.LParam) != GetHandle()) EndPress();
+      return;
     case CM_MOUSEENTER: CMMouseEnterLeave(Message, true); return;
     case CM_MOUSELEAVE: CMMouseEnterLeave(Message, false); return;
     default: inherited::Dispatch(Message);

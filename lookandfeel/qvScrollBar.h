@@ -1,7 +1,7 @@
 // The library's scroll bar: the platform scroll bar's model (kind, range, page, position, steps,
 // scroll codes and events) drawn part by part by the look-and-feel painter. It hot-tracks its
-// parts, repeats arrow and page clicks on a timer (400 ms, then 60 ms) and drags its thumb with a
-// snap-back margin around the bar.
+// parts, repeats arrow and page clicks on a timer (400 ms, then 60 ms) while the press holds the
+// mouse, and drags its thumb with a snap-back margin around the bar.
 #pragma once
 
 #include "lookandfeel/qvLookAndFeels.h"

@@ -74,7 +74,7 @@ void TqvPageControl::DockClientChanged(TControl* AClient, const TDockNotifyRec& 
 void TqvPageControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TAliveToken alive = AliveToken();
   inherited::MouseDown(Button, Shift, X, Y);
-  if (!alive || IsMouseDownDropped() || Button != mbLeft || IsDesigning()) return;
+  if (!alive || Button != mbLeft || IsDesigning()) return;
   const Integer tab = GetTabAt(X, Y);
   if (tab == -1) return;
   TControl* client = GetDockClientOf(GetPage(GetVisibleTabs()->GetTab(tab)->GetIndex()));

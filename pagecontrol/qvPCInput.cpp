@@ -212,9 +212,7 @@ void TqvCustomTabControl::MouseDown(TMouseButton Button, TShiftState Shift, Inte
   // The click that closed the go dialog from the go button does not press it again.
   const bool closedByThisClick = FGoDialog && FGoDialog->GetClosedByOwnerClick();
   if (FGoDialog) FGoDialog->SetClosedByOwnerClick(false);
-  // A press the focus was refused to (an editor kept it) selects no tab: a page change would
-  // ask the editor to let go a second time.
-  if (IsMouseDownDropped() || (Button != mbLeft && !IsDesigning()) || FHideTabs) return;
+  if ((Button != mbLeft && !IsDesigning()) || FHideTabs) return;
   TqvPCNavigatorButton button;
   const bool onButton = FPainter->GetNavigatorButtonAt(X, Y, button) && (FNavigatorButtons & nbBit(button));
   if (closedByThisClick && onButton && button == nbGoDialog) return;
@@ -258,8 +256,7 @@ void TqvCustomTabControl::MouseUp(TMouseButton Button, TShiftState Shift, Intege
   }
   StopArrowTimer();
   const Integer tab = GetTabAt(X, Y);
-  // The release of a press that was dropped selects nothing either.
-  if (tab != -1 && !IsMouseDownDropped()) TabClicked(tab, Shift, true);
+  if (tab != -1) TabClicked(tab, Shift, true);
   if (!alive) return;
   SetPressedTab(-1);
   UpdateHotTrack(Shift);

@@ -1333,6 +1333,9 @@ class TCustomzmTreeList : public TCustomzmContainer {
   void DoExit() override;
   void Resize() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // A press ends editing, where a value the editor refuses raises (the application reports it),
+  // and focuses the control; a press for which either fails goes no further, nor its release.
+  bool AcceptPress(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void DoStartDrag(TDragObject*& DragObject) override;
   void DoEndDrag(TObject* Target, Integer X, Integer Y) override;
@@ -1418,7 +1421,6 @@ class TCustomzmTreeList : public TCustomzmContainer {
   void InvalidateFocusColours();
   void CMCancelMode(TMessage& Message);
   void WMNCLButtonDown(TMessage& Message);
-  bool WMContextMenu(TMessage& Message);
   void WMLButtonDown(TMessage& Message);
   // A left press or double click: the control's own in automatic drag mode too.
   void LeftPress(TMessage& Message);
@@ -1474,10 +1476,10 @@ class TCustomzmTreeList : public TCustomzmContainer {
   void TimerTick(UINT_PTR Id);
   void NodePressed(TMouseButton Button, TShiftState Shift, bool FirstClick);
   void NewItemRowPressed(TMouseButton Button, bool FirstClick);
-  // The steps of MouseDown. The editor closes for a press unless it keeps the mouse (false); a
+  // The steps of AcceptPress. The editor closes for a press unless it keeps the mouse (false); a
   // value it refuses raises. The control takes the focus (false when it cannot).
   bool EditorLetsGoOfPress();
-  bool FocusForPress(bool& FirstClick);
+  bool FocusForPress();
   // A sizing edge starts sizing (a double click best-fits); true when it did.
   bool PressedSizingEdge(const TzmTreeListHitTestInfo& Hit, bool Double);
   // Bands, headers, corner buttons and the status panel's close button are held down.
@@ -1625,9 +1627,8 @@ class TCustomzmTreeList : public TCustomzmContainer {
   bool FBandButtonDown = false;
   bool FHeaderButtonDown = false;
   bool FPressWithModifier = false;
-  // The last press was refused by the editor (its value does not validate): its release, its
-  // context menu and a double click's second press are dropped too.
-  bool FPressRefused = false;
+  // The press took the focus to the control (its first click).
+  bool FPressFocused = false;
   bool FPendingSelectOnRelease = false;
   bool FSortMultiRequested = false;
   bool FSortResetRequested = false;

@@ -206,7 +206,6 @@ bool TCustomzmTreeList::HandleWindowMessage(TMessage& Message) {
     case WM_DESTROY: CancelHint(); return false;
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK: WMNCLButtonDown(Message); return false;
-    case WM_CONTEXTMENU: return WMContextMenu(Message);
     case WM_LBUTTONDOWN: WMLButtonDown(Message); return true;
     case WM_LBUTTONDBLCLK: LeftPress(Message); return true;
     case WM_IME_STARTCOMPOSITION: WMImeStartComposition(Message); return true;
@@ -333,14 +332,6 @@ void TCustomzmTreeList::WMNCLButtonDown(TMessage& Message) {
   if (Message.WParam == HTVSCROLL || Message.WParam == HTHSCROLL) LeaveEditing();
 }
 
-// The release of a right press the editor refused opens no context menu.
-bool TCustomzmTreeList::WMContextMenu(TMessage& Message) {
-  bool fromMouse = Message.LParam != -1 && reinterpret_cast<HWND>(Message.WParam) == GetHandle();
-  if (!FPressRefused || !fromMouse) return false;
-  Message.Result = 1;
-  return true;
-}
-
 void TCustomzmTreeList::WMLButtonDown(TMessage& Message) {
   KillEditorTimer();
   TAliveToken alive = AliveToken();
@@ -351,15 +342,9 @@ void TCustomzmTreeList::WMLButtonDown(TMessage& Message) {
 // In automatic drag mode the class library would wait for a drag at every left press and never
 // pass it on: the press is the control's own instead, as in manual mode (it ends editing,
 // focuses, selects, sizes and presses), and MouseMove asks for a node drag once the pointer is
-// more than five pixels from it. A graphic child still takes its own presses.
+// more than five pixels from it.
 void TCustomzmTreeList::LeftPress(TMessage& Message) {
-  if (HasState(csDesigning) || GetDragMode() != dmAutomatic || Dragging()) {
-    inherited::WndProc(Message);
-    return;
-  }
-  if (IsControlMouseMsg(Message)) return;
-  FControlState |= csLButtonDown;
-  Dispatch(Message);
+  if (!DispatchPressWithoutDragWait(Message)) inherited::WndProc(Message);
 }
 
 void TCustomzmTreeList::WMImeStartComposition(TMessage& Message) {

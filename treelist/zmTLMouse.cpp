@@ -287,15 +287,15 @@ void TCustomzmTreeList::NewItemRowPressed(TMouseButton Button, bool FirstClick) 
     StartEditorTimer();
 }
 
+bool TCustomzmTreeList::AcceptPress(TMouseButton, TShiftState, Integer, Integer) {
+  FPressFocused = false;
+  TAliveToken alive = AliveToken();
+  return EditorLetsGoOfPress() && alive && FocusForPress();
+}
+
 void TCustomzmTreeList::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  // The second press of a double click whose first press was refused is the same action: it
-  // does not ask the editor again.
-  if ((Shift & ssDouble) && FPressRefused) return;
-  FPressRefused = false;
-  if (!EditorLetsGoOfPress()) return;
   FPressWithModifier = FPendingSelectOnRelease = FPendingEditorOnRelease = false;
-  bool firstClick = false;
-  if (!FocusForPress(firstClick)) return;
+  const bool firstClick = FPressFocused;
   TAliveToken alive = AliveToken();
   CalcHitTest(Point(X, Y), FPressHitInfo);
   const TzmTreeListHitTestInfo hit = FPressHitInfo;
@@ -322,24 +322,18 @@ bool TCustomzmTreeList::EditorLetsGoOfPress() {
   // The editor holds on to the mouse: the press is not the tree list's.
   if (FActiveEditor->GetIgnoreContainerMouse()) return false;
   if (FActiveEditor->IsCloseLocked()) return true;
-  try {
-    EndEditing();
-  } catch (EzmEditInvalidInput&) {
-    // The editor keeps the focus and its text, and the press and its release go no further; the
-    // application reports the refusal, as it does when a key tries to end editing.
-    FPressRefused = true;
-    throw;
-  }
+  // A value the editor refuses raises: the editor keeps the focus and its text, and the
+  // application reports the refusal, as it does when a key tries to end editing.
+  EndEditing();
   return true;
 }
 
-bool TCustomzmTreeList::FocusForPress(bool& FirstClick) {
+bool TCustomzmTreeList::FocusForPress() {
   if (HasState(csDesigning) || !CanFocus() || Focused()) return true;
-  FirstClick = true;
+  FPressFocused = true;
+  TAliveToken alive = AliveToken();
   SetFocus();
-  if (Focused()) return true;
-  ReleaseCapture();
-  return false;
+  return alive && Focused();
 }
 
 bool TCustomzmTreeList::PressedSizingEdge(const TzmTreeListHitTestInfo& Hit, bool Double) {
@@ -538,7 +532,6 @@ void TCustomzmTreeList::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 }
 
 void TCustomzmTreeList::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  if (FPressRefused) return;  // the release of a press the editor refused
   TzmTreeListSelectionScope selection(this);
   TAliveToken alive = AliveToken();
   TzmTreeListState noted = FInteractionState;

@@ -553,14 +553,18 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
   return m.Result;
 }
 
+bool TControl::WaitsForAutoDrag(UINT Msg) const {
+  return (Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONDBLCLK) && FDragMode == dmAutomatic && FDragKind == dkDrag &&
+         !Dragging() && !HasState(csDesigning);
+}
+
 void TControl::WndProc(TMessage& Message) {
   UINT msg = Message.Msg;
+  if (WaitsForAutoDrag(msg)) {
+    BeginAutoDrag();
+    return;
+  }
   if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && !HasState(csDesigning)) {
-    if ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && FDragMode == dmAutomatic && FDragKind == dkDrag &&
-        !Dragging()) {
-      BeginAutoDrag();
-      return;
-    }
     if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) FControlState |= csLButtonDown;
     if (msg == WM_LBUTTONUP) FControlState &= ~static_cast<TControlState>(csLButtonDown);
   }
@@ -626,22 +630,29 @@ void TControl::DefaultHandler(TMessage& Message) {
 }
 
 // The window class's own handling runs first (a subclassed native window sees its input), then
-// the capture, click and mouse events of the class library.
+// the capture, click and mouse events of the class library. A press the control does not accept
+// ends after the capture; its release and the second press of its double click end before the
+// window class (whose right release would ask for a context menu).
 void TControl::WMMouseButton(TMessage& M, TMouseButton Button, bool Down, bool Double) {
+  if (FMouseDownDropped && (!Down || Double)) return;
   TAliveToken alive = AliveToken();
   DefaultHandler(M);
   if (!alive) return;
   TShiftState shift = KeysToShiftState(LOWORD(M.WParam));
   Integer x = GET_X_LPARAM(M.LParam), y = GET_Y_LPARAM(M.LParam);
   if (Down) {
+    if (Double) shift |= ssDouble;
     if (Button == mbLeft) {
       if (Double) SendCancelMode(this);
       if (FControlStyle & csCaptureMouse) SetMouseCapture(true);
+    }
+    if (!TakePress(Button, shift, x, y)) return;
+    if (Button == mbLeft) {
       if (!Double && (FControlStyle & csClickEvents)) FControlState |= csClicked;
       if (Double && (FControlStyle & csClickEvents)) DblClick();
       if (!alive) return;
     }
-    DoMouseButtonEvent(Button, true, shift | (Double ? static_cast<TShiftState>(ssDouble) : 0u), x, y);
+    DoMouseButtonEvent(Button, true, shift, x, y);
     return;
   }
   if (Button == mbLeft) {
@@ -654,6 +665,27 @@ void TControl::WMMouseButton(TMessage& M, TMouseButton Button, bool Down, bool D
     }
   }
   DoMouseButtonEvent(Button, false, shift, x, y);
+}
+
+bool TControl::TakePress(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TAliveToken alive = AliveToken();
+  auto freeTheMouse = [&] {
+    if (alive && GetMouseCapture()) SetMouseCapture(false);
+  };
+  // Dropped until the control accepts it, so also when its acceptance raises.
+  FMouseDownDropped = true;
+  bool accepted = false;
+  {
+    TRollback raised(freeTheMouse);
+    accepted = AcceptPress(Button, Shift, X, Y);
+  }
+  if (!alive) return false;
+  if (accepted) {
+    FMouseDownDropped = false;
+    return true;
+  }
+  freeTheMouse();
+  return false;
 }
 
 void TControl::DoMouseButtonEvent(TMouseButton Button, bool Down, TShiftState Shift, Integer X, Integer Y) {

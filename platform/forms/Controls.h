@@ -402,6 +402,10 @@ class TControl : public TComponent {
   virtual void DblClick();
   bool GetMouseCapture() const;
   void SetMouseCapture(bool Value);
+  // The last press that reached the control was dropped (AcceptPress said no, or raised): it, its
+  // release and the second press of its double click reached none of the control's click,
+  // double-click, mouse-down and mouse-up handling. Until the control's next press.
+  bool IsMouseDownDropped() const { return FMouseDownDropped; }
   virtual TPopupMenu* GetPopupMenu();
   virtual bool ExecuteAction(TBasicAction* Action) override;
   virtual bool UpdateAction(TBasicAction* Action) override;
@@ -434,6 +438,13 @@ class TControl : public TComponent {
   friend class TDragManager;
   friend class TApplication;
 
+  // Asked as a button goes down on the control (after the window class's own handling and the
+  // capture), before its click, double-click and mouse-down handling: a control that takes the
+  // focus at a press takes it here. False, or an exception, drops the press where it is
+  // dispatched (its release and its double click go nowhere either), so that a press whose focus
+  // an editor refused (it kept the focus with a value it would not give up) acts nowhere and the
+  // editor is asked once. Shift carries ssDouble for the second press of a double click.
+  virtual bool AcceptPress(TMouseButton /*Button*/, TShiftState /*Shift*/, Integer /*X*/, Integer /*Y*/) { return true; }
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
@@ -489,7 +500,11 @@ class TControl : public TComponent {
 
  private:
   void SetParentInternal(TWinControl* AParent);
+  // Whether a press goes on (AcceptPress); a dropped one leaves the mouse free.
+  bool TakePress(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void DoMouseButtonEvent(TMouseButton Button, bool Down, TShiftState Shift, Integer X, Integer Y);
+  // WndProc holds the message for the class library's wait for an automatic drag.
+  bool WaitsForAutoDrag(UINT Msg) const;
 
   TAlign FAlign = alNone;
   TAnchors FAnchors = akLeft | akTop;
@@ -522,6 +537,7 @@ class TControl : public TComponent {
   TDragMode FDragMode = dmManual;
   TCursor FDragCursor = crDrag;
   TDragKind FDragKind = dkDrag;
+  bool FMouseDownDropped = false;
   TWinControl* FHostDockSite = nullptr;
   void NotifyHostDockSite(UINT AMessage, WPARAM AWParam);
 };
@@ -686,9 +702,12 @@ class TWinControl : public TControl {
   void AlignChildren(TRect& Rect, TControl* AControl);
   void AnchorChildren(TSize NewSize);
   void DoubleBufferedPaint(HDC DC);
-  // A mouse message at a graphic child (or the child holding the capture) goes to that child:
-  // true when it went.
-  bool IsControlMouseMsg(TMessage& Message);
+  // For a control that waits for its own drag after a left press (it starts one only once the
+  // pointer has moved away): a left press or double click that WndProc would hold for the class
+  // library's wait for an automatic drag is dispatched as in manual mode instead, to a graphic
+  // child at the point or else to the control, the left button down until its release. False,
+  // with nothing done, for any other message, which the caller passes on to WndProc.
+  bool DispatchPressWithoutDragWait(TMessage& Message);
 
   void WMPaint(TMessage& M);
   void WMEraseBkgnd(TMessage& M);
@@ -732,6 +751,9 @@ class TWinControl : public TControl {
   // The window of the next windowed child above Control that has one, else HWND_TOP.
   HWND PrecedingWindow(TWinControl* Control) const;
   void BrushChanged(TObject*);
+  // A mouse message at a graphic child (or the child holding the capture) goes to that child:
+  // true when it went.
+  bool IsControlMouseMsg(TMessage& Message);
 
   std::vector<TControl*> FControls;     // graphic children, bottom first
   std::vector<TWinControl*> FWinControls;  // windowed children, bottom first

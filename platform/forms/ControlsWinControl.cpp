@@ -1119,6 +1119,14 @@ void TWinControl::CMEnter(TMessage&) { DoEnter(); }
 
 void TWinControl::CMExit(TMessage&) { DoExit(); }
 
+bool TWinControl::DispatchPressWithoutDragWait(TMessage& Message) {
+  if (!WaitsForAutoDrag(Message.Msg)) return false;
+  if (IsControlMouseMsg(Message)) return true;
+  FControlState |= csLButtonDown;
+  Dispatch(Message);
+  return true;
+}
+
 bool TWinControl::IsControlMouseMsg(TMessage& Message) {
   TControl* control = nullptr;
   if (GetCapture() == FHandle) {

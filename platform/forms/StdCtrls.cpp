@@ -96,17 +96,19 @@ void TButtonControl::DoExit() {
   inherited::DoExit();
 }
 
+// A left press focuses the button. Taking the focus may end the press: a field that refused its
+// value raised a box, which cancelled the mode and took the mouse, and the release went to the box.
+bool TButtonControl::AcceptPress(TMouseButton Button, TShiftState, Integer, Integer) {
+  if (Button != mbLeft || !CanFocus() || Focused()) return true;
+  TAliveToken alive = AliveToken();
+  SetFocus();
+  return alive && GetMouseCapture();
+}
+
 void TButtonControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   if (Button == mbLeft) {
-    TAliveToken alive = AliveToken();
-    if (CanFocus() && !Focused()) SetFocus();
-    if (!alive) return;
-    // Taking the focus may have ended the press: a field that refused its value raised a box,
-    // which cancelled the mode and took the mouse, and the release went to the box.
-    if (GetMouseCapture()) {
-      FMouseDown = true;
-      SetPressed(true);
-    }
+    FMouseDown = true;
+    SetPressed(true);
   }
   inherited::MouseDown(Button, Shift, X, Y);
 }
@@ -129,6 +131,13 @@ void TButtonControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   TAliveToken alive = AliveToken();
   inherited::MouseUp(Button, Shift, X, Y);
   if (press && alive) Press();
+}
+
+// A box, a menu or another window took the mouse, and the release with it: the press ends
+// without a click.
+void TButtonControl::MousePressLost() {
+  FMouseDown = false;
+  if (!FSpaceDown) SetPressed(false);
 }
 
 void TButtonControl::KeyDown(Word& Key, TShiftState Shift) {
@@ -173,9 +182,11 @@ void TButtonControl::Dispatch(TMessage& Message) {
       Invalidate();
       return;
     case WM_CANCELMODE:
-      // A box or a menu took the mouse: the press ends without a click.
-      FMouseDown = false;
-      if (!FSpaceDown) SetPressed(false);
+      MousePressLost();
+      inherited::Dispatch(Message);
+      return;
+    case WM_CAPTURECHANGED:
+      if (Message.LParam && reinterpret_cast<HWND>(Message.LParam) != GetHandle()) MousePressLost();
       inherited::Dispatch(Message);
       return;
     case WM_GETDLGCODE: Message.Result = DLGC_BUTTON; return;

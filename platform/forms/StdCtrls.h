@@ -299,6 +299,7 @@ class TButtonControl : public TCustomControl {
   void SetPressed(bool Value);
   // The mouse is over the button (the hot look of a themed button).
   bool GetMouseInside() const { return FMouseInside; }
+  bool AcceptPress(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -310,6 +311,8 @@ class TButtonControl : public TCustomControl {
   void DrawCaption(TRect& R, UINT Flags);
 
  private:
+  void MousePressLost();
+
   bool FPressed = false;
   bool FMouseInside = false;
   bool FMouseDown = false;

@@ -400,11 +400,12 @@ TEST_P(ControlRefusedFocus, DropsTheMouseDownUnlessTheControlAllowsIt) {
   Down(control, {50, 50});
   EXPECT_EQ(log, GetParam().Log);
   EXPECT_EQ(GetCapture() == control->GetHandle(), GetParam().WithoutFocusToo) << "a dropped press releases the capture";
-  EXPECT_EQ(control->IsMouseDownDropped(), !GetParam().WithoutFocusToo) << "descendants learn it until the next press";
+  EXPECT_EQ(control->IsMouseDownDropped(), !GetParam().WithoutFocusToo) << "it shows until the next press";
   EXPECT_EQ(control->LastAfterMouseDown == (TPoint{50, 50}), GetParam().WithoutFocusToo)
       << "a dropped press waits for no drag: a box that refused the focus may have taken its release";
   Up();
   control->RefuseFocus = false;
+  Headless::AdvanceClock(GetDoubleClickTime() + 1);  // a new click, not a double click's second press
   Down(control, {50, 50});
   EXPECT_FALSE(control->IsMouseDownDropped()) << "a press that gets the focus";
   Up();

@@ -1,10 +1,15 @@
 // The panel styles on painted bars: the base style's font, colour and copying; the text style's
 // alignment, ellipses, image, hint panel and text event; state indicators side by side; keyboard
 // states with the window system's keys (Insert toggled, a held lock key, the watcher's repaint,
-// a bar freed while a key changes); a container panel placing its control.
+// a bar freed while a key changes); a container panel placing its control, and a press on it
+// that an edit's refusal to be left stops.
 #include "StatusBarTestSupport.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/ImgList.h"
+#include "platform/forms/StdCtrls.h"
+#include "support/CaseNames.h"
+#include "support/MouseInput.h"
+#include "support/RefusedPress.h"
 
 namespace {
 
@@ -402,6 +407,71 @@ TEST_F(PanelStyles, AContainerOutlivesABarThatIsFreed) {
   ASSERT_TRUE(alive) << "its owner frees it";
   EXPECT_EQ(container->GetPanelStyle(), nullptr);
 }
+
+// Where a click lands on the bar while an edit on the form refuses to be left.
+enum class TBarPress {
+  AContainersControl,    // the control of a container panel, which takes the focus
+  ADoubleClick,          // two clicks there within the double-click time
+  ARightClick,           // the right button there
+  ATextPanel,            // a text panel of the bar, which takes no focus
+};
+
+struct TBarPressCase {
+  const char* Name;
+  TBarPress Press;
+  std::vector<String> Refusals;
+  std::vector<std::string> Log;
+  friend void PrintTo(const TBarPressCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+};
+
+class BarPressRefused : public PanelStyles, public ::testing::WithParamInterface<TBarPressCase> {};
+
+// A press on the container's control asks the edit for the focus once, and the refusal stops it
+// there: neither it nor its release reaches the control's events. A text panel asks for no focus:
+// its click is the bar's, and the edit keeps the focus unasked.
+TEST_P(BarPressRefused, StopsThereWhenTheFocusIsRefused) {
+  TzmStatusBarPanel* panel = AddPanel(FBar, "TzmStatusBarContainerPanelStyle");
+  panel->SetWidth(150);
+  AddPanel(FBar);
+  auto* container = New<TzmStatusBarContainerControl>(FForm);
+  container->SetParent(FBar);
+  static_cast<TzmStatusBarContainerPanelStyle*>(panel->GetPanelStyle())->SetContainer(container);
+  auto* edit = New<TEdit>(FForm);
+  edit->SetBounds(10, 10, 100, 21);
+  edit->SetParent(FForm);
+  Show(FForm);
+  edit->SetFocus();
+  Pump();
+  std::vector<String> refusals;
+  Application->OnException = [&](TObject*, Exception* E) { refusals.push_back(E->Message()); };
+  RefuseToBeLeft(edit, "Out of range");
+  std::vector<std::string> log;
+  NotePressEvents(container, "container", log);
+  NotePressEvents(FBar, "bar", log);
+  const TPoint inContainer = ClientCentre(container);
+  switch (GetParam().Press) {
+    case TBarPress::AContainersControl: Click(container, inContainer); break;
+    case TBarPress::ADoubleClick: DoubleClick(container, inContainer); break;
+    case TBarPress::ARightClick: Click(container, inContainer, mbRight); break;
+    case TBarPress::ATextPanel: Click(FBar, {200, FBar->GetHeight() / 2}); break;
+  }
+  Application->OnException = nullptr;
+  EXPECT_EQ(refusals, GetParam().Refusals);
+  EXPECT_EQ(log, GetParam().Log);
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BarPressRefused,
+    ::testing::Values(TBarPressCase{"a container's control", TBarPress::AContainersControl, {"Out of range"}, {}},
+                      TBarPressCase{"a double click", TBarPress::ADoubleClick, {"Out of range"}, {}},
+                      TBarPressCase{"a right click", TBarPress::ARightClick, {"Out of range"}, {}},
+                      TBarPressCase{"a text panel",
+                                    TBarPress::ATextPanel,
+                                    {},
+                                    {"bar mouse down", "bar click", "bar mouse up"}}),
+    TCaseNameFromDescription());
 
 // A container as an inherited form would bring it.
 class TAncestorContainer : public TzmStatusBarContainerControl {

@@ -9,6 +9,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "support/CaseNames.h"
 #include "support/MouseInput.h"
+#include "support/RefusedPress.h"
 #include "zmTLTestSupport.h"
 
 namespace {
@@ -860,6 +861,100 @@ INSTANTIATE_TEST_SUITE_P(
                                         dmAutomatic},
                       TRefusedClickCase{"a double click in automatic drag mode", TLeavingClick::ADoubleClick,
                                         dmAutomatic}),
+    TCaseNameFromDescription());
+
+// ------------------------------------------------------------------ a press another editor refuses
+
+// Where a click lands on the tree list while an edit beside it refuses to be left.
+enum class TPressOnTheTree {
+  ACell,           // a cell of another row
+  ADoubleClick,    // two clicks on that cell within the double-click time
+  ARightClick,     // the right button on that cell
+  AHeader,         // the first column's header
+  AnExpandButton,  // the button of a node with children
+};
+
+struct TPressOnTheTreeCase {
+  const char* Name;
+  TPressOnTheTree Press;
+  TDragMode DragMode = dmManual;
+  friend void PrintTo(const TPressOnTheTreeCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+};
+
+class zmTLPressRefusedElsewhere : public zmTLMouse, public ::testing::WithParamInterface<TPressOnTheTreeCase> {
+ protected:
+  void SetUp() override {
+    zmTLMouse::SetUp();
+    Application->OnException = [this](TObject*, Exception* E) { Errors.push_back(E->Message()); };
+    Use<TClickNotingTree>();
+    Tree->SetDragMode(GetParam().DragMode);
+    ThreeColumns();
+    ClientSize(340, 300);
+    Roots(5);
+    Node("child", Tree->GetRootNode(3));
+    Tree->SetFocusedNodeColumn(Tree->GetRootNode(1), 1, false);
+    Refusing = Add<TEdit>(Form, "Refusing", Rect(10, 240, 150, 262));
+    Pump();
+    Refusing->SetFocus();
+    Pump();
+    RefuseToBeLeft(Refusing, "Out of range");
+  }
+  void TearDown() override {
+    Application->OnException = nullptr;
+    zmTLMouse::TearDown();
+  }
+  void PressOnTheTree(TPressOnTheTree APress) {
+    const TPoint cell = InRow(Tree->GetRootNode(4), 150);
+    switch (APress) {
+      case TPressOnTheTree::ACell: Click(Tree, cell); return;
+      case TPressOnTheTree::ADoubleClick: DoubleClick(Tree, cell); return;
+      case TPressOnTheTree::ARightClick: Click(Tree, cell, mbRight); return;
+      case TPressOnTheTree::AHeader: Click(Tree, {50, HeaderY()}); return;
+      case TPressOnTheTree::AnExpandButton: {
+        TzmTreeListDrawInfo info;
+        Tree->CalcAreaRects(info);
+        TPoint p = InRow(Tree->GetRootNode(3), info.IndicatorRect.Right + 8);
+        TzmTreeListHitTestInfo hit;
+        Tree->CalcHitTest(p, hit);
+        ASSERT_EQ(hit.Kind, tlhButton);
+        Click(Tree, p);
+        return;
+      }
+    }
+  }
+
+  TEdit* Refusing = nullptr;
+  std::vector<String> Errors;
+};
+
+// The tree list asks for the focus once, which the edit refuses with its report; the press then
+// goes no further on the tree list: no event, no node focused, toggled or selected, no column
+// click, no menu, and its release and a double click's second press add nothing.
+TEST_P(zmTLPressRefusedElsewhere, GoesNoFurtherOnTheTree) {
+  Tree->RecordEvents();
+  NotePressEvents(Tree, "tree", Tree->Log);
+  PressOnTheTree(GetParam().Press);
+  EXPECT_EQ(Errors, std::vector<String>{"Out of range"});
+  EXPECT_EQ(Tree->Log, std::vector<std::string>{});
+  EXPECT_EQ(GetFocus(), Refusing->GetHandle());
+  EXPECT_EQ(Tree->GetFocusedNode(), Tree->GetRootNode(1));
+  EXPECT_FALSE(Tree->GetRootNode(3)->GetExpanded());
+  EXPECT_EQ(Tree->GetInteractionState(), tlsIdle);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_FALSE(Tree->Dragging());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, zmTLPressRefusedElsewhere,
+    ::testing::Values(TPressOnTheTreeCase{"a cell", TPressOnTheTree::ACell},
+                      TPressOnTheTreeCase{"a double click", TPressOnTheTree::ADoubleClick},
+                      TPressOnTheTreeCase{"a right click", TPressOnTheTree::ARightClick},
+                      TPressOnTheTreeCase{"a header", TPressOnTheTree::AHeader},
+                      TPressOnTheTreeCase{"an expand button", TPressOnTheTree::AnExpandButton},
+                      TPressOnTheTreeCase{"a cell in automatic drag mode", TPressOnTheTree::ACell, dmAutomatic},
+                      TPressOnTheTreeCase{"a double click in automatic drag mode", TPressOnTheTree::ADoubleClick,
+                                          dmAutomatic},
+                      TPressOnTheTreeCase{"a header in automatic drag mode", TPressOnTheTree::AHeader, dmAutomatic}),
     TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ automatic drag mode

@@ -1,6 +1,8 @@
 // Mouse input through hit testing: events of windowed and graphic controls, capture while a
-// button is down, clicks and double clicks, the wheel, and the default message box.
+// button is down, clicks and double clicks, the wheel, the default message box, presses a
+// control does not accept, and the presses of automatic drag mode that a control takes itself.
 #include "ControlsTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -145,6 +147,160 @@ TEST_F(ControlsMouseTest, TheDefaultMessageBoxIsTheWindowSystemsOwnedByTheActive
   EXPECT_EQ(caption, "QJ Editor");
   EXPECT_TRUE(ownerDisabled);
   EXPECT_TRUE(IsWindowEnabled(form->GetHandle()));
+}
+
+// ------------------------------------------------------------------ presses a control does not accept
+
+// What a control answers when a press asks it.
+enum class TPressAnswer { Accepts, Refuses, Raises };
+
+// Answers the presses as told, and counts the times it is asked.
+class TAnsweringControl : public TProbeControl {
+  QJ_INLINE_CLASS(TAnsweringControl, TProbeControl)
+ public:
+  using TProbeControl::TProbeControl;
+  TPressAnswer Answer = TPressAnswer::Accepts;
+  int Asked = 0;
+
+ protected:
+  bool AcceptPress(TMouseButton, TShiftState, Integer, Integer) override {
+    ++Asked;
+    if (Answer == TPressAnswer::Raises) throw Exception("refused");
+    return Answer == TPressAnswer::Accepts;
+  }
+};
+
+class TAnsweringGraphic : public TProbeGraphic {
+  QJ_INLINE_CLASS(TAnsweringGraphic, TProbeGraphic)
+ public:
+  using TProbeGraphic::TProbeGraphic;
+  TPressAnswer Answer = TPressAnswer::Accepts;
+  int Asked = 0;
+
+ protected:
+  bool AcceptPress(TMouseButton, TShiftState, Integer, Integer) override {
+    ++Asked;
+    if (Answer == TPressAnswer::Raises) throw Exception("refused");
+    return Answer == TPressAnswer::Accepts;
+  }
+};
+
+enum class TGesture { AClick, ADoubleClick, ARightClick };
+
+struct TNotAcceptedCase {
+  const char* Name;
+  bool Graphic;  // the graphic control, else the windowed one
+  TPressAnswer Answer;
+  TGesture Gesture;
+  friend void PrintTo(const TNotAcceptedCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+};
+
+class ControlsPressNotAccepted : public ControlsMouseTest, public ::testing::WithParamInterface<TNotAcceptedCase> {};
+
+// A press the control does not accept, whether it says no or raises, goes no further: neither it
+// nor its release nor the second press of its double click reaches a mouse, click, double-click
+// or context menu event, the control is asked once, and it keeps no capture. Its next click is
+// asked again.
+TEST_P(ControlsPressNotAccepted, GoesNowhereAndTheNextClickAsksAgain) {
+  const TNotAcceptedCase& c = GetParam();
+  TForm* form = NewForm(300, 200, 0, 0);
+  auto* windowed = Add<TAnsweringControl>(form, "windowed", Rect(10, 10, 210, 110));
+  auto* graphic = Add<TAnsweringGraphic>(windowed, "graphic", Rect(20, 20, 70, 50));
+  for (TControl* c : {static_cast<TControl*>(windowed), static_cast<TControl*>(graphic)}) {
+    Record(c);
+    c->OnContextPopup = [this, c](TObject*, TPoint, bool&) { log.push_back(c->GetName() + ":menu"); };
+  }
+  std::vector<String> raised;
+  Application->OnException = [&](TObject*, Exception* E) { raised.push_back(E->Message()); };
+  form->Show();
+  Pump();
+  TControl* target = c.Graphic ? static_cast<TControl*>(graphic) : windowed;
+  auto answer = [&](TPressAnswer AAnswer) { (c.Graphic ? graphic->Answer : windowed->Answer) = AAnswer; };
+  auto asked = [&] { return c.Graphic ? graphic->Asked : windowed->Asked; };
+  answer(c.Answer);
+  const TPoint p = target->ClientToScreen({5, 6});
+  switch (c.Gesture) {
+    case TGesture::AClick: Headless::Click(p.X, p.Y); break;
+    case TGesture::ADoubleClick: Headless::DoubleClick(p.X, p.Y); break;
+    case TGesture::ARightClick: Headless::Click(p.X, p.Y, 1); break;
+  }
+  Pump();
+  EXPECT_EQ(log, std::vector<std::string>{});
+  EXPECT_EQ(asked(), 1);
+  EXPECT_TRUE(target->IsMouseDownDropped());
+  EXPECT_EQ(raised, c.Answer == TPressAnswer::Raises ? std::vector<String>{"refused"} : std::vector<String>{});
+  EXPECT_EQ(GetCapture(), nullptr);
+  answer(TPressAnswer::Accepts);
+  Headless::AdvanceClock(GetDoubleClickTime() + 1);
+  Headless::Click(p.X, p.Y);
+  Pump();
+  const std::string name = target->GetName();
+  EXPECT_EQ(log, (std::vector<std::string>{name + ":down0@5,6", name + ":click", name + ":up0@5,6"}));
+  EXPECT_EQ(asked(), 2);
+  EXPECT_FALSE(target->IsMouseDownDropped());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ControlsPressNotAccepted,
+    ::testing::Values(
+        TNotAcceptedCase{"a click refused", false, TPressAnswer::Refuses, TGesture::AClick},
+        TNotAcceptedCase{"a click raising", false, TPressAnswer::Raises, TGesture::AClick},
+        TNotAcceptedCase{"a double click refused", false, TPressAnswer::Refuses, TGesture::ADoubleClick},
+        TNotAcceptedCase{"a double click raising", false, TPressAnswer::Raises, TGesture::ADoubleClick},
+        TNotAcceptedCase{"a right click refused", false, TPressAnswer::Refuses, TGesture::ARightClick},
+        TNotAcceptedCase{"a right click raising", false, TPressAnswer::Raises, TGesture::ARightClick},
+        TNotAcceptedCase{"a click on a graphic control refused", true, TPressAnswer::Refuses, TGesture::AClick},
+        TNotAcceptedCase{"a double click on a graphic control raising", true, TPressAnswer::Raises,
+                         TGesture::ADoubleClick}),
+    TCaseNameFromDescription());
+
+// ------------------------------------------------------------------ automatic drag mode
+
+// Takes its left presses itself in automatic drag mode, as in manual mode, and notes whether the
+// left button shows down while a press is handled.
+class TOwnDragWaiter : public TProbeControl {
+  QJ_INLINE_CLASS(TOwnDragWaiter, TProbeControl)
+ public:
+  using TProbeControl::TProbeControl;
+  std::vector<std::string> ButtonStates;
+
+ protected:
+  void WndProc(TMessage& M) override {
+    if (!DispatchPressWithoutDragWait(M)) TProbeControl::WndProc(M);
+  }
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
+    ButtonStates.push_back((GetControlState() & csLButtonDown) ? "left down" : "left up");
+    TProbeControl::MouseDown(Button, Shift, X, Y);
+  }
+};
+
+// The class library holds a left press of automatic drag mode for its wait for a drag; a control
+// that waits for its drag itself gets it as in manual mode, the left button down until its
+// release, while a graphic child on it still takes its own presses.
+TEST_F(ControlsMouseTest, AControlThatWaitsForItsOwnDragTakesItsLeftPresses) {
+  TForm* form = NewForm(300, 200, 0, 0);
+  auto* waiter = Add<TOwnDragWaiter>(form, "waiter", Rect(10, 10, 210, 110));
+  auto* graphic = Add<TProbeGraphic>(waiter, "graphic", Rect(20, 20, 70, 50));
+  auto* plain = Add<TProbeControl>(form, "plain", Rect(220, 10, 290, 110));
+  waiter->SetDragMode(dmAutomatic);
+  plain->SetDragMode(dmAutomatic);
+  const std::vector<TControl*> clicked = {waiter, graphic, plain};
+  for (TControl* c : clicked) Record(c);
+  form->Show();
+  Pump();
+  for (TControl* c : clicked) {
+    const TPoint p = c->ClientToScreen({30, 5});
+    Headless::Click(p.X, p.Y);
+    Pump();
+    Headless::AdvanceClock(GetDoubleClickTime() + 1);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"waiter:down0@30,5", "waiter:click", "waiter:up0@30,5", "graphic:down0@30,5",
+                                           "graphic:click", "graphic:up0@30,5"}))
+      << "the plain control's press went to the wait for a drag";
+  EXPECT_EQ(waiter->ButtonStates, std::vector<std::string>{"left down"});
+  EXPECT_FALSE(waiter->GetControlState() & csLButtonDown) << "up with the release";
+  EXPECT_FALSE(waiter->Dragging());
+  EXPECT_FALSE(plain->Dragging());
 }
 
 }  // namespace

@@ -1,0 +1,293 @@
+// A click while a grid's cell editor keeps the focus with a value it refuses, on each control of
+// the libraries the click may land on: the refusal shows once, and the press goes no further on
+// that control (no mouse or click event, no scrolling, no step, no repeat afterwards, no page,
+// row or menu); the editor keeps its text and the focus. And a held press whose mouse another
+// window takes repeats no more and comes up.
+#include "editors/qvButtonEdit.h"
+#include "editors/qvComboBox.h"
+#include "editors/qvSpinEdit.h"
+#include "editors/qvTextEdit.h"
+#include "grid/qvNavigator.h"
+#include "lookandfeel/qvButtons.h"
+#include "pagecontrol/qvPC.h"
+#include "platform/os/WinDialogs.h"
+#include "platform/rtl/Variants.h"
+#include "qvGridTableViewTestSupport.h"
+#include "support/CaseNames.h"
+#include "support/MouseInput.h"
+#include "support/RefusedPress.h"
+
+namespace {
+
+// Where the click lands.
+enum class TPressTarget {
+  ACell,              // a cell of another grid's row 3
+  ADoubleClick,       // two clicks on that cell within the double-click time
+  ARightClick,        // the right button on that cell
+  TheDownArrow,       // the lower arrow of the other grid's vertical scroll bar
+  TheTrack,           // the other grid's scroll bar below its thumb
+  APageTab,           // the second tab of a page control
+  AButton,            // a button
+  TheNavigator,       // the Next button of the other grid's navigator
+  AnEditorsButton,    // the ellipsis of a button edit
+  ASpinButton,        // the up button of a spin edit
+  AComboBoxsButton,   // the drop-down button of a combo box
+};
+
+struct TRefusedPressCase {
+  const char* Name;
+  TPressTarget Target;
+  friend void PrintTo(const TRefusedPressCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+};
+
+// A grid whose first column refuses texts that start with "bad"; beside it another grid of 40
+// rows that scrolls, with its navigator, a page control, a button, a button edit, a spin edit
+// and a combo box, whose mouse and click events the log notes.
+class PressTargets : public TGridTableViewTest {
+ protected:
+  void SetUp() override {
+    TGridTableViewTest::SetUp();
+    FForm->SetClientWidth(760);
+    FForm->SetClientHeight(560);
+    Edited = AddGridTableView(2, 20);
+    Edited->GetColumn(0)->SetPropertiesClass(&TqvTextEditProperties::StaticClass());
+    Edited->GetColumn(0)->GetProperties()->OnValidate = [](TObject*, Variant& AValue, TCaption& AErrorText,
+                                                            bool& AError) {
+      if (VarToStr(AValue).rfind("bad", 0) == 0) {
+        AError = true;
+        AErrorText = "No bad names";
+      }
+    };
+    Other = AddOtherGrid();
+    Pages = Add<TqvPageControl>(FForm, Bounds(330, 10, 200, 100));
+    for (const char* caption : {"One", "Two"}) {
+      auto* sheet = New<TqvTabSheet>(FForm);
+      sheet->SetCaption(caption);
+      sheet->SetPageControl(Pages);
+    }
+    Button = Add<TqvButton>(FForm, Bounds(330, 130, 90, 25));
+    ButtonEdit = Add<TqvButtonEdit>(FForm, Bounds(330, 210, 160, 21));
+    ButtonEdit->GetProperties()->OnButtonClick = [this](TObject*, Integer) { Log.push_back("button edit's button"); };
+    Spin = Add<TqvSpinEdit>(FForm, Bounds(330, 250, 160, 21));
+    Combo = Add<TqvComboBox>(FForm, Bounds(330, 290, 160, 21));
+    Combo->GetProperties()->GetItems()->Add("first");
+    Pages->OnChange = [this](TObject*) { Log.push_back("page change"); };
+    Other->OnFocusedRecordChanged = [this](TqvCustomGridTableView*, TqvCustomGridRecord*, TqvCustomGridRecord*, bool) {
+      Log.push_back("other grid's row");
+    };
+    NotePressEvents(Other->GetSite(), "other grid", Log);
+    NotePressEvents(Pages, "page control", Log);
+    NotePressEvents(Button, "button", Log);
+    NotePressEvents(ButtonEdit, "button edit", Log);
+    NotePressEvents(Spin, "spin edit", Log);
+    NotePressEvents(Combo, "combo box", Log);
+    Edited->GetSite()->SetFocus();
+    Edited->GetController()->FocusRecord(1, false);
+    Edited->GetController()->SetFocusedItemIndex(0);
+    Pump();
+  }
+  // A second grid below the first, 40 records in a site of a few rows: its scroll bar shows.
+  TqvGridTableView* AddOtherGrid() {
+    auto* grid = Add<TqvGrid>(FForm, Bounds(10, 240, 300, 200));
+    auto* level = New<TqvGridLevel>(FForm);
+    grid->GetRootLevel()->AddChild(level);
+    auto* view = New<TqvGridTableView>(FForm);
+    level->SetGridView(view);
+    AddStringColumn(view, "A", "otherCol");
+    SetGridTableRecords(view, 40);
+    view->GetOptionsView()->SetNavigator(true);
+    Pump();
+    view->GetController()->FocusRecord(0, false);
+    return view;
+  }
+  TPoint OtherCell(Integer ARow) {
+    Other->GetViewInfo()->Recalculate();
+    return RectCentre(Other->GetViewInfo()->GetRecordsViewInfo()->GetItem(ARow)->GetBounds());
+  }
+  TqvControlScrollBar* OtherBar() { return Other->GetSite()->GetVScrollBar(); }
+  static TPoint ButtonCentre(TqvCustomEdit* AEdit, Integer AButtonIndex) {
+    TqvCustomEditViewInfo* viewInfo = AEdit->GetViewInfo();
+    for (Integer i = 0; i < viewInfo->GetButtonCount(); ++i)
+      if (viewInfo->GetButton(i)->ButtonIndex == AButtonIndex) return RectCentre(viewInfo->GetButton(i)->Bounds);
+    ADD_FAILURE() << "no button " << AButtonIndex;
+    return {};
+  }
+  void PressOn(TPressTarget ATarget) {
+    switch (ATarget) {
+      case TPressTarget::ACell: Click(Other->GetSite(), OtherCell(3)); return;
+      case TPressTarget::ADoubleClick: DoubleClick(Other->GetSite(), OtherCell(3)); return;
+      case TPressTarget::ARightClick: Click(Other->GetSite(), OtherCell(3), mbRight); return;
+      case TPressTarget::TheDownArrow: Click(OtherBar(), RectCentre(OtherBar()->GetPartBounds(spSecondArrow))); return;
+      case TPressTarget::TheTrack: Click(OtherBar(), RectCentre(OtherBar()->GetPartBounds(spSecondPage))); return;
+      case TPressTarget::APageTab: {
+        const TRect tab = Pages->GetVisibleTabs()->GetTab(1)->GetVisibleRect();
+        Click(Pages, RectCentre(tab));
+        return;
+      }
+      case TPressTarget::AButton: Click(Button, ClientCentre(Button)); return;
+      case TPressTarget::TheNavigator: {
+        TqvNavigatorViewInfo* row =
+            static_cast<TqvCustomGridTableViewInfo*>(Other->GetViewInfo())->GetNavigatorViewInfo();
+        if (row->IsDirty()) row->Update();
+        Click(Other->GetSite(), RectCentre(row->GetButton(nbNext)->Bounds));
+        return;
+      }
+      case TPressTarget::AnEditorsButton: Click(ButtonEdit, ButtonCentre(ButtonEdit, 0)); return;
+      case TPressTarget::ASpinButton: Click(Spin, ButtonCentre(Spin, skUp)); return;
+      case TPressTarget::AComboBoxsButton: Click(Combo, ButtonCentre(Combo, 0)); return;
+    }
+  }
+
+  TqvGridTableView* Edited = nullptr;
+  TqvGridTableView* Other = nullptr;
+  TqvPageControl* Pages = nullptr;
+  TqvButton* Button = nullptr;
+  TqvButtonEdit* ButtonEdit = nullptr;
+  TqvSpinEdit* Spin = nullptr;
+  TqvComboBox* Combo = nullptr;
+  std::vector<std::string> Log;
+};
+
+// The editor open on the edited grid's row 1 with a text it refuses; every box answered OK.
+class GridRefusedPress : public PressTargets, public ::testing::WithParamInterface<TRefusedPressCase> {
+ protected:
+  void SetUp() override {
+    PressTargets::SetUp();
+    SetMessageBoxHandler([this](HWND, const String& AText, const String&, UINT) {
+      Asked.push_back(AText);
+      return IDOK;
+    });
+    Press(VK_F2);
+    Type("badname");
+  }
+  void TearDown() override {
+    SetMessageBoxHandler(nullptr);
+    PressTargets::TearDown();
+  }
+
+  std::vector<String> Asked;
+};
+
+TEST_P(GridRefusedPress, AsksOnceAndGoesNoFurther) {
+  TqvCustomEdit* editor = Edited->GetController()->GetEditingController()->GetEdit();
+  ASSERT_NE(editor, nullptr);
+  PressOn(GetParam().Target);
+  Headless::AdvanceClock(2000);  // a repeat the press started would have stepped many times by now
+  Pump();
+  EXPECT_EQ(Asked, std::vector<String>{"No bad names."});
+  EXPECT_EQ(Log, std::vector<std::string>{});
+  EXPECT_EQ(Other->GetController()->GetTopRecordIndex(), 0) << "the other grid does not scroll";
+  EXPECT_EQ(Other->GetController()->GetFocusedRowIndex(), 0);
+  EXPECT_EQ(OtherBar()->GetPressedPart(), spNone);
+  EXPECT_EQ(Pages->GetActivePage(), Pages->GetPage(0));
+  EXPECT_EQ(VarToStr(Spin->GetEditValue()), "0");
+  EXPECT_FALSE(Spin->IsSpinning());
+  EXPECT_FALSE(Combo->GetDroppedDown());
+  EXPECT_EQ(GetCapture(), nullptr);
+  ASSERT_TRUE(Edited->GetController()->IsEditing());
+  EXPECT_TRUE(editor->IsEditFocused());
+  String text;
+  editor->GetDisplayValue(text);
+  EXPECT_EQ(text, "badname");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridRefusedPress,
+    ::testing::Values(TRefusedPressCase{"a cell of another grid", TPressTarget::ACell},
+                      TRefusedPressCase{"a double click on a cell of another grid", TPressTarget::ADoubleClick},
+                      TRefusedPressCase{"a right click on another grid", TPressTarget::ARightClick},
+                      TRefusedPressCase{"the down arrow of another grid's scroll bar", TPressTarget::TheDownArrow},
+                      TRefusedPressCase{"the track of another grid's scroll bar", TPressTarget::TheTrack},
+                      TRefusedPressCase{"a page tab", TPressTarget::APageTab},
+                      TRefusedPressCase{"a button", TPressTarget::AButton},
+                      TRefusedPressCase{"the navigator", TPressTarget::TheNavigator},
+                      TRefusedPressCase{"an editor's button", TPressTarget::AnEditorsButton},
+                      TRefusedPressCase{"a spin button", TPressTarget::ASpinButton},
+                      TRefusedPressCase{"a combo box's button", TPressTarget::AComboBoxsButton}),
+    TCaseNameFromDescription());
+
+// ------------------------------------------------------------------ a held press that loses its mouse
+
+// What the mouse holds down.
+enum class THeldPart {
+  TheDownArrow,     // the lower arrow of the other grid's scroll bar
+  TheTrack,         // the other grid's scroll bar below its thumb
+  ASpinButton,      // the up button of the spin edit
+  AButton,          // the button
+};
+
+struct THeldPressCase {
+  const char* Name;
+  THeldPart Part;
+  std::vector<std::string> Log;  // what the press made reach the events, all of it at the press
+  friend void PrintTo(const THeldPressCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+};
+
+class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<THeldPressCase> {
+ protected:
+  TPoint PartCentre(THeldPart APart) {
+    switch (APart) {
+      case THeldPart::TheDownArrow: return RectCentre(OtherBar()->GetPartBounds(spSecondArrow));
+      case THeldPart::TheTrack: return RectCentre(OtherBar()->GetPartBounds(spSecondPage));
+      case THeldPart::ASpinButton: return ButtonCentre(Spin, skUp);
+      case THeldPart::AButton: return ClientCentre(Button);
+    }
+    return {};
+  }
+  TControl* PartControl(THeldPart APart) {
+    switch (APart) {
+      case THeldPart::TheDownArrow:
+      case THeldPart::TheTrack: return OtherBar();
+      case THeldPart::ASpinButton: return Spin;
+      case THeldPart::AButton: return Button;
+    }
+    return nullptr;
+  }
+  // Whether the part looks pressed.
+  bool LooksPressed(THeldPart APart) {
+    switch (APart) {
+      case THeldPart::TheDownArrow:
+      case THeldPart::TheTrack: return OtherBar()->GetPressedPart() != spNone;
+      case THeldPart::ASpinButton: return Spin->GetViewInfo()->PressedButtonIndex >= 0;
+      case THeldPart::AButton: return Button->GetDrawState() == qvbsPressed;
+    }
+    return false;
+  }
+  // What a repeat would change.
+  std::string Steps() {
+    return "top row " + std::to_string(Other->GetController()->GetTopRecordIndex()) + ", spin value " +
+           VarToStr(Spin->GetEditValue());
+  }
+};
+
+// A held press whose mouse another window of the program takes (as a box takes it, and the
+// release with it) repeats no more and comes up at once; the release, and the pointer coming
+// back over the part afterwards, click nothing.
+TEST_P(HeldPressLost, RepeatsNoMoreAndComesUp) {
+  const THeldPart part = GetParam().Part;
+  Down(PartControl(part), PartCentre(part));
+  ASSERT_TRUE(LooksPressed(part));
+  const std::string afterThePress = Steps();
+  SetCapture(FForm->GetHandle());
+  Pump();
+  EXPECT_FALSE(LooksPressed(part));
+  Headless::AdvanceClock(2000);
+  Pump();
+  EXPECT_EQ(Steps(), afterThePress) << "no repeat";
+  EXPECT_FALSE(Spin->IsSpinning());
+  Up();
+  ReleaseCapture();
+  MoveTo(PartControl(part), PartCentre(part));
+  EXPECT_FALSE(LooksPressed(part));
+  EXPECT_EQ(Log, GetParam().Log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeldPressLost,
+    ::testing::Values(THeldPressCase{"the down arrow of a scroll bar", THeldPart::TheDownArrow, {}},
+                      THeldPressCase{"the track of a scroll bar", THeldPart::TheTrack, {}},
+                      THeldPressCase{"a spin button", THeldPart::ASpinButton, {"spin edit mouse down"}},
+                      THeldPressCase{"a button", THeldPart::AButton, {"button mouse down"}}),
+    TCaseNameFromDescription());
+
+}  // namespace
