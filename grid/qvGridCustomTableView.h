@@ -1206,6 +1206,7 @@ class TqvGridEditingController : public TObject {
   // Leaving the editor commits it (a new record left untouched is not taken over); a refused
   // value gives the focus back to the editor and raises.
   virtual void EditExit(TObject* Sender);
+  // The view shows the change, and the grid notes whether it still holds the keyboard.
   virtual void EditFocusChanged(TObject* Sender);
   // Enter commits, Esc restores (and, unmodified, lets the record's edit be cancelled), Ctrl+Delete
   // deletes records.

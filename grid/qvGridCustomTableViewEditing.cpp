@@ -417,7 +417,15 @@ void TqvGridEditingController::EditExit(TObject*) {
   HideEdit(!FController->CanCancelOnExit());
 }
 
-void TqvGridEditingController::EditFocusChanged(TObject*) { FController->ControlFocusChanged(); }
+// The grid hears of the editor's focus as of its site's: once the editor lost the keyboard to
+// another control, the site taking it back is a change the grid shows.
+void TqvGridEditingController::EditFocusChanged(TObject*) {
+  TqvCustomGridTableView* view = GetGridView();
+  TAliveToken alive = view->AliveToken();
+  FController->ControlFocusChanged();
+  if (!alive) return;
+  if (TqvCustomGrid* grid = view->GetGrid()) grid->SetControlFocused(view->IsControlFocused());
+}
 
 // ---------------------------------------------------------------------------------------------
 // The table controller's part
