@@ -427,6 +427,11 @@ void TqvGridEditingController::EditFocusChanged(TObject*) {
   if (TqvCustomGrid* grid = view->GetGrid()) grid->SetControlFocused(view->IsControlFocused());
 }
 
+void TqvGridEditingController::FocusedControlChanged(TWinControl* AControl) {
+  if (!FEdit || !AControl || FEdit->GetLeft() != ParkedEditLeft) return;
+  if (AControl == FEdit || FEdit->ContainsControl(AControl)) FController->MakeFocusedItemVisible();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The table controller's part
 
@@ -450,6 +455,12 @@ bool TqvCustomGridTableController::CommitsEditor(const std::function<void()>& AA
     Application->HandleException(view);
     return false;
   }
+}
+
+void TqvCustomGridTableController::WndProc(TMessage& AMessage) {
+  inherited::WndProc(AMessage);
+  if (AMessage.Msg == CM_FOCUSCHANGED)
+    FEditingController->FocusedControlChanged(reinterpret_cast<TWinControl*>(AMessage.LParam));
 }
 
 void TqvCustomGridTableController::CheckEdit() {
