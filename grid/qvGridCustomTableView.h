@@ -1540,7 +1540,7 @@ class TqvCustomGridTableController : public TqvCustomGridController, public IqvG
   bool IsFocusedRecordFirst();
   bool IsFocusedRecordLast();
   void MakeFocusedRecordVisible();
-  // The records layout's InvalidateFocusStandIn.
+  // The records layout's InvalidateFocusStandIn, while the view holds the keyboard.
   void InvalidateFocusStandIn();
   Integer GetSelectedRecordCount() const;
   // nullptr when there is none.
