@@ -389,7 +389,7 @@ class TqvCustomGrid : public TqvControl, public IqvNavigator {
   // After a level was shown or hidden: a focused view that cannot be focused any more gives the
   // focus to the active view or a replacement.
   void CheckFocusedView();
-  // A site reports that the input focus came or went.
+  // A site or its cell editor reports that the input focus came or went.
   void SetControlFocused(bool AFocused);
   bool GetControlFocused() const { return FControlFocused; }
   // The grid window has the focus, or the focused control of its form lies inside the grid.

@@ -671,6 +671,8 @@ class TqvGridBandedColumnHeaderVertSizingEdgeViewInfo : public TqvGridColumnHead
   void Calculate(const TRect& AHeaderBounds, TRect& ATextAreaBounds) override;
   using TqvGridColumnHeaderAreaViewInfo::Calculate;
   TqvGridHitTestClass GetHitTestClass() override { return &TqvGridColumnHeaderVertSizingEdgeHitTest::StaticClass(); }
+  // The header cell P lies in, above or below the border.
+  TOwned<TqvCustomGridHitTest> GetContextMenuHitTest(TPoint P) override { return HeaderCellHitTestAt(P); }
   TqvGridCellPainterClass GetPainterClass() override { return nullptr; }
 };
 
@@ -714,6 +716,9 @@ class TqvGridBandHeaderViewInfo : public TqvCustomGridViewCellViewInfo {
   void StateChanged() override;
   // The sizing edge of a band that can be sized, else the header cell.
   TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
+  // In the sizing edge: the band header P lies in, left or right of the border (this one's
+  // where none does).
+  TOwned<TqvCustomGridHitTest> GetContextMenuHitTest(TPoint P) override;
 
   // In slot order.
   // Its state is pressed, or the controller's pressed band is its band.

@@ -163,6 +163,16 @@ TOwned<TqvCustomGridHitTest> TqvGridBandHeaderViewInfo::GetHitTest(TPoint P) {
   return hitTest;
 }
 
+TOwned<TqvCustomGridHitTest> TqvGridBandHeaderViewInfo::GetContextMenuHitTest(TPoint P) {
+  if (!FBandViewInfo->CanSize() || !GetSizingEdgeBounds().Contains(P)) return nullptr;
+  TqvGridBandsViewInfo* bands = FBandViewInfo->GetBandsViewInfo();
+  for (Integer i = 0; i < bands->GetCount(); ++i) {
+    TqvGridBandHeaderViewInfo* header = bands->GetItem(i)->GetHeaderViewInfo();
+    if (header->GetVisible() && header->GetBounds().Contains(P)) return header->MakeHitTest(P);
+  }
+  return MakeHitTest(P);
+}
+
 bool TqvGridBandHeaderViewInfo::IsPressed() {
   if (GetState() == gcsPressed) return true;
   IqvGridBandedLayoutController* controller = BandedLayoutController(FBandViewInfo->GetBandsViewInfo()->GetGridView());

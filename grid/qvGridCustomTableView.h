@@ -1170,7 +1170,8 @@ class TqvCustomGridTableBackgroundBitmaps : public TqvCustomGridBackgroundBitmap
 // Opens one live editor over the focused cell of the item being edited, taken from a pool of
 // hidden editors (one per editor properties object), routes its keys and events, writes its
 // value into the data controller and hides it again. The editor is parked out of sight (it
-// keeps the focus and its value) while its cell is scrolled out of view.
+// keeps the focus and its value) while its cell is scrolled out of view, until it takes the
+// keyboard again or a key is typed into it.
 //
 // A value the editor or OnValidate refuses raises from the commit that tried it (a key, a
 // click, a focus change) and leaves the editor open with the user's text; nothing is written.
@@ -1206,12 +1207,16 @@ class TqvGridEditingController : public TObject {
   // Leaving the editor commits it (a new record left untouched is not taken over); a refused
   // value gives the focus back to the editor and raises.
   virtual void EditExit(TObject* Sender);
+  // The view shows the change, and the grid notes whether it still holds the keyboard.
   virtual void EditFocusChanged(TObject* Sender);
   // Enter commits, Esc restores (and, unmodified, lets the record's edit be cancelled), Ctrl+Delete
   // deletes records.
   virtual void EditKeyDown(TObject* Sender, Word& AKey, TShiftState AShift);
   virtual void EditPostValue(TObject* Sender);
   virtual void EditValueChanged(TObject* Sender);
+  // The keyboard went to AControl of the form: an editor parked out of sight that takes it (as
+  // a refused value keeps it) comes into view over its cell.
+  virtual void FocusedControlChanged(TWinControl* AControl);
   // With AAccept the editor must validate (else a silent abort keeps it open) and its value is
   // written; then it leaves its cell.
   virtual void HideEdit(bool AAccept);
@@ -1456,6 +1461,8 @@ class TqvCustomGridTableController : public TqvCustomGridController, public IqvG
   bool MayFocus() override;
   // The cell editor has the input focus.
   bool HasFocusedControls() override;
+  // The editing controller hears where the keyboard went.
+  void WndProc(TMessage& AMessage) override;
   // The editor is hidden with acceptance first.
   void BeginDragAndDrop() override;
   void EndDragAndDrop(bool AAccepted) override;
@@ -1533,7 +1540,7 @@ class TqvCustomGridTableController : public TqvCustomGridController, public IqvG
   bool IsFocusedRecordFirst();
   bool IsFocusedRecordLast();
   void MakeFocusedRecordVisible();
-  // The records layout's InvalidateFocusStandIn.
+  // The records layout's InvalidateFocusStandIn, while the view holds the keyboard.
   void InvalidateFocusStandIn();
   Integer GetSelectedRecordCount() const;
   // nullptr when there is none.

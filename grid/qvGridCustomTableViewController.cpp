@@ -300,7 +300,11 @@ void TqvCustomGridTableController::InvalidateFocusedRecord() {
   if (TqvCustomGridRecord* record = GetFocusedRecord()) record->Invalidate();
 }
 
+// Only a view that holds the keyboard shows the rectangle: elsewhere the first record shown has
+// nothing to paint again.
 void TqvCustomGridTableController::InvalidateFocusStandIn() {
+  TqvCustomGridTableView* view = GetGridView();
+  if (!view->IsFocused() || !view->IsControlFocused()) return;
   if (TqvCustomGridRecordsViewInfo* records = GetViewInfo()->GetRecordsViewInfo()) records->InvalidateFocusStandIn();
 }
 

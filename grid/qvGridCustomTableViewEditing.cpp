@@ -417,7 +417,20 @@ void TqvGridEditingController::EditExit(TObject*) {
   HideEdit(!FController->CanCancelOnExit());
 }
 
-void TqvGridEditingController::EditFocusChanged(TObject*) { FController->ControlFocusChanged(); }
+// The grid hears of the editor's focus as of its site's: once the editor lost the keyboard to
+// another control, the site taking it back is a change the grid shows.
+void TqvGridEditingController::EditFocusChanged(TObject*) {
+  TqvCustomGridTableView* view = GetGridView();
+  TAliveToken alive = view->AliveToken();
+  FController->ControlFocusChanged();
+  if (!alive) return;
+  if (TqvCustomGrid* grid = view->GetGrid()) grid->SetControlFocused(view->IsControlFocused());
+}
+
+void TqvGridEditingController::FocusedControlChanged(TWinControl* AControl) {
+  if (!FEdit || !AControl || FEdit->GetLeft() != ParkedEditLeft) return;
+  if (AControl == FEdit || FEdit->ContainsControl(AControl)) FController->MakeFocusedItemVisible();
+}
 
 // ---------------------------------------------------------------------------------------------
 // The table controller's part
@@ -442,6 +455,12 @@ bool TqvCustomGridTableController::CommitsEditor(const std::function<void()>& AA
     Application->HandleException(view);
     return false;
   }
+}
+
+void TqvCustomGridTableController::WndProc(TMessage& AMessage) {
+  inherited::WndProc(AMessage);
+  if (AMessage.Msg == CM_FOCUSCHANGED)
+    FEditingController->FocusedControlChanged(reinterpret_cast<TWinControl*>(AMessage.LParam));
 }
 
 void TqvCustomGridTableController::CheckEdit() {

@@ -184,8 +184,12 @@ bool TqvCustomGridCellViewInfo::IsOwnHitTest(TqvCustomGridHitTest* AHitTest) {
 void TqvCustomGridCellViewInfo::InitHitTest(TqvCustomGridHitTest* AHitTest) { AHitTest->SetViewInfo(this); }
 
 TOwned<TqvCustomGridHitTest> TqvCustomGridCellViewInfo::GetHitTest(TPoint P) {
+  return FBounds.Contains(P) ? MakeHitTest(P) : nullptr;
+}
+
+TOwned<TqvCustomGridHitTest> TqvCustomGridCellViewInfo::MakeHitTest(TPoint P) {
   TqvGridHitTestClass hitTestClass = GetHitTestClass();
-  if (!hitTestClass || !FBounds.Contains(P)) return nullptr;
+  if (!hitTestClass) return nullptr;
   TOwned<TqvCustomGridHitTest> hitTest = TqvCustomGridHitTest::Make(hitTestClass, P);
   InitHitTest(hitTest.get());
   return hitTest;

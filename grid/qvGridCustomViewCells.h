@@ -161,6 +161,9 @@ class TqvCustomGridCellViewInfo : public TObject, public IqvMouseTrackingCaller,
   // nullptr outside the bounds or without a hit-test class; else a hit test of that class at
   // P filled by InitHitTest.
   virtual TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P);
+  // What a context menu asked for at P, where the cell's hit test lies, acts on: nullptr for
+  // what that hit test names. A header's sizing zone answers the header cell P lies in.
+  virtual TOwned<TqvCustomGridHitTest> GetContextMenuHitTest(TPoint /*P*/) { return nullptr; }
   // The control repaints the bounds without erasing.
   virtual void Invalidate();
   // The state machine of hot-tracked cells (others answer False and change nothing). Press
@@ -175,6 +178,9 @@ class TqvCustomGridCellViewInfo : public TObject, public IqvMouseTrackingCaller,
   // own canvas).
   virtual void Paint(TqvCanvas* ACanvas = nullptr);
 
+  // A hit test of the cell's hit-test class at P filled by InitHitTest, wherever P lies;
+  // nullptr without a class.
+  TOwned<TqvCustomGridHitTest> MakeHitTest(TPoint P);
   // Computed on first request, then kept (moved by Offset, forgotten when the bounds change).
   TRect GetContentBounds();
   // GetBorderWidth for a side the cell has, else 0.

@@ -4,6 +4,7 @@
 
 #include "core/qvClasses.h"
 #include "grid/qvGridCustomView.h"
+#include "grid/qvGridCustomViewCells.h"
 #include "platform/rtl/Scopes.h"
 
 const TResourceString sqvGridPopupMenuInfoRegistered{64650, "This PopupMenuInfo is already registered. Index: %d"};
@@ -365,10 +366,14 @@ bool TqvGridPopupMenu::DoPopup(TComponent* AMenu, TqvCustomGridHitTest* AHitTest
 }
 
 // The view comes from the same hit test as the column the menu acts on: the view under the
-// cursor, the focused view only where no view was hit (the grid's own tabs).
+// cursor, the focused view only where no view was hit (the grid's own tabs). A cell that stands
+// for another one here (a header's sizing zone for the header cell the point lies in) gives
+// the hit test the menu keeps.
 void TqvGridPopupMenu::ReadHitTest(TOwned<TqvCustomGridHitTest> AHitTest, TPoint AScreenPoint) {
   FPopupHitPoint = FGrid->ScreenToClient(AScreenPoint);
-  FHitTest = std::move(AHitTest);
+  TqvCustomGridCellViewInfo* cell = AHitTest->GetViewInfo();
+  TOwned<TqvCustomGridHitTest> menuHitTest = cell ? cell->GetContextMenuHitTest(AHitTest->GetPos()) : nullptr;
+  FHitTest = menuHitTest ? std::move(menuHitTest) : std::move(AHitTest);
   auto* viewHitTest = As<TqvCustomGridViewHitTest>(FHitTest.get());
   FPopupHitView = viewHitTest && viewHitTest->GetGridView() ? viewHitTest->GetGridView() : FGrid->GetFocusedView();
   FPopupHitViewAlive = FPopupHitView ? FPopupHitView->AliveToken() : TAliveToken();

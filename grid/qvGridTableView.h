@@ -1563,6 +1563,11 @@ class TqvGridColumnHeaderAreaViewInfo : public TqvCustomGridViewCellViewInfo {
   TqvGridColumnHeaderViewInfo* GetHeaderViewInfo() const { return FHeaderViewInfo; }
   TqvGridColumn* GetColumn() const;
 
+ protected:
+  // The hit test of the cell of the container that P lies in, the area's own cell where none
+  // does: what a sizing zone reaching over the cell's border is for a context menu.
+  TOwned<TqvCustomGridHitTest> HeaderCellHitTestAt(TPoint P);
+
  private:
   TqvGridColumnHeaderViewInfo* FHeaderViewInfo;
 };
@@ -1584,6 +1589,8 @@ class TqvGridColumnHeaderHorzSizingEdgeViewInfo : public TqvGridColumnHeaderArea
   void Calculate(const TRect& AHeaderBounds, TRect& ATextAreaBounds) override;
   using TqvGridColumnHeaderAreaViewInfo::Calculate;
   TqvGridHitTestClass GetHitTestClass() override { return &TqvGridColumnHeaderHorzSizingEdgeHitTest::StaticClass(); }
+  // The header cell P lies in, left or right of the border.
+  TOwned<TqvCustomGridHitTest> GetContextMenuHitTest(TPoint P) override { return HeaderCellHitTestAt(P); }
   TqvGridCellPainterClass GetPainterClass() override { return nullptr; }
   // A left double click applies the column's best fit.
   bool MouseDown(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
@@ -1857,6 +1864,8 @@ class TqvGridColumnContainerViewInfo : public TqvCustomGridPartViewInfo {
   TqvGridColumnHeaderViewInfo* GetInternalItem(Integer AIndex);
   // The cell of a column the band shows; nullptr for another column.
   TqvGridColumnHeaderViewInfo* FindItem(TqvGridColumn* AColumn);
+  // The visible cell whose bounds hold P; nullptr where none does.
+  TqvGridColumnHeaderViewInfo* FindItemAt(TPoint P);
   // Measured once per layout.
   Integer GetItemHeight();
   // The indents in front of the data cells; only the leftmost cells carry them.

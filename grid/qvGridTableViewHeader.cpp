@@ -76,6 +76,11 @@ bool TqvGridColumnHeaderAreaViewInfo::IsOwnHitTest(TqvCustomGridHitTest* AHitTes
          columnHitTest->GetColumnContainerKind() == FHeaderViewInfo->GetContainerKind();
 }
 
+TOwned<TqvCustomGridHitTest> TqvGridColumnHeaderAreaViewInfo::HeaderCellHitTestAt(TPoint P) {
+  TqvGridColumnHeaderViewInfo* cell = FHeaderViewInfo->GetContainer()->FindItemAt(P);
+  return (cell ? cell : FHeaderViewInfo)->MakeHitTest(P);
+}
+
 void TqvGridColumnHeaderHorzSizingEdgeViewInfo::Calculate(const TRect& AHeaderBounds, TRect& ATextAreaBounds) {
   inherited::Calculate(AHeaderBounds, ATextAreaBounds);
   Offset(SizingEdgeWidth / 2, 0);
@@ -431,6 +436,12 @@ TqvGridColumnHeaderViewInfo* TqvGridColumnContainerViewInfo::GetInternalItem(Int
 TqvGridColumnHeaderViewInfo* TqvGridColumnContainerViewInfo::FindItem(TqvGridColumn* AColumn) {
   for (Integer i = 0; i < GetCount(); ++i)
     if (GetColumn(i) == AColumn) return GetItem(i);
+  return nullptr;
+}
+
+TqvGridColumnHeaderViewInfo* TqvGridColumnContainerViewInfo::FindItemAt(TPoint P) {
+  for (const TOwned<TqvGridColumnHeaderViewInfo>& item : FItems)
+    if (item && item->GetVisible() && item->GetBounds().Contains(P)) return item.get();
   return nullptr;
 }
 

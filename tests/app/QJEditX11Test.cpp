@@ -17,9 +17,11 @@
 // above another program's window while a file dialog goes behind it with the editor and comes
 // back above it, the refusal box dropping its focus rectangle while the other program is active;
 // Tab and Shift+Tab round both pages, every stop showing the keyboard focus while it holds the
-// keyboard only; a lit page tab goes plain once the pointer leaves it upwards, straight out or
-// across the menu bar; the menus light no line and let go of the item the pointer left; a refused
-// cell left by a click on another row or on a page tab asks once.
+// keyboard only, a grid also when Shift+Tab comes back after Tab out of its cell editor; a lit
+// page tab goes plain once the pointer leaves it upwards, straight out or across the menu bar; the
+// menus light no line and let go of the item the pointer left; a right click at a column border
+// of the header opens the header's menu; a refused cell left by a click on another row or on a
+// page tab asks once.
 // Screenshots of each step go to QJ_E2E_SHOT_DIR when it is set.
 #include <poll.h>
 #include <sys/socket.h>
@@ -128,6 +130,9 @@ struct TEditorLayout {
   // the first favourite rows and the favourites combo.
   TPoint ChannelNames[6], ChannelRowStarts[6], SecondChannelVideo, FavoriteNames[3], FavoriteCombo;
   TRect FavoriteGrid;
+  // The border between the Satellite and the Transponder cells of the channel header, half-way
+  // down.
+  TPoint ChannelHeaderBorder;
   // The File menu (File Save As .. is its item 5) and the Transport menu (SETTOP IP Config, a
   // line, Transfer To PC, Transfer To SETTOP).
   TMenuLayout File, Transport;
@@ -168,6 +173,9 @@ void MeasureRows(TfrmChannelEdit* form, TEditorLayout& layout) {
     const TRect number = CellOnScreen(channels, i, ChanColumn::CH_SEQ);
     layout.ChannelRowStarts[i] = {number.Left + 3, (number.Top + number.Bottom) / 2};
   }
+  const TRect satellite =
+      channels->GetViewInfo()->GetHeaderViewInfo()->FindItem(channels->GetColumn(ChanColumn::CH_SATNO))->GetBounds();
+  layout.ChannelHeaderBorder = channels->GetSite()->ClientToScreen({satellite.Right, (satellite.Top + satellite.Bottom) / 2});
   const TRect video = CellOnScreen(channels, 1, ChanColumn::CH_VIDEO);
   layout.SecondChannelVideo = {video.Left + 8, (video.Top + video.Bottom) / 2};
   for (Integer i = 0; i < 3; ++i) layout.FavoriteNames[i] = CellCentre(favorites, i, FavColumn::Name);
@@ -853,13 +861,28 @@ TEST_F(QJEditProgram, EditsChannelsAndAFavouriteGroupByMouseSavesAndOpensThemAga
   EXPECT_EQ(log.find("Save it?"), std::string::npos) << "nothing changed after the save: " << log;
 }
 
-// A question asked by a command of a grid's popup menu shows in front of the main window, active,
-// and takes the keys: the popup menu handing the keyboard back must not bring the main window
-// over it.
+// A right click at a column border of the channel header opens the header's menu, on either side
+// of the border. A question asked by a command of a grid's popup menu shows in front of the main
+// window, active, and takes the keys: the popup menu handing the keyboard back must not bring the
+// main window over it.
 TEST_F(QJEditProgram, AQuestionFromAPopupMenuShowsInFrontAndTakesTheKeys) {
   ASSERT_TRUE(WriteSample(SampleOfSeed(19)));
   ASSERT_NO_FATAL_FAILURE(Start({.Display = 173}));
   ASSERT_TRUE(OpenOnTheChannelSheet());
+
+  // A right click in the sizing zone at a column border of the header, on either side of it,
+  // opens the header's menu, which reaches far below where the view's own two lines would end.
+  for (const int side : {-3, 3}) {
+    const TPoint at{Layout.ChannelHeaderBorder.X + side, Layout.ChannelHeaderBorder.Y};
+    const TRect farBelow{at.X + 10, at.Y + 120, at.X + 110, at.Y + 140};
+    std::vector<uint32_t> plain;
+    ASSERT_TRUE(WaitUntilStill(farBelow, plain));
+    ASSERT_TRUE(XDoRun("mousemove " + XPos(at) + " click 3"));
+    EXPECT_TRUE(WaitFor([&] { return AreaPixels(farBelow) != plain; })) << "the header's menu, " << side << " px";
+    SaveShot(side < 0 ? "editor-header-border-menu-left" : "editor-header-border-menu-right");
+    ASSERT_TRUE(XDoRun("key Escape"));
+    ASSERT_TRUE(WaitFor([&] { return AreaPixels(farBelow) == plain; })) << "the menu closed";
+  }
 
   // Channel Delete from the channel view's popup menu.
   ASSERT_TRUE(XClick(Layout.ChannelNames[2]));
@@ -1943,12 +1966,12 @@ class QJEditKeyboardStops : public QJEditProgram {
 // shows it no more; the status bar is no stop; Shift+Tab leaves each grid. The page tabs keep
 // their focus rectangle on the tab Left and Right switch to. Lit by the pointer, the tab shows
 // plain again as soon as the pointer leaves it upwards, straight out of the window or across the
-// menu bar.
+// menu bar. Shift+Tab back after Tab out of an open cell editor shows the grid's focused row.
 TEST_F(QJEditKeyboardStops, TabAndShiftTabRoundBothPagesShowingTheFocusAtEveryStop) {
   QJ_NEEDS_PROGRAMS("openbox");
   ASSERT_TRUE(WriteSample(SampleOfSeed(47)));
   const TKeyboardStopAreas areas = MeasureKeyboardStops(Folder.Path());
-  ASSERT_NO_FATAL_FAILURE(Start({.Display = 261, .WindowManager = true}));
+  ASSERT_NO_FATAL_FAILURE(Start({.Display = 261, .Answers = "no", .WindowManager = true}));
   // The window manager leaves the window where the program put it, as measured.
   ASSERT_TRUE(WaitFor([&] { return XWindowBounds(Window) == Layout.Window; })) << DescribeRect(XWindowBounds(Window));
   // The pointer rests on the status bar, away from every stop.
@@ -2000,6 +2023,27 @@ TEST_F(QJEditKeyboardStops, TabAndShiftTabRoundBothPagesShowingTheFocusAtEverySt
   EXPECT_TRUE(plainWithThePointerAt(onTheMenuBar)) << "onto the menu bar";
   EXPECT_TRUE(plainWithThePointerAt(aboveTheWindow)) << "on out across the menu bar";
   SaveShot(tabs, "editor-tab-left-upwards");
+
+  // Tab out of an open cell editor to the tabs, then Shift+Tab back: the channel grid shows its
+  // focused row and cell as focused again, as a second Tab and Shift+Tab show them.
+  const std::vector<uint32_t>& tabsFocused = channels[0].Focused;
+  const TRect& grid = areas.ChannelGrid;
+  ASSERT_TRUE(XDoRun("mousemove " + XPos(Layout.ChannelNames[2]) + " click --repeat 2 --delay 40 1") &&
+              XDoRun("key F2 End") && XDoRun("type --delay 20 ' Tab'"));
+  ASSERT_TRUE(XDoRun("key Tab"));
+  std::vector<uint32_t> left, back;
+  ASSERT_TRUE(WaitFor([&] { return AreaPixels(tabs) == tabsFocused; })) << "Tab out of the editor to the tabs";
+  ASSERT_TRUE(WaitUntilStill(grid, left));
+  ASSERT_TRUE(XDoRun("key shift+Tab"));
+  EXPECT_TRUE(WaitFor([&] { return AreaPixels(tabs) == unfocused && WaitUntilStill(grid, back) && back != left; }))
+      << "Shift+Tab back shows the grid's focused row";
+  SaveShot(grid, "editor-grid-back-after-editor");
+  ASSERT_TRUE(XDoRun("key Tab"));
+  ASSERT_TRUE(WaitFor([&] { return AreaPixels(tabs) == tabsFocused && AreaPixels(grid) == left; })) << "a second Tab";
+  ASSERT_TRUE(XDoRun("key shift+Tab"));
+  EXPECT_TRUE(WaitFor([&] { return AreaPixels(tabs) == unfocused && AreaPixels(grid) == back; }))
+      << "a second Shift+Tab shows the grid as the first did";
+  // The edited name is not kept: Exit's question is answered No.
   ExitByKeyboard();
 }
 

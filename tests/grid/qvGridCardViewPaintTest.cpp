@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "grid/qvGridCardView.h"
+#include "platform/forms/StdCtrls.h"
 #include "qvGridCardViewTestSupport.h"
 #include "support/CaseNames.h"
 
@@ -78,7 +79,17 @@ class GridCardViewPaint : public TGridCardViewTest {
 // ---------------------------------------------------------------------------------------------
 // Card border
 
-TEST_F(GridCardViewPaint, ABorderBitmapTilesTheFourStripsAroundTheContent) {
+// Where the keyboard is while the cards paint: in another control, or in the view without a
+// focused record, whose first card then carries the focus rectangle on its outline.
+struct TCardBorderCase {
+  const char* Name;
+  bool KeyboardInTheView;
+};
+
+class GridCardViewBorderBitmap : public GridCardViewPaint, public ::testing::WithParamInterface<TCardBorderCase> {};
+
+TEST_P(GridCardViewBorderBitmap, TilesTheFourStripsAroundTheContentOfTheFirstCard) {
+  const bool standIn = GetParam().KeyboardInTheView;
   TqvGridCardView* view = AddPaintedView();
   view->GetOptionsView()->SetCardBorderWidth(4);
   auto bitmap = MakeOwned<TBitmap>();
@@ -86,23 +97,45 @@ TEST_F(GridCardViewPaint, ABorderBitmapTilesTheFourStripsAroundTheContent) {
   bitmap->GetCanvas()->GetBrush()->SetColor(clRed);
   bitmap->GetCanvas()->FillRect(Rect(0, 0, 2, 2));
   view->GetBackgroundBitmaps()->SetValue(TqvGridCardViewBackgroundBitmaps::bbCardBorder, bitmap.get());
+  if (standIn) {
+    view->GetSite()->SetFocus();
+  } else {
+    auto* other = New<TEdit>(FForm);
+    other->SetBounds(350, 10, 100, 24);
+    other->SetParent(FForm);
+    other->SetFocus();
+  }
   Relayout(view);
-  // The second card: the first carries the focus rectangle while the view holds the keyboard
-  // without a focused record.
-  TqvGridCardViewInfo* card = Card(view, 1);
+  ASSERT_EQ(view->GetViewInfo()->GetCardsViewInfo()->ShowsFocusWithoutFocusedRecord(), standIn);
+  TqvGridCardViewInfo* card = Card(view, 0);
   ASSERT_NE(nullptr, card);
   ASSERT_NE(nullptr, card->GetCardBorderBitmap());
+  TRecordingCardViewPainter::FocusRects.clear();
   TOwned<TBitmap> shot = PaintSiteOnSentinel(view->GetSite());
   const TRect bounds = card->GetBounds();
   const TRect content = card->GetRecordContentBounds();
-  const TRect strips[] = {{bounds.Left, bounds.Top, bounds.Right, content.Top},
-                          {bounds.Left, content.Bottom, bounds.Right, bounds.Bottom},
-                          {bounds.Left, content.Top, content.Left, content.Bottom},
-                          {content.Right, content.Top, bounds.Right, content.Bottom}};
+  if (standIn) {
+    ASSERT_EQ(TRecordingCardViewPainter::FocusRects.size(), 1u);
+    EXPECT_EQ(TRecordingCardViewPainter::FocusRects[0].Bounds, bounds) << "the rectangle on the card's outline";
+  } else {
+    EXPECT_TRUE(TRecordingCardViewPainter::FocusRects.empty());
+  }
+  // The strips inside the outline, where the focus rectangle's dots may lie.
+  const Integer outline = standIn ? 1 : 0;
+  const TRect inside{bounds.Left + outline, bounds.Top + outline, bounds.Right - outline, bounds.Bottom - outline};
+  const TRect strips[] = {{inside.Left, inside.Top, inside.Right, content.Top},
+                          {inside.Left, content.Bottom, inside.Right, inside.Bottom},
+                          {inside.Left, content.Top, content.Left, content.Bottom},
+                          {content.Right, content.Top, inside.Right, content.Bottom}};
   for (const TRect& strip : strips)
     EXPECT_EQ(strip.Width() * strip.Height(), CountColor(shot.get(), strip, clRed)) << "every pixel of the strip";
   EXPECT_EQ(0, CountColor(shot.get(), content, clRed)) << "the rows are not border";
 }
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, GridCardViewBorderBitmap,
+                         ::testing::Values(TCardBorderCase{"in another control", false},
+                                           TCardBorderCase{"in the view without a focused record", true}),
+                         TCaseNameFromDescription());
 
 TEST_F(GridCardViewPaint, AWideBorderLeavesNothingUnpaintedInsideTheCard) {
   TqvGridCardView* view = AddPaintedView();

@@ -2,7 +2,8 @@
 // from its view's window and from an open cell editor, in the table, banded and card views; a
 // view that holds the keyboard without a focused record shows it by the focus rectangle on its
 // first record, or where the first row would stand when it has none, and focuses and selects
-// nothing by itself.
+// nothing by itself; a focused record shows as focused again when Shift+Tab comes back after Tab
+// left an open editor.
 #include "platform/forms/StdCtrls.h"
 #include "qvGridViewKindsTestSupport.h"
 #include "support/CaseNames.h"
@@ -171,6 +172,52 @@ TEST_P(GridRowsFocusStandIn, AViewWithoutRecordsShowsItWhereTheFirstRowWouldStan
 INSTANTIATE_TEST_SUITE_P(Views, GridRowsFocusStandIn,
                          ::testing::Values(TViewKindCase{"table", TGridViewKind::Table},
                                            TViewKindCase{"banded", TGridViewKind::Banded}),
+                         TCaseNameFromDescription());
+
+// ---------------------------------------------------------------------------------------------
+// The focused record when the keyboard comes back after an editor was left by Tab
+
+class GridFocusAfterEditorTab : public TGridBetweenEdits, public ::testing::WithParamInterface<TViewKindCase> {
+ protected:
+  // What the screen shows of the record at the position.
+  static std::vector<COLORREF> ShownRecordPixels(TqvCustomGridTableView* AView, Integer APosition) {
+    std::vector<COLORREF> pixels;
+    TqvCustomGridRecordViewInfo* record = ShownRecord(AView, APosition);
+    if (!record) return pixels;
+    const TRect r = record->GetBounds();
+    for (Integer y = r.Top; y < r.Bottom; ++y)
+      for (Integer x = r.Left; x < r.Right; ++x) pixels.push_back(ShownPixelOf(AView->GetSite(), {x, y}));
+    return pixels;
+  }
+};
+
+// The editor takes the keyboard from the view's window and Tab takes it out of the grid: the way
+// back by Shift+Tab reaches the view's window, which shows its focused record as focused again.
+TEST_P(GridFocusAfterEditorTab, ShiftTabBackShowsTheFocusedRecordAsFocused) {
+  TqvCustomGridTableView* view = AddView(GetParam().Kind);
+  TabIntoTheGrid(view);
+  view->GetController()->FocusRecord(0, false);
+  Pump();
+  const std::vector<COLORREF> focused = ShownRecordPixels(view, 0);
+  ASSERT_FALSE(focused.empty());
+  Press(VK_F2);
+  ASSERT_TRUE(view->GetController()->IsEditing());
+  Type("r0c0");
+  Press(VK_TAB);
+  ASSERT_TRUE(After->Focused());
+  ASSERT_FALSE(view->GetController()->IsEditing());
+  EXPECT_TRUE(ShownRecordPixels(view, 0) != focused) << "the keyboard went";
+  EXPECT_FALSE(ShowsFocusOn(view, 0)) << "the keyboard went";
+  Press(VK_TAB, ksShift);
+  ASSERT_TRUE(view->GetSite()->Focused());
+  EXPECT_TRUE(ShownRecordPixels(view, 0) == focused) << "the keyboard came back";
+  EXPECT_TRUE(ShowsFocusOn(view, 0)) << "the keyboard came back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, GridFocusAfterEditorTab,
+                         ::testing::Values(TViewKindCase{"table", TGridViewKind::Table},
+                                           TViewKindCase{"banded", TGridViewKind::Banded},
+                                           TViewKindCase{"card", TGridViewKind::Card}),
                          TCaseNameFromDescription());
 
 }  // namespace

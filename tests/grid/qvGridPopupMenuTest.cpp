@@ -1,9 +1,11 @@
 // The grid's popup menu component: hit types of the grid's hit codes, which menu a right click
-// shows (own entries before the built-ins), OnPopup, duplicates, shortcuts through the grid's
-// key-down notification, and the commands of a standard menu run through OnMenuItemClick.
+// shows (own entries before the built-ins; a header's sizing zone as the header cell the point
+// lies in), OnPopup, duplicates, shortcuts through the grid's key-down notification, and the
+// commands of a standard menu run through OnMenuItemClick.
 #include <gtest/gtest.h>
 
 
+#include "grid/qvGridBandedTableView.h"
 #include "grid/qvGridPopupMenu.h"
 #include "qvGridTableViewTestSupport.h"
 #include "support/CaseNames.h"
@@ -415,6 +417,130 @@ INSTANTIATE_TEST_SUITE_P(
         TRightClickCase{"scroll bar with an entry opens it", rcpScrollBar, true, "own menu"},
         TRightClickCase{"menu key opens the grid menu", rcpMenuKey, false, "grid menu"},
         TRightClickCase{"menu key names no place an entry is for", rcpMenuKey, true, "grid menu"}),
+    TCaseNameFromDescription());
+
+// ---------------------------------------------------------------------------------------------
+// A right click on a header's sizing zone
+
+// The zone straddles a border of a header cell: the menu for the header opens, and acts on the
+// column or band whose cell the point lies in (past the last cell, the edge's own).
+struct TSizingZoneCase {
+  const char* Name;
+  bool Banded;
+  // The site point of the right click, from the table view's cells A and B or from the banded
+  // view's header cells A and C and band headers B0 and B1.
+  std::function<TPoint(std::function<TRect(const char*)>)> Point;
+  Integer ZoneHitCode;
+  TqvGridViewHitType HitType;
+  const char* Named;
+};
+
+void PrintTo(const TSizingZoneCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+class GridSizingZoneMenus : public GridPopupMenu, public ::testing::WithParamInterface<TSizingZoneCase> {
+ protected:
+  void SetUp() override {
+    GridPopupMenu::SetUp();
+    Menu->OnPopup = [](TComponent* AMenu, TqvCustomGridHitTest*, Integer, Integer, bool& AAllow) {
+      LogPopup(MenuName(AMenu));
+      AAllow = false;
+    };
+    FGrid->SetPopupMenu(NewMenu("grid menu"));
+  }
+  // The table view's columns A and B, 80 wide.
+  TqvCustomGridView* TableView() {
+    for (Integer i = 0; i < View->GetColumnCount(); ++i) View->GetColumn(i)->SetWidth(80);
+    Relayout(View);
+    return View;
+  }
+  // A banded view of two bands (B0, B1): A and B side by side in B0's first row, C under A,
+  // D in B1; every column 60 wide.
+  TqvGridBandedTableView* BandedView() {
+    auto* level = New<TqvGridLevel>(FForm);
+    FGrid->GetRootLevel()->AddChild(level);
+    auto* view = New<TqvGridBandedTableView>(FForm);
+    level->SetGridView(view);
+    view->GetOptionsView()->SetGroupByBox(false);
+    for (Integer i = 0; i < 2; ++i) view->GetBands()->Add()->SetCaption("B" + std::to_string(i));
+    struct TPlace {
+      Integer Band, Row;
+    };
+    const TPlace places[] = {{0, 0}, {0, 0}, {0, 1}, {1, 0}};
+    for (const TPlace& place : places) {
+      TqvGridBandedColumn* column = view->CreateColumn();
+      column->SetCaption(String(1, static_cast<char>('A' + column->GetIndex())));
+      column->SetWidth(60);
+      column->GetPosition()->SetBandIndex(place.Band);
+      column->GetPosition()->SetRowIndex(place.Row);
+    }
+    FGrid->SetActiveLevel(level);
+    Pump();
+    view->GetViewInfo()->Recalculate();
+    return view;
+  }
+  // The bounds of the header cell of the column, or of the band's header, with the caption.
+  static TRect CellBounds(TqvCustomGridView* AView, const char* ACaption) {
+    if (auto* banded = As<TqvGridBandedTableView>(AView)) {
+      TqvGridBandedHeaderViewInfo* header =
+          static_cast<TqvGridBandedTableViewInfo*>(banded->GetViewInfo())->GetBandedHeaderViewInfo();
+      if (ACaption[0] == 'B' && ACaption[1] != 0) {
+        TqvGridBandsViewInfo* bands = header->GetBandsViewInfo();
+        return bands->GetItem(ACaption[1] - '0')->GetHeaderViewInfo()->GetBounds();
+      }
+      return header->FindItem(banded->GetColumn(ACaption[0] - 'A'))->GetBounds();
+    }
+    auto* table = static_cast<TqvGridTableView*>(AView);
+    return table->GetViewInfo()->GetHeaderViewInfo()->FindItem(table->GetColumn(ACaption[0] - 'A'))->GetBounds();
+  }
+  // The column's or the band's caption the hit test names.
+  static std::string Named(TqvCustomGridHitTest* AHitTest) {
+    if (auto* column = As<TqvCustomGridColumnHitTest>(AHitTest)) return column->GetColumn()->GetCaption();
+    if (auto* band = As<TqvGridBandHitTest>(AHitTest)) return band->GetBand()->GetCaption();
+    return "nothing";
+  }
+};
+
+TEST_P(GridSizingZoneMenus, OpenTheHeadersMenuForTheCellThePointLiesIn) {
+  const TSizingZoneCase& c = GetParam();
+  TqvCustomGridView* view = c.Banded ? static_cast<TqvCustomGridView*>(BandedView()) : TableView();
+  Menu->RegisterPopupMenu(OwnMenu, gvhtBit(gvhtColumnHeader) | gvhtBit(gvhtBandHeader), view);
+  const TPoint p = c.Point([view](const char* ACaption) { return CellBounds(view, ACaption); });
+  ASSERT_EQ(view->GetViewInfo()->GetHitTest(p)->GetHitTestCode(), c.ZoneHitCode) << "the point lies in the zone";
+  Click(view->GetSite(), p, mbRight);
+  EXPECT_EQ(Log, std::vector<std::string>{"own menu"});
+  EXPECT_EQ(int(Menu->GetHitType()), int(c.HitType));
+  EXPECT_EQ(Named(Menu->GetHitTest()), c.Named);
+}
+
+// Points two pixels to either side of a border, half-way down the cell.
+TPoint LeftOfRightEdge(const TRect& R) { return {R.Right - 2, (R.Top + R.Bottom) / 2}; }
+TPoint RightOfRightEdge(const TRect& R) { return {R.Right + 2, (R.Top + R.Bottom) / 2}; }
+TPoint BelowBottomEdge(const TRect& R) { return {(R.Left + R.Right) / 2, R.Bottom + 2}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, GridSizingZoneMenus,
+    ::testing::Values(
+        TSizingZoneCase{"left of a column border: the column left of it", false,
+                        [](auto ACell) { return LeftOfRightEdge(ACell("A")); },
+                        TqvGridColumnHeaderHorzSizingEdgeHitTest::HitTestCode(), gvhtColumnHeader, "A"},
+        TSizingZoneCase{"right of a column border: the column right of it", false,
+                        [](auto ACell) { return RightOfRightEdge(ACell("A")); },
+                        TqvGridColumnHeaderHorzSizingEdgeHitTest::HitTestCode(), gvhtColumnHeader, "B"},
+        TSizingZoneCase{"past the last column's border: the last column", false,
+                        [](auto ACell) { return RightOfRightEdge(ACell("B")); },
+                        TqvGridColumnHeaderHorzSizingEdgeHitTest::HitTestCode(), gvhtColumnHeader, "B"},
+        TSizingZoneCase{"right of a column border in a band row: the column right of it", true,
+                        [](auto ACell) { return RightOfRightEdge(ACell("A")); },
+                        TqvGridColumnHeaderHorzSizingEdgeHitTest::HitTestCode(), gvhtColumnHeader, "B"},
+        TSizingZoneCase{"below a column border between band rows: the column below it", true,
+                        [](auto ACell) { return BelowBottomEdge(ACell("A")); },
+                        TqvGridColumnHeaderVertSizingEdgeHitTest::HitTestCode(), gvhtColumnHeader, "C"},
+        TSizingZoneCase{"left of a band border: the band left of it", true,
+                        [](auto ACell) { return LeftOfRightEdge(ACell("B0")); },
+                        TqvGridBandHeaderSizingEdgeHitTest::HitTestCode(), gvhtBandHeader, "B0"},
+        TSizingZoneCase{"right of a band border: the band right of it", true,
+                        [](auto ACell) { return RightOfRightEdge(ACell("B0")); },
+                        TqvGridBandHeaderSizingEdgeHitTest::HitTestCode(), gvhtBandHeader, "B1"}),
     TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // Data cells painted on the site: every editor kind fills its cell and draws its value, the
 // focus rectangle goes around the focused cell or, with an inverted selection, the record, and
-// the expand button of an expandable record shows.
+// the expand button of an expandable record shows with every row's cells in line, the first
+// row's too, whether the keyboard is elsewhere or in the view without a focused record.
+#include "platform/forms/StdCtrls.h"
 #include "qvGridCustomTableTestSupport.h"
 #include "support/CaseNames.h"
 
@@ -110,37 +112,62 @@ INSTANTIATE_TEST_SUITE_P(Selection, GridTableCellsFocusRect,
                          ::testing::Values(FocusRectCase{"Cell", false, false}, FocusRectCase{"Record", true, true}),
                          TCaseNameFromDescription());
 
+// Where the keyboard is while the rows paint: in another control, or in the view without a
+// focused record, whose first row then carries the focus rectangle around its cells.
+struct TExpandButtonCase {
+  const char* Name;
+  bool KeyboardInTheView;
+};
+
+class GridTableCellsExpandButton : public GridTableCellsPaint, public ::testing::WithParamInterface<TExpandButtonCase> {};
+
 // The records keep the expand button's strip whether or not they can expand: the cells of an
 // expandable record and its text stand on the same columns as the others'.
-TEST_F(GridTableCellsPaint, AnExpandableRecordShowsItsExpandButtonAndLinesUpWithTheOthers) {
+TEST_P(GridTableCellsExpandButton, AnExpandableRecordShowsItsExpandButtonAndLinesUpWithTheOthers) {
   TTestTableView* view = PaintedView();
   view->ExpandButtonStrip = true;
   static_cast<TTestTableRecord*>(view->Data()->GetRecord(1))->Expandable = true;
+  if (GetParam().KeyboardInTheView) {
+    view->GetSite()->SetFocus();
+  } else {
+    auto* other = New<TEdit>(FForm);
+    other->SetBounds(350, 10, 100, 24);
+    other->SetParent(FForm);
+    other->SetFocus();
+  }
+  Pump();
   view->GetViewInfo()->Recalculate();
+  ASSERT_EQ(view->Info()->GetRecordsViewInfo()->ShowsFocusWithoutFocusedRecord(), GetParam().KeyboardInTheView);
   TqvCustomGridRecordViewInfo* record = view->Info()->GetRecordsViewInfo()->GetRecordViewInfo(1);
   const TRect button = record->GetExpandButtonBounds();
   ASSERT_FALSE(button.IsEmpty());
   for (Integer row = 0; row < 3; ++row)
     EXPECT_EQ(Cell(view, row, 0)->GetBounds().Left, record->GetExpandButtonAreaBounds().Right) << "row " << row;
+  TTestTablePainter::FocusRects.clear();
   TOwned<TBitmap> bitmap = PaintSiteOnSentinel(view->GetSite());
+  EXPECT_EQ(TTestTablePainter::FocusRects.size(), GetParam().KeyboardInTheView ? 1u : 0u) << "the first row's rectangle";
   const auto [sentinel, drawn] = Probe(bitmap.get(), button, view->GetViewInfo()->GetBackgroundColor());
   EXPECT_EQ(0, sentinel);
   EXPECT_LT(0, drawn);
   const TRect plainStrip = view->Info()->GetRecordsViewInfo()->GetRecordViewInfo(0)->GetExpandButtonAreaBounds();
   EXPECT_EQ(0, Probe(bitmap.get(), plainStrip, clWhite).first) << "the strip of a record that cannot expand";
-  // The text "r<row>c0" starts with the same letter on the same column in every row (from the
-  // second on: the first carries the focus rectangle while the view holds the keyboard without a
-  // focused record).
+  // The text "r<row>c0" starts with the same letter on the same column in every row; it is
+  // looked for inside the cells' text areas, which a focus rectangle around the row leaves alone.
   auto textLeft = [&](Integer ARow) {
-    const TRect cell = Cell(view, ARow, 0)->GetBounds();
-    for (Integer x = cell.Left; x < cell.Right; ++x)
-      for (Integer y = cell.Top; y < cell.Bottom; ++y)
+    const TRect area = Cell(view, ARow, 0)->GetTextAreaBounds();
+    for (Integer x = area.Left; x < area.Right; ++x)
+      for (Integer y = area.Top; y < area.Bottom; ++y)
         if (COLORREF(bitmap->GetCanvas()->GetPixel(x, y)) == ColorToRGB(clBlack)) return x;
     return -1;
   };
-  ASSERT_NE(textLeft(2), -1);
-  EXPECT_EQ(textLeft(1), textLeft(2));
-  EXPECT_EQ(textLeft(3), textLeft(2));
+  ASSERT_NE(textLeft(0), -1);
+  EXPECT_EQ(textLeft(1), textLeft(0));
+  EXPECT_EQ(textLeft(2), textLeft(0));
 }
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, GridTableCellsExpandButton,
+                         ::testing::Values(TExpandButtonCase{"in another control", false},
+                                           TExpandButtonCase{"in the view without a focused record", true}),
+                         TCaseNameFromDescription());
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/StdCtrls.h"
+#include "platform/os/GdiScopes.h"
 #include "qvGridTableViewTestSupport.h"
 #include "support/CaseNames.h"
 #include "support/ControlPixels.h"
@@ -161,22 +163,34 @@ INSTANTIATE_TEST_SUITE_P(
                           true, true}),
     TCaseNameFromDescription());
 
-// Scrolling one record down: only the strip that comes free (and the focused row, here the first
-// one, which scrolls out) is repainted, unless a band forbids moving the image.
+// Scrolling one record down without a focused record: only the strip that comes free is
+// repainted (and, while the view holds the keyboard, the first row, which takes the focus
+// rectangle over), unless a band forbids moving the image.
 struct TScrollRepaintCase {
   const char* Name;
   bool FooterBitmap;
+  bool KeyboardInTheView;
   bool Partial;
 };
 
 class GridTablePainterScrollRepaint : public TGridTableViewTest, public ::testing::WithParamInterface<TScrollRepaintCase> {};
 
 TEST_P(GridTablePainterScrollRepaint, LeavesTheMovedRowsAlone) {
+  const TScrollRepaintCase& c = GetParam();
   TqvGridTableView* view = AddGridTableView(2, 50);
-  if (GetParam().FooterBitmap) SetTestBitmap(view, TqvGridTableBackgroundBitmaps::bbFooter);
-  view->GetViewData()->GetRecord(0)->SetFocused(true);
-  Relayout(view);
+  if (c.FooterBitmap) SetTestBitmap(view, TqvGridTableBackgroundBitmaps::bbFooter);
   TqvGridSite* site = view->GetSite();
+  if (c.KeyboardInTheView) {
+    site->SetFocus();
+  } else {
+    auto* other = New<TEdit>(FForm);
+    other->SetBounds(350, 10, 100, 24);
+    other->SetParent(FForm);
+    other->SetFocus();
+  }
+  Relayout(view);
+  ASSERT_EQ(view->GetController()->GetFocusedRecord(), nullptr);
+  ASSERT_EQ(view->GetViewInfo()->GetRecordsViewInfo()->ShowsFocusWithoutFocusedRecord(), c.KeyboardInTheView);
   UpdateWindow(site->GetHandle());
   Pump();
   TRect before;
@@ -184,24 +198,41 @@ TEST_P(GridTablePainterScrollRepaint, LeavesTheMovedRowsAlone) {
   TRect scrollRect, uncovered;
   view->GetViewInfo()->GetVScrollRects(1, scrollRect, uncovered);
   view->GetController()->SetTopRecordIndex(1);
-  TRect update;
-  ASSERT_TRUE(GetUpdateRect(site->GetHandle(), &update, FALSE));
-  if (GetParam().Partial) {
-    EXPECT_LT(update.Height(), site->GetClientHeight() / 2);
-    EXPECT_EQ(update.Bottom, uncovered.Bottom);
-    EXPECT_LE(update.Top, uncovered.Top);
-  } else {
-    EXPECT_EQ(update, view->GetViewInfo()->GetBounds()) << "the whole view repaints";
-  }
-  EXPECT_EQ(view->GetViewData()->GetRecord(1)->GetViewInfo()->GetBounds().Top,
-            view->GetViewInfo()->GetRowsViewInfo()->GetRowsAreaBounds().Top)
+  const TRect firstRow = view->GetViewData()->GetRecord(1)->GetViewInfo()->GetBounds();
+  EXPECT_EQ(firstRow.Top, view->GetViewInfo()->GetRowsViewInfo()->GetRowsAreaBounds().Top)
       << "the rows moved in the layout too";
+  TOwnedGdiObject update(CreateRectRgn(0, 0, 0, 0));
+  ASSERT_NE(GetUpdateRgn(site->GetHandle(), update.Get(), FALSE), NULLREGION);
+  TRect box;
+  GetRgnBox(update.Get(), &box);
+  if (!c.Partial) {
+    EXPECT_EQ(box, view->GetViewInfo()->GetBounds()) << "the whole view repaints";
+    return;
+  }
+  // The first row repaints whole where it takes the rectangle over, else not at all; the rest
+  // is the strip that came free.
+  TOwnedGdiObject row(CreateRectRgn(firstRow.Left, firstRow.Top, firstRow.Right, firstRow.Bottom));
+  TOwnedGdiObject rowRepainted(CreateRectRgn(0, 0, 0, 0));
+  CombineRgn(rowRepainted.Get(), update.Get(), row.Get(), RGN_AND);
+  if (c.KeyboardInTheView)
+    EXPECT_TRUE(EqualRgn(rowRepainted.Get(), row.Get())) << "the first row repaints whole";
+  else
+    EXPECT_EQ(GetRgnBox(rowRepainted.Get(), &box), NULLREGION) << "the first row only moved";
+  TOwnedGdiObject rest(CreateRectRgn(0, 0, 0, 0));
+  CombineRgn(rest.Get(), update.Get(), row.Get(), RGN_DIFF);
+  TRect strip;
+  GetRgnBox(rest.Get(), &strip);
+  EXPECT_LT(strip.Height(), site->GetClientHeight() / 2);
+  EXPECT_EQ(strip.Bottom, uncovered.Bottom);
+  EXPECT_LE(strip.Top, uncovered.Top);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GridTablePainterScrollRepaint,
-                         ::testing::Values(TScrollRepaintCase{"MovesTheImage", false, true},
-                                           TScrollRepaintCase{"FooterBitmapRepaints", true, false}),
-                         TCaseNameFromDescription());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridTablePainterScrollRepaint,
+    ::testing::Values(TScrollRepaintCase{"MovesTheImage", false, false, true},
+                      TScrollRepaintCase{"MovesTheImageBesideTheFirstRowsFocusRectangle", false, true, true},
+                      TScrollRepaintCase{"FooterBitmapRepaints", true, false, false}),
+    TCaseNameFromDescription());
 
 }  // namespace
 
