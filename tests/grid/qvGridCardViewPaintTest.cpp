@@ -97,14 +97,7 @@ TEST_P(GridCardViewBorderBitmap, TilesTheFourStripsAroundTheContentOfTheFirstCar
   bitmap->GetCanvas()->GetBrush()->SetColor(clRed);
   bitmap->GetCanvas()->FillRect(Rect(0, 0, 2, 2));
   view->GetBackgroundBitmaps()->SetValue(TqvGridCardViewBackgroundBitmaps::bbCardBorder, bitmap.get());
-  if (standIn) {
-    view->GetSite()->SetFocus();
-  } else {
-    auto* other = New<TEdit>(FForm);
-    other->SetBounds(350, 10, 100, 24);
-    other->SetParent(FForm);
-    other->SetFocus();
-  }
+  GiveKeyboard(view, standIn);
   Relayout(view);
   ASSERT_EQ(view->GetViewInfo()->GetCardsViewInfo()->ShowsFocusWithoutFocusedRecord(), standIn);
   TqvGridCardViewInfo* card = Card(view, 0);

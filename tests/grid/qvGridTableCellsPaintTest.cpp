@@ -127,14 +127,7 @@ TEST_P(GridTableCellsExpandButton, AnExpandableRecordShowsItsExpandButtonAndLine
   TTestTableView* view = PaintedView();
   view->ExpandButtonStrip = true;
   static_cast<TTestTableRecord*>(view->Data()->GetRecord(1))->Expandable = true;
-  if (GetParam().KeyboardInTheView) {
-    view->GetSite()->SetFocus();
-  } else {
-    auto* other = New<TEdit>(FForm);
-    other->SetBounds(350, 10, 100, 24);
-    other->SetParent(FForm);
-    other->SetFocus();
-  }
+  GiveKeyboard(view, GetParam().KeyboardInTheView);
   Pump();
   view->GetViewInfo()->Recalculate();
   ASSERT_EQ(view->Info()->GetRecordsViewInfo()->ShowsFocusWithoutFocusedRecord(), GetParam().KeyboardInTheView);

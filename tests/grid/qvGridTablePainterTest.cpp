@@ -180,14 +180,7 @@ TEST_P(GridTablePainterScrollRepaint, LeavesTheMovedRowsAlone) {
   TqvGridTableView* view = AddGridTableView(2, 50);
   if (c.FooterBitmap) SetTestBitmap(view, TqvGridTableBackgroundBitmaps::bbFooter);
   TqvGridSite* site = view->GetSite();
-  if (c.KeyboardInTheView) {
-    site->SetFocus();
-  } else {
-    auto* other = New<TEdit>(FForm);
-    other->SetBounds(350, 10, 100, 24);
-    other->SetParent(FForm);
-    other->SetFocus();
-  }
+  GiveKeyboard(view, c.KeyboardInTheView);
   Relayout(view);
   ASSERT_EQ(view->GetController()->GetFocusedRecord(), nullptr);
   ASSERT_EQ(view->GetViewInfo()->GetRecordsViewInfo()->ShowsFocusWithoutFocusedRecord(), c.KeyboardInTheView);

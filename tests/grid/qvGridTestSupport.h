@@ -11,6 +11,7 @@
 #include "grid/qvGrid.h"
 #include "grid/qvGridCustomView.h"
 #include "grid/qvGridLevel.h"
+#include "platform/forms/StdCtrls.h"
 #include "platform/rtl/Scopes.h"
 #include "support/GridTestViews.h"
 
@@ -160,6 +161,18 @@ class TGridTest : public TqvControlsTest {
     for (Integer i = 0; i < queue.GetCount(); ++i) names.push_back(queue.GetItem(i)->ClassName());
     FGrid->EndUpdate();
     return names;
+  }
+
+  // The keyboard in the view, or in an edit of the form beside the grid.
+  void GiveKeyboard(TqvCustomGridView* AView, bool AToTheView) {
+    if (AToTheView) {
+      AView->GetSite()->SetFocus();
+      return;
+    }
+    auto* other = New<TEdit>(FForm);
+    other->SetBounds(350, 10, 100, 24);
+    other->SetParent(FForm);
+    other->SetFocus();
   }
 
   TForm* FForm = nullptr;

@@ -155,34 +155,34 @@ TEST_F(ControlsMouseTest, TheDefaultMessageBoxIsTheWindowSystemsOwnedByTheActive
 enum class TPressAnswer { Accepts, Refuses, Raises };
 
 // Answers the presses as told, and counts the times it is asked.
-class TAnsweringControl : public TProbeControl {
-  QJ_INLINE_CLASS(TAnsweringControl, TProbeControl)
- public:
-  using TProbeControl::TProbeControl;
+struct TPressAnswers {
   TPressAnswer Answer = TPressAnswer::Accepts;
   int Asked = 0;
-
- protected:
-  bool AcceptPress(TMouseButton, TShiftState, Integer, Integer) override {
+  bool Ask() {
     ++Asked;
     if (Answer == TPressAnswer::Raises) throw Exception("refused");
     return Answer == TPressAnswer::Accepts;
   }
 };
 
+class TAnsweringControl : public TProbeControl {
+  QJ_INLINE_CLASS(TAnsweringControl, TProbeControl)
+ public:
+  using TProbeControl::TProbeControl;
+  TPressAnswers Answers;
+
+ protected:
+  bool AcceptPress(TMouseButton, TShiftState, Integer, Integer) override { return Answers.Ask(); }
+};
+
 class TAnsweringGraphic : public TProbeGraphic {
   QJ_INLINE_CLASS(TAnsweringGraphic, TProbeGraphic)
  public:
   using TProbeGraphic::TProbeGraphic;
-  TPressAnswer Answer = TPressAnswer::Accepts;
-  int Asked = 0;
+  TPressAnswers Answers;
 
  protected:
-  bool AcceptPress(TMouseButton, TShiftState, Integer, Integer) override {
-    ++Asked;
-    if (Answer == TPressAnswer::Raises) throw Exception("refused");
-    return Answer == TPressAnswer::Accepts;
-  }
+  bool AcceptPress(TMouseButton, TShiftState, Integer, Integer) override { return Answers.Ask(); }
 };
 
 enum class TGesture { AClick, ADoubleClick, ARightClick };
@@ -215,9 +215,8 @@ TEST_P(ControlsPressNotAccepted, GoesNowhereAndTheNextClickAsksAgain) {
   form->Show();
   Pump();
   TControl* target = c.Graphic ? static_cast<TControl*>(graphic) : windowed;
-  auto answer = [&](TPressAnswer AAnswer) { (c.Graphic ? graphic->Answer : windowed->Answer) = AAnswer; };
-  auto asked = [&] { return c.Graphic ? graphic->Asked : windowed->Asked; };
-  answer(c.Answer);
+  TPressAnswers& answers = c.Graphic ? graphic->Answers : windowed->Answers;
+  answers.Answer = c.Answer;
   const TPoint p = target->ClientToScreen({5, 6});
   switch (c.Gesture) {
     case TGesture::AClick: Headless::Click(p.X, p.Y); break;
@@ -226,17 +225,17 @@ TEST_P(ControlsPressNotAccepted, GoesNowhereAndTheNextClickAsksAgain) {
   }
   Pump();
   EXPECT_EQ(log, std::vector<std::string>{});
-  EXPECT_EQ(asked(), 1);
+  EXPECT_EQ(answers.Asked, 1);
   EXPECT_TRUE(target->IsMouseDownDropped());
   EXPECT_EQ(raised, c.Answer == TPressAnswer::Raises ? std::vector<String>{"refused"} : std::vector<String>{});
   EXPECT_EQ(GetCapture(), nullptr);
-  answer(TPressAnswer::Accepts);
+  answers.Answer = TPressAnswer::Accepts;
   Headless::AdvanceClock(GetDoubleClickTime() + 1);
   Headless::Click(p.X, p.Y);
   Pump();
   const std::string name = target->GetName();
   EXPECT_EQ(log, (std::vector<std::string>{name + ":down0@5,6", name + ":click", name + ":up0@5,6"}));
-  EXPECT_EQ(asked(), 2);
+  EXPECT_EQ(answers.Asked, 2);
   EXPECT_FALSE(target->IsMouseDownDropped());
 }
 
