@@ -822,14 +822,17 @@ void TControl::CMParentCtl3DChanged(TMessage&) {
 
 void TControl::CMHitTest(TMessage& M) { M.Result = HTCLIENT; }
 
+// The parents hear first; one of them may free the control (a panel rebuilt as the pointer leaves).
 void TControl::CMMouseEnter(TMessage& M) {
+  TAliveToken alive = AliveToken();
   if (FParent) FParent->Perform(CM_MOUSEENTER, 0, M.LParam ? M.LParam : reinterpret_cast<LPARAM>(this));
-  if (!M.LParam && OnMouseEnter) OnMouseEnter(this);
+  if (alive && !M.LParam && OnMouseEnter) OnMouseEnter(this);
 }
 
 void TControl::CMMouseLeave(TMessage& M) {
+  TAliveToken alive = AliveToken();
   if (FParent) FParent->Perform(CM_MOUSELEAVE, 0, M.LParam ? M.LParam : reinterpret_cast<LPARAM>(this));
-  if (!M.LParam && OnMouseLeave) OnMouseLeave(this);
+  if (alive && !M.LParam && OnMouseLeave) OnMouseLeave(this);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1171,10 +1171,14 @@ void TWinControl::WndProc(TMessage& Message) {
       if (IsControlMouseMsg(Message)) return;
       break;
     case WM_MOUSELEAVE:
-    case WM_NCMOUSELEAVE:
-      // Whichever loop dispatched it (a menu's, a message box's), the control the pointer left hears it.
+    case WM_NCMOUSELEAVE: {
+      // Whichever loop dispatched it (a menu's, a message box's), the control the pointer left hears
+      // it; its handlers, or those of the control the pointer entered, may free this one.
+      TAliveToken alive = AliveToken();
       if (Application) Application->MouseLeftWindow();
+      if (!alive) return;
       break;
+    }
     default:
       if (msg >= WM_KEYFIRST && msg <= WM_KEYLAST && Dragging()) return;
       break;

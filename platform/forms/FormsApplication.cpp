@@ -186,8 +186,10 @@ void TApplication::UpdateMouseControl(TPoint Pos) {
   if (control == FMouseControl) return;
   TControl* old = FMouseControl;
   FMouseControl = control;
+  // The leave's handlers may free the control entered, or move the pointer on to another.
+  TAliveToken enteredAlive = control ? control->AliveToken() : TAliveToken();
   if (old) old->Perform(CM_MOUSELEAVE, 0, 0);
-  if (FMouseControl == control && control) control->Perform(CM_MOUSEENTER, 0, 0);
+  if (enteredAlive && FMouseControl == control) control->Perform(CM_MOUSEENTER, 0, 0);
 }
 
 void TApplication::MouseLeftWindow() {

@@ -197,6 +197,50 @@ class ControlsLeaveRoutes : public TFormsTest, public ::testing::WithParamInterf
     heard = leaves;
     under = Application->GetMouseControl();
   }
+  // The pointer put on the control, then moved off it by the case's route; Look() runs at its end.
+  void LeaveByTheRoute() {
+    const TPoint onRow = row->ClientToScreen({20, 10});
+    Headless::MoveMouse(onRow.X, onRow.Y);
+    Pump();
+    ASSERT_EQ(Application->GetMouseControl(), row);
+    RECT frame;
+    GetWindowRect(form->GetHandle(), &frame);
+    const TPoint client = form->ClientToScreen({0, 0});
+    auto moveAndLook = [this](TPoint p) {
+      Headless::MoveMouse(p.X, p.Y);
+      Pump();
+      Look();
+    };
+    switch (GetParam().Route) {
+      case TLeaveRoute::Frame: moveAndLook({frame.Left + 1, onRow.Y}); break;
+      case TLeaveRoute::MenuBar: moveAndLook({client.X + 300, client.Y - 4}); break;
+      case TLeaveRoute::OffTheWindow: moveAndLook({onRow.X, frame.Top - 20}); break;
+      case TLeaveRoute::OntoAMessageBox:
+        RunWhenIdle({[] {
+                       RECT box;
+                       GetWindowRect(GetActiveWindow(), &box);
+                       Headless::MoveMouse(box.Left + 10, (box.Top + box.Bottom) / 2);
+                     },
+                     [this] {
+                       Look();
+                       Headless::PressKey(VK_RETURN);
+                     }});
+        MessageBox(form->GetHandle(), "Something happened.", "Box", MB_OK);
+        break;
+      case TLeaveRoute::OntoAPopupMenu:
+        RunWhenIdle({[this] {
+                       RECT item;
+                       GetMenuItemRect(nullptr, popup->GetHandle(), 0, &item);
+                       Headless::MoveMouse((item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2);
+                     },
+                     [this] {
+                       Look();
+                       Headless::PressKey(VK_ESCAPE);
+                     }});
+        popup->Popup(onRow.X, onRow.Y);
+        break;
+    }
+  }
 
   TForm* form = nullptr;
   TProbeControl* row = nullptr;
@@ -209,51 +253,25 @@ class ControlsLeaveRoutes : public TFormsTest, public ::testing::WithParamInterf
 // whose loop is not the application's: the control hears it leave there, and no longer is the
 // control under the pointer.
 TEST_P(ControlsLeaveRoutes, TheControlHearsThePointerLeave) {
-  const TLeaveCase& c = GetParam();
   Build();
-  const TPoint onRow = row->ClientToScreen({20, 10});
-  Headless::MoveMouse(onRow.X, onRow.Y);
-  Pump();
-  ASSERT_EQ(Application->GetMouseControl(), row);
-  RECT frame;
-  GetWindowRect(form->GetHandle(), &frame);
-  const TPoint client = form->ClientToScreen({0, 0});
-  auto moveAndLook = [this](TPoint p) {
-    Headless::MoveMouse(p.X, p.Y);
-    Pump();
-    Look();
-  };
-  switch (c.Route) {
-    case TLeaveRoute::Frame: moveAndLook({frame.Left + 1, onRow.Y}); break;
-    case TLeaveRoute::MenuBar: moveAndLook({client.X + 300, client.Y - 4}); break;
-    case TLeaveRoute::OffTheWindow: moveAndLook({onRow.X, frame.Top - 20}); break;
-    case TLeaveRoute::OntoAMessageBox:
-      RunWhenIdle({[] {
-                     RECT box;
-                     GetWindowRect(GetActiveWindow(), &box);
-                     Headless::MoveMouse(box.Left + 10, (box.Top + box.Bottom) / 2);
-                   },
-                   [this] {
-                     Look();
-                     Headless::PressKey(VK_RETURN);
-                   }});
-      MessageBox(form->GetHandle(), "Something happened.", "Box", MB_OK);
-      break;
-    case TLeaveRoute::OntoAPopupMenu:
-      RunWhenIdle({[this] {
-                     RECT item;
-                     GetMenuItemRect(nullptr, popup->GetHandle(), 0, &item);
-                     Headless::MoveMouse((item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2);
-                   },
-                   [this] {
-                     Look();
-                     Headless::PressKey(VK_ESCAPE);
-                   }});
-      popup->Popup(onRow.X, onRow.Y);
-      break;
-  }
+  LeaveByTheRoute();
   EXPECT_EQ(heard, 1);
   EXPECT_NE(under, row);
+}
+
+// A control its own leave handler frees (a panel rebuilt, a form closed) is not touched again by
+// the window procedure that handed the leave over, whichever loop dispatched it.
+TEST_P(ControlsLeaveRoutes, AControlFreedByItsLeaveIsNotTouchedAgain) {
+  Build();
+  TControl* const gone = row;
+  row->OnMouseLeave = [this](TObject*) {
+    ++leaves;
+    Free(std::exchange(row, nullptr));
+  };
+  LeaveByTheRoute();
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(row, nullptr);
+  EXPECT_NE(under, gone);
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, ControlsLeaveRoutes,
