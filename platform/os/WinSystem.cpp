@@ -236,6 +236,7 @@ void ResetWindowSystem() {
   st.Timers.clear();
   st.Focus = st.Active = st.Capture = st.MouseWindow = nullptr;
   st.AppActive = false;
+  st.PointerAway = false;
   st.Cursor = nullptr;
   st.CursorShowCount = 0;
   std::fill(std::begin(st.KeyState), std::end(st.KeyState), BYTE(0));

@@ -265,6 +265,20 @@ TEST_F(WinInputTest, TheLeaveOfAMoveOffEveryWindowComesInTheSameRetrieval) {
   EXPECT_EQ(MsgName(m.message), "MOUSELEAVE");
 }
 
+// A test that ends with the pointer on another program's window leaves the next one a pointer on
+// ours: the reset forgets where the window system last showed it.
+TEST_F(WinInputTest, AResetBringsThePointerBackOverOurWindows) {
+  Top(0, 0, 300, 300);
+  WinInput::MouseCrossed({150, 150}, false);
+  ASSERT_EQ(WindowFromPoint({150, 150}), nullptr);
+  Headless::Reset();
+  RegisterClass("QJDbl", CS_DBLCLKS);
+  HWND next = Top(0, 0, 300, 300);
+  POINT at;
+  GetCursorPos(&at);
+  EXPECT_EQ(WindowFromPoint(at), next);
+}
+
 TEST_F(WinInputTest, KeyStateFollowsRetrievedMessagesAndAsyncStateFollowsTheKeyboard) {
   Top(0, 0, 100, 100);
   Pump();
