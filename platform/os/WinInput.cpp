@@ -110,10 +110,22 @@ void PostLeave(HWND wnd, bool nonClient) {
   QueueMessage(WinState().Posted, m);
 }
 
+// The window the pointer at p is in for the leave of a watched window, and its hit code. The
+// watched window holding the capture keeps the pointer until it lets go; while another window holds
+// it (a menu's loop), the pointer is in the window it lies over, so that moving onto a popup or a
+// menu leaves the watched window however the menu was opened.
+TWindowRec* WindowUnderForLeave(HWND watched, TPoint p, LRESULT& ht) {
+  TWindowRec* capture = FindWindowRec(WinState().Capture);
+  ht = HTCLIENT;
+  return capture && capture->Handle == watched ? capture : WindowAtPoint(p, ht);
+}
+
+// A move routed to target (the capture, or the window under the pointer with its hit code ht).
 void UpdateTracking(TWindowRec* target, LRESULT ht, TPoint p, DWORD time) {
   auto& tr = WinState().Tracking;
   if (!tr.Wnd || !(tr.Flags & (TME_LEAVE | TME_HOVER))) return;
   bool nonClient = (tr.Flags & TME_NONCLIENT) != 0;
+  if (FindWindowRec(WinState().Capture)) target = WindowUnderForLeave(tr.Wnd, p, ht);
   bool inside = target && target->Handle == tr.Wnd && ((ht == HTCLIENT) != nonClient);
   if (!inside) {
     if (tr.Flags & TME_LEAVE) PostLeave(tr.Wnd, nonClient);
@@ -664,8 +676,7 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
   }
   bool nonClient = (track->dwFlags & TME_NONCLIENT) != 0;
   LRESULT ht = HTNOWHERE;
-  TWindowRec* under = FindWindowRec(st.Capture) ? FindWindowRec(st.Capture) : WindowAtPoint(st.CursorPos, ht);
-  if (FindWindowRec(st.Capture)) ht = HTCLIENT;
+  TWindowRec* under = WindowUnderForLeave(track->hwndTrack, st.CursorPos, ht);
   bool inside = under == w && ((ht == HTCLIENT) != nonClient);
   if (!inside) {
     if (track->dwFlags & TME_LEAVE) PostLeave(track->hwndTrack, nonClient);

@@ -851,6 +851,67 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"point Open", "File+Open"}, {"window", "File"}, {"point -", "File"}, {"desktop", "File"}}}),
     TCaseNameFromDescription());
 
+// ------------------------------------------------------------------ the leave of the window under the pointer
+
+// How a menu opens while the pointer rests on a window that watches for its leave.
+enum class TMenuOpening { APopupAwayFromThePointer, TheBarByF10AndDown };
+
+struct TLeaveOntoMenuCase {
+  const char* Name;
+  TMenuOpening Opening;
+  friend void PrintTo(const TLeaveOntoMenuCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class WinMenuLeave : public WinMenuTest, public ::testing::WithParamInterface<TLeaveOntoMenuCase> {};
+
+// A menu opened from the keyboard takes the capture away from the pointer: moves on the window the
+// pointer rests on keep it there, and moving onto the menu is that window's leave, as it is for a
+// menu opened under the pointer.
+TEST_P(WinMenuLeave, ThePointerLeavesTheWindowItRestsOnWhenItReachesTheMenu) {
+  HMENU file = FilePopup();
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  SetMenu(Owner, bar);
+  HWND tab = Child(Owner, 250, 200, 100, 30);
+  POINT onTab{20, 10};
+  ClientToScreen(tab, &onTab);
+  Headless::MoveMouse(onTab.X, onTab.Y);
+  Pump();
+  TRACKMOUSEEVENT tme;
+  tme.dwFlags = TME_LEAVE;
+  tme.hwndTrack = tab;
+  ASSERT_TRUE(TrackMouseEvent(&tme));
+  MsgLog().clear();
+  int leavesOnTheWindow = -1, leavesOnTheMenu = -1;
+  RunWhenIdle({[&] { Headless::MoveMouse(onTab.X + 3, onTab.Y + 1); },
+               [&] {
+                 leavesOnTheWindow = Count(WM_MOUSELEAVE, tab);
+                 const TPoint open = ItemCentre(file, 1);
+                 Headless::MoveMouse(open.X, open.Y);
+               },
+               [&] {
+                 leavesOnTheMenu = Count(WM_MOUSELEAVE, tab);
+                 EndMenu();
+               }});
+  if (GetParam().Opening == TMenuOpening::TheBarByF10AndDown) {
+    Headless::PressKey(VK_F10);
+    Headless::PressKey(VK_DOWN);
+    Pump();
+  } else {
+    TrackPopupMenuEx(file, TPM_RETURNCMD, 120, 120, Owner, nullptr);
+  }
+  EXPECT_EQ(leavesOnTheWindow, 0);
+  EXPECT_EQ(leavesOnTheMenu, 1);
+  DestroyMenu(bar);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, WinMenuLeave,
+                         ::testing::Values(TLeaveOntoMenuCase{"a pop-up menu opened away from the pointer",
+                                                              TMenuOpening::APopupAwayFromThePointer},
+                                           TLeaveOntoMenuCase{"the bar's menu opened by F10 and Down",
+                                                              TMenuOpening::TheBarByF10AndDown}),
+                         TCaseNameFromDescription());
+
 // ------------------------------------------------------------------ accelerators
 
 TEST_F(WinMenuTest, AcceleratorTablesSendCommands) {
