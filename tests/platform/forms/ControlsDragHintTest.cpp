@@ -169,6 +169,20 @@ TEST_F(ControlsDragHintTest, MouseEnterAndLeaveFollowTheMouse) {
   EXPECT_EQ(Application->GetMouseControl(), refusing);
 }
 
+// The control the pointer moves on to hears its enter inside the window procedure of the one left:
+// a handler of the first that frees the second (a panel rebuilt) ends that procedure there.
+TEST_F(ControlsDragHintTest, AControlFreedAsThePointerEntersTheNextIsNotTouchedAgain) {
+  Build();
+  form->OnMouseEnter = [this](TObject*) { Free(std::exchange(accepting, nullptr)); };
+  MoveTo(accepting, {5, 5});
+  RECT frame;
+  GetWindowRect(form->GetHandle(), &frame);
+  Headless::MoveMouse(frame.Left + 1, accepting->ClientToScreen({5, 5}).Y);
+  Pump();
+  EXPECT_EQ(accepting, nullptr);
+  EXPECT_EQ(Application->GetMouseControl(), form);
+}
+
 // ------------------------------------------------------------------ leaving by any route
 
 enum class TLeaveRoute { Frame, MenuBar, OffTheWindow, OntoAMessageBox, OntoAPopupMenu };
