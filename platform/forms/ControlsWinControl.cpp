@@ -131,6 +131,19 @@ void TrackMouseLeave(HWND Wnd, bool NonClient) {
   TrackMouseEvent(&track);
 }
 
+// The control the pointer moved on to as another window's leave came: while a window holds the
+// capture (a menu's loop), no move of its own asks for its leave, so it is asked for here, of the
+// part of its window under the pointer.
+void TrackMouseLeaveOfEntered(TControl* Entered) {
+  TWinControl* window = As<TWinControl>(Entered);
+  if (!window) window = Entered->GetParent();
+  if (!window || !window->HandleAllocated()) return;
+  POINT p;
+  GetCursorPos(&p);
+  const LRESULT hit = SendMessage(window->GetHandle(), WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(p.X), static_cast<WORD>(p.Y)));
+  TrackMouseLeave(window->GetHandle(), hit != HTCLIENT);
+}
+
 }  // namespace
 
 LRESULT ControlWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
@@ -1175,7 +1188,7 @@ void TWinControl::WndProc(TMessage& Message) {
       // Whichever loop dispatched it (a menu's, a message box's), the control the pointer left hears
       // it; its handlers, or those of the control the pointer entered, may free this one.
       TAliveToken alive = AliveToken();
-      if (Application) Application->MouseLeftWindow();
+      if (TControl* entered = Application ? Application->MouseLeftWindow() : nullptr) TrackMouseLeaveOfEntered(entered);
       if (!alive) return;
       break;
     }

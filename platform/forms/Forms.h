@@ -342,8 +342,9 @@ class TApplication : public TComponent {
   // The control the mouse is over, as enter/leave tracking sees it.
   TControl* GetMouseControl() const { return FMouseControl; }
   // The window system reported that the pointer left a window of a control: the control under the
-  // pointer now, if any, takes over, and the one it left hears CM_MOUSELEAVE.
-  void MouseLeftWindow();
+  // pointer now, if any, takes over, and the one it left hears CM_MOUSELEAVE. Answers the control
+  // that took over, nullptr when none did.
+  TControl* MouseLeftWindow();
 
   TExceptionEvent OnException;
   TIdleEvent OnIdle;

@@ -192,10 +192,12 @@ void TApplication::UpdateMouseControl(TPoint Pos) {
   if (enteredAlive && FMouseControl == control) control->Perform(CM_MOUSEENTER, 0, 0);
 }
 
-void TApplication::MouseLeftWindow() {
+TControl* TApplication::MouseLeftWindow() {
   POINT p;
   GetCursorPos(&p);
+  TControl* before = FMouseControl;
   UpdateMouseControl(p);
+  return FMouseControl != before ? FMouseControl : nullptr;
 }
 
 void TApplication::HintMouseMessage(TControl* Control, MSG&) {

@@ -183,6 +183,38 @@ TEST_F(ControlsDragHintTest, AControlFreedAsThePointerEntersTheNextIsNotTouchedA
   EXPECT_EQ(Application->GetMouseControl(), form);
 }
 
+// While a menu opened away from the pointer (from the keyboard) holds the capture, the controls
+// see no moves of their own: the one the pointer crosses on its way to the menu hears its leave
+// there all the same.
+TEST_F(ControlsDragHintTest, AControlCrossedOnTheWayToAMenuHearsItsLeave) {
+  Build();
+  TPopupMenu* menu = NewPopupMenu(form, "", paLeft, false, {NewItem("&Copy", 0, false, true, nullptr)});
+  int leaves = 0;
+  accepting->OnMouseLeave = [&](TObject*) { ++leaves; };
+  MoveTo(source, {5, 5});
+  TControl* onTheWay = nullptr;
+  TControl* onTheMenu = source;
+  RunWhenIdle({[this] {
+                 const TPoint p = accepting->ClientToScreen({5, 5});
+                 Headless::MoveMouse(p.X, p.Y);
+               },
+               [&] {
+                 onTheWay = Application->GetMouseControl();
+                 RECT item;
+                 GetMenuItemRect(nullptr, menu->GetHandle(), 0, &item);
+                 Headless::MoveMouse((item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2);
+               },
+               [&] {
+                 onTheMenu = Application->GetMouseControl();
+                 Headless::PressKey(VK_ESCAPE);
+               }});
+  const TPoint away = form->ClientToScreen({220, 100});
+  menu->Popup(away.X, away.Y);
+  EXPECT_EQ(onTheWay, accepting);
+  EXPECT_EQ(onTheMenu, nullptr);
+  EXPECT_EQ(leaves, 1);
+}
+
 // ------------------------------------------------------------------ leaving by any route
 
 enum class TLeaveRoute { Frame, MenuBar, OffTheWindow, OntoAMessageBox, OntoAPopupMenu };
