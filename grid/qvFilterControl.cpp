@@ -83,7 +83,6 @@ void TqvCustomFilterControl::AfterConstruction() {
 
 void TqvCustomFilterControl::BeforeDestruction() {
   GetFormatController()->RemoveListener(this);
-  EndMouseTracking(this);
   inherited::BeforeDestruction();
 }
 

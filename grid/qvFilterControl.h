@@ -377,7 +377,7 @@ constexpr Integer qvFilterControlFontCount = 4;
 
 using TqvFilterOperatorClassEvent = std::function<void(TqvFilterOperatorClass& AOperatorClass)>;
 
-class TqvCustomFilterControl : public TqvControl, public IqvFormatListener, public IqvMouseTrackingCaller {
+class TqvCustomFilterControl : public TqvControl, public IqvFormatListener {
   QJ_CLASS(TqvCustomFilterControl, TqvControl)
  public:
   static constexpr Integer DefaultWidth = 300;
@@ -528,8 +528,6 @@ class TqvCustomFilterControl : public TqvControl, public IqvFormatListener, publ
 
   // IqvFormatListener
   void FormatChanged() override { Refresh(); }
-  // IqvMouseTrackingCaller
-  void MouseLeave() override { MouseLeave(nullptr); }
 
  protected:
   friend class TqvFilterControlViewInfo;
@@ -558,7 +556,6 @@ class TqvCustomFilterControl : public TqvControl, public IqvFormatListener, publ
   void KeyPress(char& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
-  void MouseEnter(TControl* AControl) override;
   void MouseLeave(TControl* AControl) override;
   TCursor GetCurrentCursor(Integer X, Integer Y) override;
 

@@ -310,7 +310,6 @@ void TqvCustomFilterControl::MouseMove(TShiftState Shift, Integer X, Integer Y) 
   TAliveToken alive = AliveToken();
   inherited::MouseMove(Shift, X, Y);
   if (!alive || !FConstructed || FViewInfo->RowHeight == 0) return;
-  BeginMouseTracking(this, GetBounds(), this);
   const TqvFilterHitInfo previous = FHotInfo;
   FViewInfo->GetHitInfo(Shift, {X, Y}, FHotInfo);
   if (!IsHotTracked(previous.HitKind) && !IsHotTracked(FHotInfo.HitKind)) return;
@@ -338,14 +337,8 @@ void TqvCustomFilterControl::MouseMove(TShiftState Shift, Integer X, Integer Y) 
   updateButtonState();
 }
 
-void TqvCustomFilterControl::MouseEnter(TControl* AControl) {
-  inherited::MouseEnter(AControl);
-  BeginMouseTracking(this, GetBounds(), this);
-}
-
 void TqvCustomFilterControl::MouseLeave(TControl* AControl) {
   inherited::MouseLeave(AControl);
-  EndMouseTracking(this);
   FHotInfo.HitKind = fhkNone;
   Refresh();
 }

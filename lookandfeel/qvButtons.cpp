@@ -342,7 +342,6 @@ TqvCustomButton::TqvCustomButton(TComponent* AOwner) : TButton(AOwner) {
 }
 
 TqvCustomButton::~TqvCustomButton() {
-  ::EndMouseTracking(this);
   FThemeChangedNotificator.reset();
   FLookAndFeel.reset();
   FColors.reset();
@@ -479,25 +478,20 @@ void TqvCustomButton::DrawButton() {
 // ---------------------------------------------------------------------------------------------
 // Hot tracking
 
+// The window system's leave, by whatever route the pointer goes, takes the hot look away.
 void TqvCustomButton::CMMouseEnter() {
   if (HasState(csDesigning) || FHot || !IsHotTrackActive() || GetCapture()) return;
-  BeginMouseTracking(nullptr, Rect(ClientToScreen({0, 0}).X, ClientToScreen({0, 0}).Y, ClientToScreen({0, 0}).X + GetWidth(),
-                                   ClientToScreen({0, 0}).Y + GetHeight()),
-                     this);
   FHot = true;
   Invalidate();
 }
 
 void TqvCustomButton::CMMouseLeave() {
   if (HasState(csDesigning)) return;
-  ::EndMouseTracking(this);
   if (FHot && IsHotTrackActive()) {
     FHot = false;
     Invalidate();
   }
 }
-
-void TqvCustomButton::MouseLeave() { Perform(CM_MOUSELEAVE, 0, 0); }
 
 void TqvCustomButton::UpdateHotFromCursor() {
   FHot = IsHotTrackActive() && HandleAllocated() && WindowFromPoint(GetCursorScreenPos()) == GetHandle();

@@ -10,7 +10,6 @@
 #include "platform/rtl/Scopes.h"
 
 QJ_IMPLEMENT_CLASS(TqvContainerViewInfo)
-QJ_IMPLEMENT_CLASS(TqvContainerMouseTrackingHelper)
 QJ_IMPLEMENT_CLASS(TqvContainer)
 QJ_IMPLEMENT_CLASS(TqvFreeNotificator)
 
@@ -246,13 +245,7 @@ void TqvContainerViewInfo::Paint(TqvCanvas* ACanvas) {
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-void TqvContainerMouseTrackingHelper::MouseLeave() {
-  ::EndMouseTracking(this);
-  FContainer->EndMouseTracking();
-}
-
 TqvContainer::TqvContainer(TComponent* AOwner) : TqvControl(AOwner) {
-  FMouseTrackingHelper = MakeOwned<TqvContainerMouseTrackingHelper>(this);
   SetControlStyle(GetControlStyle() | csCaptureMouse | csSetCaption);
 }
 
@@ -271,7 +264,6 @@ void TqvContainer::AfterConstruction() {
 }
 
 void TqvContainer::BeforeDestruction() {
-  ::EndMouseTracking(FMouseTrackingHelper.get());
   FContainerDestroying = true;
   inherited::BeforeDestruction();
 }
@@ -283,8 +275,6 @@ TqvContainer::~TqvContainer() {
   if (FStyle) FStyle->OnChanged = nullptr;
   GetLookAndFeel()->SetMasterLookAndFeel(nullptr);
   FStyle.reset();
-  ::EndMouseTracking(FMouseTrackingHelper.get());
-  FMouseTrackingHelper.reset();
 }
 
 void TqvContainer::Loaded() {
@@ -443,17 +433,6 @@ void TqvContainer::AdjustInnerControl() {
   font->Assign(GetFont());
   font->SetColor(GetEnabled() ? GetFont()->GetColor() : clBtnShadow);
   if (!SameFont(FInnerControl->GetFont(), font.get())) FInnerControl->SetFont(font.get());
-}
-
-void TqvContainer::EndMouseTracking() {
-  MouseLeave(nullptr);
-  ::EndMouseTracking(FMouseTrackingHelper.get());
-}
-
-void TqvContainer::StartMouseTracking() {
-  TRect visible;
-  GetVisibleBounds(visible);
-  BeginMouseTracking(this, visible, FMouseTrackingHelper.get());
 }
 
 void TqvContainer::SaveInnerControlRegion(TWinControl* AControl, const TRect* ARegion) {
@@ -653,21 +632,18 @@ void TqvContainer::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   inherited::MouseMove(Shift, X, Y);
   if (!alive) return;
   RefreshContainer({X, Y}, cmbNone, Shift, true);
-  if (alive) StartMouseTracking();
 }
 
 void TqvContainer::MouseEnter(TControl* AControl) {
   TAliveToken alive = AliveToken();
   inherited::MouseEnter(AControl);
   if (alive) ShortRefreshContainer(true);
-  if (alive && !IsDestroying()) StartMouseTracking();
 }
 
 void TqvContainer::MouseLeave(TControl* AControl) {
   TAliveToken alive = AliveToken();
   inherited::MouseLeave(AControl);
   if (alive) ShortRefreshContainer(true);
-  if (alive) ::EndMouseTracking(FMouseTrackingHelper.get());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -271,17 +271,6 @@ class IqvContainerActiveControl : public virtual IInterface {
   virtual TWinControl* GetActiveControl() = 0;
 };
 
-// Watches the container's visible bounds for the mouse leaving them.
-class TqvContainerMouseTrackingHelper : public TObject, public IqvMouseTrackingCaller {
-  QJ_CLASS(TqvContainerMouseTrackingHelper, TObject)
- public:
-  explicit TqvContainerMouseTrackingHelper(TqvContainer* AContainer) : FContainer(AContainer) {}
-  void MouseLeave() override;
-
- private:
-  TqvContainer* FContainer;
-};
-
 // A TqvControl that draws a frame around an optional inner window control, which it places in
 // its client area, clips, and keeps in colour, font, enabled state, focus and cursor agreement
 // with itself. The frame follows the mouse (hot state), the focus and the enabled state; the
@@ -346,15 +335,12 @@ class TqvContainer : public TqvControl, public IqvContainerActiveControl {
   void FocusChanged() override;
 
  protected:
-  friend class TqvContainerMouseTrackingHelper;
-
   virtual void AdjustInnerControl();
   virtual void CalculateViewInfo(TPoint P, bool ACheckHot);
   void ClearSavedChildControlRegion() { FHasSavedRegion = false; }
   virtual void ContainerStyleChanged(TObject* Sender);
   virtual void DataChange() {}
   virtual void DataSetChange() {}
-  virtual void EndMouseTracking();
   virtual void GetBorderExtent(TRect& R);
   // AHasRegion false: no region (the control is not cut).
   virtual void GetInnerControlRegion(const TRect& AClientRect, TWinControl* AControl, TRect& ARegion, bool& AHasRegion);
@@ -402,7 +388,6 @@ class TqvContainer : public TqvControl, public IqvContainerActiveControl {
   void CMParentColorChanged(TMessage& Message);
   void CMParentFontChanged(TMessage& Message);
   void MirrorScrollBar(TqvControlScrollBar* ABar, LONG AObjectId, int ABarKind);
-  void StartMouseTracking();
   TqvContainerBorderStyle DrawnBorderStyle(TqvContainerState AState) const;
   TColor CalculateBackgroundColor();
 
@@ -412,7 +397,6 @@ class TqvContainer : public TqvControl, public IqvContainerActiveControl {
   bool FContainerDestroying = false;
   bool FInnerBoundsChanging = false;
   Integer FAlignLockCount = 0;
-  TOwned<TqvContainerMouseTrackingHelper> FMouseTrackingHelper;
   bool FScrollBarsMirroring = false;
   TOwned<TzmThemeChangedNotificator> FThemeChangedNotificator;
   bool FStyleAssigning = false;

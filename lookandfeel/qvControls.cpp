@@ -176,13 +176,19 @@ void TqvControl::WndProc(TMessage& Message) {
   }
 }
 
+// The parents hear first; one of them may free the control (a panel rebuilt as the pointer
+// leaves). A leave, its own or a child's, ends the watches whose bounds the pointer left.
 void TqvControl::CMMouseEnterLeave(TMessage& Message, bool Enter) {
   auto* control = reinterpret_cast<TControl*>(Message.LParam);
+  TAliveToken alive = AliveToken();
   if (GetParent()) GetParent()->Perform(Message.Msg, 0, reinterpret_cast<LPARAM>(control ? control : this));
-  if (Enter)
+  if (!alive) return;
+  if (Enter) {
     MouseEnter(control ? control : this);
-  else
-    MouseLeave(control ? control : this);
+    return;
+  }
+  MouseLeave(control ? control : this);
+  if (alive) CheckMouseTracking(this);
 }
 
 void TqvControl::WMSetCursor(TMessage& Message) {
@@ -250,6 +256,12 @@ void TqvControl::Dispatch(TMessage& Message) {
       return;
     case CM_MOUSEENTER: CMMouseEnterLeave(Message, true); return;
     case CM_MOUSELEAVE: CMMouseEnterLeave(Message, false); return;
+    case WM_MOUSEMOVE: {
+      TAliveToken alive = AliveToken();
+      inherited::Dispatch(Message);
+      if (alive) CheckMouseTracking(this);
+      return;
+    }
     default: inherited::Dispatch(Message);
   }
 }

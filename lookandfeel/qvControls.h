@@ -1,7 +1,8 @@
 // The base of every custom-drawn windowed control of the library, and the parts it is built
 // from: its own painter-drawn scroll bars and size grip, child components streamed with a
-// control, the mouse-leave detector, the listener for scroll-bar metric changes, the objects of
-// an internal drag-and-drop, small window and mouse routines, and the library's cursors.
+// control, the watches for the pointer leaving a part of a control, the listener for scroll-bar
+// metric changes, the objects of an internal drag-and-drop, small window and mouse routines, and
+// the library's cursors.
 //
 // Where the parts live: qvControls.cpp (the control: construction, messages, mouse, focus, drag
 // and drop), qvControlsScrollBars.cpp (its scroll bars, size grip and their layout),
@@ -404,44 +405,18 @@ class TqvControlChildComponent : public TqvComponent {
 // ---------------------------------------------------------------------------------------------
 // Mouse tracking
 
-// One watch: a 10 ms timer that looks whether the pointer is still inside Bounds (screen
-// coordinates). A watch that ends inside its own handler is freed once the handler is done.
-class TMouseTrackingTimer : public TTimer {
-  QJ_CLASS(TMouseTrackingTimer, TTimer)
- public:
-  static constexpr Cardinal TrackingInterval = 10;
-
-  explicit TMouseTrackingTimer(TComponent* AOwner);
-  IqvMouseTrackingCaller* GetCaller() const { return FCaller; }
-  TWinControl* GetControl() const { return FControl; }
-  const TRect& GetBounds() const { return FBounds; }
-
- private:
-  friend void BeginMouseTracking(TWinControl*, const TRect&, IqvMouseTrackingCaller*);
-  void TimerHandler(TObject* Sender);
-  bool IsCallerAlive() const { return !FCallerIsComponent || FCallerAlive; }
-  bool IsPointerInside() const;
-
-  IqvMouseTrackingCaller* FCaller = nullptr;
-  // A caller or control freed without ending its watch is not called any more.
-  bool FCallerIsComponent = false;
-  TAliveToken FCallerAlive;
-  TWinControl* FControl = nullptr;
-  TAliveToken FControlAlive;
-  TRect FBounds;
-};
-
-// Watches ABounds (client coordinates of AControl, or screen coordinates without one) every
-// 10 ms; once the pointer is outside, AControl gets CM_MOUSELEAVE and ACaller MouseLeave, and the
-// watch ends. With AControl, the pointer on another window than AControl's or its children's (a
-// popup over the bounds, another program's window) is outside too. A caller already watched keeps
-// its first watch.
-void BeginMouseTracking(TWinControl* AControl, const TRect& ABounds, IqvMouseTrackingCaller* ACaller);
+// Watches ABounds (client coordinates of AControl) for the pointer leaving them: once it lies
+// outside them, or on a control that is neither AControl nor one of its children (a popup or a
+// menu over the bounds, another program's window), ACaller hears MouseLeave and the watch ends. No
+// timer polls: AControl checks its watches as it hears a move of the pointer and as it or one of
+// its children hears the window system's leave, which every window of ours gets, however the
+// pointer goes. A caller already watched keeps its first watch; a caller or control freed without
+// ending its watch is not called any more.
+void BeginMouseTracking(TqvControl* AControl, const TRect& ABounds, IqvMouseTrackingCaller* ACaller);
 void EndMouseTracking(IqvMouseTrackingCaller* ACaller);
 bool IsMouseTracking(IqvMouseTrackingCaller* ACaller);
-TMouseTrackingTimer* FindMouseTrackingTimer(IqvMouseTrackingCaller* ACaller);
-// The watches in the order they began.
-const std::vector<TMouseTrackingTimer*>& GetMouseTrackingTimerList();
+// AControl heard a move or a leave: the watches on it whose bounds the pointer left end.
+void CheckMouseTracking(TqvControl* AControl);
 
 // ---------------------------------------------------------------------------------------------
 // Scroll-bar metrics

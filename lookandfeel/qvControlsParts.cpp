@@ -9,7 +9,6 @@
 QJ_IMPLEMENT_CLASS(TqvDragAndDropObject)
 QJ_IMPLEMENT_CLASS(TqvDragControlObject)
 QJ_IMPLEMENT_CLASS(TqvControlChildComponent)
-QJ_IMPLEMENT_CLASS(TMouseTrackingTimer)
 QJ_IMPLEMENT_CLASS(TqvSettingsController)
 
 // ---------------------------------------------------------------------------------------------
@@ -92,117 +91,81 @@ void TqvControlChildComponent::Notification(TComponent* AComponent, TOperation O
 
 namespace {
 
-// The watches, oldest first, and the ended ones waiting to be freed: a watch may end inside its
-// own timer handler, so it is freed only once the message loop runs again.
-struct TTrackingList {
-  std::vector<TMouseTrackingTimer*> Timers;
-  std::vector<TMouseTrackingTimer*> Retired;
-  HWND Window = nullptr;
-  bool FreePosted = false;
+struct TMouseWatch {
+  TqvControl* Control = nullptr;
+  TAliveToken ControlAlive;
+  IqvMouseTrackingCaller* Caller = nullptr;
+  bool CallerIsComponent = false;
+  TAliveToken CallerAlive;
+  TRect Bounds;  // client coordinates of Control
 
-  ~TTrackingList() {
-    FreeRetired();
-    for (TMouseTrackingTimer* timer : Timers) Free(timer);
-    if (Window) DeallocateHWnd(Window);
-  }
-  void FreeRetired() {
-    FreePosted = false;
-    std::vector<TMouseTrackingTimer*> retired = std::move(Retired);
-    for (TMouseTrackingTimer* timer : retired) Free(timer);
-  }
-  void Retire(TMouseTrackingTimer* ATimer) {
-    ATimer->SetEnabled(false);
-    std::erase(Timers, ATimer);
-    Retired.push_back(ATimer);
-    if (!Window) Window = AllocateHWnd([this](TMessage& M) { WndProc(M); });
-    if (!FreePosted) FreePosted = PostMessage(Window, WM_USER, 0, 0) != FALSE;
-  }
-  void WndProc(TMessage& M) {
-    if (M.Msg == WM_USER)
-      FreeRetired();
-    else
-      M.Result = DefWindowProc(Window, M.Msg, M.WParam, M.LParam);
+  bool Alive() const { return ControlAlive && (!CallerIsComponent || CallerAlive); }
+
+  // The application's enter and leave tracking says which control the pointer is on: a window over
+  // the bounds takes it, though it still lies inside them.
+  bool PointerInside() const {
+    if (!Control->HandleAllocated() || !Bounds.Contains(Control->ScreenToClient(GetMouseCursorPos()))) return false;
+    for (TControl* c = Application ? Application->GetMouseControl() : nullptr; c; c = c->GetParent())
+      if (c == Control) return true;
+    return false;
   }
 };
 
-TTrackingList*& TrackingListInstance() {
-  static TTrackingList* list = nullptr;
-  return list;
+// The watches, oldest first.
+std::vector<TMouseWatch>& MouseWatches() {
+  static std::vector<TMouseWatch> watches;
+  return watches;
 }
 
-TTrackingList& TrackingList() {
-  TTrackingList*& list = TrackingListInstance();
-  if (!list) list = new TTrackingList;
-  return *list;
+// The caller's watch, nullptr when none; the watches of freed callers and controls go first.
+TMouseWatch* FindMouseWatch(IqvMouseTrackingCaller* ACaller) {
+  std::vector<TMouseWatch>& watches = MouseWatches();
+  std::erase_if(watches, [](const TMouseWatch& w) { return !w.Alive(); });
+  auto it = std::find_if(watches.begin(), watches.end(), [&](const TMouseWatch& w) { return w.Caller == ACaller; });
+  return it == watches.end() ? nullptr : &*it;
+}
+
+void EraseMouseWatch(const TMouseWatch* AWatch) {
+  std::vector<TMouseWatch>& watches = MouseWatches();
+  watches.erase(watches.begin() + (AWatch - watches.data()));
 }
 
 }  // namespace
 
-TMouseTrackingTimer::TMouseTrackingTimer(TComponent* AOwner) : TTimer(AOwner) {
-  SetEnabled(false);
-  SetInterval(TrackingInterval);
-  SetOnTimer([this](TObject* Sender) { TimerHandler(Sender); });
-}
+bool IsMouseTracking(IqvMouseTrackingCaller* ACaller) { return FindMouseWatch(ACaller) != nullptr; }
 
-void TMouseTrackingTimer::TimerHandler(TObject*) {
-  if (!IsCallerAlive()) {
-    TrackingList().Retire(this);
-    return;
-  }
-  if (IsPointerInside()) return;
-  IqvMouseTrackingCaller* caller = FCaller;
-  if (FControl && FControlAlive && FControl->HandleAllocated())
-    SendMessage(FControl->GetHandle(), CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(FControl));
-  if (IsCallerAlive()) caller->MouseLeave();
-  EndMouseTracking(caller);
-}
-
-bool TMouseTrackingTimer::IsPointerInside() const {
-  const TPoint p = GetMouseCursorPos();
-  if (!FBounds.Contains(p)) return false;
-  if (!FControl || !FControlAlive || !FControl->HandleAllocated()) return true;
-  const HWND own = FControl->GetHandle();
-  const HWND under = WindowFromPoint(p);
-  return under == own || IsChild(own, under);
-}
-
-TMouseTrackingTimer* FindMouseTrackingTimer(IqvMouseTrackingCaller* ACaller) {
-  TTrackingList* list = TrackingListInstance();
-  if (!list) return nullptr;
-  auto it = std::find_if(list->Timers.begin(), list->Timers.end(),
-                         [&](TMouseTrackingTimer* t) { return t->GetCaller() == ACaller; });
-  return it == list->Timers.end() ? nullptr : *it;
-}
-
-bool IsMouseTracking(IqvMouseTrackingCaller* ACaller) { return FindMouseTrackingTimer(ACaller) != nullptr; }
-
-void BeginMouseTracking(TWinControl* AControl, const TRect& ABounds, IqvMouseTrackingCaller* ACaller) {
-  if (!ACaller || IsMouseTracking(ACaller)) return;
-  TMouseTrackingTimer* timer = New<TMouseTrackingTimer>(nullptr);
-  timer->FCaller = ACaller;
+void BeginMouseTracking(TqvControl* AControl, const TRect& ABounds, IqvMouseTrackingCaller* ACaller) {
+  if (!AControl || !ACaller || IsMouseTracking(ACaller)) return;
+  TMouseWatch watch;
+  watch.Control = AControl;
+  watch.ControlAlive = AControl->AliveToken();
+  watch.Caller = ACaller;
   if (auto* component = dynamic_cast<TComponent*>(ACaller)) {
-    timer->FCallerIsComponent = true;
-    timer->FCallerAlive = component->AliveToken();
+    watch.CallerIsComponent = true;
+    watch.CallerAlive = component->AliveToken();
   }
-  timer->FControl = AControl;
-  timer->FBounds = ABounds;
-  if (AControl) {
-    timer->FControlAlive = AControl->AliveToken();
-    const TPoint topLeft = AControl->ClientToScreen(ABounds.TopLeft());
-    timer->FBounds = qvOffsetRect(ABounds, topLeft.X - ABounds.Left, topLeft.Y - ABounds.Top);
-  }
-  TrackingList().Timers.push_back(timer);
-  timer->SetEnabled(true);
+  watch.Bounds = ABounds;
+  MouseWatches().push_back(watch);
 }
 
 void EndMouseTracking(IqvMouseTrackingCaller* ACaller) {
-  if (TMouseTrackingTimer* timer = FindMouseTrackingTimer(ACaller)) TrackingList().Retire(timer);
+  if (const TMouseWatch* watch = FindMouseWatch(ACaller)) EraseMouseWatch(watch);
 }
 
-const std::vector<TMouseTrackingTimer*>& GetMouseTrackingTimerList() {
-  static const std::vector<TMouseTrackingTimer*> none;
-  const TTrackingList* list = TrackingListInstance();
-  return list ? list->Timers : none;
+// A caller's handler may end or begin watches, or free the control: each watch is looked up again
+// before it ends.
+void CheckMouseTracking(TqvControl* AControl) {
+  std::vector<IqvMouseTrackingCaller*> left;
+  for (const TMouseWatch& w : MouseWatches())
+    if (w.Control == AControl && w.Alive() && !w.PointerInside()) left.push_back(w.Caller);
+  TAliveToken alive = AControl->AliveToken();
+  for (IqvMouseTrackingCaller* caller : left) {
+    if (!alive) return;
+    const TMouseWatch* watch = FindMouseWatch(caller);
+    if (!watch || watch->Control != AControl || watch->PointerInside()) continue;
+    EraseMouseWatch(watch);
+    caller->MouseLeave();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -372,9 +335,9 @@ void InitControlFoundation() {
   }
 }
 
-// Watches still running at shut-down (a control left hot, say) are freed quietly.
+// Watches still running at shut-down (a control left hot, say) end quietly.
 void DoneControlFoundation() {
-  delete std::exchange(TrackingListInstance(), nullptr);
+  MouseWatches().clear();
   FreeAndNil(SettingsControllerInstance());
   Hourglass() = THourglass();
 }

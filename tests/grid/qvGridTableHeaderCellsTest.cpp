@@ -1,12 +1,15 @@
 // Header cells as layout cells: what the header answers under a point, a hot cell under a window
-// that takes the pointer, the pressed cell holding the mouse capture, best fit on a double click of
-// the sizing edge, custom drawing, and the header painted through each look-and-feel painter.
+// that takes the pointer and as the pointer leaves it by each route, the pressed cell holding the
+// mouse capture, best fit on a double click of the sizing edge, custom drawing, and the header
+// painted through each look-and-feel painter.
 #include <string>
 #include <vector>
 
 #include "platform/forms/Forms.h"
+#include "platform/forms/Menus.h"
 #include "qvGridTableViewTestSupport.h"
 #include "support/CaseNames.h"
+#include "support/IdleScript.h"
 #include "support/MouseInput.h"
 
 namespace {
@@ -133,6 +136,77 @@ TEST_F(GridHeaderCells, AHotCellIsPlainOnceAWindowOverItTakesThePointer) {
   Wait(10);
   EXPECT_EQ(Cell(view, 1)->GetState(), gcsNormal);
 }
+
+// Where the pointer goes from the lit second header cell.
+enum class THeaderStep { OntoTheNextCell, OntoTheRows, OffTheWindow, OntoAMenuOpenedAwayFromIt };
+
+struct THeaderHotCase {
+  const char* Name;
+  THeaderStep Step;
+  const char* Lit;  // the indexes of the lit cells after the step
+  friend void PrintTo(const THeaderHotCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class GridHeaderHotCells : public GridHeaderCells, public ::testing::WithParamInterface<THeaderHotCase> {
+ protected:
+  static std::string LitCells(TqvGridTableView* AView) {
+    std::string lit;
+    for (Integer i = 0; i < Header(AView)->GetCount(); ++i)
+      if (Cell(AView, i)->GetState() == gcsHot) lit += std::to_string(i);
+    return lit;
+  }
+};
+
+// A lit cell goes plain as the pointer leaves it, at the move that takes it away (to another cell,
+// the rows, off the window, onto a menu the keyboard opened), with no clock running: one cell at a
+// time is lit.
+TEST_P(GridHeaderHotCells, OneCellAtATimeIsLitAndNoneOnceThePointerLeavesThem) {
+  FGrid->GetLookAndFeel()->SetNativeStyle(true);
+  TqvGridTableView* view = HeaderView();
+  TqvGridSite* site = view->GetSite();
+  const TRect second = Cell(view, 1)->GetBounds();
+  MoveTo(site, {second.Left + 10, Middle(second).Y});
+  ASSERT_EQ(LitCells(view), "1");
+  std::string lit = "not looked at";
+  switch (GetParam().Step) {
+    case THeaderStep::OntoTheNextCell:
+      MoveTo(site, {Cell(view, 2)->GetBounds().Left + 10, Middle(second).Y});
+      lit = LitCells(view);
+      break;
+    case THeaderStep::OntoTheRows:
+      MoveTo(site, {second.Left + 10, second.Bottom + 30});
+      lit = LitCells(view);
+      break;
+    case THeaderStep::OffTheWindow:
+      MoveOffTheWindow(site);
+      lit = LitCells(view);
+      break;
+    case THeaderStep::OntoAMenuOpenedAwayFromIt: {
+      TPopupMenu* menu = NewPopupMenu(FForm, "", paLeft, false, {NewItem("&Copy", 0, false, true, nullptr)});
+      RunWhenIdle({[menu] {
+                     RECT item;
+                     GetMenuItemRect(nullptr, menu->GetHandle(), 0, &item);
+                     Headless::MoveMouse((item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2);
+                   },
+                   [&] {
+                     lit = LitCells(view);
+                     Headless::PressKey(VK_ESCAPE);
+                   }});
+      const TPoint away = site->ClientToScreen({second.Left, second.Bottom + 60});
+      menu->Popup(away.X, away.Y);
+      break;
+    }
+  }
+  EXPECT_EQ(lit, GetParam().Lit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GridHeader, GridHeaderHotCells,
+    ::testing::Values(THeaderHotCase{"onto the next cell", THeaderStep::OntoTheNextCell, "2"},
+                      THeaderHotCase{"onto the rows", THeaderStep::OntoTheRows, ""},
+                      THeaderHotCase{"off the window", THeaderStep::OffTheWindow, ""},
+                      THeaderHotCase{"onto a menu opened away from it", THeaderStep::OntoAMenuOpenedAwayFromIt, ""}),
+    TCaseNameFromDescription());
 
 // ---------------------------------------------------------------------------------------------
 // Pressing

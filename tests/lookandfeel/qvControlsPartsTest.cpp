@@ -1,5 +1,5 @@
-// The parts of the control foundation: drag-start detection, the drag threshold, mouse-leave
-// tracking under the fake clock (also with a window over the watched rectangle, and at shut-down),
+// The parts of the control foundation: drag-start detection, the drag threshold, the watches for
+// the pointer leaving a rectangle (also with a window or a child window over it, and at shut-down),
 // the hourglass, work areas, window mapping, posted mouse moves, the settings controller and the
 // library's cursors.
 #include <set>
@@ -131,27 +131,25 @@ TEST_F(ControlParts, TheDragThresholdIsStrict) {
 // ---------------------------------------------------------------------------------------------
 // Mouse tracking
 
-TEST_F(ControlParts, LeavingTheWatchedRectangleIsReportedOnceAfterTenMilliseconds) {
+// The watched rectangle is in the control's client coordinates, its right and bottom edges outside.
+// No clock runs the watch: the move out of it is the leave.
+TEST_F(ControlParts, LeavingTheWatchedRectangleIsReportedOnceAtTheMoveOut) {
   TTrackedControl* control = MakeControl();
   MoveTo(control, {10, 10});
-  control->Log.clear();
   BeginMouseTracking(control, Rect(0, 0, 50, 50), control);
   EXPECT_TRUE(IsMouseTracking(control));
-  const TPoint origin = control->ClientToScreen({0, 0});
-  EXPECT_EQ(FindMouseTrackingTimer(control)->GetBounds(), Bounds(origin.X, origin.Y, 50, 50)) << "screen coordinates";
-  Wait(10);
-  EXPECT_TRUE(control->Log.empty()) << "still inside";
-  Headless::MoveMouse(origin.X + 60, origin.Y + 10);
-  Pump();
   control->Log.clear();
-  Wait(9);
-  EXPECT_TRUE(control->Log.empty());
-  Wait(1);
-  EXPECT_EQ(control->Log, (std::vector<std::string>{"CM_MOUSELEAVE", "tracking leave"}));
+  MoveTo(control, {49, 49});
+  Wait(100);
+  EXPECT_EQ(control->Log, (std::vector<std::string>{"move 49,49"})) << "still inside";
+  control->Log.clear();
+  MoveTo(control, {50, 10});
+  EXPECT_EQ(control->Log, (std::vector<std::string>{"move 50,10", "tracking leave"}));
   EXPECT_FALSE(IsMouseTracking(control));
-  EXPECT_TRUE(GetMouseTrackingTimerList().empty());
-  Wait(50);
-  EXPECT_EQ(control->Log.size(), 2u) << "exactly once";
+  MoveTo(control, {60, 10});
+  MoveTo(control, {10, 10});
+  MoveOffTheWindow(control);
+  EXPECT_EQ(std::count(control->Log.begin(), control->Log.end(), "tracking leave"), 1) << "exactly once";
   MoveTo(control, {10, 10});
   BeginMouseTracking(control, Rect(0, 0, 50, 50), control);
   EXPECT_TRUE(IsMouseTracking(control)) << "tracking again works";
@@ -168,65 +166,86 @@ TEST_F(ControlParts, ThePointerOnAWindowOverTheWatchedRectangleHasLeftIt) {
   cover->SetBorderStyle(bsNone);
   cover->SetBounds(origin.X + 20, origin.Y + 20, 100, 100);
   Show(cover);
+  control->Log.clear();
   Headless::MoveMouse(origin.X + 30, origin.Y + 30);
   Pump();
-  control->Log.clear();
-  Wait(10);
   EXPECT_EQ(control->Log, (std::vector<std::string>{"CM_MOUSELEAVE", "tracking leave"}));
   EXPECT_FALSE(IsMouseTracking(control));
 }
 
-TEST_F(ControlParts, AWatchEndingInItsOwnHandlerIsFreedAfterIt) {
+// The pointer on a child window of the control is on the control: a child inside the rectangle
+// keeps the watch, and the pointer leaving the child off the control ends it.
+TEST_F(ControlParts, AChildWindowInsideTheWatchedRectangleKeepsTheWatch) {
   TTrackedControl* control = MakeControl();
-  BeginMouseTracking(control, Rect(0, 0, 1, 1), control);
-  TAliveToken watch = FindMouseTrackingTimer(control)->AliveToken();
-  bool aliveInHandler = false;
-  control->OnTrackingLeave = [&] { aliveInHandler = watch.Alive(); };
-  Wait(10);
-  EXPECT_TRUE(aliveInHandler);
-  EXPECT_FALSE(watch.Alive()) << "freed once the loop ran again";
+  auto* child = Add<TTrackedControl>(control, Bounds(10, 10, 30, 30));
+  MoveTo(control, {5, 5});
+  BeginMouseTracking(control, Rect(0, 0, 50, 50), control);
+  MoveTo(child, {5, 5});
+  EXPECT_TRUE(IsMouseTracking(control));
+  control->Log.clear();
+  MoveOffTheWindow(child);
+  EXPECT_EQ(std::count(control->Log.begin(), control->Log.end(), "tracking leave"), 1);
+  EXPECT_FALSE(IsMouseTracking(control));
+}
+
+TEST_F(ControlParts, AWatchBegunAgainInItsOwnLeaveHandlerHoldsOn) {
+  TTrackedControl* control = MakeControl();
+  MoveTo(control, {10, 10});
+  BeginMouseTracking(control, Rect(0, 0, 50, 50), control);
+  int leaves = 0;
+  control->OnTrackingLeave = [&] {
+    ++leaves;
+    EndMouseTracking(control);
+    BeginMouseTracking(control, Rect(0, 0, 100, 100), control);
+  };
+  MoveTo(control, {60, 10});
+  EXPECT_EQ(leaves, 1);
+  EXPECT_TRUE(IsMouseTracking(control)) << "the pointer lies inside the new watch";
+  MoveTo(control, {110, 10});
+  EXPECT_EQ(leaves, 2);
 }
 
 TEST_F(ControlParts, ACallerTrackedTwiceKeepsItsFirstWatch) {
   TTrackedControl* control = MakeControl();
+  MoveTo(control, {5, 5});
   BeginMouseTracking(control, Rect(0, 0, 50, 50), control);
   BeginMouseTracking(control, Rect(0, 0, 10, 10), control);
-  EXPECT_EQ(GetMouseTrackingTimerList().size(), 1u);
-  EXPECT_EQ(FindMouseTrackingTimer(control)->GetBounds().Width(), 50);
+  control->Log.clear();
+  MoveTo(control, {20, 20});
+  EXPECT_TRUE(IsMouseTracking(control)) << "the first rectangle is watched";
   EndMouseTracking(control);
   EXPECT_FALSE(IsMouseTracking(control));
-  Wait(100);
-  EXPECT_TRUE(control->Log.empty()) << "an ended watch reports nothing";
+  MoveTo(control, {100, 100});
+  MoveOffTheWindow(control);
+  EXPECT_EQ(std::count(control->Log.begin(), control->Log.end(), "tracking leave"), 0)
+      << "an ended watch reports nothing";
 }
 
-TEST_F(ControlParts, ScreenBoundsAreWatchedWithoutAControl) {
-  struct TCaller : IqvMouseTrackingCaller {
-    int Leaves = 0;
-    void MouseLeave() override { ++Leaves; }
-  } caller;
-  Headless::MoveMouse(500, 500);
-  BeginMouseTracking(nullptr, Rect(490, 490, 510, 510), &caller);
-  Wait(10);
-  EXPECT_EQ(caller.Leaves, 0);
-  Headless::MoveMouse(600, 500);
-  Wait(10);
-  EXPECT_EQ(caller.Leaves, 1);
-}
-
-TEST_F(ControlParts, AWatchOfAFreedCallerEndsWithoutCallingIt) {
+// A caller or a control freed without ending its watch is not called any more.
+TEST_F(ControlParts, AWatchOfAFreedCallerOrControlEndsWithoutCallingIt) {
   TTrackedControl* control = MakeControl();
-  BeginMouseTracking(nullptr, Rect(0, 0, 1, 1), control);
-  Free(control);
-  Wait(20);
-  EXPECT_TRUE(GetMouseTrackingTimerList().empty());
+  auto* caller = Add<TTrackedControl>(FForm, Bounds(250, 20, 50, 50));
+  auto* other = Add<TTrackedControl>(FForm, Bounds(250, 100, 50, 50));
+  IqvMouseTrackingCaller* const freedCaller = caller;
+  MoveTo(control, {10, 10});
+  BeginMouseTracking(control, Rect(0, 0, 50, 50), freedCaller);
+  Free(caller);
+  EXPECT_FALSE(IsMouseTracking(freedCaller));
+  MoveTo(control, {100, 100});
+  MoveTo(other, {10, 10});
+  BeginMouseTracking(other, Rect(0, 0, 50, 50), control);
+  Free(other);
+  EXPECT_FALSE(IsMouseTracking(control));
+  MoveOffTheWindow(control);
+  EXPECT_EQ(std::count(control->Log.begin(), control->Log.end(), "tracking leave"), 0);
 }
 
-TEST_F(ControlParts, AWatchAliveAtShutDownIsFreedQuietly) {
+TEST_F(ControlParts, AWatchAliveAtShutDownEndsQuietly) {
   TTrackedControl* control = MakeControl();
   MoveTo(control, {10, 10});
   BeginMouseTracking(control, Rect(0, 0, 50, 50), control);
   EXPECT_NO_THROW(DoneControlFoundation());
-  EXPECT_TRUE(GetMouseTrackingTimerList().empty());
+  EXPECT_FALSE(IsMouseTracking(control));
   InitControlFoundation();
 }
 

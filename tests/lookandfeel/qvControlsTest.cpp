@@ -483,6 +483,20 @@ TEST_F(Controls, EnteringAndLeavingAreReportedOnce) {
   EXPECT_EQ(log, (std::vector<std::string>{"enter", "leave"}));
 }
 
+// A parent hears a child's leave first: one that rebuilds its content then (the child freed) leaves
+// nothing of the child's leave to run.
+TEST_F(Controls, AChildItsParentFreesAsThePointerLeavesItStopsThere) {
+  TContentControl* parent = MakeControl();
+  TContentControl* child = Add<TContentControl>(parent, Bounds(10, 10, 60, 40));
+  int childLeaves = 0;
+  child->OnMouseLeave = [&](TObject*) { ++childLeaves; };
+  parent->OnMouseLeave = [&](TObject*) { Free(std::exchange(child, nullptr)); };
+  MoveTo(child, {5, 5});
+  MoveOffTheWindow(child);
+  EXPECT_EQ(child, nullptr);
+  EXPECT_EQ(childLeaves, 0);
+}
+
 TEST_F(Controls, FontListenersHearTheControlsFontChange) {
   struct TListener : IqvFontListener {
     std::vector<TFont*> Fonts;
