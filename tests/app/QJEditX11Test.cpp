@@ -18,10 +18,10 @@
 // back above it, the refusal box dropping its focus rectangle while the other program is active;
 // Tab and Shift+Tab round both pages, every stop showing the keyboard focus while it holds the
 // keyboard only, a grid also when Shift+Tab comes back after Tab out of its cell editor; a lit
-// page tab goes plain once the pointer leaves it upwards, straight out or across the menu bar; the
-// menus light no line and let go of the item the pointer left; a right click at a column border
-// of the header opens the header's menu; a refused cell left by a click on another row or on a
-// page tab asks once.
+// page tab goes plain once the pointer leaves it upwards, straight out or across the menu bar, and
+// for a menu the keyboard opened away from it; the menus light no line and let go of the item the
+// pointer left; a right click at a column border of the header opens the header's menu; a refused
+// cell left by a click on another row or on a page tab asks once.
 // Screenshots of each step go to QJ_E2E_SHOT_DIR when it is set.
 #include <poll.h>
 #include <sys/socket.h>
@@ -136,6 +136,8 @@ struct TEditorLayout {
   // The File menu (File Save As .. is its item 5) and the Transport menu (SETTOP IP Config, a
   // line, Transfer To PC, Transfer To SETTOP).
   TMenuLayout File, Transport;
+  // Transponder Add, the first item of the transponder view's popup menu as Shift+F10 opens it.
+  TPoint TransponderAddItem;
   TRect Window, StatusText;
   // The transfer dialog's close box and copy animation, from its window's top left corner.
   TPoint TransferCloseBox;
@@ -274,6 +276,24 @@ void MeasureSettingsDialog(TEditorLayout& layout) {
   Free(dialog);
 }
 
+// Where the transponder view's popup menu shows its first item when Shift+F10 opens it from the
+// keyboard, on the page of the satellites and transponders.
+TPoint MeasureTransponderMenu(TfrmChannelEdit* form) {
+  auto* menu = static_cast<TPopupMenu*>(form->FindComponent("TPopup"));
+  form->GetTableViews().tvTPTable->GetSite()->SetFocus();
+  TPoint item;
+  Headless::SetIdleHandler([&] {
+    RECT r;
+    if (!GetMenuItemRect(nullptr, menu->GetHandle(), 0, &r)) return;
+    item = RectCentre(r);
+    Headless::PressKey(VK_ESCAPE);
+  });
+  Headless::PressKey(VK_F10, ksShift);
+  Application->ProcessMessages();
+  Headless::SetIdleHandler(nullptr);
+  return item;
+}
+
 TEditorLayout MeasureLayout(const String& folder) {
   TEditorLayout layout;
   TXDisplayScreenScope screen;
@@ -287,6 +307,7 @@ TEditorLayout MeasureLayout(const String& folder) {
       layout.ChannelTab = pages->ClientToScreen({x + 20, 8});
       break;
     }
+  layout.TransponderAddItem = MeasureTransponderMenu(form);
   pages->SetActivePage(form->GetSheet(1));
   layout.ChannelTabRect = TabOnScreen(pages, 1);
   layout.SatelliteTabRect = TabOnScreen(pages, 0);
@@ -1727,7 +1748,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Under a window manager, a receiver that reads the upload steadily but slowly (4 KB every 50 ms,
 // about 9 s for the image) through a small buffer, while the editor's socket took the whole image
 // at once: the editor waits while the image still moves, and the upload completes. Before it, the
-// Transport and File menus are pointed through.
+// Transport and File menus are pointed through, and a page tab lit by the pointer is left for the
+// transponder view's menu opened from the keyboard.
 TEST_F(QJEditProgram, AnUploadToASteadySlowReaderCompletes) {
   QJ_NEEDS_PROGRAMS("openbox");
   ASSERT_TRUE(WriteSample(SampleOfSeed(37)));
@@ -1762,6 +1784,25 @@ TEST_F(QJEditProgram, AnUploadToASteadySlowReaderCompletes) {
   ASSERT_FALSE(Layout.Window.Contains(desktop));
   EXPECT_TRUE(letsGoOfTheHighlight(Layout.Transport, 0, 1, RectCentre(Layout.Window), "editor-menu-left-to-window"));
   EXPECT_TRUE(letsGoOfTheHighlight(Layout.File, 4, 2, desktop, "editor-menu-left-to-desktop"));
+
+  // The page tab the pointer lit goes plain once the pointer, after a move still on it, reaches a
+  // menu the keyboard opened away from it (Shift+F10 in the transponder view).
+  const TRect tabs = UnionOf(Layout.SatelliteTabRect, Layout.ChannelTabRect);
+  const TPoint onTab = RectCentre(Layout.ChannelTabRect);
+  const TRect menuItem{Layout.TransponderAddItem.X - 20, Layout.TransponderAddItem.Y - 4,
+                       Layout.TransponderAddItem.X + 20, Layout.TransponderAddItem.Y + 4};
+  std::vector<uint32_t> plain, lit, beneathTheMenu;
+  ASSERT_TRUE(XDoRun("key Tab")) << "the transponders take the keyboard";
+  ASSERT_TRUE(WaitUntilStill(tabs, plain) && WaitUntilStill(menuItem, beneathTheMenu));
+  ASSERT_TRUE(pointAt(onTab) && WaitFor([&] { return WaitUntilStill(tabs, lit) && lit != plain; }))
+      << "the pointer lights the tab";
+  ASSERT_TRUE(XDoRun("key shift+F10") && WaitFor([&] { return AreaPixels(menuItem) != beneathTheMenu; }))
+      << "the menu opens";
+  ASSERT_TRUE(pointAt({onTab.X + 3, onTab.Y + 1}) && pointAt(Layout.TransponderAddItem));
+  EXPECT_TRUE(WaitFor([&] { return AreaPixels(tabs) == plain; })) << "the tab stays lit beside the menu";
+  SaveShot(tabs, "editor-tab-left-for-a-keyboard-menu");
+  ASSERT_TRUE(XDoRun("key Escape"));
+  ASSERT_TRUE(WaitFor([&] { return AreaPixels(menuItem) == beneathTheMenu; })) << "the menu closes";
 
   ASSERT_TRUE(ClickTransportItem(3));
   ASSERT_TRUE(WaitFor([&] { return receiver.Ended.load(); })) << "the upload ended";
