@@ -1,6 +1,7 @@
 // Drag and drop between controls with real mouse input (accept, refuse, threshold, Esc), the
-// mouse enter/leave tracking (the leave by every route off a control), hints under the fake clock,
-// and the screen's cursors.
+// mouse enter/leave tracking (the leave by every route off a control, a control freed by its leave
+// or by the one entered, a control crossed on the way to a menu), hints under the fake clock, and
+// the screen's cursors.
 #include "ControlsTestSupport.h"
 #include "platform/forms/Menus.h"
 #include "platform/os/WinDialogs.h"

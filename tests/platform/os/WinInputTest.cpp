@@ -1,6 +1,6 @@
 // Input: focus and activation pairs, mouse routing by hit testing and capture, double clicks,
-// mouse leave tracking (also off every window), key messages and key state (also of input no
-// window hears), Shift+F10 and the menu key, caret and cursors.
+// mouse leave tracking (also off every window, and after a reset), key messages and key state
+// (also of input no window hears), Shift+F10 and the menu key, caret and cursors.
 #include "WinTestSupport.h"
 
 #include <utility>

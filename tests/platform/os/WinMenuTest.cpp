@@ -1,6 +1,7 @@
 // Menus: the item model, pop-up menus driven by injected keys and mouse (also a context menu a
 // held Shift+F10 opens), sub-menus, the menu bar entered with Alt, F10, mnemonics and clicks, the
-// items the pointer and the keyboard light, owner-drawn items and accelerator tables.
+// items the pointer and the keyboard light, the leave of the window the pointer rests on as it
+// reaches a menu the keyboard opened, owner-drawn items and accelerator tables.
 
 #include "platform/os/Gdi.h"
 #include "platform/os/WinMenus.h"
