@@ -632,9 +632,11 @@ void TControl::DefaultHandler(TMessage& Message) {
 // The window class's own handling runs first (a subclassed native window sees its input), then
 // the capture, click and mouse events of the class library. A press the control does not accept
 // ends after the capture; its release and the second press of its double click end before the
-// window class (whose right release would ask for a context menu).
+// window class (whose right release would ask for a context menu), and so does the release of a
+// press that lost its mouse.
 void TControl::WMMouseButton(TMessage& M, TMouseButton Button, bool Down, bool Double) {
-  if (FMouseDownDropped && (!Down || Double)) return;
+  if (FPressFate == TPressFate::Dropped && (!Down || Double)) return;
+  if (FPressFate == TPressFate::Lost && !Down) return;
   TAliveToken alive = AliveToken();
   DefaultHandler(M);
   if (!alive) return;
@@ -669,23 +671,32 @@ void TControl::WMMouseButton(TMessage& M, TMouseButton Button, bool Down, bool D
 
 bool TControl::TakePress(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TAliveToken alive = AliveToken();
-  auto freeTheMouse = [&] {
-    if (alive && GetMouseCapture()) SetMouseCapture(false);
+  auto drop = [&] {
+    if (!alive) return;
+    FPressFate = TPressFate::Dropped;
+    if (GetMouseCapture()) SetMouseCapture(false);
   };
   // Dropped until the control accepts it, so also when its acceptance raises.
-  FMouseDownDropped = true;
+  FPressFate = TPressFate::Dropped;
   bool accepted = false;
   {
-    TRollback raised(freeTheMouse);
+    TRollback raised(drop);
     accepted = AcceptPress(Button, Shift, X, Y);
   }
   if (!alive) return false;
-  if (accepted) {
-    FMouseDownDropped = false;
+  // Taking the focus may have raised a box that took the mouse, and the release with it.
+  if (accepted && FPressFate != TPressFate::Lost) {
+    FPressFate = TPressFate::Taken;
     return true;
   }
-  freeTheMouse();
+  drop();
   return false;
+}
+
+void TControl::LoseMousePress() {
+  FPressFate = TPressFate::Lost;
+  FControlState &= ~static_cast<TControlState>(csClicked);
+  MousePressLost();
 }
 
 void TControl::DoMouseButtonEvent(TMouseButton Button, bool Down, TShiftState Shift, Integer X, Integer Y) {

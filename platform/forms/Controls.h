@@ -404,8 +404,9 @@ class TControl : public TComponent {
   void SetMouseCapture(bool Value);
   // The last press that reached the control was dropped (AcceptPress said no, or raised): it, its
   // release and the second press of its double click reached none of the control's click,
-  // double-click, mouse-down and mouse-up handling. Until the control's next press.
-  bool IsMouseDownDropped() const { return FMouseDownDropped; }
+  // double-click, mouse-down and mouse-up handling; or it lost its mouse (MousePressLost), and
+  // what was left of it and its release reached none. Until the control's next press.
+  bool IsMouseDownDropped() const { return FPressFate != TPressFate::Taken; }
   virtual TPopupMenu* GetPopupMenu();
   virtual bool ExecuteAction(TBasicAction* Action) override;
   virtual bool UpdateAction(TBasicAction* Action) override;
@@ -445,6 +446,13 @@ class TControl : public TComponent {
   // an editor refused (it kept the focus with a value it would not give up) acts nowhere and the
   // editor is asked once. Shift carries ssDouble for the second press of a double click.
   virtual bool AcceptPress(TMouseButton /*Button*/, TShiftState /*Shift*/, Integer /*X*/, Integer /*Y*/) { return true; }
+  // The control's press lost its mouse, and its release with it: a box, a menu or a modal form
+  // cancelled the mode (WM_CANCELMODE), or another window took the capture (a graphic control's
+  // press is held by its parent's window). The class library drops the rest of the press: its
+  // release and pending click, and a press still being accepted goes no further. A control that
+  // holds a press of its own (a repeat, a pressed look, a click it fires on the release or as the
+  // pointer comes back) ends it here without acting.
+  virtual void MousePressLost() {}
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
@@ -500,8 +508,11 @@ class TControl : public TComponent {
 
  private:
   void SetParentInternal(TWinControl* AParent);
-  // Whether a press goes on (AcceptPress); a dropped one leaves the mouse free.
+  // Whether a press goes on (AcceptPress, and its mouse not lost meanwhile); a dropped one leaves
+  // the mouse free.
   bool TakePress(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  // The one place where a press that lost its mouse ends (see MousePressLost).
+  void LoseMousePress();
   void DoMouseButtonEvent(TMouseButton Button, bool Down, TShiftState Shift, Integer X, Integer Y);
   // WndProc holds the message for the class library's wait for an automatic drag.
   bool WaitsForAutoDrag(UINT Msg) const;
@@ -537,7 +548,9 @@ class TControl : public TComponent {
   TDragMode FDragMode = dmManual;
   TCursor FDragCursor = crDrag;
   TDragKind FDragKind = dkDrag;
-  bool FMouseDownDropped = false;
+  // What became of the last press (IsMouseDownDropped).
+  enum class TPressFate : unsigned char { Taken, Dropped, Lost };
+  TPressFate FPressFate = TPressFate::Taken;
   TWinControl* FHostDockSite = nullptr;
   void NotifyHostDockSite(UINT AMessage, WPARAM AWParam);
 };
@@ -754,6 +767,11 @@ class TWinControl : public TControl {
   // A mouse message at a graphic child (or the child holding the capture) goes to that child:
   // true when it went.
   bool IsControlMouseMsg(TMessage& Message);
+  // The control whose press the window's capture holds: a graphic child that holds it through
+  // the window, else the control itself.
+  TControl* PressHolder();
+  void WMCancelMode(TMessage& M);
+  void WMCaptureChanged(TMessage& M);
 
   std::vector<TControl*> FControls;     // graphic children, bottom first
   std::vector<TWinControl*> FWinControls;  // windowed children, bottom first

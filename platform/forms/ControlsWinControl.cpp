@@ -1154,6 +1154,32 @@ bool TWinControl::IsControlMouseMsg(TMessage& Message) {
   return true;
 }
 
+TControl* TWinControl::PressHolder() {
+  if (CaptureControl && CaptureControl->FParent == this) return CaptureControl;
+  return this;
+}
+
+// A box, a menu or a modal form cancels the mode of the window that holds the mouse: the window
+// class lets the mouse go, and the press ends.
+void TWinControl::WMCancelMode(TMessage& M) {
+  TControl* holder = GetCapture() == FHandle ? PressHolder() : this;
+  TAliveToken alive = holder->AliveToken();
+  DefaultHandler(M);
+  if (alive) holder->LoseMousePress();
+}
+
+// The window lost the mouse, so a graphic child no longer holds it through the window. When
+// another window took it (a box, a menu), the release goes there and the press ends; the
+// window's own release of the capture ends nothing.
+void TWinControl::WMCaptureChanged(TMessage& M) {
+  TControl* holder = PressHolder();
+  if (holder != this) CaptureControl = nullptr;
+  TAliveToken alive = holder->AliveToken();
+  DefaultHandler(M);
+  const auto taker = reinterpret_cast<HWND>(M.LParam);
+  if (alive && taker && taker != FHandle) holder->LoseMousePress();
+}
+
 void TWinControl::WndProc(TMessage& Message) {
   UINT msg = Message.Msg;
   if (msg == WM_MOUSEMOVE || msg == WM_NCMOUSEMOVE) TrackMouseLeave(FHandle, msg == WM_NCMOUSEMOVE);
@@ -1215,6 +1241,8 @@ void TWinControl::Dispatch(TMessage& M) {
     case WM_CHAR: WMChar(M); return;
     case WM_SYSCHAR: WMSysChar(M); return;
     case WM_NCDESTROY: WMNCDestroy(M); return;
+    case WM_CANCELMODE: WMCancelMode(M); return;
+    case WM_CAPTURECHANGED: WMCaptureChanged(M); return;
     case WM_COMMAND:
     case WM_HSCROLL:
     case WM_VSCROLL:

@@ -96,13 +96,10 @@ void TButtonControl::DoExit() {
   inherited::DoExit();
 }
 
-// A left press focuses the button. Taking the focus may end the press: a field that refused its
-// value raised a box, which cancelled the mode and took the mouse, and the release went to the box.
+// A left press focuses the button.
 bool TButtonControl::AcceptPress(TMouseButton Button, TShiftState, Integer, Integer) {
-  if (Button != mbLeft || !CanFocus() || Focused()) return true;
-  TAliveToken alive = AliveToken();
-  SetFocus();
-  return alive && GetMouseCapture();
+  if (Button == mbLeft && CanFocus() && !Focused()) SetFocus();
+  return true;
 }
 
 void TButtonControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -133,8 +130,7 @@ void TButtonControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   if (press && alive) Press();
 }
 
-// A box, a menu or another window took the mouse, and the release with it: the press ends
-// without a click.
+// The press ends without a click; a press of the space bar keeps the button down.
 void TButtonControl::MousePressLost() {
   FMouseDown = false;
   if (!FSpaceDown) SetPressed(false);
@@ -180,14 +176,6 @@ void TButtonControl::Dispatch(TMessage& Message) {
       FPressed = false;
       inherited::Dispatch(Message);
       Invalidate();
-      return;
-    case WM_CANCELMODE:
-      MousePressLost();
-      inherited::Dispatch(Message);
-      return;
-    case WM_CAPTURECHANGED:
-      if (Message.LParam && reinterpret_cast<HWND>(Message.LParam) != GetHandle()) MousePressLost();
-      inherited::Dispatch(Message);
       return;
     case WM_GETDLGCODE: Message.Result = DLGC_BUTTON; return;
     case WM_ERASEBKGND: Message.Result = 1; return;

@@ -303,6 +303,7 @@ class TButtonControl : public TCustomControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MousePressLost() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   // What a click, the space bar or the accelerator does.
@@ -311,8 +312,6 @@ class TButtonControl : public TCustomControl {
   void DrawCaption(TRect& R, UINT Flags);
 
  private:
-  void MousePressLost();
-
   bool FPressed = false;
   bool FMouseInside = false;
   bool FMouseDown = false;

@@ -1,6 +1,7 @@
 // Mouse input through hit testing: events of windowed and graphic controls, capture while a
 // button is down, clicks and double clicks, the wheel, the default message box, presses a
-// control does not accept, and the presses of automatic drag mode that a control takes itself.
+// control does not accept, presses that lose their mouse, and the presses of automatic drag mode
+// that a control takes itself.
 #include "ControlsTestSupport.h"
 #include "support/CaseNames.h"
 
@@ -252,6 +253,144 @@ INSTANTIATE_TEST_SUITE_P(
         TNotAcceptedCase{"a double click on a graphic control raising", true, TPressAnswer::Raises,
                          TGesture::ADoubleClick}),
     TCaseNameFromDescription());
+
+// ------------------------------------------------------------------ presses that lose their mouse
+
+// Counts the presses it loses; may cancel the mode while it accepts a press, as a box raised
+// while it takes the focus does.
+class TLosingControl : public TProbeControl {
+  QJ_INLINE_CLASS(TLosingControl, TProbeControl)
+ public:
+  using TProbeControl::TProbeControl;
+  int Lost = 0;
+  bool CancelModeWhileAccepting = false;
+
+ protected:
+  bool AcceptPress(TMouseButton, TShiftState, Integer, Integer) override {
+    if (CancelModeWhileAccepting) SendMessage(GetCapture(), WM_CANCELMODE, 0, 0);
+    return true;
+  }
+  void MousePressLost() override { ++Lost; }
+};
+
+class TLosingGraphic : public TProbeGraphic {
+  QJ_INLINE_CLASS(TLosingGraphic, TProbeGraphic)
+ public:
+  using TProbeGraphic::TProbeGraphic;
+  int Lost = 0;
+
+ protected:
+  void MousePressLost() override { ++Lost; }
+};
+
+// How a held press loses the mouse.
+enum class TMouseLoss {
+  AnotherWindowTakesIt,  // another window takes the capture, as a box or a menu does
+  TheModeIsCancelled,    // WM_CANCELMODE, as a box or a modal form sends before it shows
+  TheControlLetsItGo,    // the control lets the capture go itself: nothing is lost
+};
+
+struct TLostPressCase {
+  const char* Name;
+  bool Graphic;  // the press is on the graphic control, else on the windowed one
+  TMouseLoss Loss;
+  int Lost;  // the presses the pressed control lost; the other control loses none
+  std::vector<std::string> Log;  // the press, its release after the loss, and a next click
+  friend void PrintTo(const TLostPressCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+};
+
+class ControlsPressLost : public ControlsMouseTest, public ::testing::WithParamInterface<TLostPressCase> {};
+
+// A press that loses its mouse ends there: the control hears it once, and the release that
+// reaches the control later goes nowhere (no mouse-up, no click). The next click is a click.
+TEST_P(ControlsPressLost, EndsAtTheLossAndItsReleaseGoesNowhere) {
+  const TLostPressCase& c = GetParam();
+  TForm* form = NewForm(300, 200, 0, 0);
+  auto* windowed = Add<TLosingControl>(form, "windowed", Rect(10, 10, 210, 110));
+  auto* graphic = Add<TLosingGraphic>(windowed, "graphic", Rect(20, 20, 70, 50));
+  auto* taker = Add<TProbeControl>(form, "taker", Rect(220, 10, 290, 110));
+  Record(windowed);
+  Record(graphic);
+  form->Show();
+  Pump();
+  TControl* target = c.Graphic ? static_cast<TControl*>(graphic) : windowed;
+  const TPoint p = target->ClientToScreen({5, 6});
+  Headless::MoveMouse(p.X, p.Y);
+  Headless::MouseDown();
+  Pump();
+  ASSERT_TRUE(target->GetMouseCapture());
+  switch (c.Loss) {
+    case TMouseLoss::AnotherWindowTakesIt: SetCapture(taker->GetHandle()); break;
+    case TMouseLoss::TheModeIsCancelled: SendMessage(GetCapture(), WM_CANCELMODE, 0, 0); break;
+    case TMouseLoss::TheControlLetsItGo: target->SetMouseCapture(false); break;
+  }
+  Pump();
+  EXPECT_EQ(c.Graphic ? graphic->Lost : windowed->Lost, c.Lost);
+  EXPECT_EQ(c.Graphic ? windowed->Lost : graphic->Lost, 0);
+  ReleaseCapture();
+  Headless::MouseUp();
+  Pump();
+  Headless::AdvanceClock(GetDoubleClickTime() + 1);
+  Headless::Click(p.X, p.Y);
+  Pump();
+  EXPECT_EQ(log, c.Log);
+  EXPECT_EQ(c.Graphic ? graphic->Lost : windowed->Lost, c.Lost) << "nothing more lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ControlsPressLost,
+    ::testing::Values(
+        TLostPressCase{"another window takes the mouse", false, TMouseLoss::AnotherWindowTakesIt, 1,
+                       {"windowed:down0@5,6", "windowed:down0@5,6", "windowed:click", "windowed:up0@5,6"}},
+        TLostPressCase{"the mode is cancelled", false, TMouseLoss::TheModeIsCancelled, 1,
+                       {"windowed:down0@5,6", "windowed:down0@5,6", "windowed:click", "windowed:up0@5,6"}},
+        TLostPressCase{"another window takes a graphic control's mouse", true, TMouseLoss::AnotherWindowTakesIt, 1,
+                       {"graphic:down0@5,6", "graphic:down0@5,6", "graphic:click", "graphic:up0@5,6"}},
+        TLostPressCase{"a graphic control's mode is cancelled", true, TMouseLoss::TheModeIsCancelled, 1,
+                       {"graphic:down0@5,6", "graphic:down0@5,6", "graphic:click", "graphic:up0@5,6"}},
+        TLostPressCase{"the control lets the mouse go itself", false, TMouseLoss::TheControlLetsItGo, 0,
+                       {"windowed:down0@5,6", "windowed:click", "windowed:up0@5,6", "windowed:down0@5,6",
+                        "windowed:click", "windowed:up0@5,6"}}),
+    TCaseNameFromDescription());
+
+// A press whose mouse another window took (a drag the press began) leaves the second press of a
+// double click alone: that is the control's double click.
+TEST_F(ControlsMouseTest, ADoubleClickWhoseFirstPressLostItsMouseIsADoubleClick) {
+  TForm* form = NewForm(300, 200, 0, 0);
+  auto* windowed = Add<TLosingControl>(form, "windowed", Rect(10, 10, 210, 110));
+  auto* taker = Add<TProbeControl>(form, "taker", Rect(220, 10, 290, 110));
+  Record(windowed);
+  form->Show();
+  Pump();
+  windowed->OnMouseDown = [&](TObject*, TMouseButton, TShiftState Shift, Integer, Integer) {
+    log.push_back((Shift & ssDouble) ? "windowed:down dbl" : "windowed:down");
+    if (!(Shift & ssDouble)) SetCapture(taker->GetHandle());
+  };
+  const TPoint p = windowed->ClientToScreen({5, 6});
+  Headless::DoubleClick(p.X, p.Y);
+  Pump();
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"windowed:down", "windowed:dblclick", "windowed:down dbl", "windowed:up0@5,6"}));
+  EXPECT_EQ(windowed->Lost, 1);
+}
+
+// A press that loses its mouse while the control accepts it (a box shows as it takes the focus)
+// goes no further, nor its release.
+TEST_F(ControlsMouseTest, APressThatLosesItsMouseWhileItIsAcceptedGoesNoFurther) {
+  TForm* form = NewForm(300, 200, 0, 0);
+  auto* windowed = Add<TLosingControl>(form, "windowed", Rect(10, 10, 210, 110));
+  Record(windowed);
+  form->Show();
+  Pump();
+  windowed->CancelModeWhileAccepting = true;
+  const TPoint p = windowed->ClientToScreen({5, 6});
+  Headless::Click(p.X, p.Y);
+  Pump();
+  EXPECT_EQ(log, std::vector<std::string>{});
+  EXPECT_EQ(windowed->Lost, 1);
+  EXPECT_TRUE(windowed->IsMouseDownDropped());
+  EXPECT_EQ(GetCapture(), nullptr);
+}
 
 // ------------------------------------------------------------------ automatic drag mode
 
