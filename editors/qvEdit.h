@@ -1277,6 +1277,9 @@ class TqvCustomEdit : public TqvContainer, public IqvEditPaintClient {
   void DoExit() override;
   void FocusChanged() override;
   void MouseLeave(TControl* AControl) override;
+  // A button the mouse holds comes up (DoButtonUp) without a click and shows as with no mouse
+  // button held; neither the release nor the pointer coming back over it clicks.
+  void DoCancelMode() override;
 
  private:
   struct TModifiedState {

@@ -675,6 +675,17 @@ void TqvCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X,
   if (index >= 0 && GetViewInfo()->GetButton(index)->State == ebbsPressed) FCaptureButtonIndex = index;
 }
 
+void TqvCustomEdit::DoCancelMode() {
+  TAliveToken alive = AliveToken();
+  inherited::DoCancelMode();
+  if (!alive || !HandleAllocated() || !GetViewInfo()) return;
+  const Integer pressed = GetViewInfo()->PressedButtonIndex;
+  FCaptureButtonIndex = -1;
+  // Not as a mouse event, which would click a button that was pressed and is hot now.
+  RefreshContainer(ScreenToClient(GetCursorScreenPos()), cmbNone, 0, false);
+  if (alive && pressed >= 0 && GetViewInfo()->PressedButtonIndex != pressed) DoButtonUp(pressed);
+}
+
 void TqvCustomEdit::DblClick() {
   const TPoint p = ScreenToClient(GetCursorScreenPos());
   if (GetButtonIndexAt(p) < 0) {

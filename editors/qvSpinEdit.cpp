@@ -625,27 +625,6 @@ void TqvCustomSpinEdit::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
   if (alive) StopSpinning();
 }
 
-void TqvCustomSpinEdit::SpinPressLost() {
-  if (!FTimer) return;
-  TAliveToken alive = AliveToken();
-  StopSpinning();
-  // Drawn as with no mouse button held: the press is over, wherever the hand is now.
-  if (alive) RefreshContainer(ScreenToClient(GetCursorScreenPos()), cmbNone, 0, false);
-}
-
-void TqvCustomSpinEdit::DoCancelMode() {
-  TAliveToken alive = AliveToken();
-  inherited::DoCancelMode();
-  if (alive) SpinPressLost();
-}
-
-void TqvCustomSpinEdit::Dispatch(TMessage& Message) {
-  TAliveToken alive = AliveToken();
-  inherited::Dispatch(Message);
-  const HWND taker = reinterpret_cast<HWND>(Message.LParam);
-  if (alive && Message.Msg == WM_CAPTURECHANGED && taker && taker != GetHandle()) SpinPressLost();
-}
-
 void TqvCustomSpinEdit::DoExit() {
   StopSpinning();
   inherited::DoExit();

@@ -249,17 +249,12 @@ class TqvCustomSpinEdit : public TqvCustomMaskEdit {
   bool IsValidChar(char AChar) override;
   void InitializeViewData(TqvCustomEditViewData* AViewData) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-  void DoCancelMode() override;
-  void Dispatch(TMessage& Message) override;
 
   bool IsInternalUpdate() const { return FInternalUpdate; }
 
  private:
   TqvSpinEditStepKind ButtonKind(Integer AButtonVisibleIndex) const;
   void TimerTick(TObject* Sender);
-  // A held button whose release a box or another window took with the mouse stops spinning and
-  // comes up, without a click.
-  void SpinPressLost();
   void SetPressedState(Integer Value);
   // The value of a number as the value type, false beyond its range.
   bool StepTarget(double& AValue, TqvSpinEditStepKind AKind);

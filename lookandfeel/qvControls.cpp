@@ -225,13 +225,6 @@ void TqvControl::Dispatch(TMessage& Message) {
       return;
     case WM_QV_PRIVATE8131: ScrollBarMetricsChanged(); return;
     case WM_SETCURSOR: WMSetCursor(Message); return;
-    case WM_CANCELMODE: {
-      TAliveToken alive = AliveToken();
-      inherited::Dispatch(Message);
-      if (alive) FinishDragAndDrop(false);
-      if (alive) DoCancelMode();
-      return;
-    }
     case CM_COLORCHANGED:
       DoColorChange();
       inherited::Dispatch(Message);
@@ -302,6 +295,12 @@ bool TqvControl::FocusForPress() {
 
 bool TqvControl::AcceptPress(TMouseButton, TShiftState Shift, Integer, Integer) {
   return !FocusOnClick() || (Shift & ssDouble) || FocusForPress();
+}
+
+void TqvControl::MousePressLost() {
+  TAliveToken alive = AliveToken();
+  FinishDragAndDrop(false);
+  if (alive) DoCancelMode();
 }
 
 void TqvControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

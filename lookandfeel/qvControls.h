@@ -286,6 +286,9 @@ class TqvControl : public TCustomControl {
   virtual void BoundsChanged() { UpdateScrollBars(); }
   virtual bool CanStartAutoDrag(Integer /*X*/, Integer /*Y*/) const { return FDragAndDropState == ddsNone; }
   virtual void CursorChanged() { FDefaultCursor = GetCursor(); }
+  // The press lost its mouse (MousePressLost: a box, a menu or another window took it, and the
+  // release with it), or a drag-and-drop ended: whatever the press holds (the capture object, a
+  // repeat, a pressed part, a click pending on the release) ends here without acting.
   virtual void DoCancelMode() { SetMouseCaptureObject(nullptr); }
   virtual void FocusChanged();
   virtual void FontChanged();
@@ -325,6 +328,8 @@ class TqvControl : public TCustomControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // A drag-and-drop the press began ends unaccepted, then DoCancelMode.
+  void MousePressLost() override;
 
  private:
   void CreateScrollBars();

@@ -364,6 +364,9 @@ void TqvScrollBar::EndPress() {
   Invalidate();
 }
 
+// The press repeats no more and comes up; a thumb's drag ends where it is.
+void TqvScrollBar::MousePressLost() { EndPress(); }
+
 void TqvScrollBar::StartRepeat() {
   FTimer->SetInterval(FirstRepeatInterval);
   FTimer->SetEnabled(true);
@@ -468,16 +471,6 @@ void TqvScrollBar::Dispatch(TMessage& Message) {
       Message.Result = DefWindowProc(GetHandle(), Message.Msg, Message.WParam, Message.LParam);
       return;
     case WM_ERASEBKGND: Message.Result = 1; return;
-    case WM_CANCELMODE:
-      EndPress();
-      inherited::Dispatch(Message);
-      return;
-    // A press whose mouse another window took (a box, a menu), and its release with it, repeats
-    // no more and comes up.
-    case WM_CAPTURECHANGED:
-      inherited::Dispatch(Message);
-      if (Message.LParam && reinterpret_cast<HWND>(Message.LParam) != GetHandle()) EndPress();
-      return;
     case CM_MOUSEENTER: CMMouseEnterLeave(Message, true); return;
     case CM_MOUSELEAVE: CMMouseEnterLeave(Message, false); return;
     default: inherited::Dispatch(Message);

@@ -81,6 +81,7 @@ class TqvScrollBar : public TCustomControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MousePressLost() override;
 
   // One scroll with a code: the new position, clamped, offered to Scroll and clamped again.
   void DoScroll(TScrollCode ScrollCode);

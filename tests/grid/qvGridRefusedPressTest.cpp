@@ -1,8 +1,9 @@
 // A click while a grid's cell editor keeps the focus with a value it refuses, on each control of
 // the libraries the click may land on: the refusal shows once, and the press goes no further on
 // that control (no mouse or click event, no scrolling, no step, no repeat afterwards, no page,
-// row or menu); the editor keeps its text and the focus. And a held press whose mouse another
-// window takes repeats no more and comes up.
+// row or menu); the editor keeps its text and the focus. And a held press whose mouse a box or
+// another window takes, on each control that holds a press, repeats no more, comes up and clicks
+// nothing later.
 #include "editors/qvButtonEdit.h"
 #include "editors/qvComboBox.h"
 #include "editors/qvSpinEdit.h"
@@ -210,10 +211,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What the mouse holds down.
 enum class THeldPart {
-  TheDownArrow,     // the lower arrow of the other grid's scroll bar
-  TheTrack,         // the other grid's scroll bar below its thumb
-  ASpinButton,      // the up button of the spin edit
-  AButton,          // the button
+  TheDownArrow,       // the lower arrow of the other grid's scroll bar
+  TheTrack,           // the other grid's scroll bar below its thumb
+  ASpinButton,        // the up button of the spin edit
+  AButton,            // the button
+  AnEditorsButton,    // the ellipsis of the button edit
 };
 
 struct THeldPressCase {
@@ -223,14 +225,27 @@ struct THeldPressCase {
   friend void PrintTo(const THeldPressCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
 };
 
+// The press targets, every box answered OK.
 class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<THeldPressCase> {
  protected:
+  void SetUp() override {
+    PressTargets::SetUp();
+    SetMessageBoxHandler([this](HWND, const String& AText, const String&, UINT) {
+      Boxes.push_back(AText);
+      return IDOK;
+    });
+  }
+  void TearDown() override {
+    SetMessageBoxHandler(nullptr);
+    PressTargets::TearDown();
+  }
   TPoint PartCentre(THeldPart APart) {
     switch (APart) {
       case THeldPart::TheDownArrow: return RectCentre(OtherBar()->GetPartBounds(spSecondArrow));
       case THeldPart::TheTrack: return RectCentre(OtherBar()->GetPartBounds(spSecondPage));
       case THeldPart::ASpinButton: return ButtonCentre(Spin, skUp);
       case THeldPart::AButton: return ClientCentre(Button);
+      case THeldPart::AnEditorsButton: return ButtonCentre(ButtonEdit, 0);
     }
     return {};
   }
@@ -240,6 +255,7 @@ class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<
       case THeldPart::TheTrack: return OtherBar();
       case THeldPart::ASpinButton: return Spin;
       case THeldPart::AButton: return Button;
+      case THeldPart::AnEditorsButton: return ButtonEdit;
     }
     return nullptr;
   }
@@ -250,14 +266,27 @@ class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<
       case THeldPart::TheTrack: return OtherBar()->GetPressedPart() != spNone;
       case THeldPart::ASpinButton: return Spin->GetViewInfo()->PressedButtonIndex >= 0;
       case THeldPart::AButton: return Button->GetDrawState() == qvbsPressed;
+      case THeldPart::AnEditorsButton: return ButtonEdit->GetViewInfo()->PressedButtonIndex >= 0;
     }
     return false;
   }
-  // What a repeat would change.
+  // What a repeat or a click would change.
   std::string Steps() {
     return "top row " + std::to_string(Other->GetController()->GetTopRecordIndex()) + ", spin value " +
            VarToStr(Spin->GetEditValue());
   }
+  // A box shows while the button is held, as for an error the press raised: it cancels the mode
+  // and takes the mouse, and the release with it.
+  void ShowABox() {
+    try {
+      throw Exception("Something went wrong");
+    } catch (...) {
+      Application->HandleException(FForm);
+    }
+    Pump();
+  }
+
+  std::vector<String> Boxes;
 };
 
 // A held press whose mouse another window of the program takes (as a box takes it, and the
@@ -279,15 +308,42 @@ TEST_P(HeldPressLost, RepeatsNoMoreAndComesUp) {
   ReleaseCapture();
   MoveTo(PartControl(part), PartCentre(part));
   EXPECT_FALSE(LooksPressed(part));
+  EXPECT_EQ(Steps(), afterThePress);
+  EXPECT_EQ(Log, GetParam().Log);
+}
+
+// A box that shows while the button is held ends the press the same way; the pointer coming back
+// over the part with the button still held, and the release there, click nothing.
+TEST_P(HeldPressLost, ABoxEndsItAndTheReleaseOnThePartClicksNothing) {
+  const THeldPart part = GetParam().Part;
+  Down(PartControl(part), PartCentre(part));
+  ASSERT_TRUE(LooksPressed(part));
+  const std::string afterThePress = Steps();
+  ShowABox();
+  EXPECT_EQ(Boxes.size(), 1u);
+  EXPECT_FALSE(LooksPressed(part));
+  Headless::AdvanceClock(2000);
+  Pump();
+  EXPECT_EQ(Steps(), afterThePress) << "no repeat";
+  MoveTo(PartControl(part), PartCentre(part));
+  EXPECT_FALSE(LooksPressed(part));
+  Up();
+  Headless::AdvanceClock(2000);
+  Pump();
+  EXPECT_FALSE(LooksPressed(part));
+  EXPECT_FALSE(Spin->IsSpinning());
+  EXPECT_EQ(Steps(), afterThePress);
   EXPECT_EQ(Log, GetParam().Log);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeldPressLost,
-    ::testing::Values(THeldPressCase{"the down arrow of a scroll bar", THeldPart::TheDownArrow, {}},
-                      THeldPressCase{"the track of a scroll bar", THeldPart::TheTrack, {}},
-                      THeldPressCase{"a spin button", THeldPart::ASpinButton, {"spin edit mouse down"}},
-                      THeldPressCase{"a button", THeldPart::AButton, {"button mouse down"}}),
+    ::testing::Values(
+        THeldPressCase{"the down arrow of a scroll bar", THeldPart::TheDownArrow, {}},
+        THeldPressCase{"the track of a scroll bar", THeldPart::TheTrack, {}},
+        THeldPressCase{"a spin button", THeldPart::ASpinButton, {"spin edit mouse down"}},
+        THeldPressCase{"a button", THeldPart::AButton, {"button mouse down"}},
+        THeldPressCase{"an editor's button", THeldPart::AnEditorsButton, {"button edit mouse down"}}),
     TCaseNameFromDescription());
 
 }  // namespace
