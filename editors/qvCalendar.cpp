@@ -193,9 +193,13 @@ TDateTime TqvCustomCalendar::DateAtPoint(TPoint P) {
 
 void TqvCustomCalendar::StepMonth(Integer ADelta) { SetFirstDate(MonthStart(std::clamp(MonthIndexOf(FFirstDate) + ADelta, kFirstShownMonth, kLastShownMonth))); }
 
-void TqvCustomCalendar::HidePopup() {
+void TqvCustomCalendar::StopArrow() {
   FArrowTimer->SetEnabled(false);
   FArrowDelta = 0;
+}
+
+void TqvCustomCalendar::HidePopup() {
+  StopArrow();
   if (!FMonthListBox) return;
   FMonthListBox->StopScrolling();
   if (FMonthListBox->IsOpen()) FMonthListBox->CloseUp(false);
@@ -451,6 +455,12 @@ void TqvCustomCalendar::ArrowTimerTick(TObject*) {
     StepMonth(FArrowDelta);
 }
 
+void TqvCustomCalendar::DoCancelMode() {
+  TAliveToken alive = AliveToken();
+  inherited::DoCancelMode();
+  if (alive) StopArrow();
+}
+
 void TqvCustomCalendar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TAliveToken alive = AliveToken();
   inherited::MouseMove(Shift, X, Y);
@@ -464,8 +474,7 @@ void TqvCustomCalendar::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
   inherited::MouseUp(Button, Shift, X, Y);
   if (!alive || Button != mbLeft) return;
   if (FArrowTimer->GetEnabled()) {
-    FArrowTimer->SetEnabled(false);
-    FArrowDelta = 0;
+    StopArrow();
     return;
   }
   const TPoint p{X, Y};

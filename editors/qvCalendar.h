@@ -79,6 +79,8 @@ class TqvCustomCalendar : public TqvControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // A held arrow steps no more; the month list stays open.
+  void DoCancelMode() override;
 
   void DoDateTimeChanged();
   bool IsDateButtonVisible(TDateButton AButton) const { return (FDateButtons & DateButtonBit(AButton)) != 0; }
@@ -93,6 +95,7 @@ class TqvCustomCalendar : public TqvControl {
   bool HasVisibleButtons() const { return FDateButtons != 0; }
   void StepMonth(Integer ADelta);
   void ArrowTimerTick(TObject* Sender);
+  void StopArrow();
   TDateTime KeyTargetDate(Word Key, TShiftState Shift) const;
 
   void PaintHeader(TqvCanvas* ACanvas);

@@ -62,8 +62,7 @@ void TqvNavigatorSiteViewInfo::MouseLeave() {
 
 void TqvNavigatorSiteViewInfo::CaptureLost() {
   inherited::CaptureLost();
-  TqvNavigatorViewInfo* navigator = GetNavigatorViewInfo();
-  if (navigator && navigator->GetPressedButton()) navigator->MouseUp(-1, -1);
+  if (TqvNavigatorViewInfo* navigator = GetNavigatorViewInfo()) navigator->CancelPress();
 }
 
 // ---------------------------------------------------------------------------------------------

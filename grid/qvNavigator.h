@@ -262,6 +262,9 @@ class TqvNavigatorViewInfo : public TObject {
   void MouseMove(Integer X, Integer Y);
   // The pressed button clicks only when it is released over itself and is still enabled.
   void MouseUp(Integer X, Integer Y);
+  // A press whose mouse a box or another window took: the repeat stops and the button comes up
+  // without a click.
+  void CancelPress();
   // The buttons whose enabled state changed repaint.
   void UpdateEnabledStates();
   // nullptr when no shown button is there.
@@ -363,6 +366,7 @@ class TqvNavigator : public TqvControl, public IqvNavigatorOwner {
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseLeave(TControl* AControl) override;
+  void DoCancelMode() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:

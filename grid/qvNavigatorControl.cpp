@@ -124,6 +124,12 @@ void TqvNavigator::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, In
   if (Button == mbLeft) FViewInfo->MouseUp(X, Y);
 }
 
+void TqvNavigator::DoCancelMode() {
+  TAliveToken alive = AliveToken();
+  inherited::DoCancelMode();
+  if (alive) FViewInfo->CancelPress();
+}
+
 void TqvNavigator::MouseLeave(TControl* AControl) {
   inherited::MouseLeave(AControl);
   FViewInfo->MouseMove(-1, -1);

@@ -402,6 +402,14 @@ void TqvNavigatorViewInfo::MouseUp(Integer X, Integer Y) {
   if (pressed && GetButtonAt({X, Y}) == pressed && pressed->Button->GetActuallyEnabled()) pressed->Button->Click();
 }
 
+void TqvNavigatorViewInfo::CancelPress() {
+  StopPressTimer();
+  TqvNavigatorButtonViewInfo* pressed = FPressedButton;
+  FPressedButton = nullptr;
+  InvalidateButton(pressed);
+  UpdateSelected();
+}
+
 void TqvNavigatorViewInfo::SetHotButton(TqvNavigatorButtonViewInfo* AButton) {
   TqvNavigatorButtonViewInfo* old = FHotButton;
   FHotButton = AButton;

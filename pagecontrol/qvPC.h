@@ -498,6 +498,8 @@ class TqvCustomTabControl : public TqvControl {
   void ArrowStep(TqvPCNavigatorButton AButton);
   void StopArrowTimer();
   void ArrowTimerTick(TObject*);
+  // The pressed navigator buttons come up without acting; an arrow repeats no more.
+  void ReleasePressedButtons();
   void OpenGoDialog();
   void SetPressedTab(Integer VisibleIndex);
   void TabClicked(Integer VisibleIndex, TShiftState Shift, bool AMouseUp);
@@ -521,6 +523,9 @@ class TqvCustomTabControl : public TqvControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // A held arrow, navigator button or button-style tab comes up without acting (an open go dialog
+  // keeps its button down).
+  void DoCancelMode() override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
   // Children lie inside the painter's display rectangle.
   void AdjustClientRect(TRect& Rect) override;

@@ -103,6 +103,14 @@ void TqvCustomTabControl::StopArrowTimer() {
   if (FArrowTimer) FArrowTimer->SetEnabled(false);
 }
 
+void TqvCustomTabControl::ReleasePressedButtons() {
+  StopArrowTimer();
+  const TqvPCNavigatorButtons pressed = FPressedButtons;
+  FPressedButtons = 0;
+  for (TqvPCNavigatorButton b : {nbTopLeft, nbBottomRight, nbGoDialog})
+    if ((pressed & nbBit(b)) && FNavigatorButtonStates[b] == nbsPressed) SetNavigatorButtonState(b, nbsNormal);
+}
+
 void TqvCustomTabControl::ArrowTimerTick(TObject*) {
   FArrowTimer->SetInterval(ArrowRepeatDelay);
   const TqvPCNavigatorButtons arrows = FPressedButtons & nbArrows;
@@ -232,13 +240,7 @@ void TqvCustomTabControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   if (FPressedButtons) {
     TqvPCNavigatorButton button;
     const bool onButton = FPainter->GetNavigatorButtonAt(X, Y, button) && (FNavigatorButtons & nbBit(button));
-    if (!onButton || !(FPressedButtons & nbBit(button))) {
-      StopArrowTimer();
-      const TqvPCNavigatorButtons pressed = FPressedButtons;
-      FPressedButtons = 0;
-      for (TqvPCNavigatorButton b : {nbTopLeft, nbBottomRight, nbGoDialog})
-        if ((pressed & nbBit(b)) && FNavigatorButtonStates[b] == nbsPressed) SetNavigatorButtonState(b, nbsNormal);
-    }
+    if (!onButton || !(FPressedButtons & nbBit(button))) ReleasePressedButtons();
   }
   if (FPressedTab != -1 && GetTabAt(X, Y) != FPressedTab) SetPressedTab(-1);
   UpdateHotTrack(Shift);
@@ -260,6 +262,14 @@ void TqvCustomTabControl::MouseUp(TMouseButton Button, TShiftState Shift, Intege
   if (!alive) return;
   SetPressedTab(-1);
   UpdateHotTrack(Shift);
+}
+
+void TqvCustomTabControl::DoCancelMode() {
+  TAliveToken alive = AliveToken();
+  inherited::DoCancelMode();
+  if (!alive) return;
+  if (!FGoDialogOpen) ReleasePressedButtons();
+  SetPressedTab(-1);
 }
 
 bool TqvCustomTabControl::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {

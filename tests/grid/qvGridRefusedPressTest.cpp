@@ -6,12 +6,15 @@
 // nothing later.
 #include "editors/qvButtonEdit.h"
 #include "editors/qvComboBox.h"
+#include "editors/qvDateEdit.h"
 #include "editors/qvSpinEdit.h"
 #include "editors/qvTextEdit.h"
 #include "grid/qvNavigator.h"
 #include "lookandfeel/qvButtons.h"
 #include "pagecontrol/qvPC.h"
+#include "pagecontrol/qvPCPainters.h"
 #include "platform/os/WinDialogs.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variants.h"
 #include "qvGridTableViewTestSupport.h"
 #include "support/CaseNames.h"
@@ -216,6 +219,12 @@ enum class THeldPart {
   ASpinButton,        // the up button of the spin edit
   AButton,            // the button
   AnEditorsButton,    // the ellipsis of the button edit
+  TheGridsNavigator,  // the Next button of the other grid's navigator
+  ANavigator,         // the Next button of a navigator control driving the other grid
+  APageArrow,         // the forward arrow of a page control whose tabs are buttons and overflow
+  TheGoButton,        // that page control's go button
+  APageButton,        // the button of that page control's second page
+  ACalendarArrow,     // the forward arrow of a date edit's drop-down calendar
 };
 
 struct THeldPressCase {
@@ -225,11 +234,26 @@ struct THeldPressCase {
   friend void PrintTo(const THeldPressCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
 };
 
-// The press targets, every box answered OK.
+// Beside the press targets a navigator control driving the other grid, a page control with more
+// tabs than it shows, drawn as buttons, and a go button, and a date edit.
 class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<THeldPressCase> {
  protected:
   void SetUp() override {
     PressTargets::SetUp();
+    Navigator = Add<TqvNavigator>(FForm, Bounds(540, 130, 210, 25));
+    Navigator->SetControl(dynamic_cast<IqvNavigator*>(Other->GetControl()));
+    ScrolledPages = Add<TqvPageControl>(FForm, Bounds(540, 10, 150, 100));
+    ScrolledPages->SetStyle(TqvPCButtonsPainter::StyleID());
+    ScrolledPages->SetOptions(pcoBit(pcoGoDialog));
+    for (Integer i = 1; i <= 8; ++i) {
+      auto* sheet = New<TqvTabSheet>(FForm);
+      sheet->SetCaption("Sheet " + IntToStr(i));
+      sheet->SetPageControl(ScrolledPages);
+    }
+    DateEdit = Add<TqvDateEdit>(FForm, Bounds(330, 330, 160, 21));
+    NotePressEvents(Navigator, "navigator", Log);
+    NotePressEvents(ScrolledPages, "scrolled pages", Log);
+    Pump();
     SetMessageBoxHandler([this](HWND, const String& AText, const String&, UINT) {
       Boxes.push_back(AText);
       return IDOK;
@@ -237,7 +261,15 @@ class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<
   }
   void TearDown() override {
     SetMessageBoxHandler(nullptr);
+    if (DateEdit->GetDroppedDown()) DateEdit->SetDroppedDown(false);
     PressTargets::TearDown();
+  }
+  // Brings the part on screen: the date edit drops its calendar down.
+  void ShowPart(THeldPart APart) {
+    if (APart != THeldPart::ACalendarArrow) return;
+    DateEdit->SetFocus();
+    Press(VK_F4);
+    ASSERT_TRUE(DateEdit->GetDroppedDown());
   }
   TPoint PartCentre(THeldPart APart) {
     switch (APart) {
@@ -246,6 +278,12 @@ class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<
       case THeldPart::ASpinButton: return ButtonCentre(Spin, skUp);
       case THeldPart::AButton: return ClientCentre(Button);
       case THeldPart::AnEditorsButton: return ButtonCentre(ButtonEdit, 0);
+      case THeldPart::TheGridsNavigator: return RectCentre(GridNavigatorRow()->GetButton(nbNext)->Bounds);
+      case THeldPart::ANavigator: return RectCentre(Navigator->GetViewInfo()->GetButton(nbNext)->Bounds);
+      case THeldPart::APageArrow: return RectCentre(PageArrowBounds());
+      case THeldPart::TheGoButton: return RectCentre(ScrolledPages->GetPCPainter()->GetGoDialogButtonBounds());
+      case THeldPart::APageButton: return RectCentre(ScrolledPages->GetVisibleTabs()->GetTab(1)->GetVisibleRect());
+      case THeldPart::ACalendarArrow: return RectCentre(DateEdit->GetCalendar()->GetArrowRect(true));
     }
     return {};
   }
@@ -256,10 +294,17 @@ class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<
       case THeldPart::ASpinButton: return Spin;
       case THeldPart::AButton: return Button;
       case THeldPart::AnEditorsButton: return ButtonEdit;
+      case THeldPart::TheGridsNavigator: return Other->GetSite();
+      case THeldPart::ANavigator: return Navigator;
+      case THeldPart::APageArrow:
+      case THeldPart::TheGoButton:
+      case THeldPart::APageButton: return ScrolledPages;
+      case THeldPart::ACalendarArrow: return DateEdit->GetCalendar();
     }
     return nullptr;
   }
-  // Whether the part looks pressed.
+  // Whether the part looks pressed (a calendar's arrow, which looks the same either way: whether
+  // it repeats).
   bool LooksPressed(THeldPart APart) {
     switch (APart) {
       case THeldPart::TheDownArrow:
@@ -267,13 +312,36 @@ class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<
       case THeldPart::ASpinButton: return Spin->GetViewInfo()->PressedButtonIndex >= 0;
       case THeldPart::AButton: return Button->GetDrawState() == qvbsPressed;
       case THeldPart::AnEditorsButton: return ButtonEdit->GetViewInfo()->PressedButtonIndex >= 0;
+      case THeldPart::TheGridsNavigator: return GridNavigatorRow()->GetPressedButton() != nullptr;
+      case THeldPart::ANavigator: return Navigator->GetViewInfo()->GetPressedButton() != nullptr;
+      case THeldPart::APageArrow: return ScrolledPages->GetNavigatorButtonState(nbBottomRight) == nbsPressed;
+      case THeldPart::TheGoButton: return ScrolledPages->GetNavigatorButtonState(nbGoDialog) == nbsPressed;
+      case THeldPart::APageButton: return ScrolledPages->GetPressedTab() != -1;
+      case THeldPart::ACalendarArrow: return DateEdit->GetCalendar()->IsArrowRepeating();
     }
     return false;
   }
   // What a repeat or a click would change.
   std::string Steps() {
-    return "top row " + std::to_string(Other->GetController()->GetTopRecordIndex()) + ", spin value " +
-           VarToStr(Spin->GetEditValue());
+    TqvPopupCalendar* calendar = DateEdit->GetCalendar();
+    return "top row " + std::to_string(Other->GetController()->GetTopRecordIndex()) + ", focused row " +
+           std::to_string(Other->GetController()->GetFocusedRowIndex()) + ", spin value " +
+           VarToStr(Spin->GetEditValue()) + ", first tab " + std::to_string(ScrolledPages->GetFirstVisibleTab()) +
+           ", page " + std::to_string(ScrolledPages->GetTabIndex()) +
+           (ScrolledPages->IsGoDialogOpen() ? ", go dialog open" : "") + ", month " +
+           (calendar ? DateToStr(calendar->GetFirstDate()) : String("none"));
+  }
+  TqvNavigatorViewInfo* GridNavigatorRow() {
+    TqvNavigatorViewInfo* row = static_cast<TqvCustomGridTableViewInfo*>(Other->GetViewInfo())->GetNavigatorViewInfo();
+    if (row->IsDirty()) row->Update();
+    return row;
+  }
+  TRect PageArrowBounds() {
+    for (const TqvPCNavigatorButtonInfo& info :
+         static_cast<TqvPCStandardPainter*>(ScrolledPages->GetPCPainter())->GetNavigatorButtonInfos())
+      if (info.Button == nbBottomRight) return info.Bounds;
+    ADD_FAILURE() << "no forward arrow";
+    return {};
   }
   // A box shows while the button is held, as for an error the press raised: it cancels the mode
   // and takes the mouse, and the release with it.
@@ -286,6 +354,9 @@ class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<
     Pump();
   }
 
+  TqvNavigator* Navigator = nullptr;
+  TqvPageControl* ScrolledPages = nullptr;
+  TqvDateEdit* DateEdit = nullptr;
   std::vector<String> Boxes;
 };
 
@@ -294,6 +365,7 @@ class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<
 // back over the part afterwards, click nothing.
 TEST_P(HeldPressLost, RepeatsNoMoreAndComesUp) {
   const THeldPart part = GetParam().Part;
+  ShowPart(part);
   Down(PartControl(part), PartCentre(part));
   ASSERT_TRUE(LooksPressed(part));
   const std::string afterThePress = Steps();
@@ -316,6 +388,7 @@ TEST_P(HeldPressLost, RepeatsNoMoreAndComesUp) {
 // over the part with the button still held, and the release there, click nothing.
 TEST_P(HeldPressLost, ABoxEndsItAndTheReleaseOnThePartClicksNothing) {
   const THeldPart part = GetParam().Part;
+  ShowPart(part);
   Down(PartControl(part), PartCentre(part));
   ASSERT_TRUE(LooksPressed(part));
   const std::string afterThePress = Steps();
@@ -343,7 +416,13 @@ INSTANTIATE_TEST_SUITE_P(
         THeldPressCase{"the track of a scroll bar", THeldPart::TheTrack, {}},
         THeldPressCase{"a spin button", THeldPart::ASpinButton, {"spin edit mouse down"}},
         THeldPressCase{"a button", THeldPart::AButton, {"button mouse down"}},
-        THeldPressCase{"an editor's button", THeldPart::AnEditorsButton, {"button edit mouse down"}}),
+        THeldPressCase{"an editor's button", THeldPart::AnEditorsButton, {"button edit mouse down"}},
+        THeldPressCase{"the grid's navigator", THeldPart::TheGridsNavigator, {"other grid mouse down"}},
+        THeldPressCase{"a navigator", THeldPart::ANavigator, {"navigator mouse down"}},
+        THeldPressCase{"a page control's arrow", THeldPart::APageArrow, {"scrolled pages mouse down"}},
+        THeldPressCase{"a page control's go button", THeldPart::TheGoButton, {"scrolled pages mouse down"}},
+        THeldPressCase{"a page control's button", THeldPart::APageButton, {"scrolled pages mouse down"}},
+        THeldPressCase{"a date edit's calendar arrow", THeldPart::ACalendarArrow, {}}),
     TCaseNameFromDescription());
 
 }  // namespace
