@@ -587,13 +587,22 @@ void TqvCustomCalculator::MouseUp(TMouseButton Button, TShiftState Shift, Intege
   TAliveToken alive = AliveToken();
   inherited::MouseUp(Button, Shift, X, Y);
   if (!alive || !FTracking) return;
-  FTracking = false;
   const TqvCalcButtonKind kind = FDownButton;
   const bool click = kind != cbNone && FButtons[kind].Pressed && Button == mbLeft;
-  SetButtonPressed(kind, false);
+  EndTracking();
+  if (click) ButtonClick(kind);
+}
+
+void TqvCustomCalculator::EndTracking() {
+  FTracking = false;
+  SetButtonPressed(FDownButton, false);
   SetMouseCapture(false);
   FDownButton = cbNone;
-  if (click) ButtonClick(kind);
+}
+
+void TqvCustomCalculator::DoCancelMode() {
+  inherited::DoCancelMode();
+  if (FTracking) EndTracking();
 }
 
 void TqvCustomCalculator::MouseLeave(TControl* AControl) {

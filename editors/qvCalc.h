@@ -108,6 +108,8 @@ class TqvCustomCalculator : public TqvControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // The held button comes up unclicked.
+  void DoCancelMode() override;
   void Dispatch(TMessage& Message) override;
 
  private:
@@ -137,6 +139,8 @@ class TqvCustomCalculator : public TqvControl {
   void PressKeyButton(TqvCalcButtonKind AKind);
   void ReleaseKeyButton();
   void SetHotButton(TqvCalcButtonKind AKind);
+  // The mouse's held button comes up and the capture goes.
+  void EndTracking();
 
   std::array<TqvCalcButton, qvCalcButtonCount> FButtons;
   TqvCalcButtonKind FHotButton = cbNone;

@@ -229,11 +229,14 @@ class TqvCustomEditPopupWindow : public TqvCustomPopupWindow {
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseLeave(TControl* AControl) override;
+  // The held close button comes up unclicked; a sizing stops at the size it reached.
+  void MousePressLost() override;
   void Resize() override;
   void Dispatch(TMessage& Message) override;
 
  private:
   void SetCloseButtonState(TqvButtonState AState);
+  void EndSizing();
   void UpdateSizingCursor(Integer X, Integer Y);
   // The bounds the sizing drag asks for with the mouse at (X, Y) (window coordinates).
   TRect CalculateSizingBounds(Integer X, Integer Y);

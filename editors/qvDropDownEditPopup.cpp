@@ -352,9 +352,7 @@ void TqvCustomEditPopupWindow::MouseUp(TMouseButton Button, TShiftState Shift, I
   if (!alive || Button != mbLeft) return;
   TqvCustomEditPopupWindowViewInfo* viewInfo = GetViewInfo();
   if (FSizing) {
-    if (HasCapture()) ReleaseCapture();
-    FSizing = false;
-    RecalculatePopup();
+    EndSizing();
     UpdateSizingCursor(X, Y);
     return;
   }
@@ -366,6 +364,18 @@ void TqvCustomEditPopupWindow::MouseUp(TMouseButton Button, TShiftState Shift, I
       if (TqvCustomDropDownEdit* edit = GetEdit()) edit->CloseUp(false);
     if (alive && GetVisible()) SetCloseButtonState(qvbsHot);
   }
+}
+
+void TqvCustomEditPopupWindow::EndSizing() {
+  if (HasCapture()) ReleaseCapture();
+  FSizing = false;
+  RecalculatePopup();
+}
+
+void TqvCustomEditPopupWindow::MousePressLost() {
+  inherited::MousePressLost();
+  if (FSizing) EndSizing();
+  if (GetViewInfo()->CloseButtonState == qvbsPressed) SetCloseButtonState(qvbsNormal);
 }
 
 void TqvCustomEditPopupWindow::MouseLeave(TControl* AControl) {

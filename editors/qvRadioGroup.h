@@ -77,6 +77,8 @@ class TqvRadioButton : public TRadioButton {
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // The held button comes up: the capture went with the press.
+  void MousePressLost() override { UpdateButtonState(); }
   void Dispatch(TMessage& Message) override;
   TqvCanvas* GetQVCanvas() const { return FCanvas.get(); }
 

@@ -712,8 +712,7 @@ class TqvGridBandHeaderViewInfo : public TqvCustomGridViewCellViewInfo {
   TqvGridCellPainterClass GetPainterClass() override;
   // The band view info names the band first.
   void InitHitTest(TqvCustomGridHitTest* AHitTest) override;
-  // Pressed takes the mouse capture, normal gives it back.
-  void StateChanged() override;
+  bool HoldsMouseWhilePressed() override { return true; }
   // The sizing edge of a band that can be sized, else the header cell.
   TOwned<TqvCustomGridHitTest> GetHitTest(TPoint P) override;
   // In the sizing edge: the band header P lies in, left or right of the border (this one's

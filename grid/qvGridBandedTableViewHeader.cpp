@@ -148,14 +148,6 @@ void TqvGridBandHeaderViewInfo::InitHitTest(TqvCustomGridHitTest* AHitTest) {
   inherited::InitHitTest(AHitTest);
 }
 
-void TqvGridBandHeaderViewInfo::StateChanged() {
-  inherited::StateChanged();
-  if (GetState() == gcsPressed)
-    SetMouseCapture(true);
-  else if (GetState() == gcsNormal)
-    SetMouseCapture(false);
-}
-
 TOwned<TqvCustomGridHitTest> TqvGridBandHeaderViewInfo::GetHitTest(TPoint P) {
   if (!FBandViewInfo->CanSize() || !GetSizingEdgeBounds().Contains(P)) return inherited::GetHitTest(P);
   TOwned<TqvCustomGridHitTest> hitTest = TqvCustomGridHitTest::Make<TqvGridBandHeaderSizingEdgeHitTest>(P);

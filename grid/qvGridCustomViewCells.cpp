@@ -225,6 +225,11 @@ void TqvCustomGridCellViewInfo::StateChanged() {
   } else if (FState == gcsHot) {
     if (TqvControl* control = GetControl()) BeginMouseTracking(control, FBounds, this);
   }
+  if (!HoldsMouseWhilePressed()) return;
+  if (FState == gcsPressed)
+    SetMouseCapture(true);
+  else if (FState == gcsNormal)
+    SetMouseCapture(false);
 }
 
 void TqvCustomGridCellViewInfo::Invalidate() {

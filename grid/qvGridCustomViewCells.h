@@ -149,8 +149,11 @@ class TqvCustomGridCellViewInfo : public TObject, public IqvMouseTrackingCaller,
   virtual void SetMouseCapture(bool AValue);
   virtual void SetWidth(Integer AValue);
   // A repaint when InvalidateOnStateChange; normal ends the cell's mouse tracking, hot starts
-  // it over the bounds on the control.
+  // it over the bounds on the control. A cell that HoldsMouseWhilePressed takes the mouse
+  // capture pressed and gives it back normal, so a press that loses its mouse ends it
+  // (CaptureLost).
   virtual void StateChanged();
+  virtual bool HoldsMouseWhilePressed() { return false; }
   virtual void AfterRecalculation() {}
   // The params are calculated again.
   virtual void BeforeRecalculation();

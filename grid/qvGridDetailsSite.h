@@ -334,6 +334,7 @@ class TqvCustomGridDetailsSiteTabViewInfo : public TqvCustomGridCellViewInfo {
   // The state machine, then the level becomes the area's active level (which rebuilds the
   // layout: the tab is not touched afterwards).
   bool MouseDown(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  bool HoldsMouseWhilePressed() override { return true; }
 
   // In slot order.
   // Pressed for the active tab, else the state.

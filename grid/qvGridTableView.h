@@ -1754,8 +1754,7 @@ class TqvGridColumnHeaderViewInfo : public TqvCustomGridViewCellViewInfo {
   bool MouseMove(TqvCustomGridHitTest* AHitTest, TShiftState AShift) override;
   // A pressed cell turns normal; sorting by the click is the controller's.
   bool MouseUp(TqvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
-  // Pressed takes the mouse capture, normal gives it back.
-  void StateChanged() override;
+  bool HoldsMouseWhilePressed() override { return true; }
   Integer GetWidth() override;
   void SetWidth(Integer AValue) override;
 
@@ -2237,8 +2236,7 @@ class TqvCustomGridFilterButtonViewInfo : public TqvCustomGridViewCellViewInfo {
   explicit TqvCustomGridFilterButtonViewInfo(TqvGridFilterViewInfo* AFilterBox);
   bool GetVisible() override;
   bool GetHotTrack() override { return true; }
-  // Pressed, the button takes the site's mouse capture; normal, it gives it back.
-  void StateChanged() override;
+  bool HoldsMouseWhilePressed() override { return true; }
   Integer CalculateHeight() override { return GetSize().cy; }
   Integer CalculateWidth() override { return GetSize().cx; }
   TColor GetBorderColor(TqvBorder) override { return clNone; }

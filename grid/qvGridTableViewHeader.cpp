@@ -308,14 +308,6 @@ bool TqvGridColumnHeaderViewInfo::MouseUp(TqvCustomGridHitTest* AHitTest, TMouse
   return true;
 }
 
-void TqvGridColumnHeaderViewInfo::StateChanged() {
-  inherited::StateChanged();
-  if (GetState() == gcsPressed)
-    SetMouseCapture(true);
-  else if (GetState() == gcsNormal)
-    SetMouseCapture(false);
-}
-
 bool TqvGridColumnHeaderViewInfo::IsPressed() {
   TqvGridTableController* controller = FContainer->GetViewInfo()->GetGridView()->GetController();
   return GetState() == gcsPressed || controller->GetPressedColumn() == FColumn;

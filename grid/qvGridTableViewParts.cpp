@@ -114,14 +114,6 @@ TqvCustomGridFilterButtonViewInfo::TqvCustomGridFilterButtonViewInfo(TqvGridFilt
 
 bool TqvCustomGridFilterButtonViewInfo::GetVisible() { return !FFilterBox->GetFilter()->IsEmpty(); }
 
-void TqvCustomGridFilterButtonViewInfo::StateChanged() {
-  inherited::StateChanged();
-  if (GetState() == gcsPressed)
-    SetMouseCapture(true);
-  else if (GetState() == gcsNormal)
-    SetMouseCapture(false);
-}
-
 TqvGridCellPainterClass TqvGridFilterCloseButtonViewInfo::GetPainterClass() {
   return &TqvGridFilterCloseButtonPainter::StaticClass();
 }

@@ -5,14 +5,20 @@
 // another window takes, on each control that holds a press, repeats no more, comes up and clicks
 // nothing later.
 #include "editors/qvButtonEdit.h"
+#include "editors/qvCalcEdit.h"
 #include "editors/qvComboBox.h"
 #include "editors/qvDateEdit.h"
+#include "editors/qvPopupEdit.h"
+#include "editors/qvRadioGroup.h"
 #include "editors/qvSpinEdit.h"
 #include "editors/qvTextEdit.h"
+#include "grid/qvGridDetailsSite.h"
+#include "grid/qvGridLevel.h"
 #include "grid/qvNavigator.h"
 #include "lookandfeel/qvButtons.h"
 #include "pagecontrol/qvPC.h"
 #include "pagecontrol/qvPCPainters.h"
+#include "platform/forms/ExtCtrls.h"
 #include "platform/os/WinDialogs.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variants.h"
@@ -225,6 +231,10 @@ enum class THeldPart {
   TheGoButton,        // that page control's go button
   APageButton,        // the button of that page control's second page
   ACalendarArrow,     // the forward arrow of a date edit's drop-down calendar
+  ACalculatorButton,  // the 7 of a calc edit's drop-down calculator
+  APopupsCloseButton, // the close button of a popup edit's popup
+  ARadioButton,       // the second button of a radio group
+  ALevelTab,          // the active tab of a grid's level tabs, drawn by the theme (hot-tracked)
 };
 
 struct THeldPressCase {
@@ -235,11 +245,14 @@ struct THeldPressCase {
 };
 
 // Beside the press targets a navigator control driving the other grid, a page control with more
-// tabs than it shows, drawn as buttons, and a go button, and a date edit.
+// tabs than it shows, drawn as buttons, and a go button, a date edit, a calc edit, a popup edit
+// showing a panel above a panel with a close button, a radio group of two items and a grid with
+// two level tabs.
 class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<THeldPressCase> {
  protected:
   void SetUp() override {
     PressTargets::SetUp();
+    FForm->SetClientHeight(660);
     Navigator = Add<TqvNavigator>(FForm, Bounds(540, 130, 210, 25));
     Navigator->SetControl(dynamic_cast<IqvNavigator*>(Other->GetControl()));
     ScrolledPages = Add<TqvPageControl>(FForm, Bounds(540, 10, 150, 100));
@@ -251,8 +264,18 @@ class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<
       sheet->SetPageControl(ScrolledPages);
     }
     DateEdit = Add<TqvDateEdit>(FForm, Bounds(330, 330, 160, 21));
+    CalcEdit = Add<TqvCalcEdit>(FForm, Bounds(330, 370, 160, 21));
+    PopupPanel = Add<TPanel>(FForm, Bounds(540, 460, 120, 80));
+    PopupPanel->SetVisible(false);
+    PopupEdit = Add<TqvPopupEdit>(FForm, Bounds(540, 170, 160, 21));
+    PopupEdit->GetProperties()->SetPopupControl(PopupPanel);
+    PopupEdit->GetProperties()->SetPopupSysPanelStyle(true);
+    RadioGroup = Add<TqvRadioGroup>(FForm, Bounds(540, 200, 185, 105));
+    for (const char* caption : {"first", "second"}) RadioGroup->GetProperties()->GetItems()->Add()->SetCaption(caption);
+    TabbedGrid = AddTabbedGrid();
     NotePressEvents(Navigator, "navigator", Log);
     NotePressEvents(ScrolledPages, "scrolled pages", Log);
+    NotePressEvents(TabbedGrid, "tabbed grid", Log);
     Pump();
     SetMessageBoxHandler([this](HWND, const String& AText, const String&, UINT) {
       Boxes.push_back(AText);
@@ -264,12 +287,37 @@ class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<
     if (DateEdit->GetDroppedDown()) DateEdit->SetDroppedDown(false);
     PressTargets::TearDown();
   }
-  // Brings the part on screen: the date edit drops its calendar down.
+  // A grid at the bottom whose two root levels show as tabs, drawn by the theme.
+  TqvGrid* AddTabbedGrid() {
+    auto* grid = Add<TqvGrid>(FForm, Bounds(330, 420, 200, 120));
+    grid->GetLookAndFeel()->SetNativeStyle(true);
+    grid->GetRootLevel()->GetOptions()->SetDetailTabsPosition(dtpTop);
+    for (const char* name : {"tabOne", "tabTwo"}) {
+      auto* level = New<TqvGridLevel>(FForm);
+      grid->GetRootLevel()->AddChild(level);
+      level->SetCaption(name);
+      auto* view = New<TqvGridTableView>(FForm);
+      level->SetGridView(view);
+      AddStringColumn(view, "A", name);
+    }
+    return grid;
+  }
+  // The edit whose drop-down shows the part, or none.
+  TqvCustomDropDownEdit* DroppingDown(THeldPart APart) {
+    switch (APart) {
+      case THeldPart::ACalendarArrow: return DateEdit;
+      case THeldPart::ACalculatorButton: return CalcEdit;
+      case THeldPart::APopupsCloseButton: return PopupEdit;
+      default: return nullptr;
+    }
+  }
+  // Brings the part on screen: the date edit, the calc edit or the popup edit drops down.
   void ShowPart(THeldPart APart) {
-    if (APart != THeldPart::ACalendarArrow) return;
-    DateEdit->SetFocus();
+    TqvCustomDropDownEdit* edit = DroppingDown(APart);
+    if (!edit) return;
+    edit->SetFocus();
     Press(VK_F4);
-    ASSERT_TRUE(DateEdit->GetDroppedDown());
+    ASSERT_TRUE(edit->GetDroppedDown());
   }
   TPoint PartCentre(THeldPart APart) {
     switch (APart) {
@@ -284,6 +332,10 @@ class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<
       case THeldPart::TheGoButton: return RectCentre(ScrolledPages->GetPCPainter()->GetGoDialogButtonBounds());
       case THeldPart::APageButton: return RectCentre(ScrolledPages->GetVisibleTabs()->GetTab(1)->GetVisibleRect());
       case THeldPart::ACalendarArrow: return RectCentre(DateEdit->GetCalendar()->GetArrowRect(true));
+      case THeldPart::ACalculatorButton: return RectCentre(CalcEdit->GetCalculator()->GetButton(cbNum7).Bounds);
+      case THeldPart::APopupsCloseButton: return RectCentre(PopupEdit->GetPopupWindow()->GetViewInfo()->CloseButtonRect);
+      case THeldPart::ARadioButton: return ClientCentre(RadioGroup->GetButton(1));
+      case THeldPart::ALevelTab: return RectCentre(LevelTab()->GetBounds());
     }
     return {};
   }
@@ -300,6 +352,10 @@ class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<
       case THeldPart::TheGoButton:
       case THeldPart::APageButton: return ScrolledPages;
       case THeldPart::ACalendarArrow: return DateEdit->GetCalendar();
+      case THeldPart::ACalculatorButton: return CalcEdit->GetCalculator();
+      case THeldPart::APopupsCloseButton: return PopupEdit->GetPopupWindow();
+      case THeldPart::ARadioButton: return RadioGroup->GetButton(1);
+      case THeldPart::ALevelTab: return TabbedGrid;
     }
     return nullptr;
   }
@@ -318,6 +374,10 @@ class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<
       case THeldPart::TheGoButton: return ScrolledPages->GetNavigatorButtonState(nbGoDialog) == nbsPressed;
       case THeldPart::APageButton: return ScrolledPages->GetPressedTab() != -1;
       case THeldPart::ACalendarArrow: return DateEdit->GetCalendar()->IsArrowRepeating();
+      case THeldPart::ACalculatorButton: return CalcEdit->GetCalculator()->GetButton(cbNum7).Pressed;
+      case THeldPart::APopupsCloseButton: return PopupEdit->GetPopupWindow()->GetViewInfo()->CloseButtonState == qvbsPressed;
+      case THeldPart::ARadioButton: return RadioGroup->GetButton(1)->GetButtonState() == rbsPressed;
+      case THeldPart::ALevelTab: return LevelTab()->GetState() == gcsPressed;
     }
     return false;
   }
@@ -329,7 +389,13 @@ class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<
            VarToStr(Spin->GetEditValue()) + ", first tab " + std::to_string(ScrolledPages->GetFirstVisibleTab()) +
            ", page " + std::to_string(ScrolledPages->GetTabIndex()) +
            (ScrolledPages->IsGoDialogOpen() ? ", go dialog open" : "") + ", month " +
-           (calendar ? DateToStr(calendar->GetFirstDate()) : String("none"));
+           (calendar ? DateToStr(calendar->GetFirstDate()) : String("none")) + ", calculator " +
+           FloatToStr(CalcEdit->GetCalculator()->GetDisplayValue()) +
+           (PopupEdit->GetDroppedDown() ? ", popup open" : "") + ", radio item " +
+           std::to_string(RadioGroup->GetItemIndex()) + ", tab " + TabbedGrid->GetActiveLevel()->GetCaption();
+  }
+  TqvCustomGridDetailsSiteTabViewInfo* LevelTab() {
+    return TabbedGrid->GetViewInfo()->GetDetailsSite()->GetTabsViewInfo()->GetItem(0);
   }
   TqvNavigatorViewInfo* GridNavigatorRow() {
     TqvNavigatorViewInfo* row = static_cast<TqvCustomGridTableViewInfo*>(Other->GetViewInfo())->GetNavigatorViewInfo();
@@ -357,6 +423,11 @@ class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<
   TqvNavigator* Navigator = nullptr;
   TqvPageControl* ScrolledPages = nullptr;
   TqvDateEdit* DateEdit = nullptr;
+  TqvCalcEdit* CalcEdit = nullptr;
+  TPanel* PopupPanel = nullptr;
+  TqvPopupEdit* PopupEdit = nullptr;
+  TqvRadioGroup* RadioGroup = nullptr;
+  TqvGrid* TabbedGrid = nullptr;
   std::vector<String> Boxes;
 };
 
@@ -422,7 +493,11 @@ INSTANTIATE_TEST_SUITE_P(
         THeldPressCase{"a page control's arrow", THeldPart::APageArrow, {"scrolled pages mouse down"}},
         THeldPressCase{"a page control's go button", THeldPart::TheGoButton, {"scrolled pages mouse down"}},
         THeldPressCase{"a page control's button", THeldPart::APageButton, {"scrolled pages mouse down"}},
-        THeldPressCase{"a date edit's calendar arrow", THeldPart::ACalendarArrow, {}}),
+        THeldPressCase{"a date edit's calendar arrow", THeldPart::ACalendarArrow, {}},
+        THeldPressCase{"a calc edit's calculator button", THeldPart::ACalculatorButton, {}},
+        THeldPressCase{"a popup's close button", THeldPart::APopupsCloseButton, {}},
+        THeldPressCase{"a radio group's button", THeldPart::ARadioButton, {}},
+        THeldPressCase{"a grid's level tab", THeldPart::ALevelTab, {"tabbed grid mouse down"}}),
     TCaseNameFromDescription());
 
 }  // namespace
