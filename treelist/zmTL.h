@@ -1343,6 +1343,9 @@ class TCustomzmTreeList : public TCustomzmContainer {
   virtual void DoNodeDragStart(TzmTreeListNode* Node);
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // A sizing, a pressed header, band or button, or a header or band drag ends unapplied
+  // (CancelInteraction).
+  void MousePressLost() override;
   virtual bool CanDblClick() { return true; }
   virtual void UpdateHotSpot(const TzmTreeListHitTestInfo& Hit);
   virtual bool CanHotTrackCell(Integer /*X*/, Integer /*Y*/, TzmTreeListNode* /*Node*/, Integer /*Column*/,

@@ -201,7 +201,6 @@ bool TCustomzmTreeList::HandleWindowMessage(TMessage& Message) {
       return false;
     case WM_SETFOCUS: WMSetFocus(Message); return true;
     case WM_KILLFOCUS: WMKillFocus(Message); return true;
-    case WM_CANCELMODE: CancelInteraction(); return false;
     case CM_CANCELMODE: CMCancelMode(Message); return false;
     case WM_DESTROY: CancelHint(); return false;
     case WM_NCLBUTTONDOWN:

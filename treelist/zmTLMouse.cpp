@@ -531,6 +531,11 @@ void TCustomzmTreeList::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   inherited::MouseMove(Shift, X, Y);
 }
 
+void TCustomzmTreeList::MousePressLost() {
+  inherited::MousePressLost();
+  CancelInteraction();
+}
+
 void TCustomzmTreeList::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TzmTreeListSelectionScope selection(this);
   TAliveToken alive = AliveToken();

@@ -3,6 +3,7 @@
 // with the pointer off the window or on the list's border), the editor delay of each control and
 // the clicks that try to leave a value the editor refuses, and the presses in automatic drag mode.
 #include "platform/os/Surface.h"
+#include "platform/os/WinDialogs.h"
 #include "treelist/zmTLFeedback.h"
 #include "treelist/zmTextEdit.h"
 #include "treelist/zmTLResources.h"
@@ -586,6 +587,77 @@ TEST_F(zmTLMouse, AColumnClickTellsWhichSortingItsKeysAskFor) {
   EXPECT_FALSE(tree->IsSortMultiRequested());
   EXPECT_FALSE(tree->IsSortResetRequested());
 }
+
+// How a held press loses its mouse: another window of the program takes the capture, or a box
+// shows (it cancels the mode).
+enum class TMouseTaker { AnotherWindow, ABox };
+
+struct THeldHeaderCase {
+  const char* Name;
+  TPoint From;     // the press, in the header row
+  TPoint To;       // where the pointer is when the mouse is taken
+  TzmTreeListState Held;
+  TMouseTaker Taker;
+  friend void PrintTo(const THeldHeaderCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+};
+
+class zmTLHeldHeaderLost : public zmTLMouse, public ::testing::WithParamInterface<THeldHeaderCase> {
+ protected:
+  void SetUp() override {
+    zmTLMouse::SetUp();
+    SetMessageBoxHandler([](HWND, const String&, const String&, UINT) { return IDOK; });
+  }
+  void TearDown() override {
+    SetMessageBoxHandler(nullptr);
+    zmTLMouse::TearDown();
+  }
+  void TakeTheMouse(TMouseTaker ATaker) {
+    if (ATaker == TMouseTaker::AnotherWindow) {
+      SetCapture(Form->GetHandle());
+    } else {
+      try {
+        throw Exception("Something went wrong");
+      } catch (...) {
+        Application->HandleException(Form);
+      }
+    }
+    Pump();
+  }
+};
+
+// A sizing, a pressed header or a header drag whose mouse is taken ends unapplied at once: the
+// release, where it lands, sizes, clicks and moves nothing.
+TEST_P(zmTLHeldHeaderLost, EndsUnappliedAndTheReleaseDoesNothing) {
+  auto* tree = Use<THeaderButtonsTree>();
+  ThreeColumns();
+  const THeldHeaderCase& held = GetParam();
+  const TPoint from{held.From.X, HeaderY()}, to{held.To.X, HeaderY()};
+  Down(Tree, from);
+  MoveTo(Tree, {(from.X + to.X) / 2, to.Y});
+  MoveTo(Tree, to);
+  ASSERT_EQ(tree->GetInteractionState(), held.Held);
+  TakeTheMouse(held.Taker);
+  EXPECT_EQ(tree->GetInteractionState(), tlsIdle);
+  EXPECT_FALSE(tree->GetSizingLineWindow() && tree->GetSizingLineWindow()->IsShown());
+  EXPECT_FALSE(tree->GetDragImageWindow() && tree->GetDragImageWindow()->IsShown());
+  Up();
+  ReleaseCapture();
+  EXPECT_EQ(tree->GetInteractionState(), tlsIdle);
+  EXPECT_EQ(ColumnOrder(), (std::vector<String>{"C0", "C1", "C2"}));
+  EXPECT_EQ(tree->ColumnAt(0)->GetWidth(), 100);
+  EXPECT_TRUE(tree->Clicks.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, zmTLHeldHeaderLost,
+    ::testing::Values(
+        THeldHeaderCase{"a sizing taken by another window", {99, 0}, {150, 0}, tlsColumnSizing, TMouseTaker::AnotherWindow},
+        THeldHeaderCase{"a sizing ended by a box", {99, 0}, {150, 0}, tlsColumnSizing, TMouseTaker::ABox},
+        THeldHeaderCase{"a pressed header taken by another window", {50, 0}, {51, 0}, tlsColumnDown, TMouseTaker::AnotherWindow},
+        THeldHeaderCase{"a pressed header ended by a box", {50, 0}, {51, 0}, tlsColumnDown, TMouseTaker::ABox},
+        THeldHeaderCase{"a header drag taken by another window", {50, 0}, {280, 0}, tlsColumnDragging, TMouseTaker::AnotherWindow},
+        THeldHeaderCase{"a header drag ended by a box", {50, 0}, {280, 0}, tlsColumnDragging, TMouseTaker::ABox}),
+    TCaseNameFromDescription());
 
 // A status panel with a close button.
 class TStatusPanelTree : public TTestTreeList {
