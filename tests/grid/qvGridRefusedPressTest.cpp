@@ -412,11 +412,7 @@ class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<
   // A box shows while the button is held, as for an error the press raised: it cancels the mode
   // and takes the mouse, and the release with it.
   void ShowABox() {
-    try {
-      throw Exception("Something went wrong");
-    } catch (...) {
-      Application->HandleException(FForm);
-    }
+    ShowAnErrorBox(FForm);
     Pump();
   }
 

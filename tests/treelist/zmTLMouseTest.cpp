@@ -612,15 +612,10 @@ class zmTLHeldHeaderLost : public zmTLMouse, public ::testing::WithParamInterfac
     zmTLMouse::TearDown();
   }
   void TakeTheMouse(TMouseTaker ATaker) {
-    if (ATaker == TMouseTaker::AnotherWindow) {
+    if (ATaker == TMouseTaker::AnotherWindow)
       SetCapture(Form->GetHandle());
-    } else {
-      try {
-        throw Exception("Something went wrong");
-      } catch (...) {
-        Application->HandleException(Form);
-      }
-    }
+    else
+      ShowAnErrorBox(Form);
     Pump();
   }
 };
