@@ -205,6 +205,11 @@ void TqvCustomDateEdit::CreatePopupWindow() {
   if (GetPopupWindow()) GetPopupWindow()->SetIsModal(false);
 }
 
+void TqvCustomDateEdit::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent && AComponent == FCalendar) FCalendar = nullptr;
+}
+
 void TqvCustomDateEdit::DropDown() {
   GetProperties()->SetPopupControl(FCalendar);
   inherited::DropDown();

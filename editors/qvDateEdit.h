@@ -118,6 +118,8 @@ class TqvCustomDateEdit : public TqvCustomPopupEdit {
  protected:
   // Distinct bounds only, and never for the null date.
   void CheckEditValueBounds() override;
+  // The calendar freed by another hand leaves the edit without a drop-down.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   // Keeps the time part with SaveTime; without it stores the integer date.
   void InternalSetEditValue(const Variant& Value, bool AValidate) override;
   // The text as shown (the mask's value form would drop its literals).

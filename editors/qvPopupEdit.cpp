@@ -136,6 +136,13 @@ void TqvCustomPopupEdit::PositionPopupWindow() {
   control->SetAlign(alClient);
 }
 
+void TqvCustomPopupEdit::Notification(TComponent* AComponent, TOperation Operation) {
+  const bool popupGoing = Operation == opRemove && AComponent && AComponent == GetPopupWindow();
+  inherited::Notification(AComponent, Operation);
+  // The window has let its children go already; it is forgotten before the control moves.
+  if (popupGoing && FSaved.Saved) RestorePopupControlData();
+}
+
 void TqvCustomPopupEdit::PopupWindowClosed(TObject* Sender) {
   TAliveToken alive = AliveToken();
   RestorePopupControlData();
@@ -152,6 +159,7 @@ void TqvCustomPopupEdit::SavePopupControlData() {
   }
   FSaved.Bounds = control->GetBoundsRect();
   FSaved.Parent = control->GetParent();
+  if (FSaved.Parent) FSaved.ParentAlive = FSaved.Parent->AliveToken();
   FSaved.Visible = control->GetVisible();
   FSaved.Saved = true;
 }
@@ -165,9 +173,9 @@ void TqvCustomPopupEdit::RestorePopupControlData() {
   const TSavedControl saved = FSaved;
   FSaved = TSavedControl{};
   control->SetVisible(false);
-  // A parent that is going away (the form closing with the popup open) takes the control no more;
-  // it must leave the popup window anyway, which would free it with itself.
-  const bool parentGoing = saved.Parent && saved.Parent->HasState(csDestroying);
+  // A parent that is gone or going away (its form freed with the popup open) takes the control no
+  // more; it must leave the popup window anyway, which may be going too.
+  const bool parentGoing = saved.Parent && (!saved.ParentAlive || saved.Parent->HasState(csDestroying));
   control->SetParent(parentGoing ? nullptr : saved.Parent);
   if (parentGoing) return;
   control->SetAlign(saved.Align);

@@ -1,7 +1,7 @@
 // The popup edit: a drop-down edit whose popup shows any control of the form (PopupControl).
 // Opening takes the control out of its place into the popup, filling it; closing (and freeing
-// the edit while open) puts it back exactly as it was: parent, Align, bounds, a form's border
-// and visibility.
+// the edit, or the popup window, while open) puts it back exactly as it was: parent, Align,
+// bounds, a form's border and visibility. A parent freed meanwhile takes it no more.
 #pragma once
 
 #include "editors/qvDropDownEdit.h"
@@ -78,8 +78,13 @@ class TqvCustomPopupEdit : public TqvCustomDropDownEdit {
   void PositionPopupWindow() override;
   void PopupWindowClosed(TObject* Sender) override;
 
+  // A parent freed (or going) meanwhile takes the control no more: it stays outside any parent.
   virtual void RestorePopupControlData();
   virtual void SavePopupControlData();
+
+ protected:
+  // A popup window freed elsewhere (it is a form of the screen) gives its control back.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   struct TSavedControl {
@@ -88,6 +93,7 @@ class TqvCustomPopupEdit : public TqvCustomDropDownEdit {
     TFormBorderStyle BorderStyle = bsNone;
     TRect Bounds;
     TWinControl* Parent = nullptr;
+    TAliveToken ParentAlive;
     bool Visible = false;
   };
   TSavedControl FSaved;

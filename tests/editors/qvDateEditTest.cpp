@@ -271,7 +271,6 @@ TEST_F(DateEditPopup, ADragThatLeavesTheCalendarSelectsTheEditorsDateAgain) {
   EXPECT_EQ(calendar->GetSelectDate(), D(2024, 3, 1));
   Up();
   EXPECT_NEAR(Edit->GetDate(), DT(2024, 3, 1, 10, 30), 1e-9);
-  if (Edit->GetDroppedDown()) Press(VK_ESCAPE);
 }
 
 TEST_F(DateEditPopup, ClearGivesNullAndEscapeChangesNothing) {
@@ -302,7 +301,6 @@ TEST_F(DateEditPopup, TheCalendarTakesTheDateButtonsAndTheHeaderLook) {
   Open();
   EXPECT_TRUE(Edit->GetCalendar()->GetFlat());
   EXPECT_EQ(Edit->GetCalendar()->GetTodayButton()->GetLookAndFeel()->GetEffectiveKind(), lfUltraFlat);
-  Press(VK_ESCAPE);
 }
 
 }  // namespace
