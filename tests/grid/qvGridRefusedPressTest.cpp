@@ -284,8 +284,6 @@ class HeldPressLost : public PressTargets, public ::testing::WithParamInterface<
   }
   void TearDown() override {
     SetMessageBoxHandler(nullptr);
-    for (TqvCustomDropDownEdit* edit : std::initializer_list<TqvCustomDropDownEdit*>{DateEdit, CalcEdit, PopupEdit})
-      if (edit->GetDroppedDown()) edit->SetDroppedDown(false);
     PressTargets::TearDown();
   }
   // A grid at the bottom whose two root levels show as tabs, drawn by the theme.
