@@ -207,7 +207,7 @@ void TqvCustomDateEdit::CreatePopupWindow() {
 
 void TqvCustomDateEdit::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent && AComponent == FCalendar) FCalendar = nullptr;
+  if (Operation == opRemove && AComponent == FCalendar) FCalendar = nullptr;
 }
 
 void TqvCustomDateEdit::DropDown() {

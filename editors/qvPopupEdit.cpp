@@ -137,7 +137,7 @@ void TqvCustomPopupEdit::PositionPopupWindow() {
 }
 
 void TqvCustomPopupEdit::Notification(TComponent* AComponent, TOperation Operation) {
-  const bool popupGoing = Operation == opRemove && AComponent && AComponent == GetPopupWindow();
+  const bool popupGoing = Operation == opRemove && AComponent == GetPopupWindow();
   inherited::Notification(AComponent, Operation);
   // The window has let its children go already; it is forgotten before the control moves.
   if (popupGoing && FSaved.Saved) RestorePopupControlData();
