@@ -1,6 +1,7 @@
 #include "app/ImageViews.h"
 
 #include <algorithm>
+#include <new>
 
 #include "app/ChannelFields.h"
 #include "core/qvCustomData.h"
@@ -54,6 +55,25 @@ void TakeChannelColumnValue(TChannelFields& ch, const TChannelField& field, cons
     case TChannelFieldForm::Hex: MemberOf<uint16_t>(ch, field) = HexFieldValue(VarToStr(value)); return;
     case TChannelFieldForm::Flag: MemberOf<bool>(ch, field) = value.AsInteger() != 0; return;
   }
+}
+
+// A rebuild or a walk of the views that runs out of memory raises the library's own exception,
+// which a save reports and the save question counts as a change, so that no bare std::bad_alloc
+// leaves a save or a close.
+template <class F>
+void RunOutOfMemoryAsException(F&& AWork) {
+  try {
+    AWork();
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(&SOutOfMemory);
+  }
+}
+
+void AppendStoredValues(TqvCustomDataController& dc, std::vector<Variant>& values) {
+  values.emplace_back(dc.GetRecordCount());
+  for (Integer r = 0; r < dc.GetRecordCount(); ++r)
+    for (Integer item = 0; item < dc.GetItemCount(); ++item)
+      if (item != RowNumberColumn) values.push_back(dc.GetValue(r, item));
 }
 
 void AppendChannels(const TDBImage& image, TqvCustomDataController& dc, bool tv) {
@@ -186,17 +206,36 @@ void StoreChannels(TDBImage& image, TqvCustomDataController& channels) {
 }
 
 void RebuildImageInto(const TDBImage& source, const TImageViews& views, TDBImage& target) {
-  target = source;
-  StoreSatellites(target, *views.Satellites);
-  StoreTransponders(target, *views.Transponders);
-  StoreOrderLists(target, *views.Channels);
-  StoreChannels(target, *views.Channels);
+  RunOutOfMemoryAsException([&] {
+    target = source;
+    StoreSatellites(target, *views.Satellites);
+    StoreTransponders(target, *views.Transponders);
+    StoreOrderLists(target, *views.Channels);
+    StoreChannels(target, *views.Channels);
+  });
 }
 
 void RebuildImage(TDBImage& image, const TImageViews& views) {
-  TDBImage scratch;
-  RebuildImageInto(image, views, scratch);
-  image = std::move(scratch);
+  RunOutOfMemoryAsException([&] {
+    TDBImage scratch;
+    RebuildImageInto(image, views, scratch);
+    image = std::move(scratch);
+  });
+}
+
+std::vector<Variant> StoredViewValues(const TImageViews& views) {
+  std::vector<Variant> values;
+  RunOutOfMemoryAsException([&] {
+    for (TqvCustomDataController* dc : {views.Satellites, views.Transponders, views.Channels})
+      AppendStoredValues(*dc, values);
+  });
+  return values;
+}
+
+bool SameStoredViewValues(const std::vector<Variant>& a, const std::vector<Variant>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Variant& x, const Variant& y) {
+    return x.VarType() == y.VarType() && VarSameValue(x, y);
+  });
 }
 
 String MessageWithReason(const String& message, const String& reason) {

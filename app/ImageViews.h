@@ -16,9 +16,11 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "app/DBImage.h"
 #include "app/ViewColumns.h"
+#include "platform/rtl/Variants.h"
 
 class TqvCustomDataController;
 
@@ -61,12 +63,23 @@ void StoreChannels(TDBImage& image, TqvCustomDataController& channels);
 
 // The image a save writes, in memory: target takes source's bytes and the four rebuild steps
 // write the views over them. Raises what a step raised, leaving target half rebuilt; source is
-// never touched. A target kept between calls is reused without an allocation.
+// never touched. A target kept between calls is reused without an allocation. Running out of
+// memory raises EOutOfMemory, as every failure of the rebuild is the library's own exception.
 void RebuildImageInto(const TDBImage& source, const TImageViews& views, TDBImage& target);
 
 // Runs the four rebuild steps on a copy of the image and commits the copy only when all of them
-// succeed, so that a failure never leaves the image half rebuilt. Raises what a step raised.
+// succeed, so that a failure never leaves the image half rebuilt. Raises what a step raised
+// (EOutOfMemory where memory ran out).
 void RebuildImage(TDBImage& image, const TImageViews& views);
+
+// The views' values in record order, each view's after its record count, but for the first
+// column, which the transponder and channel views renumber as they show rows (the satellites'
+// is read-only). With the image's own bytes (the edits written at once) they hold every edit,
+// where no rebuild can tell one. Running out of memory raises EOutOfMemory.
+std::vector<Variant> StoredViewValues(const TImageViews& views);
+// Whether two lists of StoredViewValues are equal: values of the same type and value, so that
+// no comparison converts or raises.
+bool SameStoredViewValues(const std::vector<Variant>& a, const std::vector<Variant>& b);
 
 namespace SaveTexts {
 constexpr const char* WriteFailed = "failed file save.";

@@ -184,8 +184,11 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   // The image counts as changed exactly when a save would write other bytes than it wrote, or
   // would have written, when the image was opened or last saved: a cancelled edit, a value
   // entered as it was, sorting, grouping, selecting and the views' own numbering change nothing.
-  // An image no save could write then counts as changed once a save could. Rebuilds the image a
-  // save would write to compare (some milliseconds for a full image).
+  // Rebuilds the image a save would write to compare (some milliseconds for a full image). An
+  // image no save could write when it was opened counts as changed after any edit of the views'
+  // values or of the image's own bytes, whether a save could write it now or not. Where the
+  // comparison fails (a save could write the image before but not now, or memory ran out), the
+  // image counts as changed.
   bool GetModified();
   // True while a load or a mode switch runs: the window takes no input then.
   bool GetBusy() const { return FBusyCount > 0; }
@@ -328,6 +331,11 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   bool EndCellEditing();
   // What a save would write now becomes the unchanged image.
   void RememberSavedImage();
+  void RememberOpenedTables();
+  // GetModified's two judges: for an image a save could write when it was opened or last saved,
+  // and for one it could not.
+  bool RebuiltImageDiffers();
+  bool EditedSinceOpened();
   bool SaveTo(const String& AFileName);
   bool RunSaveDialog(String& AFileName);
   bool SaveCurrent();
@@ -349,11 +357,13 @@ class TfrmChannelEdit : public TForm, public ITransferTarget {
   bool FFromReceiver = false;
   Integer FBusyCount = 0;
   // What a save wrote or would have written when the image was opened or last saved, where a
-  // save could write it then (FSavable). FRebuiltImage is the comparison's scratch; both keep
-  // their pages from one image to the next.
+  // save could write it then (FSavable); where it could not, the image as it stood then and the
+  // views' stored values (FOpenedViewValues). FRebuiltImage is the comparison's scratch; the
+  // images keep their pages from one image to the next.
   TDBImage FSavedImage;
   bool FSavable = false;
   TDBImage FRebuiltImage;
+  std::vector<Variant> FOpenedViewValues;
 
   TChannelTableViews FTables;
   TChannelViewData FViewData;

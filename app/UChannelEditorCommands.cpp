@@ -190,23 +190,46 @@ void TfrmChannelEdit::mnSaveCloseClick(TObject*) {
 // what a rebuild normalises in a freshly opened image counts as no change.
 void TfrmChannelEdit::RememberSavedImage() {
   FSavable = false;
+  FOpenedViewValues.clear();
   try {
     RebuildImageInto(FDBImage, FViewData.ImageViews(), FSavedImage);
     FSavable = true;
   } catch (const Exception&) {
-    // No save can write the image as it is.
+    RememberOpenedTables();
+  }
+}
+
+// No save can write the image: the image as it stands and the views' stored values are kept.
+void TfrmChannelEdit::RememberOpenedTables() {
+  FSavedImage = FDBImage;
+  try {
+    FOpenedViewValues = StoredViewValues(FViewData.ImageViews());
+  } catch (const EOutOfMemory&) {
+    // No values are kept, and any close asks.
   }
 }
 
 bool TfrmChannelEdit::GetModified() {
   if (!FOpened) return false;
   try {
-    RebuildImageInto(FDBImage, FViewData.ImageViews(), FRebuiltImage);
+    return FSavable ? RebuiltImageDiffers() : EditedSinceOpened();
   } catch (const Exception&) {
-    // A save would fail now: something changed when a save could write the image before.
-    return FSavable;
+    // A save would fail now where it could write the image before, or the views could not be
+    // read (out of memory): the question is asked rather than an edit lost.
+    return true;
   }
-  return !FSavable || std::memcmp(FSavedImage.Data(), FRebuiltImage.Data(), TDBImage::Size) != 0;
+}
+
+bool TfrmChannelEdit::RebuiltImageDiffers() {
+  RebuildImageInto(FDBImage, FViewData.ImageViews(), FRebuiltImage);
+  return std::memcmp(FSavedImage.Data(), FRebuiltImage.Data(), TDBImage::Size) != 0;
+}
+
+// A rebuild that fails cannot tell an edit: what the user edits is in the views' values and,
+// for the edits written at once, in the image itself.
+bool TfrmChannelEdit::EditedSinceOpened() {
+  return std::memcmp(FSavedImage.Data(), FDBImage.Data(), TDBImage::Size) != 0 ||
+         !SameStoredViewValues(StoredViewValues(FViewData.ImageViews()), FOpenedViewValues);
 }
 
 bool TfrmChannelEdit::QuerySaveChanges() {

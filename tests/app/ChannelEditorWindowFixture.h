@@ -160,13 +160,13 @@ class ChannelEditorWindow : public ::testing::Test {
   std::deque<String> FileAnswers;
 };
 
-// The window shown with the sample open and a page active.
+// The window shown with the sample (or AFile) open and a page active.
 class ChannelEditorInput : public ChannelEditorWindow {
  protected:
-  void OpenShown(Integer APage) {
+  void OpenShown(Integer APage, const String& AFile = String()) {
     Form->Show();
     Pump();
-    Open(WriteSample("sample.img"));
+    Open(AFile.empty() ? WriteSample("sample.img") : AFile);
     Form->GetPageControl()->SetActivePage(Form->GetSheet(APage));
     Pump();
   }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 
 #include "app/ImageViews.h"
 #include "app/SampleImage.h"
+#include "core/qvData.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variants.h"
 #include "support/CaseNames.h"
@@ -153,6 +155,104 @@ TEST_F(ImageViewsTest, FailedRebuildLeavesTheImageUntouched) {
   EXPECT_FALSE(SaveImage("/nonexistent-folder/x.img", image, views.Views(), [&](const String& m) { messages.push_back(m); }));
   EXPECT_EQ(messages, std::vector<String>{
                           "failed file save.\nCannot create file \"/nonexistent-folder/x.img\". No such file or directory"});
+}
+
+// A satellite view whose values cannot be read for want of memory.
+class TOutOfMemoryView : public TqvDataController {
+  QJ_INLINE_CLASS(TOutOfMemoryView, TqvDataController)
+
+ public:
+  using TqvDataController::TqvDataController;
+  Variant GetValue(Integer, Integer) override { throw std::bad_alloc(); }
+};
+
+class TOutOfMemoryItem : public TObject {
+  QJ_INLINE_CLASS(TOutOfMemoryItem, TObject)
+};
+
+// Running out of memory fails a rebuild, a save and a walk of the views with the library's own
+// exception, which the save reports and the save question counts as a change.
+TEST_F(ImageViewsTest, OutOfMemoryIsTheLibrarysOwnFailure) {
+  std::array<TOutOfMemoryItem, SatColumn::Count> items;
+  TOwned<TOutOfMemoryView> satellites(New<TOutOfMemoryView>(nullptr));
+  for (TOutOfMemoryItem& item : items) satellites->AddItem(&item);
+  satellites->SetRecordCount(1);
+  const TImageViews failing{satellites.get(), views.Transponders, views.Channels};
+  const TDBImage before = image;
+  TDBImage target;
+  EXPECT_THROW(RebuildImageInto(image, failing, target), EOutOfMemory);
+  EXPECT_THROW(RebuildImage(image, failing), EOutOfMemory);
+  EXPECT_THROW(StoredViewValues(failing), EOutOfMemory);
+  std::vector<String> messages;
+  EXPECT_FALSE(SaveImage("/nonexistent-folder/x.img", image, failing, [&](const String& m) { messages.push_back(m); }));
+  EXPECT_EQ(messages, std::vector<String>{"Error saving file.\nOut of memory"});
+  EXPECT_TRUE(SameBytes(image, before));
+}
+
+// ------------------------------------------------------------------ the views' stored values
+
+struct TStoredValuesCase {
+  const char* Name;
+  void (*Change)(TImageViewsFixture& views);
+  bool Same;
+};
+
+void RenumberRows(TImageViewsFixture& views) {
+  for (TqvDataController* dc : {views.Transponders, views.Channels})
+    for (Integer r = 0; r < dc->GetRecordCount(); ++r) dc->SetValue(r, RowNumberColumn, dc->GetRecordCount() - r);
+}
+void SetNameAsItWas(TImageViewsFixture& views) {
+  views.Channels->SetValue(3, ChanColumn::CH_NAME, views.Channels->GetValue(3, ChanColumn::CH_NAME));
+}
+void RenameChannel(TImageViewsFixture& views) { views.Channels->SetValue(3, ChanColumn::CH_NAME, "News 24"); }
+void ChooseLnb(TImageViewsFixture& views) {
+  views.Satellites->SetValue(1, SatColumn::LnbFreq, views.Satellites->GetValue(1, SatColumn::LnbFreq).AsInteger() + 1);
+}
+void ExchangeSlots(TImageViewsFixture& views) {
+  const Variant first = views.Channels->GetValue(0, ChanColumn::CH_NO);
+  views.Channels->SetValue(0, ChanColumn::CH_NO, views.Channels->GetValue(1, ChanColumn::CH_NO));
+  views.Channels->SetValue(1, ChanColumn::CH_NO, first);
+}
+void DeleteTransponder(TImageViewsFixture& views) { views.Transponders->DeleteRecord(59); }
+void AppendEmptyChannel(TImageViewsFixture& views) { views.Channels->AppendRecord(); }
+
+class StoredValues : public ::testing::TestWithParam<TStoredValuesCase> {};
+
+TEST_P(StoredValues, ChangeWithEveryEditButTheRowNumbers) {
+  TDBImage image;
+  BuildSampleImage(image, 5, TSampleSize::Small);
+  TImageViewsFixture views;
+  views.Load(image);
+  const std::vector<Variant> before = StoredViewValues(views.Views());
+  GetParam().Change(views);
+  EXPECT_EQ(SameStoredViewValues(StoredViewValues(views.Views()), before), GetParam().Same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StoredValues,
+    ::testing::Values(TStoredValuesCase{"rows renumbered", &RenumberRows, true},
+                      TStoredValuesCase{"a name set as it was", &SetNameAsItWas, true},
+                      TStoredValuesCase{"a channel renamed", &RenameChannel, false},
+                      TStoredValuesCase{"an LNB chosen", &ChooseLnb, false},
+                      TStoredValuesCase{"two channels' slots exchanged", &ExchangeSlots, false},
+                      TStoredValuesCase{"a transponder deleted", &DeleteTransponder, false},
+                      TStoredValuesCase{"an empty channel record appended", &AppendEmptyChannel, false}),
+    TCaseNameFromDescription());
+
+TEST(StoredValuesCompare, AsEqualOnlyValuesOfOneType) {
+  const struct {
+    const char* Name;
+    std::vector<Variant> A, B;
+    bool Same;
+  } kCases[] = {
+      {"equal texts", {Variant("abc"), Variant(5)}, {Variant("abc"), Variant(5)}, true},
+      {"a text and the number it reads as", {Variant("5")}, {Variant(5)}, false},
+      {"an integer and an equal large one", {Variant(5)}, {Variant(Int64(5))}, false},
+      {"empty and null", {Variant()}, {Variant::Null()}, false},
+      {"a text and a number it cannot read as", {Variant("x")}, {Variant(5)}, false},
+      {"one value more", {Variant(5)}, {Variant(5), Variant(5)}, false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(SameStoredViewValues(c.A, c.B), c.Same) << c.Name;
 }
 
 // ------------------------------------------------------------------ images that can never be saved

@@ -3,7 +3,9 @@
 // favourite group's drop, reorder or delete, a genre set by a drop, an LNB chosen. A value typed
 // and cancelled, a cancelled row, a value entered as it was, a genre list's delete, sorting,
 // grouping, scrolling, selecting, a page or mode switch and an opened list ask nothing. Where a
-// save cannot rebuild the image, what decides is whether a save could when it was opened.
+// save cannot rebuild the image, what decides is whether a save could when it was opened. An image
+// no save could write when it was opened asks after the same actions: what decides there is
+// whether the views' values or the image's own bytes changed, and Yes shows why the save failed.
 #include "ChannelEditorWindowFixture.h"
 #include "support/CaseNames.h"
 
@@ -39,6 +41,13 @@ enum class TUserAction {
   GroupReordered,
   GroupRowDeleted,
   GenreSetByADrop,
+};
+
+// The ways to end the image.
+enum class TCloseRoute {
+  FileCloseKey,   // Ctrl+D
+  ExitKey,        // Ctrl+Z
+  WindowManager,  // the window's close message
 };
 
 // The window shown with the sample open on its first page, and what a user does there.
@@ -96,6 +105,19 @@ class ImageChangeInput : public ChannelEditorInput {
   }
 
   void Run(TUserAction AAction);
+  // The action, then File Close: the question comes (and Cancel keeps the image), or the image
+  // closes without one.
+  void RunAndClose(TUserAction AAction, bool AAsks);
+  void Close(TCloseRoute ARoute) {
+    switch (ARoute) {
+      case TCloseRoute::FileCloseKey: Press('D', ksCtrl); break;
+      case TCloseRoute::ExitKey: Press('Z', ksCtrl); break;
+      case TCloseRoute::WindowManager:
+        PostMessage(Form->GetHandle(), WM_CLOSE, 0, 0);
+        Pump();
+        break;
+    }
+  }
 };
 
 void ImageChangeInput::Run(TUserAction AAction) {
@@ -268,67 +290,62 @@ void ImageChangeInput::Run(TUserAction AAction) {
   }
 }
 
+void ImageChangeInput::RunAndClose(TUserAction AAction, bool AAsks) {
+  Run(AAction);
+  Pump();
+  Boxes.clear();
+  BoxAnswers.clear();
+  Press('D', ksCtrl);
+  EXPECT_EQ(Boxes, AAsks ? std::vector<String>{ChannelEditorTexts::SaveQuestion} : std::vector<String>{});
+  EXPECT_EQ(Form->GetOpened(), AAsks) << "the question was cancelled";
+}
+
 struct TImageChangeCase {
   const char* Name;
   TUserAction Action;
   bool Asks;
 };
 
-class ImageChanges : public ImageChangeInput, public ::testing::WithParamInterface<TImageChangeCase> {};
-
-// File Close after the action: the question comes (and Cancel keeps the image), or the image
-// closes without one.
-TEST_P(ImageChanges, AskTheSaveQuestionOnlyWhenASaveWouldWriteSomethingElse) {
-  const TImageChangeCase& c = GetParam();
-  OpenShown(0);
-  Run(c.Action);
-  Pump();
-  Boxes.clear();
-  BoxAnswers.clear();
-  Press('D', ksCtrl);
-  EXPECT_EQ(Boxes, c.Asks ? std::vector<String>{ChannelEditorTexts::SaveQuestion} : std::vector<String>{});
-  EXPECT_EQ(Form->GetOpened(), c.Asks) << "the question was cancelled";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Actions, ImageChanges,
-    ::testing::Values(TImageChangeCase{"a name typed and escaped", TUserAction::NameTypedAndEscaped, false},
-                      TImageChangeCase{"a SID typed and escaped", TUserAction::SidTypedAndEscaped, false},
-                      TImageChangeCase{"a frequency typed and escaped", TUserAction::FrequencyTypedAndEscaped, false},
-                      TImageChangeCase{"a name typed and escaped twice", TUserAction::NameTypedAndEscapedTwice, false},
-                      TImageChangeCase{"a name entered and its row escaped", TUserAction::NameEnteredAndRowEscaped,
-                                       false},
-                      TImageChangeCase{"an editor opened and escaped", TUserAction::EditorOpenedAndEscaped, false},
-                      TImageChangeCase{"a list opened and closed", TUserAction::ListOpenedAndClosed, false},
-                      TImageChangeCase{"a name entered as it was", TUserAction::NameEnteredAsItWas, false},
-                      TImageChangeCase{"a delete declined", TUserAction::DeleteDeclined, false},
-                      TImageChangeCase{"sorted", TUserAction::Sorted, false},
-                      TImageChangeCase{"grouped and expanded", TUserAction::GroupedAndExpanded, false},
-                      TImageChangeCase{"scrolled and selected", TUserAction::ScrolledAndSelected, false},
-                      TImageChangeCase{"pages and modes switched", TUserAction::PagesAndModesSwitched, false},
-                      TImageChangeCase{"a genre list's row deleted", TUserAction::GenreListRowDeleted, false},
-                      TImageChangeCase{"a name entered", TUserAction::NameEntered, true},
-                      TImageChangeCase{"a SID entered", TUserAction::SidEntered, true},
-                      TImageChangeCase{"a frequency entered", TUserAction::FrequencyEntered, true},
-                      TImageChangeCase{"an LNB chosen", TUserAction::LnbChosen, true},
-                      TImageChangeCase{"a channel added", TUserAction::ChannelAdded, true},
-                      TImageChangeCase{"a transponder added", TUserAction::TransponderAdded, true},
-                      TImageChangeCase{"a channel deleted", TUserAction::ChannelDeleted, true},
-                      TImageChangeCase{"a transponder deleted", TUserAction::TransponderDeleted, true},
-                      TImageChangeCase{"channels reordered", TUserAction::ChannelsReordered, true},
-                      TImageChangeCase{"a channel dropped on a group", TUserAction::ChannelDroppedOnAGroup, true},
-                      TImageChangeCase{"a group reordered", TUserAction::GroupReordered, true},
-                      TImageChangeCase{"a group's row deleted", TUserAction::GroupRowDeleted, true},
-                      TImageChangeCase{"a genre set by a drop", TUserAction::GenreSetByADrop, true}),
-    TCaseNameFromDescription());
-
-// Every way to end the image asks the same.
-enum class TCloseRoute {
-  FileCloseKey,   // Ctrl+D
-  ExitKey,        // Ctrl+Z
-  WindowManager,  // the window's close message
+const TImageChangeCase kImageChangeCases[] = {
+    TImageChangeCase{"a name typed and escaped", TUserAction::NameTypedAndEscaped, false},
+    TImageChangeCase{"a SID typed and escaped", TUserAction::SidTypedAndEscaped, false},
+    TImageChangeCase{"a frequency typed and escaped", TUserAction::FrequencyTypedAndEscaped, false},
+    TImageChangeCase{"a name typed and escaped twice", TUserAction::NameTypedAndEscapedTwice, false},
+    TImageChangeCase{"a name entered and its row escaped", TUserAction::NameEnteredAndRowEscaped, false},
+    TImageChangeCase{"an editor opened and escaped", TUserAction::EditorOpenedAndEscaped, false},
+    TImageChangeCase{"a list opened and closed", TUserAction::ListOpenedAndClosed, false},
+    TImageChangeCase{"a name entered as it was", TUserAction::NameEnteredAsItWas, false},
+    TImageChangeCase{"a delete declined", TUserAction::DeleteDeclined, false},
+    TImageChangeCase{"sorted", TUserAction::Sorted, false},
+    TImageChangeCase{"grouped and expanded", TUserAction::GroupedAndExpanded, false},
+    TImageChangeCase{"scrolled and selected", TUserAction::ScrolledAndSelected, false},
+    TImageChangeCase{"pages and modes switched", TUserAction::PagesAndModesSwitched, false},
+    TImageChangeCase{"a genre list's row deleted", TUserAction::GenreListRowDeleted, false},
+    TImageChangeCase{"a name entered", TUserAction::NameEntered, true},
+    TImageChangeCase{"a SID entered", TUserAction::SidEntered, true},
+    TImageChangeCase{"a frequency entered", TUserAction::FrequencyEntered, true},
+    TImageChangeCase{"an LNB chosen", TUserAction::LnbChosen, true},
+    TImageChangeCase{"a channel added", TUserAction::ChannelAdded, true},
+    TImageChangeCase{"a transponder added", TUserAction::TransponderAdded, true},
+    TImageChangeCase{"a channel deleted", TUserAction::ChannelDeleted, true},
+    TImageChangeCase{"a transponder deleted", TUserAction::TransponderDeleted, true},
+    TImageChangeCase{"channels reordered", TUserAction::ChannelsReordered, true},
+    TImageChangeCase{"a channel dropped on a group", TUserAction::ChannelDroppedOnAGroup, true},
+    TImageChangeCase{"a group reordered", TUserAction::GroupReordered, true},
+    TImageChangeCase{"a group's row deleted", TUserAction::GroupRowDeleted, true},
+    TImageChangeCase{"a genre set by a drop", TUserAction::GenreSetByADrop, true},
 };
 
+class ImageChanges : public ImageChangeInput, public ::testing::WithParamInterface<TImageChangeCase> {};
+
+TEST_P(ImageChanges, AskTheSaveQuestionOnlyWhenASaveWouldWriteSomethingElse) {
+  OpenShown(0);
+  RunAndClose(GetParam().Action, GetParam().Asks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, ImageChanges, ::testing::ValuesIn(kImageChangeCases), TCaseNameFromDescription());
+
+// Every way to end the image asks the same.
 struct TCloseRouteCase {
   const char* Name;
   TCloseRoute Route;
@@ -345,14 +362,7 @@ TEST_P(CloseRoutes, AskTheSameQuestion) {
   Pump();
   Boxes.clear();
   BoxAnswers.assign({IDCANCEL});
-  switch (c.Route) {
-    case TCloseRoute::FileCloseKey: Press('D', ksCtrl); break;
-    case TCloseRoute::ExitKey: Press('Z', ksCtrl); break;
-    case TCloseRoute::WindowManager:
-      PostMessage(Form->GetHandle(), WM_CLOSE, 0, 0);
-      Pump();
-      break;
-  }
+  Close(c.Route);
   EXPECT_EQ(Boxes, c.Asks ? std::vector<String>{ChannelEditorTexts::SaveQuestion} : std::vector<String>{});
 }
 
@@ -367,6 +377,98 @@ INSTANTIATE_TEST_SUITE_P(
                         TUserAction::NameTypedAndEscaped, false},
         TCloseRouteCase{"the window manager's close after a name entered", TCloseRoute::WindowManager,
                         TUserAction::NameEntered, true}),
+    TCaseNameFromDescription());
+
+// The sample with order lists no save can write: the radio list names the TV channels once more,
+// cycling, until the lists name one TV channel more than a list holds. The TV list and the first
+// rows of the TV view are the sample's.
+TDBImage OverfullSample(const TDBImage& ASample) {
+  TDBImage image = ASample;
+  const std::vector<uint16_t> tv = image.OrderList(true);
+  std::vector<uint16_t> radio = image.OrderList(false);
+  for (size_t i = 0; tv.size() + i <= size_t(ImageLayout::OrderListLength); ++i) radio.push_back(tv[i % tv.size()]);
+  image.SetOrderList(false, radio);
+  return image;
+}
+
+constexpr const char* kOverfullSaveFailure = "Error saving file.\n10001 channels do not fit a list of 10000 entries";
+
+// The actions that ask over such an image (AAsks) or do not. Its view holds more channels than the
+// image has slots: an Add is refused there and asks nothing. Every other action asks as it does
+// over the sample.
+std::vector<TImageChangeCase> OverfullImageChangeCases(bool AAsks) {
+  std::vector<TImageChangeCase> cases;
+  for (TImageChangeCase c : kImageChangeCases) {
+    if (c.Action == TUserAction::ChannelAdded) c = {"a channel add refused", TUserAction::ChannelAdded, false};
+    if (c.Asks == AAsks) cases.push_back(c);
+  }
+  return cases;
+}
+
+class OverfullImageInput : public ImageChangeInput {
+ protected:
+  String WriteOverfull() {
+    WriteSample("sample.img");
+    const String file = Folder.File("overfull.img");
+    EXPECT_TRUE(WriteImageFile(file, OverfullSample(Sample)));
+    return file;
+  }
+};
+
+class OverfullImageChanges : public OverfullImageInput, public ::testing::WithParamInterface<TImageChangeCase> {};
+
+TEST_P(OverfullImageChanges, AskAfterEveryEditOfTheViewsOrTheImage) {
+  OpenShown(0, WriteOverfull());
+  ASSERT_EQ(Boxes.size(), 1u) << "the image is reported unsavable as it opens";
+  EXPECT_EQ(Boxes[0].substr(0, strlen(ChannelEditorTexts::CannotSave)), ChannelEditorTexts::CannotSave);
+  RunAndClose(GetParam().Action, GetParam().Asks);
+}
+
+INSTANTIATE_TEST_SUITE_P(NoEdits, OverfullImageChanges, ::testing::ValuesIn(OverfullImageChangeCases(false)),
+                         TCaseNameFromDescription());
+INSTANTIATE_TEST_SUITE_P(Edits, OverfullImageChanges, ::testing::ValuesIn(OverfullImageChangeCases(true)),
+                         TCaseNameFromDescription());
+
+// A renamed channel of that image, then a close by each route answered: Yes runs the save, which
+// fails and says why, and the window stays with the edit; No drops the image; Cancel keeps it.
+struct TOverfullCloseCase {
+  const char* Name;
+  TCloseRoute Route;
+  int Answer;
+  bool Stays;
+};
+
+class OverfullImageClose : public OverfullImageInput, public ::testing::WithParamInterface<TOverfullCloseCase> {};
+
+TEST_P(OverfullImageClose, YesShowsWhyTheSaveFailedAndKeepsTheEdit) {
+  const TOverfullCloseCase& c = GetParam();
+  const String file = WriteOverfull();
+  const std::string bytes = EditorFileBytes(file);
+  OpenShown(1, file);
+  EditChannelName("Renamed");
+  Boxes.clear();
+  BoxAnswers.assign({c.Answer});
+  Close(c.Route);
+  std::vector<String> expected{ChannelEditorTexts::SaveQuestion};
+  if (c.Answer == IDYES) expected.push_back(kOverfullSaveFailure);
+  EXPECT_EQ(Boxes, expected);
+  EXPECT_EQ(EditorFileBytes(file), bytes) << "the file is as it was";
+  const bool holdsImage = Screen->GetCustomFormCount() > 0 && Form->GetOpened();
+  ASSERT_EQ(holdsImage, c.Stays);
+  if (!c.Stays) return;
+  EXPECT_EQ(VarToStr(Views().tvChanTable->GetValue(0, ChanColumn::CH_NAME)), "Renamed");
+  EXPECT_TRUE(Form->GetModified()) << "the next close asks again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OverfullImageClose,
+    ::testing::Values(TOverfullCloseCase{"Ctrl+D answered Yes", TCloseRoute::FileCloseKey, IDYES, true},
+                      TOverfullCloseCase{"Ctrl+Z answered Yes", TCloseRoute::ExitKey, IDYES, true},
+                      TOverfullCloseCase{"the window manager's close answered Yes", TCloseRoute::WindowManager,
+                                         IDYES, true},
+                      TOverfullCloseCase{"Ctrl+D answered No", TCloseRoute::FileCloseKey, IDNO, false},
+                      TOverfullCloseCase{"Ctrl+Z answered No", TCloseRoute::ExitKey, IDNO, false},
+                      TOverfullCloseCase{"Ctrl+D answered Cancel", TCloseRoute::FileCloseKey, IDCANCEL, true}),
     TCaseNameFromDescription());
 
 // An image whose order lists name one TV channel more than a list holds, or the sample; then
