@@ -143,7 +143,8 @@ void UpdateTracking(TWindowRec* target, LRESULT ht, TPoint p, DWORD time) {
 
 bool IsButtonDown(UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN; }
 
-// Turns a button-down into a double click when it repeats the last one in time and place.
+// Turns a button-down into a double click when it repeats the last one in time and place (an
+// activation in between forgets the last one: ActivateWindow).
 UINT DoubleClickMessage(TWindowRec* target, const MSG& raw, bool client) {
   auto& st = WinState();
   auto& c = st.Click;
@@ -560,6 +561,10 @@ void ActivateWindow(TWindowRec* w, bool byMouse) {
   HWND next = w ? w->Handle : nullptr;
   if (prev == next && (next || !st.AppActive)) return;
   st.Active = next;
+  // A press after another window took the activation starts a click of its own, even where the
+  // last one was and within the double-click time: the user answered a box in between, or went
+  // to another program and came back, and made no double click.
+  st.Click = TClickState();
   if (w) {
     if (!IsTopOfBand(w)) SetWindowPos(next, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     Backend().ActivateNative(next);

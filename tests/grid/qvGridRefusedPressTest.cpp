@@ -1,9 +1,10 @@
 // A click while a grid's cell editor keeps the focus with a value it refuses, on each control of
 // the libraries the click may land on: the refusal shows once, and the press goes no further on
 // that control (no mouse or click event, no scrolling, no step, no repeat afterwards, no page,
-// row or menu); the editor keeps its text and the focus. And a held press whose mouse a box or
-// another window takes, on each control that holds a press, repeats no more, comes up and clicks
-// nothing later.
+// row or menu); the editor keeps its text and the focus. A click on the tab right after the
+// refusal's box was answered and the text given up selects the page. And a held press whose mouse
+// a box or another window takes, on each control that holds a press, repeats no more, comes up and
+// clicks nothing later.
 #include "editors/qvButtonEdit.h"
 #include "editors/qvCalcEdit.h"
 #include "editors/qvComboBox.h"
@@ -24,6 +25,7 @@
 #include "platform/rtl/Variants.h"
 #include "qvGridTableViewTestSupport.h"
 #include "support/CaseNames.h"
+#include "support/IdleScript.h"
 #include "support/MouseInput.h"
 #include "support/RefusedPress.h"
 
@@ -215,6 +217,42 @@ INSTANTIATE_TEST_SUITE_P(
                       TRefusedPressCase{"a spin button", TPressTarget::ASpinButton},
                       TRefusedPressCase{"a combo box's button", TPressTarget::AComboBoxsButton}),
     TCaseNameFromDescription());
+
+// The editor open on the edited grid's row 1 with a text it refuses; the refusal's box shows and
+// Return answers it.
+class GridRefusalInABox : public PressTargets {
+ protected:
+  void SetUp() override {
+    PressTargets::SetUp();
+    Press(VK_F2);
+    Type("badname");
+  }
+  // The refused click on the second tab; true when the box had the activation as Return answered it.
+  bool ClickTheTabAnsweringTheBox() {
+    bool boxActive = false;
+    OnceIdle([&] {
+      boxActive = GetActiveWindow() != FForm->GetHandle();
+      Headless::PressKey(VK_RETURN);
+    });
+    PressOn(TPressTarget::APageTab);
+    return boxActive;
+  }
+};
+
+// A click on the page tab right after the box of its refusal was answered and Esc gave the text
+// up, where the refused click was and within the double-click time, selects the page: it is a
+// click of its own, not the second click of a double click whose first was refused.
+TEST_F(GridRefusalInABox, AClickRightAfterTheBoxSelectsThePage) {
+  ASSERT_TRUE(ClickTheTabAnsweringTheBox());
+  ASSERT_EQ(Pages->GetActivePage(), Pages->GetPage(0)) << "the refused click";
+  ASSERT_TRUE(Edited->GetController()->IsEditing());
+  Press(VK_ESCAPE);
+  ASSERT_FALSE(Edited->GetController()->IsEditing());
+  PressOn(TPressTarget::APageTab);
+  EXPECT_EQ(Pages->GetActivePage(), Pages->GetPage(1));
+  EXPECT_EQ(Log, (std::vector<std::string>{"page control mouse down", "page change", "page control click",
+                                           "page control mouse up"}));
+}
 
 // ------------------------------------------------------------------ a held press that loses its mouse
 

@@ -1,11 +1,13 @@
-// Input: focus and activation pairs, mouse routing by hit testing and capture, double clicks,
-// mouse leave tracking (also off every window, and after a reset), key messages and key state
-// (also of input no window hears), Shift+F10 and the menu key, caret and cursors.
+// Input: focus and activation pairs, mouse routing by hit testing and capture, double clicks (none
+// across another window's activation), mouse leave tracking (also off every window, and after a
+// reset), key messages and key state (also of input no window hears), Shift+F10 and the menu key,
+// caret and cursors.
 #include "WinTestSupport.h"
 
 #include <utility>
 
 #include "platform/os/Gdi.h"
+#include "platform/os/WinDialogs.h"
 #include "support/CaseNames.h"
 
 namespace {
@@ -162,34 +164,76 @@ TEST_F(WinInputTest, InputIsRoutedWhenRetrievedSoACaptureTakenOnPressGetsTheRele
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// What comes between the two clicks of a pair.
+enum class TBetweenClicks {
+  Nothing,
+  AnotherWindowActive,   // another window of ours is activated, then the clicked one again
+  AnotherProgramActive,  // the window system gives another program the keyboard, then ours again
+  ABoxAtTheFirstPress,   // the first press shows a box, answered by Return (it takes the release)
+};
+
 struct TDoubleClickCase {
   const char* Name;
   const char* Class;
   DWORD Gap;
   int Dx;
   std::vector<std::string> Expected;
+  TBetweenClicks Between = TBetweenClicks::Nothing;
 };
 
-TEST_F(WinInputTest, DoubleClicksNeedTheClassStyleTheTimeAndThePlace) {
+// The first left press on AWnd shows a box, which Return answers once its loop waits.
+void AskABoxAtTheFirstPress(HWND AWnd) {
+  MsgHandler() = [AWnd, asked = false](HWND wnd, UINT msg, WPARAM, LPARAM, LRESULT&) mutable {
+    if (wnd != AWnd || msg != WM_LBUTTONDOWN || std::exchange(asked, true)) return false;
+    OnceIdle([] { Headless::PressKey(VK_RETURN); });
+    MessageBox(wnd, "Refused", "Box", MB_OK);
+    return true;
+  };
+}
+
+void ActivateAnotherAndBack(TBetweenClicks ABetween, HWND AWnd, HWND AOther) {
+  if (ABetween == TBetweenClicks::AnotherWindowActive) {
+    SetActiveWindow(AOther);
+    SetActiveWindow(AWnd);
+  }
+  if (ABetween == TBetweenClicks::AnotherProgramActive) {
+    WinInput::NativeActivated(AWnd, false);
+    WinInput::NativeActivated(AWnd, true);
+  }
+}
+
+TEST_F(WinInputTest, DoubleClicksNeedTheClassStyleTheTimeThePlaceAndNoOtherWindowActiveBetween) {
   const TDoubleClickCase cases[] = {
       {"quick", "QJDbl", 100, 0, {"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDBLCLK", "LBUTTONUP"}},
       {"at the limit", "QJDbl", 500, 2, {"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDBLCLK", "LBUTTONUP"}},
       {"too slow", "QJDbl", 501, 0, {"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDOWN", "LBUTTONUP"}},
       {"too far", "QJDbl", 100, 3, {"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDOWN", "LBUTTONUP"}},
       {"no class style", "QJPlain", 100, 0, {"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDOWN", "LBUTTONUP"}},
+      {"another window active between", "QJDbl", 100, 0, {"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDOWN", "LBUTTONUP"},
+       TBetweenClicks::AnotherWindowActive},
+      {"another program active between", "QJDbl", 100, 0, {"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDOWN", "LBUTTONUP"},
+       TBetweenClicks::AnotherProgramActive},
+      {"a box answered between", "QJDbl", 0, 0, {"LBUTTONDOWN", "LBUTTONDOWN", "LBUTTONUP"},
+       TBetweenClicks::ABoxAtTheFirstPress},
   };
+  HWND other = Top(200, 0, 100, 100);
   for (const TDoubleClickCase& c : cases) {
     HWND w = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE, 0, c.Class);
     Pump();
     MsgLog().clear();
+    if (c.Between == TBetweenClicks::ABoxAtTheFirstPress) AskABoxAtTheFirstPress(w);
     Headless::AdvanceClock(1000);
     Headless::Click(50, 50);
+    Pump();
+    ActivateAnotherAndBack(c.Between, w, other);
     Headless::AdvanceClock(c.Gap);
     Headless::Click(50 + c.Dx, 50);
     Pump();
     EXPECT_EQ(Only({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}), c.Expected) << c.Name;
+    MsgHandler() = nullptr;
     DestroyWindow(w);
   }
+  DestroyWindow(other);
   HWND w = Top(0, 0, 100, 100);
   Pump();
   MsgLog().clear();
