@@ -165,7 +165,8 @@ TEST_P(QJEditHotTrack, NothingStaysLitBesideTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     Menus, QJEditHotTrack,
-    ::testing::Values(TLitBesideMenuCase{"a right click on the channel header", TMenuOpening::RightClickOnTheHeader, 286},
+    ::testing::Values(TLitBesideMenuCase{"a right click on the channel header", TMenuOpening::RightClickOnTheHeader,
+                                         286},
                       TLitBesideMenuCase{"Shift+F10 over the resting pointer",
                                          TMenuOpening::ShiftF10OverTheRestingPointer, 291}),
     TCaseNameFromDescription());

@@ -28,7 +28,8 @@ class TTrackedControl : public TqvControl, public IqvMouseTrackingCaller {
   // The log without the moves.
   std::vector<std::string> Leaves() const {
     std::vector<std::string> leaves;
-    std::copy_if(Log.begin(), Log.end(), std::back_inserter(leaves), [](const std::string& e) { return e.rfind("move", 0) != 0; });
+    std::copy_if(Log.begin(), Log.end(), std::back_inserter(leaves),
+                 [](const std::string& e) { return e.rfind("move", 0) != 0; });
     return leaves;
   }
 
@@ -216,6 +217,24 @@ INSTANTIATE_TEST_SUITE_P(
                                         {60, 10}, {"tracking leave"}}),
     TCaseNameFromDescription());
 
+// A part's leave tells the control, whose check keeps the watches the pointer is still in (a grid's
+// hint over the rows as a header cell goes plain); the pointer then leaving the control tells it
+// once for all of its watches.
+TEST_F(ControlParts, APartsLeaveKeepsTheWatchesThePointerIsStillIn) {
+  TTrackedControl* control = MakeControl();
+  auto* other = Add<TTrackedControl>(FForm, Bounds(250, 20, 50, 50));
+  MoveTo(control, {10, 10});
+  BeginMouseTracking(control, Rect(0, 0, 50, 50), control);
+  BeginMouseTracking(control, control->GetClientRect(), other);
+  control->Log.clear();
+  MoveTo(control, {60, 10});
+  EXPECT_EQ(control->Leaves(), (std::vector<std::string>{"CM_MOUSELEAVE", "tracking leave"}));
+  EXPECT_TRUE(IsMouseTracking(other));
+  MoveTo(control, {210, 10});
+  EXPECT_EQ(control->Leaves(), (std::vector<std::string>{"CM_MOUSELEAVE", "tracking leave", "CM_MOUSELEAVE"}));
+  EXPECT_EQ(other->Leaves(), (std::vector<std::string>{"tracking leave"}));
+}
+
 // A window over the watched rectangle (a popup, another program's window) takes the pointer: moved
 // onto it, the pointer has left the control, though it still lies inside the rectangle.
 TEST_F(ControlParts, ThePointerOnAWindowOverTheWatchedRectangleHasLeftIt) {
@@ -395,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
     ControlParts, FreedInLeave,
     ::testing::Values(TFreedInLeaveCase{"the caller in its leave", TFreedInLeave::CallerInItsLeave, 1},
                       TFreedInLeaveCase{"the control in its leave", TFreedInLeave::ControlInItsLeave, 1},
-                      TFreedInLeaveCase{"a plain caller in the control's leave",
+                      TFreedInLeaveCase{"a plain caller in the leave of the control",
                                         TFreedInLeave::PlainCallerInTheControlsLeave, 0},
                       TFreedInLeaveCase{"the watch in its leave", TFreedInLeave::WatchInItsLeave, 1}),
     TCaseNameFromDescription());
