@@ -796,15 +796,15 @@ bool TqvCustomEdit::RefreshContainer(TPoint P, TqvMouseButton Button, TShiftStat
 
 void TqvCustomEdit::RefreshContainerAtCursor(bool AIsMouseEvent) {
   if (!HandleAllocated() || IsDestroying()) return;
-  RefreshContainer(ScreenToClient(GetCursorScreenPos()), cmbNone, GetCurrentShiftState(), AIsMouseEvent);
+  RefreshContainer(GetHotTrackPoint(this), cmbNone, GetCurrentShiftState(), AIsMouseEvent);
 }
 
 void TqvCustomEdit::CalculateViewInfoAtCursor() {
   if (!HandleAllocated() || IsDestroying()) return;
   TOwned<TqvCustomEditViewData> viewData = CreateViewData();
   InitializeViewData(viewData.get());
-  viewData->Calculate(GetCanvas(), GetControlRect(this), ScreenToClient(GetCursorScreenPos()), cmbNone,
-                      GetCurrentShiftState(), GetViewInfo(), false);
+  viewData->Calculate(GetCanvas(), GetControlRect(this), GetHotTrackPoint(this), cmbNone, GetCurrentShiftState(),
+                      GetViewInfo(), false);
 }
 
 TqvEditSizeProperties TqvCustomEdit::GetAutoSizeConstraints() {

@@ -342,6 +342,7 @@ TqvCustomButton::TqvCustomButton(TComponent* AOwner) : TButton(AOwner) {
 }
 
 TqvCustomButton::~TqvCustomButton() {
+  ::EndMouseTracking(this);
   FThemeChangedNotificator.reset();
   FLookAndFeel.reset();
   FColors.reset();
@@ -478,20 +479,27 @@ void TqvCustomButton::DrawButton() {
 // ---------------------------------------------------------------------------------------------
 // Hot tracking
 
-// The window system's leave, by whatever route the pointer goes, takes the hot look away.
+// The hot look lasts while the pointer stays in the button's screen rectangle on the button:
+// the window system's leave, or the watch's for a menu or a form opened under a resting pointer,
+// takes it away.
 void TqvCustomButton::CMMouseEnter() {
   if (HasState(csDesigning) || FHot || !IsHotTrackActive() || GetCapture()) return;
+  const TPoint origin = ClientToScreen({0, 0});
+  BeginMouseTracking(nullptr, Bounds(origin.X, origin.Y, GetWidth(), GetHeight()), this);
   FHot = true;
   Invalidate();
 }
 
 void TqvCustomButton::CMMouseLeave() {
   if (HasState(csDesigning)) return;
+  ::EndMouseTracking(this);
   if (FHot && IsHotTrackActive()) {
     FHot = false;
     Invalidate();
   }
 }
+
+void TqvCustomButton::MouseLeave() { Perform(CM_MOUSELEAVE, 0, 0); }
 
 void TqvCustomButton::UpdateHotFromCursor() {
   FHot = IsHotTrackActive() && HandleAllocated() && WindowFromPoint(GetCursorScreenPos()) == GetHandle();

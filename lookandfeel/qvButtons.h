@@ -118,7 +118,7 @@ using TqvButtonGetDrawParamsEvent =
 
 // The button. With UseSystemPaint, a standard kind, no glyph and the standard look (or the
 // native one with themes) the platform draws it; otherwise the painters do.
-class TqvCustomButton : public TButton {
+class TqvCustomButton : public TButton, public IqvMouseTrackingCaller {
   QJ_CLASS(TqvCustomButton, TButton)
  public:
   // The width of the arrow part of a qvbkDropDownButton.
@@ -168,6 +168,8 @@ class TqvCustomButton : public TButton {
   TqvButtonGetDrawParamsEvent OnGetDrawParams;
 
  protected:
+  // The watch of the button's rectangle saw the pointer leave.
+  void MouseLeave() override;
   void Paint() override;
   void DrawButton();
   void Dispatch(TMessage& Message) override;

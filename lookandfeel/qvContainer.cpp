@@ -10,6 +10,7 @@
 #include "platform/rtl/Scopes.h"
 
 QJ_IMPLEMENT_CLASS(TqvContainerViewInfo)
+QJ_IMPLEMENT_CLASS(TqvContainerMouseTrackingHelper)
 QJ_IMPLEMENT_CLASS(TqvContainer)
 QJ_IMPLEMENT_CLASS(TqvFreeNotificator)
 
@@ -113,6 +114,11 @@ void InvalidateControlRect(TWinControl* AControl, const TRect& R, bool Erase) {
 }
 
 TPoint GetCursorScreenPos() { return GetMouseCursorPos(); }
+
+TPoint GetHotTrackPoint(TWinControl* AControl) {
+  if (!AControl->HandleAllocated() || !IsPointerOnWindow(AControl->GetHandle())) return qvPointerElsewhere;
+  return AControl->ScreenToClient(GetCursorScreenPos());
+}
 
 TShiftState GetCurrentShiftState() { return KeyboardStateToShiftState(); }
 
@@ -245,7 +251,13 @@ void TqvContainerViewInfo::Paint(TqvCanvas* ACanvas) {
 // ---------------------------------------------------------------------------------------------
 // Construction
 
+void TqvContainerMouseTrackingHelper::MouseLeave() {
+  ::EndMouseTracking(this);
+  FContainer->EndMouseTracking();
+}
+
 TqvContainer::TqvContainer(TComponent* AOwner) : TqvControl(AOwner) {
+  FMouseTrackingHelper = MakeOwned<TqvContainerMouseTrackingHelper>(this);
   SetControlStyle(GetControlStyle() | csCaptureMouse | csSetCaption);
 }
 
@@ -264,6 +276,7 @@ void TqvContainer::AfterConstruction() {
 }
 
 void TqvContainer::BeforeDestruction() {
+  ::EndMouseTracking(FMouseTrackingHelper.get());
   FContainerDestroying = true;
   inherited::BeforeDestruction();
 }
@@ -275,6 +288,8 @@ TqvContainer::~TqvContainer() {
   if (FStyle) FStyle->OnChanged = nullptr;
   GetLookAndFeel()->SetMasterLookAndFeel(nullptr);
   FStyle.reset();
+  ::EndMouseTracking(FMouseTrackingHelper.get());
+  FMouseTrackingHelper.reset();
 }
 
 void TqvContainer::Loaded() {
@@ -306,7 +321,7 @@ void TqvContainer::SetDragMode(TDragMode Value) {
 
 void TqvContainer::ShortRefreshContainer(bool AIsMouseEvent) {
   if (!HandleAllocated() || IsDestroying()) return;
-  RefreshContainer(ScreenToClient(GetCursorScreenPos()), cmbNone, GetCurrentShiftState(), AIsMouseEvent);
+  RefreshContainer(GetHotTrackPoint(this), cmbNone, GetCurrentShiftState(), AIsMouseEvent);
 }
 
 bool TqvContainer::RefreshContainer(TPoint P, TqvMouseButton, TShiftState Shift, bool) {
@@ -433,6 +448,20 @@ void TqvContainer::AdjustInnerControl() {
   font->Assign(GetFont());
   font->SetColor(GetEnabled() ? GetFont()->GetColor() : clBtnShadow);
   if (!SameFont(FInnerControl->GetFont(), font.get())) FInnerControl->SetFont(font.get());
+}
+
+void TqvContainer::EndMouseTracking() {
+  MouseLeave(nullptr);
+  ::EndMouseTracking(FMouseTrackingHelper.get());
+}
+
+// Only a pointer inside the visible bounds is watched: one on the margin or the shadow would
+// leave at once.
+void TqvContainer::StartMouseTracking() {
+  TRect visible;
+  GetVisibleBounds(visible);
+  if (visible.Contains(ScreenToClient(GetCursorScreenPos())))
+    BeginMouseTracking(this, visible, FMouseTrackingHelper.get());
 }
 
 void TqvContainer::SaveInnerControlRegion(TWinControl* AControl, const TRect* ARegion) {
@@ -632,14 +661,18 @@ void TqvContainer::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   inherited::MouseMove(Shift, X, Y);
   if (!alive) return;
   RefreshContainer({X, Y}, cmbNone, Shift, true);
+  if (alive) StartMouseTracking();
 }
 
 void TqvContainer::MouseEnter(TControl* AControl) {
   TAliveToken alive = AliveToken();
   inherited::MouseEnter(AControl);
   if (alive) ShortRefreshContainer(true);
+  if (alive && !IsDestroying()) StartMouseTracking();
 }
 
+// The watch of the visible bounds ends where the control checks it, right after this leave, once
+// the pointer has left them.
 void TqvContainer::MouseLeave(TControl* AControl) {
   TAliveToken alive = AliveToken();
   inherited::MouseLeave(AControl);

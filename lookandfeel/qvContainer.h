@@ -271,6 +271,18 @@ class IqvContainerActiveControl : public virtual IInterface {
   virtual TWinControl* GetActiveControl() = 0;
 };
 
+// Watches the container's visible bounds for the pointer leaving them; the leave ends the
+// container's hot look.
+class TqvContainerMouseTrackingHelper : public TObject, public IqvMouseTrackingCaller {
+  QJ_CLASS(TqvContainerMouseTrackingHelper, TObject)
+ public:
+  explicit TqvContainerMouseTrackingHelper(TqvContainer* AContainer) : FContainer(AContainer) {}
+  void MouseLeave() override;
+
+ private:
+  TqvContainer* FContainer;
+};
+
 // A TqvControl that draws a frame around an optional inner window control, which it places in
 // its client area, clips, and keeps in colour, font, enabled state, focus and cursor agreement
 // with itself. The frame follows the mouse (hot state), the focus and the enabled state; the
@@ -335,12 +347,16 @@ class TqvContainer : public TqvControl, public IqvContainerActiveControl {
   void FocusChanged() override;
 
  protected:
+  friend class TqvContainerMouseTrackingHelper;
+
   virtual void AdjustInnerControl();
   virtual void CalculateViewInfo(TPoint P, bool ACheckHot);
   void ClearSavedChildControlRegion() { FHasSavedRegion = false; }
   virtual void ContainerStyleChanged(TObject* Sender);
   virtual void DataChange() {}
   virtual void DataSetChange() {}
+  // The watch of the visible bounds saw the pointer leave: the hot look goes.
+  virtual void EndMouseTracking();
   virtual void GetBorderExtent(TRect& R);
   // AHasRegion false: no region (the control is not cut).
   virtual void GetInnerControlRegion(const TRect& AClientRect, TWinControl* AControl, TRect& ARegion, bool& AHasRegion);
@@ -388,6 +404,7 @@ class TqvContainer : public TqvControl, public IqvContainerActiveControl {
   void CMParentColorChanged(TMessage& Message);
   void CMParentFontChanged(TMessage& Message);
   void MirrorScrollBar(TqvControlScrollBar* ABar, LONG AObjectId, int ABarKind);
+  void StartMouseTracking();
   TqvContainerBorderStyle DrawnBorderStyle(TqvContainerState AState) const;
   TColor CalculateBackgroundColor();
 
@@ -397,6 +414,7 @@ class TqvContainer : public TqvControl, public IqvContainerActiveControl {
   bool FContainerDestroying = false;
   bool FInnerBoundsChanging = false;
   Integer FAlignLockCount = 0;
+  TOwned<TqvContainerMouseTrackingHelper> FMouseTrackingHelper;
   bool FScrollBarsMirroring = false;
   TOwned<TzmThemeChangedNotificator> FThemeChangedNotificator;
   bool FStyleAssigning = false;
@@ -437,6 +455,12 @@ void FillRectOutside(TqvCanvas* ACanvas, const TRect& R, const TRect& InnerR, TC
 void InvalidateRectOutside(HWND Wnd, const TRect& R, const TRect& InnerR, bool Erase);
 void InvalidateControlRect(TWinControl* AControl, const TRect& R, bool Erase);
 TPoint GetCursorScreenPos();
+// Where the hot look takes the pointer to be while it is on another window over a control.
+constexpr TPoint qvPointerElsewhere{-32000, -32000};
+// The pointer in AControl's client coordinates for its hot look, or qvPointerElsewhere while it
+// is on another window over the control (a menu, a popup, a form), as the control's mouse-tracking
+// watch sees it.
+TPoint GetHotTrackPoint(TWinControl* AControl);
 TShiftState GetCurrentShiftState();
 bool IsWindowShown(HWND Wnd);
 // The shared screen canvas for measuring text where no window exists.

@@ -177,7 +177,8 @@ void TqvControl::WndProc(TMessage& Message) {
 }
 
 // The parents hear first; one of them may free the control (a panel rebuilt as the pointer
-// leaves). A leave, its own or a child's, ends the watches whose bounds the pointer left.
+// leaves). A leave, its own or a child's, ends at once the watches whose bounds the pointer left;
+// a control hearing its own leave is not told again of theirs.
 void TqvControl::CMMouseEnterLeave(TMessage& Message, bool Enter) {
   auto* control = reinterpret_cast<TControl*>(Message.LParam);
   TAliveToken alive = AliveToken();
@@ -188,7 +189,8 @@ void TqvControl::CMMouseEnterLeave(TMessage& Message, bool Enter) {
     return;
   }
   MouseLeave(control ? control : this);
-  if (alive) CheckMouseTracking(this);
+  const bool ownLeave = !control || control == this;
+  if (alive) CheckMouseTracking(this, ownLeave ? TqvLeaveNotice::ControlHeardIt : TqvLeaveNotice::SendToControl);
 }
 
 void TqvControl::WMSetCursor(TMessage& Message) {

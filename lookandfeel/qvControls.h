@@ -1,8 +1,8 @@
 // The base of every custom-drawn windowed control of the library, and the parts it is built
 // from: its own painter-drawn scroll bars and size grip, child components streamed with a
-// control, the watches for the pointer leaving a part of a control, the listener for scroll-bar
-// metric changes, the objects of an internal drag-and-drop, small window and mouse routines, and
-// the library's cursors.
+// control, the mouse-leave detector (a tracking timer per watched rectangle), the listener for
+// scroll-bar metric changes, the objects of an internal drag-and-drop, small window and mouse
+// routines, and the library's cursors.
 //
 // Where the parts live: qvControls.cpp (the control: construction, messages, mouse, focus, drag
 // and drop), qvControlsScrollBars.cpp (its scroll bars, size grip and their layout),
@@ -410,18 +410,71 @@ class TqvControlChildComponent : public TqvComponent {
 // ---------------------------------------------------------------------------------------------
 // Mouse tracking
 
-// Watches ABounds (client coordinates of AControl) for the pointer leaving them: once it lies
-// outside them, or on a control that is neither AControl nor one of its children (a popup or a
-// menu over the bounds, another program's window), ACaller hears MouseLeave and the watch ends. No
-// timer polls: AControl checks its watches as it hears a move of the pointer and as it or one of
-// its children hears the window system's leave, which every window of ours gets, however the
-// pointer goes. A caller already watched keeps its first watch; a caller or control freed without
-// ending its watch is not called any more.
-void BeginMouseTracking(TqvControl* AControl, const TRect& ABounds, IqvMouseTrackingCaller* ACaller);
+// Whether the pointer is on AWindow or one of its children, not on a window over them (a menu, a
+// popup, a form, another program's window). Without a window, wherever the pointer is.
+bool IsPointerOnWindow(HWND AWindow);
+
+// Whether the control that hears a leave is told of a watch's leave too: a control hearing its
+// own leave from the window system needs no second one.
+enum class TqvLeaveNotice { SendToControl, ControlHeardIt };
+
+// One watch: a 10 ms timer for the pointer leaving Bounds (screen coordinates). The pointer is
+// inside while it lies in Bounds on the watched window: Control's, or without a control the window
+// it was on as the watch began. Once it is outside, Control (when it has a window) hears
+// CM_MOUSELEAVE, then Caller MouseLeave, and the watch ends. The timer checks every
+// TrackingInterval, for what no window hears (a menu or a form opened under a resting pointer,
+// a relayout under another window); a control checks its watches at once as it hears a move or
+// a leave (CheckMouseTracking).
+class TMouseTrackingTimer : public TTimer {
+  QJ_CLASS(TMouseTrackingTimer, TTimer)
+ public:
+  static constexpr Cardinal TrackingInterval = 10;
+
+  explicit TMouseTrackingTimer(TComponent* AOwner);
+  IqvMouseTrackingCaller* GetCaller() const { return FCaller; }
+  // nullptr for a watch without a control, or once the control is freed.
+  TWinControl* GetControl() const { return FControlAlive ? FControl : nullptr; }
+  const TRect& GetBounds() const { return FBounds; }
+  bool IsPointerInside() const;
+  // The caller and the control (when one is given) still live.
+  bool IsWatchAlive() const;
+  // Its own timer handler runs (an ended watch is freed once it is done).
+  bool IsInHandler() const { return FInHandler; }
+  // The one check: the pointer still inside, nothing; otherwise the leave. The watch ends before
+  // anyone hears of it, so the control's own check at the CM_MOUSELEAVE finds it no more and the
+  // caller may begin a new one; a caller or control freed meanwhile is not touched.
+  void CheckPointer(TqvLeaveNotice ANotice = TqvLeaveNotice::SendToControl);
+
+ private:
+  friend void BeginMouseTracking(TWinControl*, const TRect&, IqvMouseTrackingCaller*);
+  friend void EndMouseTracking(IqvMouseTrackingCaller*);
+  void TimerHandler(TObject* Sender);
+  bool IsCallerAlive() const { return FCaller && (!FCallerIsComponent || FCallerAlive); }
+  HWND GetWatchedWindow() const;
+
+  IqvMouseTrackingCaller* FCaller = nullptr;
+  // A caller or control freed without ending its watch is not called any more.
+  bool FCallerIsComponent = false;
+  TAliveToken FCallerAlive;
+  TWinControl* FControl = nullptr;
+  TAliveToken FControlAlive;
+  HWND FWindow = nullptr;  // without a control: the window the pointer was on at the beginning
+  TRect FBounds;
+  bool FInHandler = false;
+};
+
+// Watches ABounds (client coordinates of AControl, or screen coordinates without one) for the
+// pointer leaving them. A caller already watched keeps its first watch.
+void BeginMouseTracking(TWinControl* AControl, const TRect& ABounds, IqvMouseTrackingCaller* ACaller);
+// The caller's watch ends (also one whose leave is being heard: its caller is not called then).
 void EndMouseTracking(IqvMouseTrackingCaller* ACaller);
 bool IsMouseTracking(IqvMouseTrackingCaller* ACaller);
-// AControl heard a move or a leave: the watches on it whose bounds the pointer left end.
-void CheckMouseTracking(TqvControl* AControl);
+// The caller's running watch, oldest first; nullptr when none.
+TMouseTrackingTimer* FindMouseTrackingTimer(IqvMouseTrackingCaller* ACaller);
+// The running watches in the order they began; the list is made on first use.
+const std::vector<TMouseTrackingTimer*>& GetMouseTrackingTimerList();
+// AControl heard a move or a leave: its watches whose bounds the pointer left end at once.
+void CheckMouseTracking(TWinControl* AControl, TqvLeaveNotice ANotice = TqvLeaveNotice::SendToControl);
 
 // ---------------------------------------------------------------------------------------------
 // Scroll-bar metrics

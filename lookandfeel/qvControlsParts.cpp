@@ -5,10 +5,12 @@
 
 #include "lookandfeel/qvControls.h"
 #include "platform/forms/Forms.h"
+#include "platform/rtl/Scopes.h"
 
 QJ_IMPLEMENT_CLASS(TqvDragAndDropObject)
 QJ_IMPLEMENT_CLASS(TqvDragControlObject)
 QJ_IMPLEMENT_CLASS(TqvControlChildComponent)
+QJ_IMPLEMENT_CLASS(TMouseTrackingTimer)
 QJ_IMPLEMENT_CLASS(TqvSettingsController)
 
 // ---------------------------------------------------------------------------------------------
@@ -91,80 +93,182 @@ void TqvControlChildComponent::Notification(TComponent* AComponent, TOperation O
 
 namespace {
 
-struct TMouseWatch {
-  TqvControl* Control = nullptr;
-  TAliveToken ControlAlive;
-  IqvMouseTrackingCaller* Caller = nullptr;
-  bool CallerIsComponent = false;
-  TAliveToken CallerAlive;
-  TRect Bounds;  // client coordinates of Control
+// The running watches, oldest first; the watches whose leave is being heard (out of the list, so
+// no check finds them again, but their caller can still end them); and the ended ones waiting to
+// be freed: a watch that ends inside its own timer handler is freed once the message loop runs
+// again.
+struct TTrackingList {
+  std::vector<TMouseTrackingTimer*> Timers;
+  std::vector<TMouseTrackingTimer*> Leaving;
+  std::vector<TMouseTrackingTimer*> Retired;
+  HWND Window = nullptr;
+  bool FreePosted = false;
 
-  bool Alive() const { return ControlAlive && (!CallerIsComponent || CallerAlive); }
-
-  // The application's enter and leave tracking says which control the pointer is on: a window over
-  // the bounds takes it, though it still lies inside them.
-  bool PointerInside() const {
-    if (!Control->HandleAllocated() || !Bounds.Contains(Control->ScreenToClient(GetMouseCursorPos()))) return false;
-    for (TControl* c = Application ? Application->GetMouseControl() : nullptr; c; c = c->GetParent())
-      if (c == Control) return true;
-    return false;
+  // Watches still running (a control left hot, say) end quietly; a leave being heard frees its
+  // own watch.
+  ~TTrackingList() {
+    FreeRetired();
+    for (TMouseTrackingTimer* timer : std::exchange(Timers, {})) Free(timer);
+    if (Window) DeallocateHWnd(Window);
+  }
+  bool IsRunning(const TMouseTrackingTimer* ATimer) const {
+    return std::find(Timers.begin(), Timers.end(), ATimer) != Timers.end();
+  }
+  void FreeRetired() {
+    FreePosted = false;
+    for (TMouseTrackingTimer* timer : std::exchange(Retired, {})) Free(timer);
+  }
+  void Retire(TMouseTrackingTimer* ATimer) {
+    Retired.push_back(ATimer);
+    if (!Window) Window = AllocateHWnd([this](TMessage& M) { WndProc(M); });
+    if (!FreePosted) FreePosted = PostMessage(Window, WM_USER, 0, 0) != FALSE;
+  }
+  void WndProc(TMessage& M) {
+    if (M.Msg == WM_USER)
+      FreeRetired();
+    else
+      M.Result = DefWindowProc(Window, M.Msg, M.WParam, M.LParam);
   }
 };
 
-// The watches, oldest first.
-std::vector<TMouseWatch>& MouseWatches() {
-  static std::vector<TMouseWatch> watches;
-  return watches;
+TTrackingList*& TrackingListInstance() {
+  static TTrackingList* list = nullptr;
+  return list;
 }
 
-// The caller's watch, nullptr when none; the watches of freed callers and controls go first.
-TMouseWatch* FindMouseWatch(IqvMouseTrackingCaller* ACaller) {
-  std::vector<TMouseWatch>& watches = MouseWatches();
-  std::erase_if(watches, [](const TMouseWatch& w) { return !w.Alive(); });
-  auto it = std::find_if(watches.begin(), watches.end(), [&](const TMouseWatch& w) { return w.Caller == ACaller; });
-  return it == watches.end() ? nullptr : &*it;
+TTrackingList& TrackingList() {
+  TTrackingList*& list = TrackingListInstance();
+  if (!list) list = new TTrackingList;
+  return *list;
 }
 
-void EraseMouseWatch(const TMouseWatch* AWatch) {
-  std::vector<TMouseWatch>& watches = MouseWatches();
-  watches.erase(watches.begin() + (AWatch - watches.data()));
+// The timer of an ended watch is freed, or retired while its own handler runs.
+void ReleaseTimer(TMouseTrackingTimer* ATimer) {
+  TTrackingList& list = TrackingList();
+  std::erase(list.Timers, ATimer);
+  std::erase(list.Leaving, ATimer);
+  ATimer->SetEnabled(false);
+  if (ATimer->IsInHandler())
+    list.Retire(ATimer);
+  else
+    Free(ATimer);
+}
+
+// Watches of freed callers or controls end without a word.
+void ReleaseDeadWatches() {
+  TTrackingList* list = TrackingListInstance();
+  if (!list) return;
+  std::vector<TMouseTrackingTimer*> dead;
+  for (TMouseTrackingTimer* timer : list->Timers)
+    if (!timer->IsWatchAlive()) dead.push_back(timer);
+  for (TMouseTrackingTimer* timer : dead) ReleaseTimer(timer);
 }
 
 }  // namespace
 
-bool IsMouseTracking(IqvMouseTrackingCaller* ACaller) { return FindMouseWatch(ACaller) != nullptr; }
+bool IsPointerOnWindow(HWND AWindow) {
+  if (!AWindow) return true;
+  const HWND under = WindowFromPoint(GetMouseCursorPos());
+  return under && (under == AWindow || IsChild(AWindow, under));
+}
 
-void BeginMouseTracking(TqvControl* AControl, const TRect& ABounds, IqvMouseTrackingCaller* ACaller) {
-  if (!AControl || !ACaller || IsMouseTracking(ACaller)) return;
-  TMouseWatch watch;
-  watch.Control = AControl;
-  watch.ControlAlive = AControl->AliveToken();
-  watch.Caller = ACaller;
-  if (auto* component = dynamic_cast<TComponent*>(ACaller)) {
-    watch.CallerIsComponent = true;
-    watch.CallerAlive = component->AliveToken();
+TMouseTrackingTimer::TMouseTrackingTimer(TComponent* AOwner) : TTimer(AOwner) {
+  SetEnabled(false);
+  SetInterval(TrackingInterval);
+  SetOnTimer([this](TObject* Sender) { TimerHandler(Sender); });
+}
+
+bool TMouseTrackingTimer::IsWatchAlive() const { return IsCallerAlive() && (!FControl || FControlAlive); }
+
+HWND TMouseTrackingTimer::GetWatchedWindow() const {
+  if (!FControl) return FWindow;
+  return FControlAlive && FControl->HandleAllocated() ? FControl->GetHandle() : nullptr;
+}
+
+bool TMouseTrackingTimer::IsPointerInside() const {
+  return FBounds.Contains(GetMouseCursorPos()) && IsPointerOnWindow(GetWatchedWindow());
+}
+
+void TMouseTrackingTimer::TimerHandler(TObject*) {
+  TValueScope inHandler(FInHandler, true, AliveToken());
+  CheckPointer();
+}
+
+void TMouseTrackingTimer::CheckPointer(TqvLeaveNotice ANotice) {
+  if (!IsWatchAlive()) {
+    ReleaseTimer(this);
+    return;
   }
-  watch.Bounds = ABounds;
-  MouseWatches().push_back(watch);
+  // Asking which window is under the pointer reaches the windows, which may end the watch.
+  if (IsPointerInside() || !TrackingList().IsRunning(this)) return;
+  TTrackingList& list = TrackingList();
+  std::erase(list.Timers, this);
+  list.Leaving.push_back(this);
+  SetEnabled(false);
+  TWinControl* control = GetControl();
+  if (control && control->HandleAllocated() && ANotice == TqvLeaveNotice::SendToControl)
+    SendMessage(control->GetHandle(), CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(control));
+  if (IsCallerAlive()) FCaller->MouseLeave();
+  ReleaseTimer(this);
+}
+
+TMouseTrackingTimer* FindMouseTrackingTimer(IqvMouseTrackingCaller* ACaller) {
+  ReleaseDeadWatches();
+  TTrackingList* list = TrackingListInstance();
+  if (!list || !ACaller) return nullptr;
+  auto it = std::find_if(list->Timers.begin(), list->Timers.end(),
+                         [&](TMouseTrackingTimer* t) { return t->GetCaller() == ACaller; });
+  return it == list->Timers.end() ? nullptr : *it;
+}
+
+const std::vector<TMouseTrackingTimer*>& GetMouseTrackingTimerList() {
+  ReleaseDeadWatches();
+  return TrackingList().Timers;
+}
+
+bool IsMouseTracking(IqvMouseTrackingCaller* ACaller) { return FindMouseTrackingTimer(ACaller) != nullptr; }
+
+void BeginMouseTracking(TWinControl* AControl, const TRect& ABounds, IqvMouseTrackingCaller* ACaller) {
+  if (!ACaller || IsMouseTracking(ACaller)) return;
+  TMouseTrackingTimer* timer = New<TMouseTrackingTimer>(nullptr);
+  timer->FCaller = ACaller;
+  if (auto* component = dynamic_cast<TComponent*>(ACaller)) {
+    timer->FCallerIsComponent = true;
+    timer->FCallerAlive = component->AliveToken();
+  }
+  timer->FBounds = ABounds;
+  if (AControl) {
+    timer->FControl = AControl;
+    timer->FControlAlive = AControl->AliveToken();
+    const TPoint topLeft = AControl->ClientToScreen(ABounds.TopLeft());
+    timer->FBounds = qvOffsetRect(ABounds, topLeft.X - ABounds.Left, topLeft.Y - ABounds.Top);
+  } else if (const TPoint p = GetMouseCursorPos(); ABounds.Contains(p)) {
+    timer->FWindow = WindowFromPoint(p);
+  }
+  TrackingList().Timers.push_back(timer);
+  timer->SetEnabled(true);
 }
 
 void EndMouseTracking(IqvMouseTrackingCaller* ACaller) {
-  if (const TMouseWatch* watch = FindMouseWatch(ACaller)) EraseMouseWatch(watch);
+  if (!ACaller) return;
+  if (TTrackingList* list = TrackingListInstance())
+    for (TMouseTrackingTimer* timer : list->Leaving)
+      if (timer->FCaller == ACaller) timer->FCaller = nullptr;
+  if (TMouseTrackingTimer* timer = FindMouseTrackingTimer(ACaller)) ReleaseTimer(timer);
 }
 
-// A caller's handler may end or begin watches, or free the control: each watch is looked up again
-// before it ends.
-void CheckMouseTracking(TqvControl* AControl) {
-  std::vector<IqvMouseTrackingCaller*> left;
-  for (const TMouseWatch& w : MouseWatches())
-    if (w.Control == AControl && w.Alive() && !w.PointerInside()) left.push_back(w.Caller);
+// A leave's handlers may end or begin watches, or free the control: each watch is looked up again
+// before it is checked.
+void CheckMouseTracking(TWinControl* AControl, TqvLeaveNotice ANotice) {
+  TTrackingList* list = TrackingListInstance();
+  if (!list) return;
+  std::vector<std::pair<TMouseTrackingTimer*, TAliveToken>> watches;
+  for (TMouseTrackingTimer* timer : list->Timers)
+    if (timer->GetControl() == AControl) watches.emplace_back(timer, timer->AliveToken());
   TAliveToken alive = AControl->AliveToken();
-  for (IqvMouseTrackingCaller* caller : left) {
+  for (auto& [timer, timerAlive] : watches) {
     if (!alive) return;
-    const TMouseWatch* watch = FindMouseWatch(caller);
-    if (!watch || watch->Control != AControl || watch->PointerInside()) continue;
-    EraseMouseWatch(watch);
-    caller->MouseLeave();
+    if (timerAlive && TrackingList().IsRunning(timer)) timer->CheckPointer(ANotice);
   }
 }
 
@@ -337,7 +441,7 @@ void InitControlFoundation() {
 
 // Watches still running at shut-down (a control left hot, say) end quietly.
 void DoneControlFoundation() {
-  MouseWatches().clear();
+  delete std::exchange(TrackingListInstance(), nullptr);
   FreeAndNil(SettingsControllerInstance());
   Hourglass() = THourglass();
 }

@@ -1,9 +1,11 @@
 // The text edit control with its inner edit window: scripted typing, selection, clipboard, undo,
 // completion from lookup items in each editing style, reverting, the keys a grid needs passed
-// on, the window text messages and the inner edit's placement and settings.
+// on, the window text messages, the inner edit's placement and settings, and the hot frame under a
+// menu or a form opened over the resting pointer.
 #include "qvTextEditTestSupport.h"
 #include "support/CaseNames.h"
 #include "support/ControlPixels.h"
+#include "support/OverRestingPointer.h"
 
 namespace {
 
@@ -548,5 +550,26 @@ TEST_F(TextEdit, SettingsReachTheInnerEdit) {
   Edit->SetEditValue(String("secret"));
   EXPECT_EQ(Edit->GetViewInfo()->Text, "******");
 }
+
+class TextEditUnderAWindow : public TTextEditTest, public ::testing::WithParamInterface<TOverPointer> {};
+
+// A menu or a form opened over the resting pointer takes the hot frame while it is up, though no
+// window heard the pointer go; the pointer on the inner edit or on the frame lit it.
+TEST_P(TextEditUnderAWindow, TheLitFrameIsPlainWhileItIsUp) {
+  auto* edit = NewTextEdit();
+  ShowForm();
+  for (const TPoint at : {TPoint{40, 10}, TPoint{1, 1}}) {
+    MoveTo(edit, at);
+    ASSERT_TRUE(edit->GetViewInfo()->ContainerState & cstBit(cstHot)) << at.X << "," << at.Y;
+    bool hotWhileUp = true;
+    WhileOpenOverRestingPointer(GetParam(), 3 * TMouseTrackingTimer::TrackingInterval,
+                                [&] { hotWhileUp = edit->GetViewInfo()->ContainerState & cstBit(cstHot); });
+    EXPECT_FALSE(hotWhileUp) << at.X << "," << at.Y;
+    MoveOffTheWindow(edit);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TextEdit, TextEditUnderAWindow,
+                         ::testing::Values(TOverPointer::PopupMenu, TOverPointer::ModalForm), TOverPointerNames());
 
 }  // namespace

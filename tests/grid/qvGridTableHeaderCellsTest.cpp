@@ -1,5 +1,6 @@
 // Header cells as layout cells: what the header answers under a point, a hot cell under a window
-// that takes the pointer and as the pointer leaves it by each route, the pressed cell holding the
+// that takes the pointer, as the pointer leaves it by each route and under a menu or a form opened
+// over the resting pointer, the pressed cell holding the
 // mouse capture, best fit on a double click of the sizing edge, custom drawing, and the header
 // painted through each look-and-feel painter.
 #include <string>
@@ -11,6 +12,7 @@
 #include "support/CaseNames.h"
 #include "support/IdleScript.h"
 #include "support/MouseInput.h"
+#include "support/OverRestingPointer.h"
 
 namespace {
 
@@ -207,6 +209,25 @@ INSTANTIATE_TEST_SUITE_P(
                       THeaderHotCase{"off the window", THeaderStep::OffTheWindow, ""},
                       THeaderHotCase{"onto a menu opened away from it", THeaderStep::OntoAMenuOpenedAwayFromIt, ""}),
     TCaseNameFromDescription());
+
+class GridHeaderUnderAWindow : public GridHeaderCells, public ::testing::WithParamInterface<TOverPointer> {};
+
+// A menu or a form opened over the resting pointer (the menu key, a dialog a program opens) takes
+// the lit look from the cell while it is up, though no window heard the pointer go.
+TEST_P(GridHeaderUnderAWindow, TheLitCellIsPlainWhileItIsUp) {
+  FGrid->GetLookAndFeel()->SetNativeStyle(true);
+  TqvGridTableView* view = HeaderView();
+  const TRect second = Cell(view, 1)->GetBounds();
+  MoveTo(view->GetSite(), {second.Left + 10, Middle(second).Y});
+  ASSERT_EQ(Cell(view, 1)->GetState(), gcsHot);
+  TqvGridCellState whileUp = gcsHot;
+  WhileOpenOverRestingPointer(GetParam(), 3 * TMouseTrackingTimer::TrackingInterval,
+                              [&] { whileUp = Cell(view, 1)->GetState(); });
+  EXPECT_EQ(whileUp, gcsNormal);
+}
+
+INSTANTIATE_TEST_SUITE_P(GridHeader, GridHeaderUnderAWindow,
+                         ::testing::Values(TOverPointer::PopupMenu, TOverPointer::ModalForm), TOverPointerNames());
 
 // ---------------------------------------------------------------------------------------------
 // Pressing

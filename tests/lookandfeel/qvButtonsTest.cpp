@@ -1,11 +1,13 @@
 // The painter-drawn button: who paints it, its glyph strip and the shared glyph lists, the layout
-// of glyph and caption, its states (hot, pressed, default, disabled), per-state colours, and the
-// click and drop-down-menu sequences through real input.
+// of glyph and caption, its states (hot, also under a menu or a form opened over the resting
+// pointer; pressed, default, disabled), per-state colours, and the click and drop-down-menu
+// sequences through real input.
 #include "lookandfeel/qvButtons.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 #include "qvControlsTestSupport.h"
 #include "support/ControlPixels.h"
+#include "support/OverRestingPointer.h"
 #include "support/PixelProbe.h"
 
 namespace {
@@ -211,6 +213,24 @@ TEST_F(Button, AThemedFaceShowsTheParentAtItsCorners) {
   for (const TPoint corner : {TPoint{0, 0}, TPoint{w, 0}, TPoint{0, h}, TPoint{w, h}})
     EXPECT_EQ(ColorToRGB(clYellow), ControlPixelOf(FButton, corner).Value) << corner.X << "," << corner.Y;
 }
+
+class ButtonUnderAWindow : public Button, public ::testing::WithParamInterface<TOverPointer> {};
+
+// A menu or a form opened over the resting pointer takes the hot look while it is up, though no
+// window heard the pointer go.
+TEST_P(ButtonUnderAWindow, TheLitButtonIsPlainWhileItIsUp) {
+  FButton->SetUseSystemPaint(false);
+  FButton->GetLookAndFeel()->SetKind(lfUltraFlat);
+  MoveTo(FButton, {10, 10});
+  ASSERT_TRUE(FButton->IsHot());
+  bool hotWhileUp = true;
+  WhileOpenOverRestingPointer(GetParam(), 3 * TMouseTrackingTimer::TrackingInterval,
+                              [&] { hotWhileUp = FButton->IsHot(); });
+  EXPECT_FALSE(hotWhileUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Button, ButtonUnderAWindow,
+                         ::testing::Values(TOverPointer::PopupMenu, TOverPointer::ModalForm), TOverPointerNames());
 
 TEST_F(Button, TheStandardLookHasNoHotState) {
   FButton->SetUseSystemPaint(false);

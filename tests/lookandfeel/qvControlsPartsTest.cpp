@@ -1,10 +1,15 @@
-// The parts of the control foundation: drag-start detection, the drag threshold, the watches for
-// the pointer leaving a rectangle (also with a window or a child window over it, and at shut-down),
+// The parts of the control foundation: drag-start detection, the drag threshold, the tracking
+// timers watching for the pointer leaving a rectangle (of a control, a part of one or the screen;
+// with a window or a child window over it; with parts freed by the leave; at shut-down),
 // the hourglass, work areas, window mapping, posted mouse moves, the settings controller and the
 // library's cursors.
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <set>
 
 #include "qvControlsTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -15,13 +20,24 @@ class TTrackedControl : public TqvControl, public IqvMouseTrackingCaller {
   using TqvControl::TqvControl;
   std::vector<std::string> Log;
   std::function<void()> OnTrackingLeave;
+  std::function<void()> OnControlLeave;
   void MouseLeave() override {
     Log.push_back("tracking leave");
     if (OnTrackingLeave) OnTrackingLeave();
   }
+  // The log without the moves.
+  std::vector<std::string> Leaves() const {
+    std::vector<std::string> leaves;
+    std::copy_if(Log.begin(), Log.end(), std::back_inserter(leaves),
+                 [](const std::string& e) { return e.rfind("move", 0) != 0; });
+    return leaves;
+  }
 
  protected:
-  void MouseLeave(TControl*) override { Log.push_back("CM_MOUSELEAVE"); }
+  void MouseLeave(TControl*) override {
+    Log.push_back("CM_MOUSELEAVE");
+    if (OnControlLeave) OnControlLeave();
+  }
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override {
     Log.push_back("move " + std::to_string(X) + "," + std::to_string(Y));
     TqvControl::MouseMove(Shift, X, Y);
@@ -131,28 +147,92 @@ TEST_F(ControlParts, TheDragThresholdIsStrict) {
 // ---------------------------------------------------------------------------------------------
 // Mouse tracking
 
-// The watched rectangle is in the control's client coordinates, its right and bottom edges outside.
-// No clock runs the watch: the move out of it is the leave.
-TEST_F(ControlParts, LeavingTheWatchedRectangleIsReportedOnceAtTheMoveOut) {
+constexpr DWORD kTick = TMouseTrackingTimer::TrackingInterval;
+
+// What a watch watches: the whole of a control with a window, a part of one (a cell it draws), or a
+// rectangle of the screen without a control.
+enum class TWatched { WholeControl, PartOfAControl, ScreenWithoutAControl };
+
+struct TTrackedLeaveCase {
+  const char* Name;
+  TWatched Watched;
+  TPoint Out;  // where the pointer goes, in the control's client coordinates
+  std::vector<std::string> Leaves;
+};
+
+void PrintTo(const TTrackedLeaveCase& c, std::ostream* os) { *os << c.Name; }
+
+class TrackedLeave : public ControlParts, public ::testing::WithParamInterface<TTrackedLeaveCase> {
+ protected:
+  // Watches the case's rectangle, the first 50 x 50 pixels of the control for a part.
+  static void Track(TTrackedControl* AControl) {
+    const TRect part = Rect(0, 0, 50, 50);
+    switch (GetParam().Watched) {
+      case TWatched::WholeControl: BeginMouseTracking(AControl, AControl->GetClientRect(), AControl); break;
+      case TWatched::PartOfAControl: BeginMouseTracking(AControl, part, AControl); break;
+      case TWatched::ScreenWithoutAControl: {
+        const TPoint origin = AControl->ClientToScreen({0, 0});
+        BeginMouseTracking(nullptr, qvOffsetRect(part, origin.X, origin.Y), AControl);
+        break;
+      }
+    }
+  }
+};
+
+// The pointer moved out of the watched rectangle: one CM_MOUSELEAVE for a control with a window
+// (none without a control) and one MouseLeave within a timer period, and no more later; the caller
+// can begin again, and is told again.
+TEST_P(TrackedLeave, OnceOutOfTheRectangleTheControlAndTheCallerHearItOnce) {
   TTrackedControl* control = MakeControl();
   MoveTo(control, {10, 10});
-  BeginMouseTracking(control, Rect(0, 0, 50, 50), control);
-  EXPECT_TRUE(IsMouseTracking(control));
-  control->Log.clear();
+  Track(control);
+  ASSERT_TRUE(IsMouseTracking(control));
   MoveTo(control, {49, 49});
-  Wait(100);
-  EXPECT_EQ(control->Log, (std::vector<std::string>{"move 49,49"})) << "still inside";
-  control->Log.clear();
-  MoveTo(control, {50, 10});
-  EXPECT_EQ(control->Log, (std::vector<std::string>{"move 50,10", "tracking leave"}));
+  Wait(5 * kTick);
+  EXPECT_TRUE(control->Leaves().empty()) << "still inside";
+  MoveTo(control, GetParam().Out);
+  Wait(kTick);
+  EXPECT_EQ(control->Leaves(), GetParam().Leaves);
   EXPECT_FALSE(IsMouseTracking(control));
-  MoveTo(control, {60, 10});
+  EXPECT_TRUE(GetMouseTrackingTimerList().empty());
+  Wait(5 * kTick);
+  MoveTo(control, {GetParam().Out.X + 5, GetParam().Out.Y});
+  EXPECT_EQ(control->Leaves(), GetParam().Leaves) << "exactly once";
+  control->Log.clear();
   MoveTo(control, {10, 10});
-  MoveOffTheWindow(control);
-  EXPECT_EQ(std::count(control->Log.begin(), control->Log.end(), "tracking leave"), 1) << "exactly once";
+  Track(control);
+  EXPECT_TRUE(IsMouseTracking(control)) << "tracking again works";
+  MoveTo(control, GetParam().Out);
+  Wait(kTick);
+  EXPECT_EQ(control->Leaves(), GetParam().Leaves) << "and is heard again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ControlParts, TrackedLeave,
+    ::testing::Values(TTrackedLeaveCase{"a control with a window", TWatched::WholeControl, {210, 10},
+                                        {"CM_MOUSELEAVE", "tracking leave"}},
+                      TTrackedLeaveCase{"a part of a control", TWatched::PartOfAControl, {60, 10},
+                                        {"CM_MOUSELEAVE", "tracking leave"}},
+                      TTrackedLeaveCase{"a screen rectangle without a control", TWatched::ScreenWithoutAControl,
+                                        {60, 10}, {"tracking leave"}}),
+    TCaseNameFromDescription());
+
+// A part's leave tells the control, whose check keeps the watches the pointer is still in (a grid's
+// hint over the rows as a header cell goes plain); the pointer then leaving the control tells it
+// once for all of its watches.
+TEST_F(ControlParts, APartsLeaveKeepsTheWatchesThePointerIsStillIn) {
+  TTrackedControl* control = MakeControl();
+  auto* other = Add<TTrackedControl>(FForm, Bounds(250, 20, 50, 50));
   MoveTo(control, {10, 10});
   BeginMouseTracking(control, Rect(0, 0, 50, 50), control);
-  EXPECT_TRUE(IsMouseTracking(control)) << "tracking again works";
+  BeginMouseTracking(control, control->GetClientRect(), other);
+  control->Log.clear();
+  MoveTo(control, {60, 10});
+  EXPECT_EQ(control->Leaves(), (std::vector<std::string>{"CM_MOUSELEAVE", "tracking leave"}));
+  EXPECT_TRUE(IsMouseTracking(other));
+  MoveTo(control, {210, 10});
+  EXPECT_EQ(control->Leaves(), (std::vector<std::string>{"CM_MOUSELEAVE", "tracking leave", "CM_MOUSELEAVE"}));
+  EXPECT_EQ(other->Leaves(), (std::vector<std::string>{"tracking leave"}));
 }
 
 // A window over the watched rectangle (a popup, another program's window) takes the pointer: moved
@@ -205,11 +285,21 @@ TEST_F(ControlParts, AWatchBegunAgainInItsOwnLeaveHandlerHoldsOn) {
   EXPECT_EQ(leaves, 2);
 }
 
+// A watch is a 10 ms timer with its caller, its control and its bounds in screen coordinates.
 TEST_F(ControlParts, ACallerTrackedTwiceKeepsItsFirstWatch) {
   TTrackedControl* control = MakeControl();
   MoveTo(control, {5, 5});
   BeginMouseTracking(control, Rect(0, 0, 50, 50), control);
   BeginMouseTracking(control, Rect(0, 0, 10, 10), control);
+  ASSERT_EQ(GetMouseTrackingTimerList().size(), 1u);
+  TMouseTrackingTimer* watch = FindMouseTrackingTimer(control);
+  ASSERT_EQ(watch, GetMouseTrackingTimerList().front());
+  const TPoint origin = control->ClientToScreen({0, 0});
+  EXPECT_EQ(watch->GetBounds(), Bounds(origin.X, origin.Y, 50, 50));
+  EXPECT_EQ(watch->GetControl(), control);
+  EXPECT_EQ(watch->GetCaller(), static_cast<IqvMouseTrackingCaller*>(control));
+  EXPECT_EQ(watch->GetInterval(), 10u);
+  EXPECT_TRUE(watch->GetEnabled());
   control->Log.clear();
   MoveTo(control, {20, 20});
   EXPECT_TRUE(IsMouseTracking(control)) << "the first rectangle is watched";
@@ -240,13 +330,106 @@ TEST_F(ControlParts, AWatchOfAFreedCallerOrControlEndsWithoutCallingIt) {
   EXPECT_EQ(std::count(control->Log.begin(), control->Log.end(), "tracking leave"), 0);
 }
 
+// The oldest watch comes first; a second caller's watch without a control keeps its screen bounds.
+TEST_F(ControlParts, TheListHoldsTheWatchesInTheOrderTheyBegan) {
+  TTrackedControl* control = MakeControl();
+  auto* other = Add<TTrackedControl>(FForm, Bounds(250, 20, 50, 50));
+  MoveTo(control, {5, 5});
+  BeginMouseTracking(control, Rect(0, 0, 50, 50), control);
+  BeginMouseTracking(nullptr, Rect(0, 0, 300, 300), other);
+  ASSERT_EQ(GetMouseTrackingTimerList().size(), 2u);
+  EXPECT_EQ(GetMouseTrackingTimerList()[0], FindMouseTrackingTimer(control));
+  EXPECT_EQ(GetMouseTrackingTimerList()[1], FindMouseTrackingTimer(other));
+  EXPECT_EQ(FindMouseTrackingTimer(other)->GetBounds(), Rect(0, 0, 300, 300));
+  EXPECT_EQ(FindMouseTrackingTimer(other)->GetControl(), nullptr);
+  EndMouseTracking(control);
+  EXPECT_EQ(GetMouseTrackingTimerList(), (std::vector<TMouseTrackingTimer*>{FindMouseTrackingTimer(other)}));
+}
+
+// A window shown under the resting pointer: only the watch's timer sees the pointer leave. What the
+// leave frees while it is heard (the caller, the control, the watch) is not touched again.
+enum class TFreedInLeave { CallerInItsLeave, ControlInItsLeave, PlainCallerInTheControlsLeave, WatchInItsLeave };
+
+struct TFreedInLeaveCase {
+  const char* Name;
+  TFreedInLeave Freed;
+  int CallerLeaves;
+};
+
+void PrintTo(const TFreedInLeaveCase& c, std::ostream* os) { *os << c.Name; }
+
+class FreedInLeave : public ControlParts, public ::testing::WithParamInterface<TFreedInLeaveCase> {};
+
+// A caller that is no component: it ends its watch as it goes.
+struct TPlainCaller : IqvMouseTrackingCaller {
+  int* Leaves;
+  explicit TPlainCaller(int* ALeaves) : Leaves(ALeaves) {}
+  ~TPlainCaller() override { EndMouseTracking(this); }
+  void MouseLeave() override { ++*Leaves; }
+};
+
+TEST_P(FreedInLeave, ALeaveTouchesNothingItsHandlersFreed) {
+  TTrackedControl* control = MakeControl();
+  auto* caller = Add<TTrackedControl>(FForm, Bounds(250, 20, 50, 50));
+  int leaves = 0;
+  auto plain = std::make_unique<TPlainCaller>(&leaves);
+  caller->OnTrackingLeave = [&] { ++leaves; };
+  switch (GetParam().Freed) {
+    case TFreedInLeave::CallerInItsLeave:
+      caller->OnTrackingLeave = [&] {
+        ++leaves;
+        Free(caller);
+      };
+      break;
+    case TFreedInLeave::ControlInItsLeave: control->OnControlLeave = [&] { Free(control); }; break;
+    case TFreedInLeave::PlainCallerInTheControlsLeave: control->OnControlLeave = [&] { plain.reset(); }; break;
+    case TFreedInLeave::WatchInItsLeave:
+      caller->OnTrackingLeave = [&] {
+        ++leaves;
+        EndMouseTracking(caller);
+        BeginMouseTracking(control, Rect(0, 0, 1, 1), caller);
+        EndMouseTracking(caller);
+      };
+      break;
+  }
+  IqvMouseTrackingCaller* watched = GetParam().Freed == TFreedInLeave::PlainCallerInTheControlsLeave
+                                        ? static_cast<IqvMouseTrackingCaller*>(plain.get())
+                                        : caller;
+  MoveTo(control, {10, 10});
+  BeginMouseTracking(control, Rect(0, 0, 50, 50), watched);
+  const TPoint origin = control->ClientToScreen({0, 0});
+  TForm* cover = NewForm(100, 100);
+  cover->SetBorderStyle(bsNone);
+  cover->SetBounds(origin.X, origin.Y, 100, 100);
+  Show(cover);
+  ASSERT_EQ(GetMouseTrackingTimerList().size(), 1u) << "no window told of the pointer leaving";
+  Wait(kTick);
+  EXPECT_EQ(leaves, GetParam().CallerLeaves);
+  EXPECT_TRUE(GetMouseTrackingTimerList().empty());
+  Wait(5 * kTick);
+  EXPECT_EQ(leaves, GetParam().CallerLeaves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ControlParts, FreedInLeave,
+    ::testing::Values(TFreedInLeaveCase{"the caller in its leave", TFreedInLeave::CallerInItsLeave, 1},
+                      TFreedInLeaveCase{"the control in its leave", TFreedInLeave::ControlInItsLeave, 1},
+                      TFreedInLeaveCase{"a plain caller in the leave of the control",
+                                        TFreedInLeave::PlainCallerInTheControlsLeave, 0},
+                      TFreedInLeaveCase{"the watch in its leave", TFreedInLeave::WatchInItsLeave, 1}),
+    TCaseNameFromDescription());
+
 TEST_F(ControlParts, AWatchAliveAtShutDownEndsQuietly) {
   TTrackedControl* control = MakeControl();
   MoveTo(control, {10, 10});
   BeginMouseTracking(control, Rect(0, 0, 50, 50), control);
   EXPECT_NO_THROW(DoneControlFoundation());
-  EXPECT_FALSE(IsMouseTracking(control));
   InitControlFoundation();
+  EXPECT_FALSE(IsMouseTracking(control));
+  EXPECT_TRUE(GetMouseTrackingTimerList().empty());
+  MoveOffTheWindow(control);
+  Wait(5 * kTick);
+  EXPECT_EQ(control->Leaves(), (std::vector<std::string>{"CM_MOUSELEAVE"})) << "the window's leave alone";
 }
 
 // ---------------------------------------------------------------------------------------------
