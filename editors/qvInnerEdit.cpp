@@ -194,14 +194,15 @@ void TqvInnerEditControl<TEditBase, TContainer>::WMFocus(TMessage& Message) {
 
 template <class TEditBase, class TContainer>
 void TqvInnerEditControl<TEditBase, TContainer>::WndProc(TMessage& Message) {
-  if (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) {
-    TqvCustomTextEdit* container = GetContainer();
-    if (container && container->GetDragMode() == dmAutomatic && !container->IsDesigning()) {
-      container->BeginAutoDrag();
-      return;
-    }
-  }
+  if (GetContainer() && this->DispatchPressWithoutDragWait(Message)) return;
   TEditBase::WndProc(Message);
+}
+
+template <class TEditBase, class TContainer>
+void TqvInnerEditControl<TEditBase, TContainer>::MousePressTaken(TMouseButton Button, TShiftState Shift, Integer X,
+                                                                 Integer Y) {
+  if (TqvCustomTextEdit* container = GetContainer())
+    container->InnerControlPressTaken(this, Button, Shift, X + this->GetLeft(), Y + this->GetTop());
 }
 
 template <class TEditBase, class TContainer>

@@ -91,8 +91,10 @@ class TqvInnerEditControl : public TEditBase {
 
   // Without border styles or client edge.
   void CreateParams(TCreateParams& Params) override;
-  // A press of the left button starts the editor's automatic drag instead.
+  // In automatic drag mode (the editor's) the left button places the caret as in manual mode;
+  // the editor's drag starts once the pointer moves away (MousePressTaken).
   void WndProc(TMessage& Message) override;
+  void MousePressTaken(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   // Focus changes and the mouse leaving reach the editor.
   void Dispatch(TMessage& Message) override;
   void KeyDown(Word& Key, TShiftState Shift) override;

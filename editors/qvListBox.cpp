@@ -66,15 +66,18 @@ void TqvInnerListBox::Click() {
   inherited::Click();
 }
 
-void TqvInnerListBox::WndProc(TMessage& Message) {
-  if (IsReadOnly() && (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK)) {
-    // The selection stays: the click only focuses and reaches the mouse-down handlers.
-    if (CanFocus() && !Focused()) SetFocus();
-    MouseDown(mbLeft, KeysToShiftState(LOWORD(Message.WParam)), GET_X_LPARAM(Message.LParam),
-              GET_Y_LPARAM(Message.LParam));
-    return;
-  }
-  inherited::WndProc(Message);
+// The window class takes the focus at a press of a list that selects; a read-only list's window
+// class does not see its left button (DefaultHandler), so the press takes it here.
+bool TqvInnerListBox::AcceptPress(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (Button == mbLeft && IsReadOnly()) return TakeFocusForPress();
+  return inherited::AcceptPress(Button, Shift, X, Y);
+}
+
+// The selection of a read-only list stays: its left button only focuses and reaches the
+// mouse-down handlers, through the press dispatch.
+void TqvInnerListBox::DefaultHandler(TMessage& Message) {
+  if (IsReadOnly() && (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK)) return;
+  inherited::DefaultHandler(Message);
 }
 
 void TqvInnerListBox::CreateWnd() {

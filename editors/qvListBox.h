@@ -30,7 +30,8 @@ class TqvInnerListBox : public TqvCustomInnerListBox {
 
  protected:
   void CreateWnd() override;
-  void WndProc(TMessage& Message) override;
+  bool AcceptPress(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DefaultHandler(TMessage& Message) override;
 
  private:
   bool IsReadOnly() const;

@@ -325,6 +325,10 @@ class TqvCustomRadioGroupButton : public TqvRadioButton {
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // In automatic drag mode (the group's) the left button checks the button as in manual mode;
+  // the group's drag starts once the pointer moves away (MousePressTaken).
+  void WndProc(TMessage& Message) override;
+  void MousePressTaken(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void Dispatch(TMessage& Message) override;
 
  private:

@@ -130,6 +130,15 @@ void TqvCustomRadioGroupButton::MouseUp(TMouseButton Button, TShiftState Shift, 
   FGroup->MouseUp(Button, Shift, p.X, p.Y);
 }
 
+void TqvCustomRadioGroupButton::WndProc(TMessage& Message) {
+  if (!DispatchPressWithoutDragWait(Message)) inherited::WndProc(Message);
+}
+
+void TqvCustomRadioGroupButton::MousePressTaken(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  const TPoint p = ToGroup(X, Y);
+  FGroup->InnerControlPressTaken(this, Button, Shift, p.X, p.Y);
+}
+
 void TqvCustomRadioGroupButton::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_GETDLGCODE:
@@ -138,14 +147,6 @@ void TqvCustomRadioGroupButton::Dispatch(TMessage& Message) {
       Message.Result |= DLGC_WANTARROWS;
       return;
     case WM_MOUSEWHEEL: return;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (FGroup->GetDragMode() == dmAutomatic && !HasState(csDesigning)) {
-        FGroup->BeginAutoDrag();
-        return;
-      }
-      inherited::Dispatch(Message);
-      return;
     default: inherited::Dispatch(Message);
   }
 }

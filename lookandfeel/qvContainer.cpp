@@ -644,6 +644,11 @@ void TqvContainer::InnerControlMouseDown(TMouseButton Button, TShiftState Shift,
   MouseDown(Button, Shift, X, Y);
 }
 
+void TqvContainer::InnerControlPressTaken(TWinControl* AInner, TMouseButton Button, TShiftState Shift, Integer X,
+                                          Integer Y) {
+  if (Button == mbLeft && !(Shift & ssDouble)) StartAutoDragOnceMoved(AInner, X, Y);
+}
+
 void TqvContainer::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TAliveToken alive = AliveToken();
   inherited::MouseDown(Button, Shift, X, Y);

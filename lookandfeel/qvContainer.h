@@ -333,6 +333,10 @@ class TqvContainer : public TqvControl, public IqvContainerActiveControl {
   // does not come through the container's press dispatch, so the container does not take the
   // focus for it.
   void InnerControlMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  // A press the inner control AInner took (X, Y in the container's client coordinates): a left
+  // press that is no double click drags the container as a press on the container does, once
+  // the pointer moves away in automatic drag mode; a press and release is AInner's click.
+  void InnerControlPressTaken(TWinControl* AInner, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override {

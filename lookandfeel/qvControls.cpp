@@ -142,9 +142,9 @@ void TqvControl::MouseLeave(TControl*) {
 // ---------------------------------------------------------------------------------------------
 // Messages
 
-TPoint TqvControl::MessagePoint(const TMessage& Message) {
+TPoint TqvControl::PressPoint(Integer X, Integer Y) {
   if (GetWidth() > kMaxPackedCoordinate || GetHeight() > kMaxPackedCoordinate) return ScreenToClient(GetMouseCursorPos());
-  return {GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  return {X, Y};
 }
 
 // With automatic dragging the left button goes to the control's own handlers as in manual mode,
@@ -152,28 +152,10 @@ TPoint TqvControl::MessagePoint(const TMessage& Message) {
 // press.
 void TqvControl::WndProc(TMessage& Message) {
   TAliveToken alive = AliveToken();
-  const UINT msg = Message.Msg;
-  const bool button = msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK;
-  const TPoint p = button ? MessagePoint(Message) : TPoint();
   if (!DispatchPressWithoutDragWait(Message)) inherited::WndProc(Message);
   // A control on its way out (its focus leaving while it is freed) reports nothing more.
   if (!alive || IsDestroying()) return;
-  switch (msg) {
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: FocusChanged(); break;
-    // A dropped press starts no drag and no anchor scrolling: the box that refused it took its
-    // release, and waiting for it would turn the next click into a drag.
-    case WM_LBUTTONDOWN:
-      if (!IsMouseDownDropped()) AfterMouseDown(mbLeft, p.X, p.Y);
-      break;
-    case WM_RBUTTONDOWN:
-      if (!IsMouseDownDropped()) AfterMouseDown(mbRight, p.X, p.Y);
-      break;
-    case WM_MBUTTONDOWN:
-      if (!IsMouseDownDropped()) AfterMouseDown(mbMiddle, p.X, p.Y);
-      break;
-    default: break;
-  }
+  if (Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) FocusChanged();
 }
 
 // The parents hear first; one of them may free the control (a panel rebuilt as the pointer
@@ -291,8 +273,7 @@ void TqvControl::SetMouseCaptureObject(TObject* Value) {
 
 bool TqvControl::FocusForPress() {
   TAliveToken alive = AliveToken();
-  SetFocus();
-  return alive && (!IsFocusRefused() || AllowMouseDownWithoutFocus());
+  return TakeFocusForPress() || (alive && AllowMouseDownWithoutFocus());
 }
 
 bool TqvControl::AcceptPress(TMouseButton, TShiftState Shift, Integer, Integer) {
@@ -303,6 +284,14 @@ void TqvControl::MousePressLost() {
   TAliveToken alive = AliveToken();
   FinishDragAndDrop(false);
   if (alive) DoCancelMode();
+}
+
+// A dropped press does not get here: it starts no drag and no anchor scrolling (the box that
+// refused it took its release, and waiting for it would turn the next click into a drag).
+void TqvControl::MousePressTaken(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (IsDestroying() || (Shift & ssDouble)) return;
+  const TPoint p = PressPoint(X, Y);
+  AfterMouseDown(Button, p.X, p.Y);
 }
 
 void TqvControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -366,10 +355,15 @@ void TqvControl::KeyDown(Word& Key, TShiftState Shift) {
 // where the pointer is: a quick drag may bring no further move.
 void TqvControl::AfterMouseDown(TMouseButton AButton, Integer X, Integer Y) {
   TAliveToken alive = AliveToken();
-  if (GetDragMode() == dmAutomatic && (!IsDesigning() || CanDrag(X, Y)) && CanStartAutoDrag(X, Y) &&
-      DetectDragStart(GetHandle(), ClientToScreen({X, Y})) == qvdsDrag && alive)
-    BeginDrag(true);
+  StartAutoDragOnceMoved(this, X, Y);
   if (alive && AButton == mbMiddle) RunAnchorScrollMode();
+}
+
+void TqvControl::StartAutoDragOnceMoved(TWinControl* APressed, Integer X, Integer Y) {
+  TAliveToken alive = AliveToken();
+  if (GetDragMode() == dmAutomatic && (!IsDesigning() || CanDrag(X, Y)) && CanStartAutoDrag(X, Y) &&
+      DetectDragStart(APressed->GetHandle(), ClientToScreen({X, Y})) == qvdsDrag && alive)
+    BeginDrag(true);
 }
 
 TqvMouseWheelScrollingKind TqvControl::GetMouseWheelScrollingKind() const {

@@ -88,7 +88,7 @@ class TqvControlScrollBar : public TqvScrollBar {
 
  protected:
   // A click focuses the control when it agrees, or any other parent that can take the focus:
-  // false when the control's focus was refused and the press goes no further.
+  // false when the parent's focus was refused and the press goes no further.
   virtual bool FocusParent();
   // A left press that is no double click focuses the parent (FocusParent).
   bool AcceptPress(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -251,12 +251,12 @@ class TqvControl : public TCustomControl {
   virtual void EndMouseOperation();
   virtual bool FocusOnClick();
   virtual bool FocusWhenChildIsClicked(TControl* /*AChild*/) { return FocusOnClick(); }
-  // Asked right after a click's SetFocus: whether the focus it asked for did not come (by default
-  // the control does not hold it). A control whose inner control may keep the focus it was asked
-  // to give up says so too. A refused press is dropped (AcceptPress) unless the control takes
-  // presses without the focus (AllowMouseDownWithoutFocus).
-  virtual bool IsFocusRefused() { return !IsFocused(); }
-  // Focuses the control for a press: false when the press must go no further.
+  // Asked right after a click's SetFocus (TakeFocusForPress): whether the focus it asked for did
+  // not come (by default the control does not hold it, IsFocused). A control whose inner control
+  // may keep the focus it was asked to give up says so too. A refused press is dropped
+  // (AcceptPress) unless the control takes presses without the focus (AllowMouseDownWithoutFocus).
+  bool IsFocusRefused() override { return !IsFocused(); }
+  // Focuses the control for a press (TakeFocusForPress): false when the press must go no further.
   bool FocusForPress();
   virtual Integer GetBorderSize() const;
   virtual TRect GetBounds();
@@ -305,6 +305,10 @@ class TqvControl : public TCustomControl {
   virtual bool StartDrag(TDragObject* /*DragObject*/) { return true; }
   virtual void BeginDragAndDrop();
 
+  // The standard drag of a press on APressed (the control's window, or an inner control's whose
+  // presses drag the control) at X, Y (client coordinates): in automatic drag mode it starts once
+  // the pointer leaves the drag square around the press, held on APressed's window meanwhile.
+  void StartAutoDragOnceMoved(TWinControl* APressed, Integer X, Integer Y);
   // Fills the settings of one bar; called from InitScrollBarsParameters.
   void SetScrollBarInfo(TScrollBarKind AKind, Integer AMin, Integer AMax, Integer AStep, Integer APage, Integer APos,
                         bool AAllowShow, bool AAllowHide);
@@ -330,6 +334,8 @@ class TqvControl : public TCustomControl {
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   // A drag-and-drop the press began ends unaccepted, then DoCancelMode.
   void MousePressLost() override;
+  // A press that is no double click goes on in AfterMouseDown.
+  void MousePressTaken(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
  private:
   void CreateScrollBars();
@@ -339,7 +345,9 @@ class TqvControl : public TCustomControl {
   void ApplyBothScrollBarsRule();
   bool IsScrollBarAllowed(TScrollBarKind AKind) const;
   void ScrollBarMetricsChanged();
-  TPoint MessagePoint(const TMessage& Message);
+  // A press's point: mouse messages pack it in two 16-bit halves, so a wider control reads the
+  // cursor instead.
+  TPoint PressPoint(Integer X, Integer Y);
   void CMMouseEnterLeave(TMessage& Message, bool Enter);
   void WMSetCursor(TMessage& Message);
 

@@ -45,8 +45,7 @@ bool TqvControlScrollBar::FocusParent() {
   TWinControl* parent = GetParent();
   if (!parent) return true;
   if (auto* control = As<TqvControl>(parent)) return !control->FocusWhenChildIsClicked(this) || control->FocusForPress();
-  if (parent->CanFocus()) parent->SetFocus();
-  return true;
+  return parent->TakeFocusForPress();
 }
 
 bool TqvControlScrollBar::AcceptPress(TMouseButton Button, TShiftState Shift, Integer, Integer) {

@@ -181,6 +181,12 @@ void TqvCustomInnerListBox::MouseDown(TMouseButton Button, TShiftState Shift, In
   FContainer->InnerControlMouseDown(Button, Shift, p.X, p.Y);
 }
 
+void TqvCustomInnerListBox::MousePressTaken(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (!FContainer) return;
+  const TPoint p = ToContainer(X, Y);
+  FContainer->InnerControlPressTaken(this, Button, Shift, p.X, p.Y);
+}
+
 void TqvCustomInnerListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TAliveToken alive = AliveToken();
   inherited::MouseMove(Shift, X, Y);
@@ -241,13 +247,12 @@ void TqvCustomInnerListBox::MouseLeave(TControl*) {
 // ---------------------------------------------------------------------------------------------
 // Messages
 
+// In automatic drag mode (the container's) the left button selects as in manual mode; the
+// container's drag starts once the pointer moves away (MousePressTaken). A list box standing
+// alone waits for its own drag as the class library's controls do.
 void TqvCustomInnerListBox::WndProc(TMessage& Message) {
-  if (FContainer && FContainer->GetDragMode() == dmAutomatic && !HasState(csDesigning) &&
-      (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK)) {
-    FContainer->BeginAutoDrag();
-    return;
-  }
   TAliveToken alive = AliveToken();
+  if (FContainer && DispatchPressWithoutDragWait(Message)) return;
   inherited::WndProc(Message);
   if (!alive) return;
   if (ChangesScrollBars(Message.Msg) || Message.Msg == CM_ENABLEDCHANGED ||

@@ -48,6 +48,8 @@ class TqvCustomInnerListBox : public TListBox, public IqvContainerInnerControl {
  protected:
   virtual void MouseEnter(TControl*) {}
   virtual void MouseLeave(TControl* AControl);
+  // The container's automatic drag waits for the pointer to move away.
+  void MousePressTaken(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;

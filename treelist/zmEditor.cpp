@@ -17,8 +17,6 @@ namespace {
 
 bool IsKeyMessage(UINT Msg) { return Msg == WM_KEYDOWN || Msg == WM_CHAR || Msg == WM_SYSKEYDOWN; }
 
-bool IsButtonDown(UINT Msg) { return Msg == WM_LBUTTONDOWN || Msg == WM_RBUTTONDOWN || Msg == WM_MBUTTONDOWN; }
-
 }  // namespace
 
 TzmValidateLockScope::TzmValidateLockScope(TzmInplaceEdit* Edit) : FEdit(Edit), FAlive(Edit->AliveToken()) {
@@ -473,8 +471,11 @@ void TzmInplaceEdit::WndProc(TMessage& Message) {
   } else if (Message.Msg == WM_GETDLGCODE) {
     return WMGetDlgCode(Message);
   }
-  if (IsButtonDown(Message.Msg) && !HasTextInput() && !HasState(csDesigning) && GetFocus() != GetHandle()) SetFocus();
   inherited::WndProc(Message);
+}
+
+bool TzmInplaceEdit::AcceptPress(TMouseButton, TShiftState Shift, Integer, Integer) {
+  return HasTextInput() || HasState(csDesigning) || (Shift & ssDouble) || TakeFocusForPress();
 }
 
 void TzmInplaceEdit::CMExit(TMessage& M) {

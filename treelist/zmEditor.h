@@ -264,6 +264,9 @@ class TzmInplaceEdit : public TWinControl {
   void KeyPress(char& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void DblClick() override;
+  // A press takes the focus for an editor without a text input of its own (an edit window's class
+  // takes it itself); a refused focus stops the press.
+  bool AcceptPress(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void PaintWindow(HDC DC) override;
   void CreateWnd() override;
 

@@ -1480,7 +1480,8 @@ class TCustomzmTreeList : public TCustomzmContainer {
   void NodePressed(TMouseButton Button, TShiftState Shift, bool FirstClick);
   void NewItemRowPressed(TMouseButton Button, bool FirstClick);
   // The steps of AcceptPress. The editor closes for a press unless it keeps the mouse (false); a
-  // value it refuses raises. The control takes the focus (false when it cannot).
+  // value it refuses raises. The control takes the focus, noting a press that focused it (false
+  // when the focus was refused, TakeFocusForPress).
   bool EditorLetsGoOfPress();
   bool FocusForPress();
   // A sizing edge starts sizing (a double click best-fits); true when it did.

@@ -331,9 +331,7 @@ bool TCustomzmTreeList::EditorLetsGoOfPress() {
 bool TCustomzmTreeList::FocusForPress() {
   if (HasState(csDesigning) || !CanFocus() || Focused()) return true;
   FPressFocused = true;
-  TAliveToken alive = AliveToken();
-  SetFocus();
-  return alive && Focused();
+  return TakeFocusForPress();
 }
 
 bool TCustomzmTreeList::PressedSizingEdge(const TzmTreeListHitTestInfo& Hit, bool Double) {

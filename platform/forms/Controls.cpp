@@ -633,7 +633,7 @@ void TControl::DefaultHandler(TMessage& Message) {
 // the capture, click and mouse events of the class library. A press the control does not accept
 // ends after the capture; its release and the second press of its double click end before the
 // window class (whose right release would ask for a context menu), and so does the release of a
-// press that lost its mouse.
+// press that lost its mouse. A press taken goes on in MousePressTaken, and only there.
 void TControl::WMMouseButton(TMessage& M, TMouseButton Button, bool Down, bool Double) {
   if (FPressFate == TPressFate::Dropped && (!Down || Double)) return;
   if (FPressFate == TPressFate::Lost && !Down) return;
@@ -655,6 +655,7 @@ void TControl::WMMouseButton(TMessage& M, TMouseButton Button, bool Down, bool D
       if (!alive) return;
     }
     DoMouseButtonEvent(Button, true, shift, x, y);
+    if (alive && FPressFate == TPressFate::Taken) MousePressTaken(Button, shift, x, y);
     return;
   }
   if (Button == mbLeft) {

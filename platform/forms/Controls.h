@@ -446,6 +446,11 @@ class TControl : public TComponent {
   // an editor refused (it kept the focus with a value it would not give up) acts nowhere and the
   // editor is asked once. Shift carries ssDouble for the second press of a double click.
   virtual bool AcceptPress(TMouseButton /*Button*/, TShiftState /*Shift*/, Integer /*X*/, Integer /*Y*/) { return true; }
+  // The control took a press and its mouse-down handling is done, the mouse still held: a
+  // control that goes on from a press (waits for a drag, scrolls by an anchor) goes on here. A
+  // press that was dropped or lost its mouse meanwhile ends before. Shift carries ssDouble for
+  // the second press of a double click.
+  virtual void MousePressTaken(TMouseButton /*Button*/, TShiftState /*Shift*/, Integer /*X*/, Integer /*Y*/) {}
   // The control's press lost its mouse, and its release with it: a box, a menu or a modal form
   // cancelled the mode (WM_CANCELMODE), or another window took the capture (a graphic control's
   // press is held by its parent's window). The class library drops the rest of the press: its
@@ -621,6 +626,13 @@ class TWinControl : public TControl {
   virtual bool CanFocus();
   virtual void SetFocus();
   virtual bool Focused();
+  // The one acceptance of a press that takes the keyboard, from a control's AcceptPress for
+  // itself or for the parent its press focuses: the focus is asked for (unless the control holds
+  // it, or cannot take it, when the press goes on as it is), and the press goes on only when it
+  // came (IsFocusRefused). An editor that would not be left refuses it with a box, with an
+  // exception its handler reports, or quietly by taking the focus back; the press stops in each
+  // case, as when the control went with the focus change.
+  bool TakeFocusForPress();
   bool GetTabStop() const { return FTabStop; }
   void SetTabStop(bool Value);
   Integer GetTabOrder() const;
@@ -715,12 +727,17 @@ class TWinControl : public TControl {
   void AlignChildren(TRect& Rect, TControl* AControl);
   void AnchorChildren(TSize NewSize);
   void DoubleBufferedPaint(HDC DC);
-  // For a control that waits for its own drag after a left press (it starts one only once the
-  // pointer has moved away): a left press or double click that WndProc would hold for the class
-  // library's wait for an automatic drag is dispatched as in manual mode instead, to a graphic
-  // child at the point or else to the control, the left button down until its release. False,
-  // with nothing done, for any other message, which the caller passes on to WndProc.
+  // For a control that waits for its drag itself after a left press (it starts one from
+  // MousePressTaken only once the pointer has moved away; an inner control starts its
+  // container's): a left press or double click that WndProc would hold for the class library's
+  // wait for an automatic drag is dispatched as in manual mode instead, to a graphic child at the
+  // point or else to the control, the left button down until its release. False, with nothing
+  // done, for any other message, which the caller passes on to WndProc.
   bool DispatchPressWithoutDragWait(TMessage& Message);
+  // Asked right after TakeFocusForPress asked for the focus: whether it did not come (by default
+  // the window does not hold it). A control whose inner control may keep the focus it was asked
+  // to give up says so too.
+  virtual bool IsFocusRefused() { return !Focused(); }
 
   void WMPaint(TMessage& M);
   void WMEraseBkgnd(TMessage& M);

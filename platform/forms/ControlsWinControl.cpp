@@ -710,6 +710,13 @@ void TWinControl::SetFocus() {
 
 bool TWinControl::Focused() { return FHandle && GetFocus() == FHandle; }
 
+bool TWinControl::TakeFocusForPress() {
+  if (!CanFocus()) return true;
+  TAliveToken alive = AliveToken();
+  if (!Focused()) SetFocus();
+  return alive && !IsFocusRefused();
+}
+
 void TWinControl::SetTabStop(bool Value) {
   if (Value == FTabStop) return;
   FTabStop = Value;
@@ -1170,7 +1177,11 @@ void TWinControl::WMCancelMode(TMessage& M) {
 
 // The window lost the mouse, so a graphic child no longer holds it through the window. When
 // another window took it (a box, a menu), the release goes there and the press ends; the
-// window's own release of the capture ends nothing.
+// window's own release of the capture ends nothing. A drag takes the capture for the drag
+// manager's window as it starts: a press whose window still holds the mouse then (a tab that
+// starts dragging its docked client) ends here. The control that is the drag's own source lets
+// the mouse go first (BeginDrag, and the look-and-feel's wait for a drag before it), so its press
+// does not end here: a grid's DoCancelMode does not run at the start of a row drag.
 void TWinControl::WMCaptureChanged(TMessage& M) {
   TControl* holder = PressHolder();
   if (holder != this) CaptureControl = nullptr;

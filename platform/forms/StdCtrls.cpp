@@ -96,10 +96,9 @@ void TButtonControl::DoExit() {
   inherited::DoExit();
 }
 
-// A left press focuses the button.
+// A left press focuses the button; a refused focus stops it (nothing clicks).
 bool TButtonControl::AcceptPress(TMouseButton Button, TShiftState, Integer, Integer) {
-  if (Button == mbLeft && CanFocus() && !Focused()) SetFocus();
-  return true;
+  return Button != mbLeft || TakeFocusForPress();
 }
 
 void TButtonControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

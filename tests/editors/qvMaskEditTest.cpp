@@ -541,7 +541,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------------------------------------
 // Select all, in a standalone edit and in an edit in place (as a grid's cells have), by Ctrl+A
-// and by the edit's own menu: after Home it selects the whole text in every mode, and the keys
+// and by the edit's own menu: after Home, or with the caret moved into the text (where the
+// extended regular expression splits it), it selects the whole text in every mode, and the keys
 // that follow act on that selection.
 
 enum class TMaskEditPlace { Standalone, Cell };
@@ -555,6 +556,7 @@ struct TSelectAllCase {
   std::vector<TKeyStep> Keys;  // after the select-all
   const char* Text;
   std::pair<Integer, Integer> Selection;  // start and length
+  std::vector<TKeyStep> ToTheCaret{};     // after Home, before the select-all
 };
 
 const TSelectAllCase kSelectAllCases[] = {
@@ -566,6 +568,10 @@ const TSelectAllCase kSelectAllCases[] = {
      {3, 0}},
     {"extended takes back the last unit after the selection", emkRegExprEx, "\\(\\d\\d\\d\\)", "(345)",
      {Key(VK_RIGHT), Key(VK_BACK)}, "(34", {3, 0}},
+    {"extended replaces the text from a caret inside it", emkRegExprEx, "\\(\\d\\d\\d\\)", "(345)",
+     {Chars("12")}, "(12", {3, 0}, {Key(VK_RIGHT), Key(VK_RIGHT)}},
+    {"extended takes back the last unit from a caret inside the text", emkRegExprEx, "\\(\\d\\d\\d\\)", "(345)",
+     {Key(VK_RIGHT), Key(VK_BACK)}, "(34", {3, 0}, {Key(VK_RIGHT)}},
     {"without a mask as the text edit", emkStandard, "", "4C2D", {Chars("12")}, "12", {2, 0}},
 };
 
@@ -602,6 +608,7 @@ class MaskEditSelectAll
       Focus(edit);
     }
     Press(VK_HOME);
+    RunKeys(ACase.ToTheCaret);
     return edit;
   }
   static void SelectAll(TqvMaskEdit* AEdit, TSelectAllRoute ARoute) {

@@ -1,6 +1,10 @@
 // The in-place editing protocol: keys handed to the container, validation on navigation keys
-// and on focus loss, Esc, read-only and stale editors, clicks, the wheel and dialog codes.
+// and on focus loss, Esc, read-only and stale editors, clicks, the wheel and dialog codes; a
+// press on an editor whose focus another edit refuses.
 #include "platform/os/Clipboard.h"
+#include "support/CaseNames.h"
+#include "support/MouseInput.h"
+#include "support/RefusedPress.h"
 #include "treelist/zmTextEdit.h"
 #include "zmTestSupport.h"
 
@@ -230,5 +234,43 @@ TEST_F(zmEditorKeys, ActivationLockSuppressesActivated) {
   edit->ActivateEdit(Rect(20, 60, 100, 80));
   EXPECT_EQ(edit->Count, 1) << "only a hidden editor is activated";
 }
+
+// ------------------------------------------------------------------ a press another edit refuses
+
+class zmEditorPressRefused : public TzmEditorTest,
+                             public ::testing::WithParamInterface<std::tuple<TRefusal, TMouseButton>> {
+ protected:
+  TRefusalsSeen Seen;
+};
+
+// An editor without a text input of its own takes the focus at a press. An edit beside it that
+// refuses to be left, with a box, a report or quietly, stops the press there: none of the
+// editor's mouse or click events comes, and the edit keeps the focus.
+TEST_P(zmEditorPressRefused, GoesNoFurtherOnTheEditor) {
+  const auto& [refusal, button] = GetParam();
+  auto* refusing = Add<TEdit>(Form, "refusing", Rect(120, 160, 280, 182));
+  auto* editor = NewEditor<TzmInplaceEdit>();
+  Open(editor, "value");
+  refusing->SetFocus();
+  Pump();
+  RefuseToBeLeft(refusing, refusal, Seen);
+  std::vector<std::string> log;
+  NotePressEvents(editor, "editor", log);
+  Click(editor, {5, 5}, button);
+  EXPECT_EQ(log, std::vector<std::string>{});
+  EXPECT_TRUE(refusing->Focused());
+  EXPECT_EQ(Seen.Boxes, refusal == TRefusal::WithABox ? 1 : 0);
+  EXPECT_EQ(Seen.Reports, refusal == TRefusal::WithAReport ? std::vector<String>{"Out of range"} : std::vector<String>{});
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, zmEditorPressRefused,
+                         ::testing::Combine(::testing::Values(TRefusal::WithABox, TRefusal::WithAReport,
+                                                              TRefusal::Quietly),
+                                            ::testing::Values(mbLeft, mbRight)),
+                         [](const auto& AInfo) {
+                           return RefusalName(std::get<0>(AInfo.param)) +
+                                  (std::get<1>(AInfo.param) == mbLeft ? "Click" : "RightClick");
+                         });
 
 }  // namespace

@@ -1,13 +1,14 @@
 // Drag and drop between controls with real mouse input (accept, refuse, threshold, Esc), the
 // mouse enter/leave tracking (the leave by every route off a control, a control freed by its leave
-// or by the one entered, a control crossed on the way to a menu), hints under the fake clock, and
-// the screen's cursors.
+// or by the one entered, a graphic control freed as the pointer crosses it, a control crossed on
+// the way to a menu), hints under the fake clock, and the screen's cursors.
 #include "ControlsTestSupport.h"
 #include "platform/forms/Menus.h"
 #include "platform/os/WinDialogs.h"
 #include "platform/os/WinMenus.h"
 #include "support/CaseNames.h"
 #include "support/IdleScript.h"
+#include "support/MouseInput.h"
 
 namespace {
 
@@ -215,6 +216,91 @@ TEST_F(ControlsDragHintTest, AControlCrossedOnTheWayToAMenuHearsItsLeave) {
   EXPECT_EQ(onTheMenu, nullptr);
   EXPECT_EQ(leaves, 1);
 }
+
+// ------------------------------------------------------------------ a control freed as the pointer crosses it
+
+// Hears the enter and leave of its children before they do, and may free the child then, as a
+// panel rebuilt as the pointer moves over it does.
+class TRebuildingParent : public TProbeControl {
+  QJ_INLINE_CLASS(TRebuildingParent, TProbeControl)
+ public:
+  using TProbeControl::TProbeControl;
+  std::function<void(UINT AMsg, TControl* AChild)> OnChildCrossing;
+
+  void WndProc(TMessage& M) override {
+    if ((M.Msg == CM_MOUSEENTER || M.Msg == CM_MOUSELEAVE) && M.LParam && OnChildCrossing)
+      OnChildCrossing(M.Msg, reinterpret_cast<TControl*>(M.LParam));
+    TProbeControl::WndProc(M);
+  }
+};
+
+// Who frees the graphic control, and when.
+enum class TFreeing {
+  ItsEnterHandler,                 // its own handler of the pointer's enter
+  ItsLeaveHandler,                 // its own handler of the pointer's leave
+  ItsParentAtItsEnter,             // its parent, hearing the enter first
+  ItsParentAtItsLeave,             // its parent, hearing the leave first
+  TheLeftControlsLeaveAtItsEnter,  // the handler of the leave of the control the pointer came from
+};
+
+struct TFreedCrossingCase {
+  const char* Name;
+  TFreeing Freeing;
+  std::vector<std::string> Heard;  // what the graphic control's own handlers heard
+  friend void PrintTo(const TFreedCrossingCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class ControlsFreedAtACrossing : public TFormsTest, public ::testing::WithParamInterface<TFreedCrossingCase> {};
+
+// The pointer moves over a graphic control from the one beside it and on into their parent; the
+// control freed on the way by a handler the crossing runs is touched no more: none of its own
+// handlers runs once it is gone, and it is not the control under the pointer.
+TEST_P(ControlsFreedAtACrossing, IsNotTouchedAgain) {
+  const TFreeing freeing = GetParam().Freeing;
+  TForm* form = NewForm(300, 200, 0, 0);
+  auto* parent = Add<TRebuildingParent>(form, "parent", Rect(10, 10, 260, 110));
+  auto* beside = Add<TProbeGraphic>(parent, "beside", Rect(20, 20, 70, 50));
+  TControl* graphic = Add<TProbeGraphic>(parent, "graphic", Rect(70, 20, 120, 50));
+  const TControl* const gone = graphic;
+  auto freeGraphicWhen = [&graphic](bool AFrees) {
+    if (AFrees && graphic) Free(std::exchange(graphic, nullptr));
+  };
+  std::vector<std::string> heard;
+  graphic->OnMouseEnter = [&](TObject*) {
+    heard.push_back("enter");
+    freeGraphicWhen(freeing == TFreeing::ItsEnterHandler);
+  };
+  graphic->OnMouseLeave = [&](TObject*) {
+    heard.push_back("leave");
+    freeGraphicWhen(freeing == TFreeing::ItsLeaveHandler);
+  };
+  parent->OnChildCrossing = [&](UINT AMsg, TControl* AChild) {
+    if (AChild != graphic) return;
+    freeGraphicWhen(AMsg == CM_MOUSEENTER ? freeing == TFreeing::ItsParentAtItsEnter
+                                          : freeing == TFreeing::ItsParentAtItsLeave);
+  };
+  beside->OnMouseLeave = [&](TObject*) { freeGraphicWhen(freeing == TFreeing::TheLeftControlsLeaveAtItsEnter); };
+  form->Show();
+  Pump();
+  MoveTo(beside, {5, 5});
+  ASSERT_EQ(Application->GetMouseControl(), beside);
+  MoveTo(parent, {85, 30});
+  MoveTo(parent, {200, 80});
+  EXPECT_EQ(graphic, nullptr);
+  EXPECT_EQ(heard, GetParam().Heard);
+  EXPECT_NE(Application->GetMouseControl(), gone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ControlsFreedAtACrossing,
+    ::testing::Values(TFreedCrossingCase{"by its enter handler", TFreeing::ItsEnterHandler, {"enter"}},
+                      TFreedCrossingCase{"by its leave handler", TFreeing::ItsLeaveHandler, {"enter", "leave"}},
+                      TFreedCrossingCase{"by its parent at its enter", TFreeing::ItsParentAtItsEnter, {}},
+                      TFreedCrossingCase{"by its parent at its leave", TFreeing::ItsParentAtItsLeave, {"enter"}},
+                      TFreedCrossingCase{"as it is entered, by the leave handler of the control left",
+                                         TFreeing::TheLeftControlsLeaveAtItsEnter,
+                                         {}}),
+    TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ leaving by any route
 

@@ -155,10 +155,11 @@ TEST_F(ControlsMouseTest, TheDefaultMessageBoxIsTheWindowSystemsOwnedByTheActive
 // What a control answers when a press asks it.
 enum class TPressAnswer { Accepts, Refuses, Raises };
 
-// Answers the presses as told, and counts the times it is asked.
+// Answers the presses as told, and counts the times it is asked and the presses that went on.
 struct TPressAnswers {
   TPressAnswer Answer = TPressAnswer::Accepts;
   int Asked = 0;
+  int Taken = 0;
   bool Ask() {
     ++Asked;
     if (Answer == TPressAnswer::Raises) throw Exception("refused");
@@ -174,6 +175,7 @@ class TAnsweringControl : public TProbeControl {
 
  protected:
   bool AcceptPress(TMouseButton, TShiftState, Integer, Integer) override { return Answers.Ask(); }
+  void MousePressTaken(TMouseButton, TShiftState, Integer, Integer) override { ++Answers.Taken; }
 };
 
 class TAnsweringGraphic : public TProbeGraphic {
@@ -184,6 +186,7 @@ class TAnsweringGraphic : public TProbeGraphic {
 
  protected:
   bool AcceptPress(TMouseButton, TShiftState, Integer, Integer) override { return Answers.Ask(); }
+  void MousePressTaken(TMouseButton, TShiftState, Integer, Integer) override { ++Answers.Taken; }
 };
 
 enum class TGesture { AClick, ADoubleClick, ARightClick };
@@ -200,8 +203,8 @@ class ControlsPressNotAccepted : public ControlsMouseTest, public ::testing::Wit
 
 // A press the control does not accept, whether it says no or raises, goes no further: neither it
 // nor its release nor the second press of its double click reaches a mouse, click, double-click
-// or context menu event, the control is asked once, and it keeps no capture. Its next click is
-// asked again.
+// or context menu event or goes on after its mouse-down (MousePressTaken), the control is asked
+// once, and it keeps no capture. Its next click is asked again, and goes on.
 TEST_P(ControlsPressNotAccepted, GoesNowhereAndTheNextClickAsksAgain) {
   const TNotAcceptedCase& c = GetParam();
   TForm* form = NewForm(300, 200, 0, 0);
@@ -227,6 +230,7 @@ TEST_P(ControlsPressNotAccepted, GoesNowhereAndTheNextClickAsksAgain) {
   Pump();
   EXPECT_EQ(log, std::vector<std::string>{});
   EXPECT_EQ(answers.Asked, 1);
+  EXPECT_EQ(answers.Taken, 0);
   EXPECT_TRUE(target->IsMouseDownDropped());
   EXPECT_EQ(raised, c.Answer == TPressAnswer::Raises ? std::vector<String>{"refused"} : std::vector<String>{});
   EXPECT_EQ(GetCapture(), nullptr);
@@ -237,6 +241,7 @@ TEST_P(ControlsPressNotAccepted, GoesNowhereAndTheNextClickAsksAgain) {
   const std::string name = target->GetName();
   EXPECT_EQ(log, (std::vector<std::string>{name + ":down0@5,6", name + ":click", name + ":up0@5,6"}));
   EXPECT_EQ(answers.Asked, 2);
+  EXPECT_EQ(answers.Taken, 1);
   EXPECT_FALSE(target->IsMouseDownDropped());
 }
 
@@ -263,14 +268,21 @@ class TLosingControl : public TProbeControl {
  public:
   using TProbeControl::TProbeControl;
   int Lost = 0;
+  int Taken = 0;
   bool CancelModeWhileAccepting = false;
+  bool CancelModeAtMouseDown = false;
 
  protected:
   bool AcceptPress(TMouseButton, TShiftState, Integer, Integer) override {
     if (CancelModeWhileAccepting) SendMessage(GetCapture(), WM_CANCELMODE, 0, 0);
     return true;
   }
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
+    TProbeControl::MouseDown(Button, Shift, X, Y);
+    if (CancelModeAtMouseDown) SendMessage(GetCapture(), WM_CANCELMODE, 0, 0);
+  }
   void MousePressLost() override { ++Lost; }
+  void MousePressTaken(TMouseButton, TShiftState, Integer, Integer) override { ++Taken; }
 };
 
 class TLosingGraphic : public TProbeGraphic {
@@ -374,23 +386,44 @@ TEST_F(ControlsMouseTest, ADoubleClickWhoseFirstPressLostItsMouseIsADoubleClick)
   EXPECT_EQ(windowed->Lost, 1);
 }
 
-// A press that loses its mouse while the control accepts it (a box shows as it takes the focus)
-// goes no further, nor its release.
-TEST_F(ControlsMouseTest, APressThatLosesItsMouseWhileItIsAcceptedGoesNoFurther) {
+// When a press loses its mouse before it went on: a box shows as the control takes the focus,
+// or in the control's own mouse-down handling.
+enum class TEarlyLoss { WhileItIsAccepted, AtItsMouseDown };
+
+struct TEarlyLossCase {
+  const char* Name;
+  TEarlyLoss Loss;
+  std::vector<std::string> Log;  // what reached the control's events
+  friend void PrintTo(const TEarlyLossCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
+};
+
+class ControlsPressLostEarly : public ControlsMouseTest, public ::testing::WithParamInterface<TEarlyLossCase> {};
+
+// A press that loses its mouse before it went on goes no further, nor its release: it waits for
+// no drag and no release (MousePressTaken), and keeps no capture.
+TEST_P(ControlsPressLostEarly, GoesNoFurther) {
   TForm* form = NewForm(300, 200, 0, 0);
   auto* windowed = Add<TLosingControl>(form, "windowed", Rect(10, 10, 210, 110));
   Record(windowed);
   form->Show();
   Pump();
-  windowed->CancelModeWhileAccepting = true;
+  windowed->CancelModeWhileAccepting = GetParam().Loss == TEarlyLoss::WhileItIsAccepted;
+  windowed->CancelModeAtMouseDown = GetParam().Loss == TEarlyLoss::AtItsMouseDown;
   const TPoint p = windowed->ClientToScreen({5, 6});
   Headless::Click(p.X, p.Y);
   Pump();
-  EXPECT_EQ(log, std::vector<std::string>{});
+  EXPECT_EQ(log, GetParam().Log);
   EXPECT_EQ(windowed->Lost, 1);
+  EXPECT_EQ(windowed->Taken, 0);
   EXPECT_TRUE(windowed->IsMouseDownDropped());
   EXPECT_EQ(GetCapture(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ControlsPressLostEarly,
+    ::testing::Values(TEarlyLossCase{"while it is accepted", TEarlyLoss::WhileItIsAccepted, {}},
+                      TEarlyLossCase{"at its mouse down", TEarlyLoss::AtItsMouseDown, {"windowed:down0@5,6"}}),
+    TCaseNameFromDescription());
 
 // ------------------------------------------------------------------ automatic drag mode
 
