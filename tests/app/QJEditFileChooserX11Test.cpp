@@ -22,6 +22,7 @@
 #include "platform/rtl/FileTestSupport.h"
 #include "support/FakePortal.h"
 #include "support/IdleScript.h"
+#include "support/MeasuredEditor.h"
 #include "support/XDisplay.h"
 #include "support/XDisplayScreen.h"
 
@@ -76,10 +77,8 @@ struct TFileMenuPlaces {
 
 TFileMenuPlaces MeasureFileMenu(const String& Folder) {
   TFileMenuPlaces places;
-  TXDisplayScreenScope screen;
-  TqvLookAndFeelUnits units;
-  auto* form = New<TfrmChannelEdit>(nullptr, Folder + "/config.ini");
-  form->Show();
+  TMeasuredEditor measured(Folder);
+  TfrmChannelEdit* form = measured.Form;
   RECT bar{};
   GetMenuItemRect(form->GetHandle(), form->GetMainMenu()->GetHandle(), 0, &bar);
   places.FileMenu = {(bar.Left + bar.Right) / 2, (bar.Top + bar.Bottom) / 2};
@@ -96,7 +95,6 @@ TFileMenuPlaces MeasureFileMenu(const String& Folder) {
   Headless::Click(places.FileMenu.X, places.FileMenu.Y);
   Application->ProcessMessages();
   Headless::SetIdleHandler(nullptr);
-  Free(form);
   return places;
 }
 

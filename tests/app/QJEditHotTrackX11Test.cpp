@@ -15,6 +15,7 @@
 #include "platform/rtl/FileTestSupport.h"
 #include "support/CaseNames.h"
 #include "support/EditorProgram.h"
+#include "support/MeasuredEditor.h"
 #include "support/PixelProbe.h"
 #include "support/XDisplay.h"
 #include "support/XDisplayScreen.h"
@@ -42,10 +43,8 @@ TRect ControlOnScreen(TControl* AControl) {
 
 THotTrackLayout MeasureHotTrackLayout(const String& folder) {
   THotTrackLayout layout;
-  TXDisplayScreenScope screen;
-  TqvLookAndFeelUnits units;
-  auto* form = New<TfrmChannelEdit>(nullptr, folder + "/config.ini");
-  form->Show();
+  TMeasuredEditor measured(folder);
+  TfrmChannelEdit* form = measured.Form;
   layout.Window = form->GetBoundsRect();
   TqvPageControl* pages = form->GetPageControl();
   const TRect channelTab = TabOnScreen(pages, 1);
@@ -66,7 +65,6 @@ THotTrackLayout MeasureHotTrackLayout(const String& folder) {
   const TRect last = header->GetItem(header->GetCount() - 1)->GetBounds();
   layout.LastHeaderCell = {rows.Left + std::min(last.Left + 10, rows.Width() - 20), layout.UnderTheKeyboardMenu.Y};
   layout.FavoriteCombo = ControlOnScreen(form->GetFavoriteCombo());
-  Free(form);
   return layout;
 }
 

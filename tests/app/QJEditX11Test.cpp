@@ -60,6 +60,7 @@
 #include "statusbar/zmStatusBar.h"
 #include "support/CaseNames.h"
 #include "support/EditorProgram.h"
+#include "support/MeasuredEditor.h"
 #include "support/ImageViewsFixture.h"
 #include "support/IdleScript.h"
 #include "support/WindowParts.h"
@@ -256,10 +257,8 @@ TPoint MeasureTransponderMenu(TfrmChannelEdit* form) {
 
 TEditorLayout MeasureLayout(const String& folder) {
   TEditorLayout layout;
-  TXDisplayScreenScope screen;
-  TqvLookAndFeelUnits units;
-  auto* form = New<TfrmChannelEdit>(nullptr, folder + "/config.ini");
-  form->Show();
+  TMeasuredEditor measured(folder);
+  TfrmChannelEdit* form = measured.Form;
   layout.Window = form->GetBoundsRect();
   TqvPageControl* pages = form->GetPageControl();
   for (Integer x = 0; x < pages->GetWidth(); ++x)
@@ -286,7 +285,6 @@ TEditorLayout MeasureLayout(const String& folder) {
   layout.ReplaceQuestion = MeasureBox(form->GetHandle(), replace, MessageDlgCaption(mtWarning),
                                       MessageDlgFlags(mtWarning, mbYesNo), 2);
   MeasureTransferDialog(form, layout);
-  Free(form);
   return layout;
 }
 
@@ -1426,10 +1424,8 @@ struct TRefusedCell {
 // The first transponder's frequency typed with a letter, and the second channel's SID(Hex) with a
 // fifth digit, measured on the headless screen with the other page's tab of each.
 std::vector<TRefusedCell> MeasureRefusedCells(const String& folder, const TEditorLayout& layout) {
-  TXDisplayScreenScope screen;
-  TqvLookAndFeelUnits units;
-  auto* form = New<TfrmChannelEdit>(nullptr, folder + "/config.ini");
-  form->Show();
+  TMeasuredEditor measured(folder);
+  TfrmChannelEdit* form = measured.Form;
   auto cell = [&](const char* name, Integer page, TqvGridTableView* view, Integer row, Integer column, TPoint tab,
                   const char* typed, const char* refusal) {
     form->GetPageControl()->SetActivePage(form->GetSheet(page));
@@ -1444,7 +1440,6 @@ std::vector<TRefusedCell> MeasureRefusedCells(const String& folder, const TEdito
            "Out of Range (0 ~ 4294967295)"),
       cell("channel SID", 1, views.tvChanTable, 1, ChanColumn::CH_SID, RectCentre(layout.SatelliteTabRect), "12345",
            "Out of Range (0000 ~ FFFF)")};
-  Free(form);
   return cells;
 }
 
@@ -1830,10 +1825,8 @@ struct TKeyboardStopAreas {
 };
 
 TKeyboardStopAreas MeasureKeyboardStops(const String& folder) {
-  TXDisplayScreenScope screen;
-  TqvLookAndFeelUnits units;
-  auto* form = New<TfrmChannelEdit>(nullptr, folder + "/config.ini");
-  form->Show();
+  TMeasuredEditor measured(folder);
+  TfrmChannelEdit* form = measured.Form;
   constexpr Integer kFirstRows = 90;
   auto top = [&](const char* AName) { return TopOnScreen(static_cast<TControl*>(form->FindComponent(AName)), kFirstRows); };
   TKeyboardStopAreas areas;
@@ -1843,7 +1836,6 @@ TKeyboardStopAreas MeasureKeyboardStops(const String& folder) {
   areas.ChannelGrid = top("tvChannel");
   areas.FavoriteCombo = top("ICBFavorite");
   areas.FavoriteGrid = top("tvFavorite");
-  Free(form);
   return areas;
 }
 
