@@ -17,8 +17,21 @@ class TGalleryButton : public TqvButton {
   QJ_INLINE_CLASS(TGalleryButton, TqvButton)
  public:
   using TqvButton::TqvButton;
-  void Hover() { Perform(CM_MOUSEENTER, 0, 0); }
+  // Hot for good: the pointer is not over the sample, and its leave would take the look away.
+  void Hover() {
+    FHoverPinned = true;
+    Perform(CM_MOUSEENTER, 0, 0);
+  }
   void ShowPressed() { SetPressed(true); }  // not Press(), which a click runs
+
+ protected:
+  void WndProc(TMessage& Message) override {
+    if (FHoverPinned && Message.Msg == CM_MOUSELEAVE) return;
+    inherited::WndProc(Message);
+  }
+
+ private:
+  bool FHoverPinned = false;
 };
 
 // A 64 x 16 strip of four images: a green disc, a dimmed one, a pressed one, a blue one.

@@ -25,9 +25,22 @@ class TGalleryContainer : public TqvContainer {
     for (Integer i = 0; i < AItems; ++i) list->GetItems()->Add("Channel " + IntToStr(i + 1));
     SetInnerControl(list);
   }
-  // The frame as the mouse over it or the focus would show it.
-  void ShowHot() { RefreshContainer({GetWidth() / 2, GetHeight() / 2}, cmbNone, 0, true); }
+  // The frame as the mouse over it would show it, for good: the pointer is not over the sample,
+  // and the next refresh at the pointer would take the look away.
+  void ShowHot() {
+    FHotPinned = true;
+    ShortRefreshContainer(true);
+  }
   void ShowShort() { ShortRefreshContainer(false); }
+
+ protected:
+  bool RefreshContainer(TPoint P, TqvMouseButton Button, TShiftState Shift, bool AIsMouseEvent) override {
+    if (FHotPinned) P = {GetWidth() / 2, GetHeight() / 2};
+    return inherited::RefreshContainer(P, Button, Shift, AIsMouseEvent);
+  }
+
+ private:
+  bool FHotPinned = false;
 };
 
 // No container (nor its list) takes the focus when the page shows: each keeps the state its
