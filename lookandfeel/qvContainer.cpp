@@ -676,12 +676,15 @@ void TqvContainer::MouseEnter(TControl* AControl) {
   if (alive && !IsDestroying()) StartMouseTracking();
 }
 
-// The watch of the visible bounds ends where the control checks it, right after this leave, once
-// the pointer has left them.
+// The leave that takes the pointer out of the visible bounds ends their watch, which then tells
+// the container nothing more (a leave onto the inner control keeps it).
 void TqvContainer::MouseLeave(TControl* AControl) {
   TAliveToken alive = AliveToken();
   inherited::MouseLeave(AControl);
   if (alive) ShortRefreshContainer(true);
+  if (!alive) return;
+  const TMouseTrackingTimer* watch = FindMouseTrackingTimer(FMouseTrackingHelper.get());
+  if (!watch || !watch->IsPointerInside()) ::EndMouseTracking(FMouseTrackingHelper.get());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -562,9 +562,13 @@ TEST_P(TextEditUnderAWindow, TheLitFrameIsPlainWhileItIsUp) {
     MoveTo(edit, at);
     ASSERT_TRUE(edit->GetViewInfo()->ContainerState & cstBit(cstHot)) << at.X << "," << at.Y;
     bool hotWhileUp = true;
+    Integer leaves = 0;
+    edit->OnMouseLeave = [&](TObject*) { ++leaves; };
     WhileOpenOverRestingPointer(GetParam(), 3 * TMouseTrackingTimer::TrackingInterval,
                                 [&] { hotWhileUp = edit->GetViewInfo()->ContainerState & cstBit(cstHot); });
+    edit->OnMouseLeave = nullptr;
     EXPECT_FALSE(hotWhileUp) << at.X << "," << at.Y;
+    EXPECT_EQ(1, leaves) << "the editor hears the pointer go once; " << at.X << "," << at.Y;
     MoveOffTheWindow(edit);
   }
 }

@@ -126,6 +126,31 @@ TEST_F(Container, AMouseMoveWithTheButtonHeldDoesNotMakeItHot) {
   Up();
 }
 
+// The pointer leaving the container, from its frame or from its inner control, is one leave: the
+// watch of the visible bounds that ends with it tells the container nothing more. Moving from the
+// frame onto the inner control keeps the frame hot.
+TEST_F(Container, ThePointerLeavingIsOneLeave) {
+  Show(Form());
+  auto* c = NewEditContainer();
+  c->GetStyle()->SetBorderStyle(cbsSingle);
+  Integer leaves = 0;
+  c->OnMouseLeave = [&](TObject*) { ++leaves; };
+  for (const TPoint from : {TPoint{1, 15}, TPoint{50, 15}}) {
+    Rest(c);
+    MoveTo(c, {1, 15});
+    MoveTo(c, from);
+    ASSERT_TRUE(c->GetViewInfo()->ContainerState & cstBit(cstHot)) << from.X;
+    leaves = 0;
+    Headless::MoveMouse(390, 290);
+    Pump();
+    Headless::AdvanceClock(3 * TMouseTrackingTimer::TrackingInterval);
+    Pump();
+    EXPECT_EQ(1, leaves) << from.X;
+    EXPECT_FALSE(c->GetViewInfo()->ContainerState & cstBit(cstHot)) << from.X;
+    EXPECT_TRUE(GetMouseTrackingTimerList().empty()) << from.X;
+  }
+}
+
 TEST_F(Container, FocusMakesTheBorderHotAndTheStateActive) {
   Show(Form());
   auto* c = NewContainer();
