@@ -1,7 +1,6 @@
 #include "app/ImageViews.h"
 
 #include <algorithm>
-#include <new>
 
 #include "app/ChannelFields.h"
 #include "core/qvCustomData.h"
@@ -54,18 +53,6 @@ void TakeChannelColumnValue(TChannelFields& ch, const TChannelField& field, cons
     case TChannelFieldForm::Word: MemberOf<uint16_t>(ch, field) = static_cast<uint16_t>(value.AsInteger()); return;
     case TChannelFieldForm::Hex: MemberOf<uint16_t>(ch, field) = HexFieldValue(VarToStr(value)); return;
     case TChannelFieldForm::Flag: MemberOf<bool>(ch, field) = value.AsInteger() != 0; return;
-  }
-}
-
-// A rebuild or a walk of the views that runs out of memory raises the library's own exception,
-// which a save reports and the save question counts as a change, so that no bare std::bad_alloc
-// leaves a save or a close.
-template <class F>
-void RunOutOfMemoryAsException(F&& AWork) {
-  try {
-    AWork();
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(&SOutOfMemory);
   }
 }
 
@@ -206,7 +193,7 @@ void StoreChannels(TDBImage& image, TqvCustomDataController& channels) {
 }
 
 void RebuildImageInto(const TDBImage& source, const TImageViews& views, TDBImage& target) {
-  RunOutOfMemoryAsException([&] {
+  RunAsOwnAllocation([&] {
     target = source;
     StoreSatellites(target, *views.Satellites);
     StoreTransponders(target, *views.Transponders);
@@ -216,7 +203,7 @@ void RebuildImageInto(const TDBImage& source, const TImageViews& views, TDBImage
 }
 
 void RebuildImage(TDBImage& image, const TImageViews& views) {
-  RunOutOfMemoryAsException([&] {
+  RunAsOwnAllocation([&] {
     TDBImage scratch;
     RebuildImageInto(image, views, scratch);
     image = std::move(scratch);
@@ -225,7 +212,7 @@ void RebuildImage(TDBImage& image, const TImageViews& views) {
 
 std::vector<Variant> StoredViewValues(const TImageViews& views) {
   std::vector<Variant> values;
-  RunOutOfMemoryAsException([&] {
+  RunAsOwnAllocation([&] {
     for (TqvCustomDataController* dc : {views.Satellites, views.Transponders, views.Channels})
       AppendStoredValues(*dc, values);
   });

@@ -36,13 +36,7 @@ constexpr Int64 MaxMemoryBlock = Int64(1) << 46;
 template <class F>
 void Allocate(Int64 size, F&& allocate) {
   if (size < 0 || size > MaxMemoryBlock) throw EOutOfMemory(&SMemoryStreamError);
-  try {
-    allocate();
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(&SMemoryStreamError);
-  } catch (const std::length_error&) {
-    throw EOutOfMemory(&SMemoryStreamError);
-  }
+  RunAsOwnAllocation(allocate, &SMemoryStreamError);
 }
 
 // The end of a transfer of count bytes at position; refuses positions no block can reach.

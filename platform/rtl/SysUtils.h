@@ -10,6 +10,8 @@
 
 #include <exception>
 #include <initializer_list>
+#include <new>
+#include <stdexcept>
 
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/System.h"
@@ -153,6 +155,20 @@ extern const TResourceString SDivByZero;    // Division by zero
 
 // Raises EAbort, the silent exception that unwinds without a message to the user.
 [[noreturn]] void Abort();
+
+// Runs AWork, turning the standard library's failures to allocate (std::bad_alloc, and
+// std::length_error for a size no container can hold) into EOutOfMemory with AMessage, so that
+// callers handle one exception family.
+template <class F>
+void RunAsOwnAllocation(F&& AWork, const TResourceString* AMessage = &SOutOfMemory) {
+  try {
+    AWork();
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(AMessage);
+  } catch (const std::length_error&) {
+    throw EOutOfMemory(AMessage);
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Strings (1-based positions)
